@@ -1,0 +1,71 @@
+// Application-wide globals: the singletons every subsystem reaches, and the
+// few values shared between screens. They are created by start-up and live
+// until the process ends.
+#pragma once
+
+#include <string>
+
+class Hardware;
+class Generator;
+class Receiver;
+class PA;
+class VSWR;
+class Buzzer;
+class PimTestPoint;
+class IconBar;
+class frm_WarningBox;
+class frm_MessageOK;
+class frm_WarningOK;
+class KeyPad;
+class TextKeyBoard;
+class Graph_Form;
+class PIM_RLOSS_From;
+class PIMvsTime_Form;
+class FreqSweep_Form;
+class PIMSweep2_Form;
+class PIMvsDistance_Form;
+class RLossVsDistance_Form;
+class DAS_Menu_Form;
+class DAS_Tx_Form;
+class DAS_Rx_Form;
+class DTX_Form;
+class CLoss_Form;
+class MainMenu;
+
+extern int GLOBAL_GRAPH_Screen_Color_Scheme;
+extern int GLOBAL_GRAPH_Report_Color_Scheme;
+extern int GLOBAL_TimerInterval;
+extern int GLOBAL_AudioState;
+
+extern std::string G_SN;
+extern std::string G_LastSector;
+extern std::string G_LastFeeder;
+extern std::string G_ReportFileName;
+extern int G_HaveOpenReport;
+
+extern Hardware* Gp_Hardware;
+extern Generator* Gp_Generator;
+extern Receiver* Gp_Receiver;
+extern PA* Gp_PA;
+extern VSWR* Gp_VSWR;
+extern Buzzer* Gp_Buzzer;
+extern PimTestPoint* Gp_LastPIMTestPoint;
+extern IconBar* Gp_IconBar;
+extern frm_WarningBox* Gp_WarningBox;
+extern frm_MessageOK* Gp_MessageOK_Form;
+extern frm_WarningOK* Gp_WarningOK;
+extern KeyPad* Gp_NumericKeyPad;
+extern TextKeyBoard* Gp_TextKeyBoard;
+extern Graph_Form* Gp_Graph_Form;
+extern PIM_RLOSS_From* Gp_PIM_RLoss_Form;
+extern PIMvsTime_Form* Gp_PIMvsTime_Form;
+extern FreqSweep_Form* Gp_FreqSweep_Form;
+extern PIMSweep2_Form* Gp_PIMSweep2_Form;
+extern PIMvsDistance_Form* Gp_PIMvsDistance_Form;
+extern RLossVsDistance_Form* Gp_RLossVsDistance_Form;
+extern DAS_Menu_Form* Gp_DAS_Menu_Form;
+extern DAS_Tx_Form* Gp_DAS_Tx_Form;
+extern DAS_Rx_Form* Gp_DAS_Rx_Form;
+extern DTX_Form* Gp_DTX_Form;
+extern CLoss_Form* Gp_CLoss_Form;
+extern MainMenu* PIM_T;

@@ -1,0 +1,27 @@
+#include "foundation/Version.h"
+#include "platform/Startup.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    platform::initProcess();
+
+    char version[32];
+    printf("Statring Kivaro, Rev :%s\n", VER_GetVersionString(version));
+
+    // Only the program name and the first argument reach the toolkit.
+    int qtArgc = argc > 2 ? 2 : argc;
+    QApplication app(qtArgc, argv);
+
+    QWidget main(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    main.setObjectName("MainWindow");
+    main.setGeometry(0, 0, 800, 600);
+    main.setCursor(Qt::BlankCursor);
+    main.show();
+
+    printf("Kivaro Running\n");
+    return app.exec();
+}

@@ -1,0 +1,122 @@
+#include "TestRoot.h"
+#include "platform/DevicePath.h"
+#include "platform/FileOps.h"
+#include "platform/Process.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace platform;
+
+TEST(DevicePath, GoesThroughTheRoot)
+{
+    TestRoot root;
+    EXPECT_EQ(devicePath("/pim/setups/global.settings"), root.path() + "/pim/setups/global.settings");
+    EXPECT_EQ(devicePath("relative/name"), "relative/name");
+    EXPECT_FALSE(onRealDevice());
+}
+
+TEST(DevicePath, UnsetRootIsTheInstrumentItself)
+{
+    TestRoot root;
+    unsetenv("KIVARO_ROOT");
+    EXPECT_EQ(devicePath("/pim/x"), "/pim/x");
+    EXPECT_TRUE(onRealDevice());
+}
+
+TEST(DevicePath, PortOverrides)
+{
+    setenv("KIVARO_SCPI_PORT", "12345", 1);
+    setenv("KIVARO_JSON_PORT", "not a port", 1);
+    unsetenv("KIVARO_HW_PORT");
+    EXPECT_EQ(scpiPort(), 12345);
+    EXPECT_EQ(jsonPort(), 9992);
+    EXPECT_EQ(hardwareServerPort(), 9999);
+    unsetenv("KIVARO_SCPI_PORT");
+    unsetenv("KIVARO_JSON_PORT");
+}
+
+TEST(ClientPath, StaysInsideItsFolder)
+{
+    TestRoot root;
+    root.write("/pim/reports/a.report", "x");
+    root.write("/pim/setups/secret", "x");
+    std::filesystem::create_directory_symlink(root.host("/pim/setups"), root.host("/pim/reports/link"));
+
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* resolved;
+    } cases[] = {
+        {"/pim/reports/a.report", true, "/pim/reports/a.report"},
+        {"/pim/reports//./a.report", true, "/pim/reports/a.report"},
+        {"a.report", true, "/pim/reports/a.report"},
+        {"/pim/reports/new.report", true, "/pim/reports/new.report"},
+        {"/pim/reports/../setups/secret", false, ""},
+        {"../setups/secret", false, ""},
+        {"/pim/setups/secret", false, ""},
+        {"/pim/reports", false, ""},
+        {"/pim/reportsX/a", false, ""},
+        {"/pim/reports/link/secret", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string resolved, why;
+        EXPECT_EQ(resolveClientPath(c.path, "/pim/reports", resolved, &why), c.ok) << c.path << " " << why;
+        if (c.ok)
+            EXPECT_EQ(resolved, c.resolved) << c.path;
+    }
+}
+
+TEST(FileOps, CopyRenameListDelete)
+{
+    TestRoot root;
+    root.write("/pim/setups/b.txt", "bee");
+    root.write("/pim/setups/a.txt", "ay");
+    root.write("/pim/setups/C.log", "see");
+    root.write("/pim/setups/sub/x", "");
+
+    EXPECT_EQ(copyFile("/pim/setups/a.txt", "/pim/setups/b.txt"), FILEOP_OK);
+    EXPECT_EQ(root.read("/pim/setups/b.txt"), "ay");
+    EXPECT_EQ(copyFile("/pim/setups/a.txt", "/pim/setups/a.txt"), FILEOP_SAME_FILE);
+    EXPECT_EQ(copyFile("/pim/setups/missing", "/pim/setups/z"), FILEOP_FAILED);
+    EXPECT_EQ(root.read("/pim/setups/a.txt"), "ay");
+
+    EXPECT_EQ(listPlainFiles("/pim/setups"), (std::vector<std::string>{"C.log", "a.txt", "b.txt"}));
+    EXPECT_EQ(listPlainFiles("/pim/setups", "*.txt"), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    EXPECT_EQ(renameFile("/pim/setups/a.txt", "/pim/setups/b.txt"), FILEOP_OK);
+    EXPECT_FALSE(root.exists("/pim/setups/a.txt"));
+    EXPECT_EQ(deleteFiles("/pim/setups", "*.txt"), 1);
+    EXPECT_EQ(listPlainFiles("/pim/setups"), (std::vector<std::string>{"C.log"}));
+
+    EXPECT_EQ(makeDir("/pim/new/deeper"), FILEOP_OK);
+    EXPECT_EQ(removeEmptyDir("/pim/new/deeper"), FILEOP_OK);
+    EXPECT_EQ(removeEmptyDir("/pim/setups"), FILEOP_FAILED);
+}
+
+TEST(FileOps, ReadsOnlyBoundedPlainFiles)
+{
+    TestRoot root;
+    root.write("/pim/f", std::string(100, 'x'));
+    std::string data;
+    EXPECT_EQ(readRegularFile("/pim/f", 100, data), FILEOP_OK);
+    EXPECT_EQ(data.size(), 100u);
+    EXPECT_EQ(readRegularFile("/pim/f", 99, data), FILEOP_TOO_LARGE);
+    EXPECT_EQ(readRegularFile("/pim", 1000, data), FILEOP_NOT_REGULAR);
+}
+
+TEST(Process, RunsWithArgumentsNotThroughAShell)
+{
+    TestRoot root;
+    root.write("/pim/bin/tool", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$KIVARO_ROOT/out\"\nexit 3\n");
+    std::filesystem::permissions(root.host("/pim/bin/tool"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(runProcess("/pim/bin/tool", {"tool", "a b", "$(touch x);"}), 3);
+    EXPECT_EQ(root.read("/out"), "a b|$(touch x);|");
+    EXPECT_EQ(runProcess("/pim/bin/missing", {"missing"}), -1);
+
+    pid_t pid = startProcess("sleep", {"sleep", "30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(stopProcess(pid), 0);
+}
