@@ -1,0 +1,66 @@
+#include "measure/pim/frm_SelectIMHL.h"
+
+#include "measure/pim/IMSelectFormParts.h"
+#include "toolkit/FormStyle.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+frm_SelectIMHL::frm_SelectIMHL(QWidget* parent, const char* name, bool modal,
+                               Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    setObjectName(name ? QString::fromUtf8(name) : QStringLiteral("frm_SelectIMHL"));
+    setModal(modal);
+    setFixedSize(775, 350);
+    setWindowTitle(QStringLiteral("IM Select"));
+
+    btn_Default = FORM_Create<QPushButton>(this, "btn_Default", 655, 125, 100, 100);
+    btn_OK = FORM_Create<QPushButton>(this, "btn_OK", 655, 235, 100, 100);
+    btn_Cancel = FORM_Create<QPushButton>(this, "btn_Cancel", 655, 15, 100, 100);
+    lbl_PowerTimer = FORM_Create<QLabel>(this, "lbl_PowerTimer", 160, 10, 338, 37);
+    lbl_PowerTimer->setText(QStringLiteral("Select IM To Measure:"));
+    ButtonGroup1 = FORM_Create<QGroupBox>(this, "ButtonGroup1", 16, 56, 620, 270);
+    ButtonGroup1_Buttons = new QButtonGroup(this);
+    ButtonGroup1_Buttons->setExclusive(true);
+
+    // Below the tones on the left, above them on the right, 5 pixels lower.
+    const IMFORM_Row low[] = {
+        {rb_IM3L, lbl_IM3L, lbl1, "rb_IM3L", "lbl_IM3L", "lbl1"},
+        {rb_IM5L, lbl_IM5L, lbl2, "rb_IM5L", "lbl_IM5L", "lbl2"},
+        {rb_IM7L, lbl_IM7L, lbl3, "rb_IM7L", "lbl_IM7L", "lbl3"},
+        {rb_IM9L, lbl_IM9L, lbl4, "rb_IM9L", "lbl_IM9L", "lbl4"},
+    };
+    const IMFORM_Row high[] = {
+        {rb_IM3H, lbl_IM3H, lbl1_2, "rb_IM3H", "lbl_IM3H", "lbl1_2"},
+        {rb_IM5H, lbl_IM5H, lbl1_2_2, "rb_IM5H", "lbl_IM5H", "lbl1_2_2"},
+        {rb_IM7H, lbl_IM7H, lbl1_2_3, "rb_IM7H", "lbl_IM7H", "lbl1_2_3"},
+        {rb_IM9H, lbl_IM9H, lbl1_2_4, "rb_IM9H", "lbl_IM9H", "lbl1_2_4"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        IMFORM_AddRow(ButtonGroup1, ButtonGroup1_Buttons, low[i], 3 + 2 * i, 25 + 60 * i, 15, 90, 230);
+        IMFORM_AddRow(ButtonGroup1, ButtonGroup1_Buttons, high[i], 3 + 2 * i, 30 + 60 * i, 330, 405, 545);
+    }
+
+    IMFORM_SetUpButtons(this, btn_OK, btn_Default, btn_Cancel);
+    ApplyFonts();
+}
+
+void frm_SelectIMHL::ApplyFonts()
+{
+    IMFORM_ApplyFonts(lbl_PowerTimer,
+                      {rb_IM3L, rb_IM5L, rb_IM7L, rb_IM9L, rb_IM3H, rb_IM5H, rb_IM7H, rb_IM9H},
+                      {lbl1, lbl2, lbl3, lbl4, lbl1_2, lbl1_2_2, lbl1_2_3, lbl1_2_4},
+                      {lbl_IM3L, lbl_IM5L, lbl_IM7L, lbl_IM9L, lbl_IM3H, lbl_IM5H, lbl_IM7H, lbl_IM9H});
+}
+
+void frm_SelectIMHL::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        ApplyFonts();
+    QDialog::changeEvent(event);
+}
