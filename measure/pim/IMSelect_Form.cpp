@@ -6,6 +6,7 @@
 #include "shell/Global.h"
 #include "toolkit/FormStyle.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
