@@ -31,6 +31,7 @@ class DAS_Rx_Form;
 class DTX_Form;
 class CLoss_Form;
 class MainMenu;
+class Settings;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;
@@ -42,6 +43,9 @@ extern std::string G_LastSector;
 extern std::string G_LastFeeder;
 extern std::string G_ReportFileName;
 extern int G_HaveOpenReport;
+
+// The global settings, loaded at start-up from "/pim/setups/global.settings".
+extern Settings SavedSettings;
 
 extern Hardware* Gp_Hardware;
 extern Generator* Gp_Generator;
