@@ -44,7 +44,7 @@ int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
 // key and value; each buffer must hold the line.
 int INI_ParsLine(char* line, char* section, char* key, char* value);
 
-// Self-tests for the bench: write "/TestFiles/TestWR.INI", read it back, and
+// Self-tests that nothing calls: write "/TestFiles/TestWR.INI", read it back, and
 // classify sample lines, printing what they find.
 void Test_INI_MakeFile();
 void Test_INI_GetValue();
