@@ -365,19 +365,21 @@ int DTrace::Draw(QRect r, double xMin, double xMax, double yMin, double yMax, QP
         int pos;
         int direction;
         bool withText;
-    };
-    std::vector<Mark> marks;
+    } marks[2];
+    int markCount = 0;
+    auto mark = [&](int pos, int direction, bool withText) { marks[markCount++] = {pos, direction, withText}; };
     switch (SpecialPointMode) {
-    case 0: marks = {{lo, 0, true}}; break;
-    case 1: marks = {{hi, 0, true}}; break;
-    case 3: marks = {{lo, 1, false}, {hi, 0, false}}; break;
-    case 4: marks = {{lo, 1, false}}; break;
-    case 5: marks = {{hi, 0, false}}; break;
-    case 6: marks = {{hi, 1, false}}; break;
-    case 7: marks = {{lo, 0, false}}; break;
+    case 0: mark(lo, 0, true); break;
+    case 1: mark(hi, 0, true); break;
+    case 3: mark(lo, 1, false); mark(hi, 0, false); break;
+    case 4: mark(lo, 1, false); break;
+    case 5: mark(hi, 0, false); break;
+    case 6: mark(hi, 1, false); break;
+    case 7: mark(lo, 0, false); break;
     default: break;
     }
-    for (const Mark& m : marks) {
+    for (int i = 0; i < markCount; ++i) {
+        const Mark& m = marks[i];
         const DPoint* pt = at(m.pos);
         QString text;
         if (m.withText)

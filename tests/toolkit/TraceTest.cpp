@@ -427,3 +427,60 @@ TEST(TraceDraw, SpecialPointLabels)
             EXPECT_LE(label.right(), px - 8);
     }
 }
+
+TEST(TraceDraw, SpecialPointModes)
+{
+    // Lowest point graded pass (green), highest fail (red).
+    D3RangeTrace t;
+    setGrades(t);
+    t.Limit2 = 1;
+    t.Limit1 = 8;
+    t.Color = Qt::white;
+    t.ShowSpecialPoints = 1;
+    t.LabelPrefix = "P";
+    fill(t, {{0, 0}, {5, 10}, {10, 5}});
+
+    enum Shape { None, Down, Up, DownText };
+    struct Case {
+        int mode;
+        Shape lowest, highest;
+    } cases[] = {{0, DownText, None}, {1, None, DownText}, {2, None, None}, {3, Up, Down},  {4, Up, None},
+                 {5, None, Down},     {6, None, Up},       {7, Down, None}, {8, None, None}};
+    QFont font("Helvetica");
+    font.setPixelSize(14);
+    for (const Case& c : cases) {
+        t.SpecialPointMode = c.mode;
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setFont(font);
+        t.Draw(QRect(50, 100, 200, 100), -1, 11, -5, 15, &p);
+        p.end();
+        auto check = [&](int pos, QColor color, Shape shape) {
+            const QPoint at = t.PixelPoints[static_cast<size_t>(pos)];
+            // Pixels in the colour's hue, antialiased text edges included.
+            auto hue = [&](QColor px) {
+                const int want[] = {color.red(), color.green(), color.blue()};
+                const int got[] = {px.red(), px.green(), px.blue()};
+                bool lit = false;
+                for (int i = 0; i < 3; ++i) {
+                    if (want[i] == 0 && got[i] >= 40)
+                        return false;
+                    lit = lit || (want[i] != 0 && got[i] >= 40);
+                }
+                return lit;
+            };
+            int painted = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    painted += hue(image.pixelColor(x, y));
+            EXPECT_EQ(image.pixelColor(at.x(), at.y() - 5) == color, shape == Down || shape == DownText)
+                << "mode " << c.mode << " pos " << pos;
+            EXPECT_EQ(image.pixelColor(at.x(), at.y() + 5) == color, shape == Up) << "mode " << c.mode;
+            // A triangle alone paints a few dozen pixels; a label many more.
+            EXPECT_EQ(painted > 80, shape == DownText) << "mode " << c.mode << " painted " << painted;
+        };
+        check(0, kPass, c.lowest);
+        check(1, kFail, c.highest);
+    }
+}
