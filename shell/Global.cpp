@@ -2,6 +2,8 @@
 
 #include "foundation/Settings.h"
 
+QRecursiveMutex GLOBAL_AppLock;
+
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
 int GLOBAL_GRAPH_Report_Color_Scheme = 2;
 int GLOBAL_TimerInterval = 120;
