@@ -38,6 +38,7 @@ class Settings;
 // worker's work on screens, graphs, reports and the hardware client with the
 // GUI thread. Never held across a modal dialog or a wait for the GUI thread.
 extern QRecursiveMutex GLOBAL_AppLock;
+struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;
@@ -52,6 +53,8 @@ extern int G_HaveOpenReport;
 
 // The global settings, loaded at start-up from "/pim/setups/global.settings".
 extern Settings SavedSettings;
+// The hardware server's address ("127.0.0.1", 9999; see foundation/Client.h).
+extern _Server_ HardwareServer;
 
 extern Hardware* Gp_Hardware;
 extern Generator* Gp_Generator;
