@@ -1,5 +1,8 @@
 #include "shell/Global.h"
 
+#include "foundation/Settings.h"
+
+QRecursiveMutex GLOBAL_AppLock;
 #include "foundation/Client.h"
 
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
@@ -13,6 +16,7 @@ std::string G_LastFeeder;
 std::string G_ReportFileName;
 int G_HaveOpenReport = 0;
 
+Settings SavedSettings;
 _Server_ HardwareServer = {"127.0.0.1", 9999};
 
 Hardware* Gp_Hardware = nullptr;

@@ -3,6 +3,7 @@
 // until the process ends.
 #pragma once
 
+#include <QRecursiveMutex>
 #include <string>
 
 class Hardware;
@@ -31,6 +32,12 @@ class DAS_Rx_Form;
 class DTX_Form;
 class CLoss_Form;
 class MainMenu;
+class Settings;
+
+// The application lock: serialises the server threads' and the distance-sweep
+// worker's work on screens, graphs, reports and the hardware client with the
+// GUI thread. Never held across a modal dialog or a wait for the GUI thread.
+extern QRecursiveMutex GLOBAL_AppLock;
 struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
@@ -44,6 +51,8 @@ extern std::string G_LastFeeder;
 extern std::string G_ReportFileName;
 extern int G_HaveOpenReport;
 
+// The global settings, loaded at start-up from "/pim/setups/global.settings".
+extern Settings SavedSettings;
 // The hardware server's address ("127.0.0.1", 9999; see foundation/Client.h).
 extern _Server_ HardwareServer;
 

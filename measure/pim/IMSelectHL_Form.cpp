@@ -4,7 +4,7 @@
 #include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PimTestPoint.h"
 #include "shell/Global.h"
-#include "toolkit/FormStyle.h"
+#include "toolkit/FormTools.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +14,7 @@ IMSelectHL_Form::IMSelectHL_Form(QWidget* parent, const char* name, Qt::WindowFl
     : frm_SelectIMHL(parent, name, true, flags)
 {
     btn_Default->hide();
-    FORM_SetBlankCursor(this);
+    FORM_BlankCursor(this, true);
 }
 
 int IMSelectHL_Form::exec()

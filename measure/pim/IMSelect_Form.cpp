@@ -4,7 +4,7 @@
 #include "measure/pim/IMCalc.h"
 #include "measure/pim/PimTestPoint.h"
 #include "shell/Global.h"
-#include "toolkit/FormStyle.h"
+#include "toolkit/FormTools.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -25,7 +25,7 @@ IMSelect_Form::IMSelect_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     : frm_SelectIM(parent, name, true, flags)
 {
     btn_Default->hide();
-    FORM_SetBlankCursor(this);
+    FORM_BlankCursor(this, true);
 }
 
 void IMSelect_Form::ShowProducts(const PimTestPoint& tp)

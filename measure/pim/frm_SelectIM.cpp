@@ -1,9 +1,7 @@
 #include "measure/pim/frm_SelectIM.h"
 
 #include "measure/pim/IMSelectFormParts.h"
-#include "toolkit/FormStyle.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,19 +11,11 @@
 frm_SelectIM::frm_SelectIM(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
-    setObjectName(name ? QString::fromUtf8(name) : QStringLiteral("frm_SelectIM"));
-    setModal(modal);
-    setFixedSize(500, 350);
-    setWindowTitle(QStringLiteral("IM Select"));
-
-    btn_OK = FORM_Create<QPushButton>(this, "btn_OK", 395, 230, 100, 100);
-    lbl_PowerTimer = FORM_Create<QLabel>(this, "lbl_PowerTimer", 15, 10, 338, 37);
-    lbl_PowerTimer->setText(QStringLiteral("Select IM To Measure:"));
-    btn_Default = FORM_Create<QPushButton>(this, "btn_Default", 395, 120, 100, 100);
-    ButtonGroup1 = FORM_Create<QGroupBox>(this, "ButtonGroup1", 16, 56, 355, 270);
-    ButtonGroup1_Buttons = new QButtonGroup(this);
-    ButtonGroup1_Buttons->setExclusive(true);
-
+    IMFORM_SetUpDialog(this, name, "frm_SelectIM", modal, 500, 350);
+    btn_OK = IMFORM_OKButton(this, 395, 230);
+    lbl_PowerTimer = IMFORM_Title(this, 15);
+    btn_Default = IMFORM_DefaultButton(this, 395, 120);
+    ButtonGroup1 = IMFORM_Group(this, 16, 56, 355, 270, &ButtonGroup1_Buttons);
     const IMFORM_Row rows[] = {
         {rb_IM3, lbl_IM3, lbl1, "rb_IM3", "lbl_IM3", "lbl1"},
         {rb_IM5, lbl_IM5, lbl2, "rb_IM5", "lbl_IM5", "lbl2"},
@@ -34,9 +24,7 @@ frm_SelectIM::frm_SelectIM(QWidget* parent, const char* name, bool modal, Qt::Wi
     };
     for (int i = 0; i < 4; ++i)
         IMFORM_AddRow(ButtonGroup1, ButtonGroup1_Buttons, rows[i], 3 + 2 * i, 25 + 60 * i, 30, 124, 269);
-
-    btn_Cancel = FORM_Create<QPushButton>(this, "btn_Cancel", 395, 10, 100, 100);
-    IMFORM_SetUpButtons(this, btn_OK, btn_Default, btn_Cancel);
+    btn_Cancel = IMFORM_CancelButton(this, 395, 10);
     ApplyFonts();
 }
 

@@ -1,9 +1,7 @@
 #include "measure/pim/frm_SelectIMHL.h"
 
 #include "measure/pim/IMSelectFormParts.h"
-#include "toolkit/FormStyle.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,19 +12,12 @@ frm_SelectIMHL::frm_SelectIMHL(QWidget* parent, const char* name, bool modal,
                                Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
-    setObjectName(name ? QString::fromUtf8(name) : QStringLiteral("frm_SelectIMHL"));
-    setModal(modal);
-    setFixedSize(775, 350);
-    setWindowTitle(QStringLiteral("IM Select"));
-
-    btn_Default = FORM_Create<QPushButton>(this, "btn_Default", 655, 125, 100, 100);
-    btn_OK = FORM_Create<QPushButton>(this, "btn_OK", 655, 235, 100, 100);
-    btn_Cancel = FORM_Create<QPushButton>(this, "btn_Cancel", 655, 15, 100, 100);
-    lbl_PowerTimer = FORM_Create<QLabel>(this, "lbl_PowerTimer", 160, 10, 338, 37);
-    lbl_PowerTimer->setText(QStringLiteral("Select IM To Measure:"));
-    ButtonGroup1 = FORM_Create<QGroupBox>(this, "ButtonGroup1", 16, 56, 620, 270);
-    ButtonGroup1_Buttons = new QButtonGroup(this);
-    ButtonGroup1_Buttons->setExclusive(true);
+    IMFORM_SetUpDialog(this, name, "frm_SelectIMHL", modal, 775, 350);
+    btn_Default = IMFORM_DefaultButton(this, 655, 125);
+    btn_OK = IMFORM_OKButton(this, 655, 235);
+    btn_Cancel = IMFORM_CancelButton(this, 655, 15);
+    lbl_PowerTimer = IMFORM_Title(this, 160);
+    ButtonGroup1 = IMFORM_Group(this, 16, 56, 620, 270, &ButtonGroup1_Buttons);
 
     // Below the tones on the left, above them on the right, 5 pixels lower.
     const IMFORM_Row low[] = {
@@ -45,8 +36,6 @@ frm_SelectIMHL::frm_SelectIMHL(QWidget* parent, const char* name, bool modal,
         IMFORM_AddRow(ButtonGroup1, ButtonGroup1_Buttons, low[i], 3 + 2 * i, 25 + 60 * i, 15, 90, 230);
         IMFORM_AddRow(ButtonGroup1, ButtonGroup1_Buttons, high[i], 3 + 2 * i, 30 + 60 * i, 330, 405, 545);
     }
-
-    IMFORM_SetUpButtons(this, btn_OK, btn_Default, btn_Cancel);
     ApplyFonts();
 }
 

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,17 +23,20 @@ QColor Background(const QLabel* label)
     return label->palette().color(QPalette::Window);
 }
 
-// Clicks the named children of the modal dialog in order.
-void Click(std::initializer_list<const char*> names)
+// Clicks the named buttons of the modal dialog in order.
+void Click(const char* dialog, std::initializer_list<const char*> buttons)
 {
-    std::vector<QString> list;
-    for (const char* n : names)
-        list.push_back(QString::fromLatin1(n));
-    AnswerNextModal([list](QWidget* dialog) {
-        for (const QString& name : list)
-            QTest::mouseClick(dialog->findChild<QAbstractButton*>(name), Qt::LeftButton);
+    QStringList names;
+    for (const char* b : buttons)
+        names << QString::fromLatin1(b);
+    answerModal(QString::fromLatin1(dialog), [names](QWidget* d) {
+        for (const QString& name : names)
+            clickButton(d, name);
     });
 }
+
+const char* const kHL = "frm_SelectIMHL";
+const char* const kOneSide = "frm_SelectIM";
 
 class IMSelectHLTest : public ::testing::Test {
 protected:
@@ -49,7 +52,7 @@ TEST_F(IMSelectHLTest, ShowsBothSidesColouredByBand)
 {
     IMSelectHL_Form dialog;
     EXPECT_FALSE(dialog.btn_Default->isVisibleTo(&dialog));
-    Click({"btn_Cancel"});
+    Click(kHL, {"btn_Cancel"});
     EXPECT_EQ(dialog.exec(), 0);
 
     const struct {
@@ -72,7 +75,7 @@ TEST_F(IMSelectHLTest, ShowsBothSidesColouredByBand)
 TEST_F(IMSelectHLTest, CancelChangesNothing)
 {
     IMSelectHL_Form dialog;
-    Click({"rb_IM5H", "btn_Cancel"});
+    Click(kHL, {"rb_IM5H", "btn_Cancel"});
     EXPECT_EQ(dialog.exec(), 0);
     EXPECT_EQ(tp().IM, 3);
     EXPECT_EQ(tp().IM_Side, 0);
@@ -84,9 +87,9 @@ TEST_F(IMSelectHLTest, OkKeepsTheCurrentHighSideChoice)
     tp().IM = 7;
     tp().IM_Side = 1;
     IMSelectHL_Form dialog;
-    AnswerNextModal([&](QWidget*) {
+    answerModal(kHL, [&](QWidget* d) {
         EXPECT_TRUE(dialog.rb_IM7H->isChecked());
-        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+        clickButton(d, "btn_OK");
     });
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_EQ(tp().IM, 7);
@@ -101,7 +104,7 @@ TEST_F(IMSelectHLTest, OkKeepsTheCurrentHighSideChoice)
 TEST_F(IMSelectHLTest, OkStoresTheChosenProduct)
 {
     IMSelectHL_Form dialog;
-    Click({"rb_IM3H", "btn_OK"});
+    Click(kHL, {"rb_IM3H", "btn_OK"});
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_EQ(tp().IM, 3);
     EXPECT_EQ(tp().IM_Side, 1);
@@ -114,7 +117,7 @@ TEST_F(IMSelectHLTest, UnknownOrderOpensOnIM3Low)
     tp().IM = 4;
     tp().IM_Side = 1;
     IMSelectHL_Form dialog;
-    Click({"btn_OK"});
+    Click(kHL, {"btn_OK"});
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_EQ(tp().IM, 3);
     EXPECT_EQ(tp().IM_Side, 0);
@@ -125,7 +128,7 @@ TEST_F(IMSelectHLTest, EqualTonesShowAndStoreTheTone)
 {
     tp().F1 = tp().F2 = 750.0;
     IMSelectHL_Form dialog;
-    Click({"rb_IM9H", "btn_OK"});
+    Click(kHL, {"rb_IM9H", "btn_OK"});
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_EQ(dialog.lbl_IM9H->text().toStdString(), "750.0");
     EXPECT_EQ(dialog.lbl_IM3L->text().toStdString(), "750.0");
@@ -170,7 +173,7 @@ TEST_F(IMSelectTest, OkAppliesTheCheckedOrderOnTheSameSide)
 {
     IMSelect_Form dialog;
     dialog.ShowProducts(tp());
-    Click({"rb_IM5", "btn_OK"});
+    Click(kOneSide, {"rb_IM5", "btn_OK"});
     ASSERT_EQ(dialog.exec(), 1);
     EXPECT_EQ(dialog.ApplyChoice(tp()), 1);
     EXPECT_EQ(tp().IM, 5);
@@ -187,7 +190,7 @@ TEST_F(IMSelectTest, UnknownOrderChecksNothingAndOkChangesNothing)
     dialog.ShowProducts(tp());
     for (QRadioButton* rb : {dialog.rb_IM3, dialog.rb_IM5, dialog.rb_IM7, dialog.rb_IM9})
         EXPECT_FALSE(rb->isChecked());
-    Click({"btn_OK"});
+    Click(kOneSide, {"btn_OK"});
     ASSERT_EQ(dialog.exec(), 1);
     EXPECT_EQ(dialog.ApplyChoice(tp()), 0);
     EXPECT_EQ(tp().IM, 11);

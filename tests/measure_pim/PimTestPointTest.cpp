@@ -137,7 +137,7 @@ class SetUpSectionTest : public BuzzerTest {
 protected:
     std::string Save()
     {
-        EXPECT_EQ(INI_OpenWriteFile(root.host("/pim/setups/t.setup_700C").c_str()), 0);
+        EXPECT_EQ(INI_OpenWriteFile("/pim/setups/t.setup_700C"), 0);
         EXPECT_EQ(tp().SaveSetUpData(), 0);
         INI_CloseWriteFile();
         return root.read("/pim/setups/t.setup_700C");
@@ -146,7 +146,7 @@ protected:
     void Load(const std::string& text)
     {
         root.write("/pim/setups/t.setup_700C", text);
-        ASSERT_EQ(INI_OpenReadFile(root.host("/pim/setups/t.setup_700C").c_str()), 0);
+        ASSERT_EQ(INI_OpenReadFile("/pim/setups/t.setup_700C"), 0);
         EXPECT_EQ(tp().LoadSetUpData(), 0);
         INI_CloseReadFile();
     }

@@ -64,8 +64,9 @@ TEST(ClientPath, StaysInsideItsFolder)
     for (const auto& c : cases) {
         std::string resolved, why;
         EXPECT_EQ(resolveClientPath(c.path, "/pim/reports", resolved, &why), c.ok) << c.path << " " << why;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(resolved, c.resolved) << c.path;
+        }
     }
 }
 

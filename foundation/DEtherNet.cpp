@@ -1,0 +1,53 @@
+#include "foundation/DEtherNet.h"
+
+#include "foundation/DKeyValueFile.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Field = char (_DETHER_NET_IP_Info::*)[sizeof(_DETHER_NET_IP_Info::IP)];
+
+// The keys in the order they are written.
+const struct {
+    const char* key;
+    Field field;
+} kFields[] = {
+    {"IP", &_DETHER_NET_IP_Info::IP},           {"Mask", &_DETHER_NET_IP_Info::Mask},
+    {"Gateway", &_DETHER_NET_IP_Info::Gateway}, {"DNS", &_DETHER_NET_IP_Info::DNS},
+    {"MAC", &_DETHER_NET_IP_Info::MAC},
+};
+
+}  // namespace
+
+int DETHER_LoadInfo(const char* path, _DETHER_NET_IP_Info* info)
+{
+    int rc = DKV_OpenReadFile(path);
+    if (rc != 0)
+        return rc;
+    for (const auto& f : kFields) {
+        char value[200];
+        if (DKV_GetValue(f.key, value) != 0)
+            continue;
+        char* field = info->*f.field;
+        const size_t n = strnlen(value, sizeof(info->*f.field) - 1);
+        std::memcpy(field, value, n);
+        field[n] = '\0';
+    }
+    DKV_CloseReadFile();
+    return 0;
+}
+
+int DETHER_SaveInfo(const char* path, const _DETHER_NET_IP_Info* info)
+{
+    int rc = DKV_OpenWriteFile(path);
+    if (rc != 0)
+        return rc;
+    for (const auto& f : kFields) {
+        const char* field = info->*f.field;
+        DKV_WriteKeyValue(f.key, std::string(field, strnlen(field, sizeof(info->*f.field))).c_str());
+    }
+    DKV_CloseWriteFile();
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Sectioned settings files: "[Section]" headers followed by "key = value"
+// lines. Used for the global settings, the set-up state files and the distance
+// calibration sections.
+//
+// The process has one file open for reading and one open for writing at a
+// time. Paths are device paths. Codes: 0 success, -2 a file is already open,
+// -1 a file cannot be opened (or a write failed or was refused), -10 no file
+// is open. Section and key names are matched without regard to case; values
+// keep their case and lose the white space around them.
+//
+// Line types returned by INI_ParsLine: 0 empty, 1 comment ("#" or "//"),
+// 2 section header, 3 key and value, -1 anything else.
+#pragma once
+
+// Marks both files as not open, releasing whatever a caller left open.
+void INI_Initialize();
+
+int INI_OpenReadFile(const char* path);
+int INI_CloseReadFile();
+// Copies the value of the first line with the key in the first section of that
+// name into value (at least 200 bytes). 0 found, -10 no read file, -2 no such
+// section, -3 the file ended inside the section without the key, -4 the next
+// section header came first.
+int INI_GetValue(const char* section, const char* key, char* value);
+// The same, converted; the target is changed only when the code is 0.
+int INI_GetInt(const char* section, const char* key, int* value);
+int INI_GetLong(const char* section, const char* key, long* value);
+int INI_GetDouble(const char* section, const char* key, double* value);
+
+int INI_OpenWriteFile(const char* path);
+int INI_CloseWriteFile();
+// "\n[%s]\n". -10 no write file, -1 the write failed or the header would be
+// longer than a reader takes in one line.
+int INI_WriteSection(const char* section);
+// "%s = %s\n". A value that would not read back bare is written in quotes.
+// -10 no write file, -1 the write failed or the entry cannot be written as
+// one line that reads back whole (nothing is written then).
+int INI_WriteKeyValue(const char* key, const char* value);
+int INI_WriteKeyValueInt(const char* key, int value);        // "%d"
+int INI_WriteKeyValueLong(const char* key, long value);      // "%ld"
+int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
+
+// Strips line in place and classifies it. A header fills section, a key line
+// key and value; each buffer must hold the line.
+int INI_ParsLine(char* line, char* section, char* key, char* value);
+
+// Self-tests that nothing calls: write "/TestFiles/TestWR.INI", read it back, and
+// classify sample lines, printing what they find.
+void Test_INI_MakeFile();
+void Test_INI_GetValue();
+void Test_INI_ParsLine();

@@ -1,0 +1,139 @@
+#include "TestRoot.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "platform/FileOps.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char* const kFile = "/pim/setups/global.settings";
+
+const char* const kDefaultFile = "\n[Global]\n"
+                                 "Rev = 1\n"
+                                 "DistanceUnits = 1\n"
+                                 "VSWR_Units = 1\n"
+                                 "TimeFormat = 1\n"
+                                 "DateFormat = 1\n"
+                                 "DefaultSetupFile = Testing123.setup\n"
+                                 "LastSiteName = None\n"
+                                 "LastTechName = None\n"
+                                 "LastOperator = None\n";
+
+const char* const kPrintedDefaults = "Rev              = 1\n"
+                                     "DistanceUnits \t = 1\n"
+                                     "VSWR_Units    \t = 1\n"
+                                     "TimeFormat    \t = 1\n"
+                                     "DateFormat    \t = 1\n"
+                                     "DefualtSetupFile = Testing123.setup\n"
+                                     "LastSiteName  \t = None\n"
+                                     "LastTechName  \t = None\n";
+
+TEST(GlobalSettings, MissingFileIsCreatedWithTheDefaults)
+{
+    TestRoot root;
+    Settings s;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.LoadSettings(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("Settings::LoadSettings()\n"
+                          "Error !!!: Settings::LoadSettings(), Error -1, creating New Setting file\n"
+                          "Saved Settings File\n") +
+                  kPrintedDefaults);
+    EXPECT_EQ(root.read(kFile), kDefaultFile);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.LoadSettings(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("Settings::LoadSettings()\nLoaded Settings File\n") + kPrintedDefaults);
+    EXPECT_EQ(s.LastOperator, "None");  // the one field not printed
+}
+
+TEST(GlobalSettings, LoadTakesWhatTheFileHoldsAndNeverRewritesIt)
+{
+    struct Case {
+        const char* file;
+        int code;
+    } cases[] = {
+        // Lower-case section, CRLF, comments; no "VSWR_Units", "Rev" or "LastOperator".
+        {"# settings\r\n[global]\r\nDistanceUnits = 2\r\nTimeFormat = x\r\nDateFormat = 2\r\n"
+         "DefaultSetupFile = a.setup\r\nLastSiteName = Site #4\r\nLastTechName = \"Tech; Jr\"\r\n",
+         -3},
+        {"[Global]\nDistanceUnits = 2\nTimeFormat = x\nDateFormat = 2\nDefaultSetupFile = a.setup\n"
+         "LastSiteName = Site #4\nLastTechName = \"Tech; Jr\"\n[Other]\nLastOperator = Other\n",
+         -4},
+    };
+    for (const auto& c : cases) {
+        TestRoot root;
+        root.write(kFile, c.file);
+        Settings s;
+        s.VSWR_Units = 7;
+        s.Rev = 9;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.LoadSettings(), c.code);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Error !!!: Settings::LoadSettings(), LastOperator, Error " + std::to_string(c.code) +
+                           "\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(s.DistanceUnits, 2);
+        EXPECT_EQ(s.VSWR_Units, 1);
+        EXPECT_EQ(s.Rev, 1);
+        EXPECT_EQ(s.TimeFormat, 0);
+        EXPECT_EQ(s.DateFormat, 2);
+        EXPECT_EQ(s.DefaultSetupFile, "a.setup");
+        EXPECT_EQ(s.LastSiteName, "Site");
+        EXPECT_EQ(s.LastTechName, "Tech; Jr");
+        EXPECT_EQ(s.LastOperator, "");
+        EXPECT_EQ(root.read(kFile), c.file);
+    }
+}
+
+TEST(GlobalSettings, NamesRoundTrip)
+{
+    TestRoot root;
+    Settings s;
+    s.DistanceUnits = 2;
+    s.VSWR_Units = 2;
+    s.TimeFormat = 2;
+    s.LastSiteName = "";
+    s.LastTechName = "J. Doe #2; night";
+    s.LastOperator = "  Acme  ";
+    s.DefaultSetupFile = "'quoted'";
+    ASSERT_EQ(s.SaveSettings(), 0);
+    EXPECT_NE(root.read(kFile).find("LastSiteName = \nLastTechName = \"J. Doe #2; night\"\n"), std::string::npos);
+
+    Settings t;
+    EXPECT_EQ(t.LoadSettings(), 0);
+    EXPECT_EQ(t.DistanceUnits, 2);
+    EXPECT_EQ(t.VSWR_Units, 2);
+    EXPECT_EQ(t.TimeFormat, 2);
+    EXPECT_EQ(t.DateFormat, 1);
+    EXPECT_EQ(t.LastSiteName, "");
+    EXPECT_EQ(t.LastTechName, "J. Doe #2; night");
+    EXPECT_EQ(t.LastOperator, "Acme");
+    EXPECT_EQ(t.DefaultSetupFile, "'quoted'");
+}
+
+TEST(GlobalSettings, SaveFailures)
+{
+    TestRoot root;
+    Settings s;
+    ASSERT_EQ(s.SaveSettings(), 0);
+
+    // Too long for one line: the save stops there and reports the key's code.
+    s.LastSiteName = std::string(200, 's');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.SaveSettings(), -7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error !!!: Settings::SaveSettings(), Error -7\n");
+    EXPECT_EQ(root.read(kFile).find("LastSiteName"), std::string::npos);
+
+    ASSERT_EQ(platform::removeFile(kFile), 0);
+    ASSERT_EQ(platform::removeEmptyDir("/pim/setups"), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.SaveSettings(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error !!!: Settings::SaveSettings(), Error -1\n");
+}
+
+}  // namespace
