@@ -1,5 +1,7 @@
 #include "shell/Global.h"
 
+#include "foundation/Client.h"
+
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
 int GLOBAL_GRAPH_Report_Color_Scheme = 2;
 int GLOBAL_TimerInterval = 120;
@@ -10,6 +12,8 @@ std::string G_LastSector;
 std::string G_LastFeeder;
 std::string G_ReportFileName;
 int G_HaveOpenReport = 0;
+
+_Server_ HardwareServer = {"127.0.0.1", 9999};
 
 Hardware* Gp_Hardware = nullptr;
 Generator* Gp_Generator = nullptr;

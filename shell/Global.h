@@ -31,6 +31,7 @@ class DAS_Rx_Form;
 class DTX_Form;
 class CLoss_Form;
 class MainMenu;
+struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;
@@ -42,6 +43,9 @@ extern std::string G_LastSector;
 extern std::string G_LastFeeder;
 extern std::string G_ReportFileName;
 extern int G_HaveOpenReport;
+
+// The hardware server's address ("127.0.0.1", 9999; see foundation/Client.h).
+extern _Server_ HardwareServer;
 
 extern Hardware* Gp_Hardware;
 extern Generator* Gp_Generator;
