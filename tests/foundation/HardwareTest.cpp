@@ -1,6 +1,6 @@
 // The hardware identity: EEPROM images to identity and calibration state,
 // the hardware server's firmware numbers, direct mode and the line-power limit.
-#include "ScriptedServer.h"
+#include "SimReplies.h"
 #include "TestRoot.h"
 #include "foundation/Hardware.h"
 #include "foundation/LinePowerLimit.h"
@@ -65,9 +65,10 @@ TEST(HardwareIdentity, EepromImagesToIdentityAndCalibration)
         {"no EEPROM", nullptr, "", HARDWARE_UnknownID, QDate(), QDate(), false},
         {"no bus", "nobus", "", HARDWARE_UnknownID, QDate(), QDate(), false},
     };
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
     for (const auto& c : cases) {
         TestRoot root;
-        ScriptedServer server;
         if (!c.file)
             root.write("/dev/i2c/0/0b.txt", "");
         else if (std::string(c.file) == "50.bin")
@@ -84,12 +85,13 @@ TEST(HardwareIdentity, EepromImagesToIdentityAndCalibration)
 TEST(HardwareIdentity, DateTextsAndFirmwareFromTheServer)
 {
     TestRoot root;
-    ScriptedServer server;
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
     root.write("/dev/i2c/0/50.bin", rawImage(308, {2024, 3, 1, 2099, 3, 1}));
-    server.reply("firmwarerevmajor", "OK 3\n");
-    server.reply("firmwarerevminor", "OK 0\n");
-    server.reply("firmwarerevbugfix", "OK 12\n");
-    server.reply("deviceid", "OK 4711\n");
+    simReply(sim, "firmwarerevmajor", "OK 3\n");
+    simReply(sim, "firmwarerevminor", "OK 0\n");
+    simReply(sim, "firmwarerevbugfix", "OK 12\n");
+    simReply(sim, "deviceid", "OK 4711\n");
     Hardware hw;
     hw.LoadInfo();
     EXPECT_EQ(hw.FirmwareRev, "3.0.12");
@@ -98,17 +100,17 @@ TEST(HardwareIdentity, DateTextsAndFirmwareFromTheServer)
     EXPECT_EQ(hw.GetCalDueDateString(), "Sun Mar 1 2099");
     std::vector<std::string> expected = {"get:firmwarerevmajor\n", "get:firmwarerevminor\n",
                                          "get:firmwarerevbugfix\n", "get:deviceid\n"};
-    EXPECT_EQ(server.requests(), expected);
+    EXPECT_EQ(sim.requests(), expected);
 
     // A server that refuses some numbers and one that is not there at all.
-    server.reply("firmwarerevminor", "Error 1\n");
-    server.reply("deviceid", "ERROR 2\n");
+    simReply(sim, "firmwarerevminor", "Error 1\n");
+    simReply(sim, "deviceid", "ERROR 2\n");
     Hardware partly;
     partly.LoadInfo();
     EXPECT_EQ(partly.FirmwareRev, "3.0.12");  // "Error 1" is no value: 0
     EXPECT_EQ(partly.FirmwareRevMinor, 0);
     EXPECT_EQ(partly.DeviceID, 0);
-    server.refuse();
+    sim.stop();
     Hardware absent;
     absent.LoadInfo();
     EXPECT_EQ(absent.FirmwareRev, "0.0.0");
@@ -118,19 +120,20 @@ TEST(HardwareIdentity, DateTextsAndFirmwareFromTheServer)
 
 TEST(HardwareIdentity, DirectModeRequests)
 {
-    ScriptedServer server;
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
     Hardware hw;
     struct Case {
         const char* reply;
         int status;
     } cases[] = {{"OK\n", 0}, {"Error 5\n", 1}, {"ERROR 5\n", 2}};
     for (const auto& c : cases) {
-        server.reply("scpi_direct_on", c.reply);
-        server.reply("scpi_direct_off", c.reply);
+        simReply(sim, "scpi_direct_on", c.reply);
+        simReply(sim, "scpi_direct_off", c.reply);
         EXPECT_EQ(hw.SetToSCPI_DirectMode(), c.status) << c.reply;
         EXPECT_EQ(hw.SetToSCPI_NormalMode(), c.status) << c.reply;
     }
-    auto requests = server.requests();
+    auto requests = sim.requests();
     ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0], "set:scpi_direct_on \n");
     EXPECT_EQ(requests[1], "set:scpi_direct_off \n");
@@ -139,18 +142,20 @@ TEST(HardwareIdentity, DirectModeRequests)
 
 TEST(HardwareIdentity, LinePowerLimit)
 {
-    ScriptedServer server;
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver receiver;
     Gp_Receiver = &receiver;
     int onLinePower = 0;
     double power = 0;
     std::vector<std::string> boxes;
+    size_t mark = 0;
     size_t requestsAtBox = 0;
     LINEPOWER_SetOnLinePowerSource([&] { return onLinePower; });
     LINEPOWER_SetTargetTxPowerSource([&] { return power; });
     LINEPOWER_SetWarningBox([&](const char* caption, const char* text) {
         boxes.push_back(std::string(caption) + "|" + text);
-        requestsAtBox = server.requests().size();
+        requestsAtBox = sim.requests(mark).size();
     });
 
     struct Case {
@@ -174,11 +179,11 @@ TEST(HardwareIdentity, LinePowerLimit)
         hw.ACPowerTxLimit = 43;
         onLinePower = c.online;
         power = c.power;
-        server.reply("rxnos", c.samples);
-        server.clearRequests();
+        simReply(sim, "rxnos", c.samples);
+        mark = sim.requests().size();
         boxes.clear();
         EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
-        auto requests = server.requests();
+        auto requests = sim.requests(mark);
         if (c.switched) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0], "|When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
@@ -200,9 +205,9 @@ TEST(HardwareIdentity, LinePowerLimit)
     // Unwired, the instrument counts as on battery.
     Hardware hw;
     hw.ACPowerLimitOn = true;
-    server.clearRequests();
+    mark = sim.requests().size();
     EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(sim.requests().size(), mark);
 }
 
 }  // namespace

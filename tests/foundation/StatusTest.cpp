@@ -1,5 +1,5 @@
-// Status and alarm polling against a server with scripted replies.
-#include "ScriptedServer.h"
+// Status and alarm polling against the simulator with scripted replies.
+#include "SimReplies.h"
 #include "foundation/Status.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@ class StatusPoll : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(sim.ok()) << sim.why();
         STATUS_PAsTemp = 20.0;
         STATUS_Alarms = 0;
         STATUS_PAsTempShutDown_Alarm = false;
     }
-    ScriptedServer server;
+    HwSim sim;
 };
 
 TEST_F(StatusPoll, RepliesToCodesAndGlobals)
@@ -37,8 +38,8 @@ TEST_F(StatusPoll, RepliesToCodesAndGlobals)
         {"", -102, 20.0, 7},
     };
     for (const auto& c : cases) {
-        server.reply("pastemp", c.reply);
-        server.reply("alarms", c.reply);
+        simReply(sim, "pastemp", c.reply);
+        simReply(sim, "alarms", c.reply);
         STATUS_PAsTemp = 20.0;
         STATUS_Alarms = 7;
         double degrees = -99.0;
@@ -50,7 +51,7 @@ TEST_F(StatusPoll, RepliesToCodesAndGlobals)
         EXPECT_DOUBLE_EQ(degrees, c.rc == 0 ? c.temperature : -99.0) << c.reply;
         EXPECT_EQ(word, c.rc == 0 ? c.alarms : -99) << c.reply;
     }
-    auto requests = server.requests();
+    auto requests = sim.requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0], "get:pastemp\n");
     EXPECT_EQ(requests[1], "get:alarms\n");
@@ -58,25 +59,25 @@ TEST_F(StatusPoll, RepliesToCodesAndGlobals)
 
 TEST_F(StatusPoll, AlarmRisesAndFallsAndSurvivesALostServer)
 {
-    server.reply("pastemp", "OK 61000\n");
-    server.reply("alarms", "OK 1\n");
+    simReply(sim, "pastemp", "OK 61000\n");
+    simReply(sim, "alarms", "OK 1\n");
     EXPECT_EQ(STATUS_Update(), 0);
     EXPECT_TRUE(STATUS_PAsTempShutDown_Alarm);
     EXPECT_DOUBLE_EQ(STATUS_PAsTemp, 61.0);
 
-    server.reply("alarms", "OK 0\n");
+    simReply(sim, "alarms", "OK 0\n");
     STATUS_Update();
     EXPECT_FALSE(STATUS_PAsTempShutDown_Alarm);
 
-    server.reply("alarms", "OK 4\n");
+    simReply(sim, "alarms", "OK 4\n");
     STATUS_Update();
     EXPECT_TRUE(STATUS_PAsTempShutDown_Alarm);
 
     // The server stops answering: the raised alarm stays raised.
-    server.reply("alarms", "ERROR 1\n");
+    simReply(sim, "alarms", "ERROR 1\n");
     STATUS_Update();
     EXPECT_TRUE(STATUS_PAsTempShutDown_Alarm);
-    server.refuse();
+    sim.stop();
     double degrees = 0;
     EXPECT_EQ(STATUS_GetPasTemp(&degrees), 70);
     EXPECT_EQ(STATUS_Update(), 0);
@@ -86,21 +87,21 @@ TEST_F(StatusPoll, AlarmRisesAndFallsAndSurvivesALostServer)
 
 TEST_F(StatusPoll, StatusScreenReadings)
 {
-    server.reply("patemp[1]", "OK 48500\n");
-    server.reply("patemp[2]", "Error 4\n");
-    server.reply("pllslocked", "OK 5\n");
-    server.reply("supplyvoltage", "OK 27100\n");
+    simReply(sim, "patemp[1]", "OK 48500\n");
+    simReply(sim, "patemp[2]", "Error 4\n");
+    simReply(sim, "pllslocked", "OK 5\n");
+    simReply(sim, "supplyvoltage", "OK 27100\n");
 
     double pa1 = -1, pa2 = -1, volts = -1;
     EXPECT_EQ(STATUS_GetPATemp(1, &pa1), 0);
     EXPECT_EQ(STATUS_GetPATemp(2, &pa2), 0);
     EXPECT_DOUBLE_EQ(pa1, 48.5);
     EXPECT_DOUBLE_EQ(pa2, 0.0);
-    server.clearRequests();
+    size_t mark = sim.requests().size();
     double untouched = 3.0;
     EXPECT_EQ(STATUS_GetPATemp(3, &untouched), -1);
     EXPECT_EQ(STATUS_GetPATemp(0, &untouched), -1);
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(sim.requests().size(), mark);
     EXPECT_EQ(untouched, 3.0);
 
     char tx1 = 9, tx2 = 9, rx = 9;
@@ -111,7 +112,7 @@ TEST_F(StatusPoll, StatusScreenReadings)
     EXPECT_EQ(STATUS_GetPsVoltage(&volts), 0);
     EXPECT_DOUBLE_EQ(volts, 27.1);
 
-    server.refuse();
+    sim.stop();
     EXPECT_EQ(STATUS_GetPsVoltage(&volts), 1);
     EXPECT_DOUBLE_EQ(volts, 0.0);
     EXPECT_EQ(STATUS_GetPLLState(&tx1, &tx2, &rx), 0);
