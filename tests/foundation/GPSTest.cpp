@@ -24,10 +24,11 @@ const char* const FixSentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,5
 
 // A receiver: the master side of a pseudo-terminal whose slave is linked at
 // the port's device path. The fixture keeps a slave descriptor of its own so
-// the terminal and its queued input survive the reader's opens and closes.
+// the terminal and its queued input survive the reader's opens and closes,
+// and removes the link before the terminal can be given to anyone else.
 class Receiver {
 public:
-    explicit Receiver(const TestRoot& root)
+    explicit Receiver(const TestRoot& root) : link_(root.host(Port))
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(master_, 0);
@@ -40,10 +41,11 @@ public:
         tcgetattr(slave_, &raw);
         cfmakeraw(&raw);
         tcsetattr(slave_, TCSANOW, &raw);
-        EXPECT_EQ(symlink(slaveName.c_str(), root.host(Port).c_str()), 0);
+        EXPECT_EQ(symlink(slaveName.c_str(), link_.c_str()), 0);
     }
     ~Receiver()
     {
+        unlink(link_.c_str());
         unplug();
         if (slave_ >= 0)
             close(slave_);
@@ -58,6 +60,7 @@ public:
     }
 
 private:
+    std::string link_;
     int master_ = -1;
     int slave_ = -1;
 };
@@ -287,7 +290,6 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
         receiver.unplug();
         EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status < 0; }));
     }
-    unlink(root.host(Port).c_str());
     EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == -1 && l.HasFixed == 1; }));
     GPS_Stop();
 }
