@@ -22,13 +22,13 @@ using Clock = std::chrono::steady_clock;
 const char* const Port = "/dev/ttyUSB0";
 const char* const FixSentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
-// A receiver: the master side of a pseudo-terminal whose slave is linked at
+// A GPS receiver: the master side of a pseudo-terminal whose slave is linked at
 // the port's device path. The fixture keeps a slave descriptor of its own so
 // the terminal and its queued input survive the reader's opens and closes,
 // and removes the link before the terminal can be given to anyone else.
-class Receiver {
+class GpsReceiver {
 public:
-    explicit Receiver(const TestRoot& root) : link_(root.host(Port))
+    explicit GpsReceiver(const TestRoot& root) : link_(root.host(Port))
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(master_, 0);
@@ -43,7 +43,7 @@ public:
         tcsetattr(slave_, TCSANOW, &raw);
         EXPECT_EQ(symlink(slaveName.c_str(), link_.c_str()), 0);
     }
-    ~Receiver()
+    ~GpsReceiver()
     {
         unlink(link_.c_str());
         unplug();
@@ -176,7 +176,7 @@ TEST(GpsParsing, PositionSentenceRule)
 TEST(GpsReader, CyclesOnAPseudoTerminal)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     _GPS_Location_ r = blank();
 
     receiver.send(FixSentence);
@@ -223,7 +223,7 @@ TEST(GpsReader, CyclesOnAPseudoTerminal)
 TEST(GpsReader, SilentPortTimesOut)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     ASSERT_EQ(GPSCOMM_InitRS232(Port), 0);
     char line[1000];
     auto start = Clock::now();
@@ -240,7 +240,7 @@ TEST(GpsReader, SilentPortTimesOut)
 TEST(GpsReader, NoPositionSentenceWithinFiveSeconds)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     std::atomic<bool> done{false};
     std::thread talker([&] {
         while (!done) {
@@ -275,7 +275,7 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
         return false;
     };
     {
-        Receiver receiver(root);
+        GpsReceiver receiver(root);
         ASSERT_EQ(GPS_Start(Port), 0);
         EXPECT_EQ(GPS_Start(Port), 0);  // already running
         receiver.send(FixSentence);
