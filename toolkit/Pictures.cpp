@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +16,7 @@ QColor discColour(PicColour c)
     case PicColour::Blue: return QColor(30, 90, 200);
     case PicColour::Red: return QColor(205, 30, 30);
     case PicColour::Green: return QColor(30, 160, 50);
+    case PicColour::Orange: return QColor(240, 130, 20);
     }
     return Qt::gray;
 }
@@ -68,6 +70,16 @@ void drawSign(QPainter& p, const QRectF& r, PicSign sign)
         path.lineTo(c + QPointF(3 * u, -2.6 * u));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
+        return;
+    }
+    case PicSign::Star: {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = (i % 2 ? 1.3 : 3.2) * u, a = M_PI * (i / 5.0 - 0.5);
+            star << c + QPointF(r * std::cos(a), r * std::sin(a));
+        }
+        p.setPen(QPen(Qt::white, 0.3 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(star);
         return;
     }
     default:
@@ -134,6 +146,31 @@ QPixmap PIC_WarningBanner(QSize size)
     p.drawText(QRectF(3, h * 0.25, side, h * 0.75), Qt::AlignCenter, "!");
     p.setFont(fittingFont("Warning!", int(size.width() - side - 16), int(h * 0.7)));
     p.drawText(QRectF(side + 12, 0, size.width() - side - 12, h), Qt::AlignLeft | Qt::AlignVCenter, "Warning!");
+    return pm;
+}
+
+QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
+{
+    QPixmap pm = blank(size, background);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width(), h = size.height();
+    const double u = std::min(w, h * 0.7) / 10;  // the speaker fills the top 70 %
+    const QPointF c(w / 2 - u, h * 0.35);
+    p.setPen(QPen(colour.darker(150), 0.3 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({c + QPointF(-3.5 * u, -1.5 * u), c + QPointF(-1.5 * u, -1.5 * u),
+                             c + QPointF(1 * u, -4 * u), c + QPointF(1 * u, 4 * u),
+                             c + QPointF(-1.5 * u, 1.5 * u), c + QPointF(-3.5 * u, 1.5 * u)}));
+    p.setPen(QPen(colour, 0.6 * u, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= 3; ++i) {
+        const double r = (1.2 + 1.3 * i) * u;
+        p.drawArc(QRectF(c.x() + u - r, c.y() - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+    }
+    p.setPen(Qt::black);
+    p.setFont(fittingFont(word, int(w) - 4, int(h * 0.25)));
+    p.drawText(QRectF(0, h * 0.72, w, h * 0.28), Qt::AlignCenter, word);
     return pm;
 }
 

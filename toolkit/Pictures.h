@@ -8,8 +8,8 @@
 #include <QSize>
 #include <QString>
 
-enum class PicSign { LeftArrow, RightArrow, UpArrow, Cross, Tick };
-enum class PicColour { Blue, Red, Green };
+enum class PicSign { LeftArrow, RightArrow, UpArrow, Cross, Tick, Star };
+enum class PicColour { Blue, Red, Green, Orange };
 
 // A round button picture of the given size: a shaded disc of colour with a
 // white sign, and the word (may be empty) in black beside the disc when the
@@ -20,6 +20,11 @@ QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QStrin
 // The warning banner: an orange triangle with an exclamation mark and, beside
 // it, "Warning!" in black.
 QPixmap PIC_WarningBanner(QSize size);
+
+// A loudspeaker in colour with sound waves in front of it, and the word
+// below it, on background.
+QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
+                    const QColor& background = Qt::transparent);
 
 // The 14 x 15 window icon of the dialogs.
 QPixmap PIC_WindowIcon();
