@@ -15,7 +15,7 @@
 #include "shell/Global.h"
 
 #include <cstdio>
-#include <iterator>
+#include <initializer_list>
 
 QString MODSPC_SetupFileExt;
 
@@ -202,6 +202,20 @@ const OldDistanceTonesRow kOldDistancePimTones[] = {
 const OldDistanceRow kOldDistanceFault[] = {
     {301, {698.0, 722.0}, 0.2, 0.2, 0.2},
     {308, {703.0, 748.0}, 0.2, 0.2, 0.2},
+};
+
+// Distance-to-PIM rule: whether the receive frequency rises with the point
+// index (else it falls from the top of the range), and whether the stepped
+// tone is the fixed tone's mirror 2F - rx (else half way, (rx + F) / 2).
+struct DistanceRule {
+    int id;
+    bool rising;
+    bool mirrored;
+};
+
+const DistanceRule kDistanceRules[] = {
+    {301, true, true},   {302, false, false}, {303, false, true},  {304, false, false},
+    {305, false, false}, {306, false, true},  {307, false, false}, {308, true, false},
 };
 
 template <typename Row, size_t N>
@@ -565,25 +579,10 @@ int MODSPC_PIMSweep2_Form_ConfigSweepFreq_308()
 int MODSPC_PIMvsDistance_CalculateTxAndRxFreq(int i, double* rx, double* tx, double start,
                                               double step, double fixedTx)
 {
-    const int n = Gp_DTX_Form ? Gp_DTX_Form->DTP_NumberOfSteps : 0;
-    // Whether the receive frequency climbs with i, and whether the stepped
-    // tone lies beyond the fixed one (2F - rx) or half way to it ((rx + F) / 2).
-    bool upward = false, mirrored = false;
-    bool known = true;
-    switch (CurrentHardwareID()) {
-    case 301: upward = true; mirrored = true; break;
-    case 308: upward = true; break;
-    case 303:
-    case 306: mirrored = true; break;
-    case 302:
-    case 304:
-    case 305:
-    case 307: break;
-    default: known = false; break;
-    }
-    if (known) {
-        *rx = start + (upward ? i : n - i) * step;
-        *tx = mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
+    if (const DistanceRule* rule = FindRow(kDistanceRules, CurrentHardwareID())) {
+        const int n = Gp_DTX_Form ? Gp_DTX_Form->DTP_NumberOfSteps : 0;
+        *rx = start + (rule->rising ? i : n - i) * step;
+        *tx = rule->mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
     }
     printf("RxFreq = %.1f, FixedTxFreq = %.1f, TxFreq = %.1f\n", *rx, fixedTx, *tx);
     return 0;

@@ -39,10 +39,11 @@ public:
     void SetIM(int order, int side);
     void SetLimits(double passLevel, double failLevel);
 
-    // Every change of tones, power, IM order or side, or limits ends here:
-    // the receive frequency is recomputed for the new set-up, and the
-    // report's new-set-up flags (the next recorded live and vs-time readings
-    // start a new set-up row) are raised. Returns CalculateRxFreq's result.
+    // Every change of tones, power, IM order or side, or limits ends here,
+    // so that what must follow a new set-up is done in one place: the
+    // receive frequency is recomputed for it (and the report's flags that ask
+    // for a new set-up row belong here). Also called by a set-up file load
+    // that changed any of them. Returns CalculateRxFreq's result.
     int SetupChanged();
 
     bool NeedCal = false;       // powers to be levelled before the next transmit

@@ -238,8 +238,9 @@ TEST(ModelTableTest, OlderDistanceScreensGetRowsOnlyWhereListed)
         EXPECT_EQ(o.oldDtp->MaxDistance, dtp ? 330.0 : 0.0) << id;
         EXPECT_EQ(o.oldDtf->MaxDistance, dtf ? 330.0 : 0.0) << id;
         EXPECT_EQ(o.oldDtf->DTF_TxPower, dtf ? 40.0 : 0.0) << id;
-        if (dtp)
+        if (dtp) {
             EXPECT_NE(o.oldDtp->FixedTone, o.oldDtp->SweptTone);
+        }
     }
 }
 

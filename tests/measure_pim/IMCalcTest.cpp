@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct ProductsCase {
+    const char* name;
     double f1, f2;
     int side;
     int result;
@@ -32,15 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
     TonePairs, CalculateIMsTest,
     ::testing::Values(
         // Low side below the lower tone, whichever tone is lower.
-        ProductsCase{760.0, 733.0, 0, 0, 706.0, 679.0, 652.0, 625.0},
-        ProductsCase{733.0, 760.0, 0, 0, 706.0, 679.0, 652.0, 625.0},
+        ProductsCase{"LowSideUpperFirst", 760.0, 733.0, 0, 0, 706.0, 679.0, 652.0, 625.0},
+        ProductsCase{"LowSideLowerFirst", 733.0, 760.0, 0, 0, 706.0, 679.0, 652.0, 625.0},
         // High side above the upper tone; the pair is sorted first.
-        ProductsCase{1990.0, 1930.0, 1, 0, 2050.0, 2110.0, 2170.0, 2230.0},
-        ProductsCase{815.0, 791.0, 1, 0, 839.0, 863.0, 887.0, 911.0},
+        ProductsCase{"HighSide1900", 1990.0, 1930.0, 1, 0, 2050.0, 2110.0, 2170.0, 2230.0},
+        ProductsCase{"HighSide800", 815.0, 791.0, 1, 0, 839.0, 863.0, 887.0, 911.0},
         // Equal tones: refused, nothing written.
-        ProductsCase{800.0, 800.0, 0, -1, -1.0, -1.0, -1.0, -1.0},
+        ProductsCase{"EqualTones", 800.0, 800.0, 0, -1, -1.0, -1.0, -1.0, -1.0},
         // Unknown side: accepted, nothing written.
-        ProductsCase{760.0, 733.0, 2, 0, -1.0, -1.0, -1.0, -1.0}));
+        ProductsCase{"UnknownSide", 760.0, 733.0, 2, 0, -1.0, -1.0, -1.0, -1.0}),
+    [](const ::testing::TestParamInfo<ProductsCase>& info) { return std::string(info.param.name); });
 
 TEST(IMCalcTest, CalculateIsLowSideWithoutReorderingTheTones)
 {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
 };
 
 struct RxCase {
+    const char* name;
     double f1, f2;
     int im, side;
     int result;
@@ -52,13 +54,15 @@ TEST_P(RxFreqTest, ProductOfTheOrderAndSide)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RxFreqTest,
-    ::testing::Values(RxCase{760.0, 733.0, 3, 0, 0, 706.0, 0},   // low side, in band 0
-                      RxCase{733.0, 760.0, 5, 0, -1, 679.0, 1},  // below the band
-                      RxCase{760.0, 733.0, 3, 1, 0, 787.0, 0},   // high side, in band 1
-                      RxCase{733.0, 760.0, 5, 1, -1, 814.0, 1},  // high side, above band 1
-                      RxCase{760.0, 760.0, 3, 0, -1, -1.0, 7},   // equal tones: unchanged
-                      RxCase{760.0, 733.0, 4, 0, -1, -1.0, 7},   // no such order: unchanged
-                      RxCase{760.0, 733.0, 3, 2, -1, -1.0, 7})); // no such side: unchanged
+    ::testing::Values(
+        RxCase{"LowSideInBand", 760.0, 733.0, 3, 0, 0, 706.0, 0},
+        RxCase{"LowSideBelowBand", 733.0, 760.0, 5, 0, -1, 679.0, 1},
+        RxCase{"HighSideInBand", 760.0, 733.0, 3, 1, 0, 787.0, 0},
+        RxCase{"HighSideAboveBand", 733.0, 760.0, 5, 1, -1, 814.0, 1},
+        RxCase{"EqualTones", 760.0, 760.0, 3, 0, -1, -1.0, 7},
+        RxCase{"UnknownOrder", 760.0, 733.0, 4, 0, -1, -1.0, 7},
+        RxCase{"UnknownSide", 760.0, 733.0, 3, 2, -1, -1.0, 7}),
+    [](const ::testing::TestParamInfo<RxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PimTestPointTest, ClassifiesReadingsAtTheLimits)
 {
