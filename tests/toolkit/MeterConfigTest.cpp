@@ -75,7 +75,7 @@ struct Entry {
     const char* button;
     const char* shown;  // caption|prompt|value|units|limits
     const char* typed;  // nullptr: Cancel
-    bool refused;       // the keypad refuses the value; then Cancel
+    bool refused = false;  // the keypad refuses the value; then Cancel
 };
 
 }  // namespace
