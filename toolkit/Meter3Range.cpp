@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
