@@ -1,6 +1,7 @@
 #include "shell/Global.h"
 
 #include "foundation/Settings.h"
+#include "foundation/Client.h"
 
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
 int GLOBAL_GRAPH_Report_Color_Scheme = 2;
@@ -14,6 +15,7 @@ std::string G_ReportFileName;
 int G_HaveOpenReport = 0;
 
 Settings SavedSettings;
+_Server_ HardwareServer = {"127.0.0.1", 9999};
 
 Hardware* Gp_Hardware = nullptr;
 Generator* Gp_Generator = nullptr;

@@ -32,6 +32,7 @@ class DTX_Form;
 class CLoss_Form;
 class MainMenu;
 class Settings;
+struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;
@@ -46,6 +47,8 @@ extern int G_HaveOpenReport;
 
 // The global settings, loaded at start-up from "/pim/setups/global.settings".
 extern Settings SavedSettings;
+// The hardware server's address ("127.0.0.1", 9999; see foundation/Client.h).
+extern _Server_ HardwareServer;
 
 extern Hardware* Gp_Hardware;
 extern Generator* Gp_Generator;

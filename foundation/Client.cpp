@@ -1,0 +1,350 @@
+#include "foundation/Client.h"
+
+#include "foundation/ParsLine.h"
+#include "platform/DevicePath.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+std::mutex& CLIENT_Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+int CLIENT_Initialize() { return 0; }
+int CLIENT_Close() { return 0; }
+
+namespace {
+
+constexpr int DefaultPort = 9999;
+
+int serverPort(const _Server_& server)
+{
+    return server.Port == DefaultPort ? platform::hardwareServerPort() : server.Port;
+}
+
+// A request text of at most CLIENT_MaxRequest bytes that always ends in a
+// line feed (an over-long key is cut; the server then refuses it).
+struct Request {
+    char text[CLIENT_MaxRequest + 1];
+    explicit Request(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, format);
+        int n = std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        if (n > CLIENT_MaxRequest)
+            text[CLIENT_MaxRequest - 1] = '\n';
+    }
+};
+
+// Reads the reply until a line feed, the peer's close, CLIENT_MaxReply bytes
+// or the receive timeout. Returns the number of bytes read.
+size_t receiveReply(int fd, char* reply)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(CLIENT_ReceiveTimeoutSec);
+    size_t got = 0;
+    while (got < CLIENT_MaxReply) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        ssize_t n = ::recv(fd, reply + got, CLIENT_MaxReply - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bool lineEnd = std::memchr(reply + got, '\n', size_t(n)) != nullptr;
+        got += size_t(n);
+        if (lineEnd)
+            break;
+    }
+    return got;
+}
+
+// Cuts the comment and splits the reply into the word store. The caller
+// holds CLIENT_Lock().
+int parseReply(char* reply)
+{
+    if (char* hash = std::strchr(reply, '#'))
+        *hash = '\0';
+    return PARS_ParsLine(reply, &PARS_argc, PARS_argv);
+}
+
+// Word i (0 = the reply word) of the last parsed reply; "" past the end.
+const char* word(int i)
+{
+    return i < PARS_argc && i < PARS_MaxWords ? PARS_argv[i] : "";
+}
+
+bool is(int i, const char* text) { return std::strcmp(word(i), text) == 0; }
+
+// The decimal number at the start of a text: an optional sign and the digits
+// up to the first other character (saturating); no number gives 0.
+long toLong(const char* text)
+{
+    const char* p = text;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        int digit = *p - '0';
+        if (value > (LONG_MAX - digit) / 10)
+            return negative ? LONG_MIN : LONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+int toInt(const char* text)
+{
+    long value = toLong(text);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+// As toLong, with a fraction and an exponent.
+double toDouble(const char* text)
+{
+    const char* p = text;
+    auto digits = [&p] {
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    };
+    if (*p == '-' || *p == '+')
+        ++p;
+    digits();
+    if (*p == '.') {
+        ++p;
+        digits();
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char* mark = p++;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (*p >= '0' && *p <= '9')
+            digits();
+        else
+            p = mark;
+    }
+    return std::strtod(std::string(text, size_t(p - text)).c_str(), nullptr);
+}
+
+// Status of the word rule shared by gets and text sets: 0 "OK", 1 "Error",
+// 2 another word.
+int wordStatus() { return is(0, "OK") ? 0 : is(0, "Error") ? 1 : 2; }
+
+// A text exchange (get, text set, set-and-read): the exchange's own result is
+// not consulted, a failed connection reads as "Error 70". Runs evaluate
+// under the lock on the parsed reply and returns its result.
+template <class Evaluate>
+int textExchange(const Request& request, _Server_ server, Evaluate evaluate)
+{
+    char reply[CLIENT_ReplyBuffer];
+    CLIENT_TxRx(request.text, reply, 0, server);
+    std::lock_guard<std::mutex> lock(CLIENT_Lock());
+    return evaluate(parseReply(reply));
+}
+
+}  // namespace
+
+int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
+{
+    reply[0] = '\0';
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fd;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(serverPort(server)));
+    char host[sizeof server.Host + 1];
+    std::memcpy(host, server.Host, sizeof server.Host);
+    host[sizeof server.Host] = '\0';
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        std::strcpy(reply, "Error 70\n");
+        return 70;
+    }
+    ::send(fd, request, std::strlen(request), MSG_NOSIGNAL);
+    reply[receiveReply(fd, reply)] = '\0';
+    ::close(fd);
+    return 0;
+}
+
+int CLIENT_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server)
+{
+    *status = CLIENT_TxRx(request, reply, 0, server);
+    if (*status != 0)
+        return 201;
+    std::lock_guard<std::mutex> lock(CLIENT_Lock());
+    int words = parseReply(reply);
+    int code;
+    if (words > 2) {
+        code = 203;
+    } else if (is(0, "OK")) {
+        code = 0;
+    } else if (is(0, "ERROR") && words == 2) {
+        code = toInt(word(1));
+        if (code == 0)
+            code = 999;
+    } else {
+        code = 202;
+    }
+    *status = code;
+    return code;
+}
+
+int CLIENT_SetInt(const char* key, int value, int* status, _Server_ server)
+{
+    char reply[CLIENT_ReplyBuffer];
+    return CLIENT_SendVarFormattid(Request("set:%s %d\n", key, value).text, reply, status, server);
+}
+
+int CLIENT_SetLong(const char* key, long value, int* status, _Server_ server)
+{
+    char reply[CLIENT_ReplyBuffer];
+    return CLIENT_SendVarFormattid(Request("set:%s %ld\n", key, value).text, reply, status, server);
+}
+
+int CLIENT_SetLong_GetLong(const char* key, long value, long* replyValue, int* status, _Server_ server)
+{
+    return textExchange(Request("set:%s %ld\n", key, value), server, [&](int words) {
+        if (words < 2) {
+            *status = 205;
+            return 0;
+        }
+        *status = wordStatus();
+        if (*status == 0)
+            *replyValue = toLong(word(1));
+        return *status == 2 ? 1 : 0;
+    });
+}
+
+static int textSet(const Request& request, int* status, _Server_ server)
+{
+    return textExchange(request, server, [&](int) {
+        *status = wordStatus();
+        return *status == 2 ? 1 : 0;
+    });
+}
+
+int CLIENT_Set(const char* key, const char* value, int* status, _Server_ server)
+{
+    return textSet(Request("set:%s %s\n", key, value), status, server);
+}
+
+int CLIENT_Raw(const char* key, const char* value, int* status, _Server_ server)
+{
+    return CLIENT_Set(key, value, status, server);
+}
+
+int CLIENT_Do(const char* key, int* status, _Server_ server)
+{
+    return textSet(Request("do:%s\n", key), status, server);
+}
+
+int CLIENT_Get(const char* key, char* value, int* status, _Server_ server)
+{
+    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+        value[0] = '\0';
+        if (words < 2) {
+            *status = 205;
+            return 0;
+        }
+        *status = wordStatus();
+        if (*status != 2)
+            std::snprintf(value, CLIENT_ValueBuffer, "%s", word(1));
+        return *status == 2 ? 1 : 0;
+    });
+}
+
+template <class T, class Convert>
+static int getNumber(const char* key, T* value, int* status, _Server_ server, Convert convert)
+{
+    char text[CLIENT_ValueBuffer];
+    CLIENT_Get(key, text, status, server);
+    *value = *status == 0 ? convert(text) : T(0);
+    return *status;
+}
+
+int CLIENT_GetInt(const char* key, int* value, int* status, _Server_ server)
+{
+    return getNumber(key, value, status, server, toInt);
+}
+
+int CLIENT_GetLong(const char* key, long* value, int* status, _Server_ server)
+{
+    return getNumber(key, value, status, server, toLong);
+}
+
+int CLIENT_GetDouble(const char* key, double* value, int* status, _Server_ server)
+{
+    return getNumber(key, value, status, server, toDouble);
+}
+
+int CLIENT_Get2xLong(const char* key, long* v1, long* v2, int* status, _Server_ server)
+{
+    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+        if (words < 3) {
+            *v1 = *v2 = 0;
+            *status = 205;
+            return 0;
+        }
+        *v1 = toLong(word(1));
+        *v2 = toLong(word(2));
+        *status = wordStatus();
+        return *status == 2 ? 1 : 0;
+    });
+}
+
+int CLIENT_Get4xLong(const char* key, long* v1, long* v2, long* v3, long* v4, int* status, _Server_ server)
+{
+    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+        long* values[] = {v1, v2, v3, v4};
+        *status = words < 5 ? 205 : wordStatus();
+        for (int i = 0; i < 4; ++i)
+            *values[i] = *status == 0 ? toLong(word(i + 1)) : 0;
+        return *status == 2 ? 1 : 0;
+    });
+}
+
+static long saturatingLong(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return LONG_MAX;
+    if (value <= -9.2e18)
+        return LONG_MIN;
+    return long(value);
+}
+
+long CLIENT_MHzToKHz(double MHz)
+{
+    long tenths = saturatingLong(std::nearbyint(MHz * 10.0));
+    return tenths > LONG_MAX / 100 ? LONG_MAX : tenths < LONG_MIN / 100 ? LONG_MIN : tenths * 100;
+}
+
+double CLIENT_KHzToMHz(long kHz) { return double(kHz / 100) / 10.0; }
+
+long CLIENT_Thousandths(double value) { return saturatingLong(value * 1000.0); }

@@ -1,0 +1,106 @@
+// Client of the hardware server: one TCP connection per request, one text
+// request ending in a line feed, one reply line of at most 100 bytes.
+//
+// Request forms: numeric set "set:KEY VALUE\n", text set "set:KEY TEXT\n",
+// get "get:KEY\n", do "do:KEY\n". The reply's first word is "OK", "ERROR"
+// (numeric sets) or "Error" (gets and text sets); values follow as decimal
+// integers (kHz, thousandths of a dBm / degree / degree Celsius, millivolts).
+//
+// Status codes written to every call's status out-parameter:
+//   0    reply word "OK"
+//   n    numeric set answered "ERROR n" (exactly two words); 999 when n is 0
+//        or no number
+//   202  numeric set answered with any other first word (also "ERROR" alone,
+//        "Error", an empty reply)
+//   203  numeric set answered with more than two words
+//   70   numeric set: no connection (the call returns 201)
+//   <0   numeric set: no socket (the socket call's result; the call returns 201)
+//   1    get / text set / set-and-read answered "Error" (also the text
+//        "Error 70" that stands for a failed connection)
+//   2    get / text set / set-and-read answered with another first word
+//   205  fewer words than the values expected (gets, set-and-read)
+// Everything from the first "#" of a reply on is a comment.
+#pragma once
+
+#include <mutex>
+
+// Address of a hardware server. Only Port's value as a 16-bit number is used.
+struct _Server_ {
+    char Host[20];
+    int Port;
+};
+
+// The one hardware server every caller passes ("127.0.0.1", 9999; defined
+// with the other application globals). Requests to the default port 9999 go
+// to platform::hardwareServerPort(), so KIVARO_HW_PORT moves the server
+// (tests, desktop runs); any other port is used as given.
+extern _Server_ HardwareServer;
+
+// Sizes of the buffers callers hand in.
+enum {
+    CLIENT_MaxRequest = 200,   // request text, line feed included
+    CLIENT_MaxReply = 100,     // bytes of one reply that are evaluated
+    CLIENT_ReplyBuffer = 200,  // reply buffer size every caller provides
+    CLIENT_ValueBuffer = 100,  // value-text buffer of CLIENT_Get
+};
+
+// Seconds a request waits for the server's reply before it counts as empty.
+constexpr int CLIENT_ReceiveTimeoutSec = 5;
+
+// One exchange: connect, send the request, read the reply until a line feed,
+// the peer's close, CLIENT_MaxReply bytes or the receive timeout, close.
+// reply (CLIENT_ReplyBuffer bytes) is zero-terminated. Returns 0 once the
+// request was sent, 70 when the connection failed (reply "Error 70\n"), or
+// the negative socket result when no socket could be created (reply empty).
+int CLIENT_TxRx(const char* request, char* reply, int unused, _Server_ server);
+
+// Numeric sets. CLIENT_SendVarFormattid takes a complete request text (used
+// for the levelling requests); the others format "set:%s %d\n" / "set:%s %ld\n".
+// Return 201 when there was no connection, otherwise the status.
+int CLIENT_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server);
+int CLIENT_SetInt(const char* key, int value, int* status, _Server_ server);
+int CLIENT_SetLong(const char* key, long value, int* status, _Server_ server);
+
+// A numeric set whose "OK" carries one value back (status 0, 1, 2 or 205;
+// the value is written only on "OK"). Returns 1 for another word, else 0.
+int CLIENT_SetLong_GetLong(const char* key, long value, long* replyValue, int* status, _Server_ server);
+
+// Text sets "set:%s %s\n" (the text may be empty) and "do:%s\n": status 0, 1
+// or 2; return 1 for another word, else 0. CLIENT_Raw is CLIENT_Set.
+int CLIENT_Set(const char* key, const char* value, int* status, _Server_ server);
+int CLIENT_Raw(const char* key, const char* value, int* status, _Server_ server);
+int CLIENT_Do(const char* key, int* status, _Server_ server);
+
+// Gets "get:%s\n". CLIENT_Get copies the second word into value
+// (CLIENT_ValueBuffer bytes; empty for another word or too few words) and
+// returns 1 for another word, else 0. The numeric gets convert the leading
+// decimal number of that word when the status is 0 (else 0) and return the
+// status.
+int CLIENT_Get(const char* key, char* value, int* status, _Server_ server);
+int CLIENT_GetInt(const char* key, int* value, int* status, _Server_ server);
+int CLIENT_GetLong(const char* key, long* value, int* status, _Server_ server);
+int CLIENT_GetDouble(const char* key, double* value, int* status, _Server_ server);
+
+// Gets of two and four values. Too few words: values 0, status 205, return 0.
+// Get2: "OK" 0, "Error" 1 (values still converted), another word 2 (values
+// converted, return 1). Get4: values only on "OK"; "Error" 1, another word 2
+// (return 1).
+int CLIENT_Get2xLong(const char* key, long* v1, long* v2, int* status, _Server_ server);
+int CLIENT_Get4xLong(const char* key, long* v1, long* v2, long* v3, long* v4, int* status, _Server_ server);
+
+// Connections are per request: both do nothing and return 0.
+int CLIENT_Initialize();
+int CLIENT_Close();
+
+// Units of the protocol. A frequency in MHz is sent in kHz after rounding
+// to a whole 0.1 MHz (a half tenth goes to the even tenth) and read back
+// truncated to 0.1 MHz; levels, powers and phases travel in thousandths,
+// truncated toward zero. Values beyond the range of long saturate; NaN gives 0.
+long CLIENT_MHzToKHz(double MHz);
+double CLIENT_KHzToMHz(long kHz);
+long CLIENT_Thousandths(double value);
+
+// The lock of the shared word store below. Hold it from PARS_ParsLine until
+// the words needed are copied out of the store (every CLIENT_ call does so
+// itself; code that runs its own CLIENT_TxRx and parses must take it too).
+std::mutex& CLIENT_Lock();

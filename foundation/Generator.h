@@ -1,0 +1,66 @@
+// The instrument's two-tone transmitter inside the hardware server: tone 1
+// (F1) and tone 2 (F2). Frequencies are given in MHz and sent in kHz rounded
+// to a whole 0.1 MHz (a half tenth to the even tenth); levels in dBm are sent
+// in thousandths of a dBm, truncated. Tone numbers are 1 and 2; any other is
+// refused with -1 before anything is sent. Results named "status" are the
+// client's status codes (foundation/Client.h; 0 = "OK").
+#pragma once
+
+class Generator {
+public:
+    Generator();
+    virtual ~Generator();
+
+    // Per-model values, written by the model table.
+    int NumberOfBands = 0;          // 1 or 2 frequency ranges per tone
+    double BandMinFreq[20] = {};    // generic band table; nothing fills it
+    double BandMaxFreq[20] = {};
+    int F1_NumberOfRanges = 1;
+    int F2_NumberOfRanges = 1;
+    double F1_MinFreq[20] = {};     // range i of tone 1 (entries 0 and 1 used), MHz
+    double F1_MaxFreq[20] = {};
+    double F2_MinFreq[20] = {};
+    double F2_MaxFreq[20] = {};
+    double MinTxPower = 0.0;        // dBm per tone
+    double MaxTxPower = 0.0;
+    bool NoCalTx = false;           // set: levelling and relevelling are skipped
+
+    // "txfreq[n]" as a long in kHz; returns the status.
+    int SetFreq(int tone, double MHz);
+    // Reads "txfreq[n]" back, truncated to 0.1 MHz; a failed read leaves
+    // *MHz unchanged. Returns 0 (bad tone: *MHz = -1.0, returns -1).
+    int GetFrequency(int tone, double* MHz);
+    // "txonoff[n]" (1 on, 0 off); returns the status.
+    int SetOnOff(int tone, int on);
+    // Both tones on / off; returns 0.
+    int TurnOn();
+    int TurnOff();
+    // "txcwonoff[n]": the unmodulated tone of the DAS transmit screen.
+    int SetCW_OnOff(int tone, int on);
+    // Prints "Generator Setting Power", sends "txlevel[n]"; returns the status.
+    int SetTxLevel(int tone, double dBm);
+    // Power levelling: with NoCalTx set nothing is sent and the target is
+    // reported as achieved (returns 0); otherwise "txlevel[n]" with the
+    // target rounded to a whole dBm, the achieved level read from the reply.
+    int DoLevelPower(int tone, double targetDBm, double* achievedDBm, bool unused);
+    // Relevelling of both tones / one tone; skipped with NoCalTx. Return 0.
+    int DoRelevelPowerBoth(double totalDBm, double toleranceDB, double* unused);
+    int DoRelevelPower(int tone, double dBm, double toleranceDB, double* unused);
+    // Moves *MHz to the 0.2 MHz grid (ties to even). Returns 0.
+    int GetClosestFreq(double* MHz);
+    // Tests of the generic band table (1/0; band 0, 1 or -1).
+    int FrequencyInRange(double MHz);
+    int GetFreqBandOfFreq(double MHz);
+    // Do nothing; return 0.
+    int FreqInRange(int tone, double MHz);
+    int LoadFrequencyInfo();
+    // "txatt[n]" set / get and "txonoff[n]" get; values 0 on a failed get,
+    // -1 for a bad tone. Return the status.
+    int SetAttenuator(int tone, int step);
+    int GetAttenuator(int tone, int* step);
+    int GetOnOff(int tone, int* on);
+};
+
+// Round half away from zero.
+int roundToInt(float value);
+int roundTolong(float value);

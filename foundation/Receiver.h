@@ -1,0 +1,76 @@
+// The instrument's measuring receiver inside the hardware server: receive
+// frequency, samples per reading, received level and phase, forward and
+// reverse power, and the reflection coefficient S11. When a reading fails it
+// returns simulated values (a level ramp, a reverse-power ramp) so screens
+// keep moving. Results named "status" are the client's status codes
+// (foundation/Client.h; 0 = "OK").
+#pragma once
+
+#include <string>
+
+class Receiver {
+public:
+    Receiver();
+    virtual ~Receiver();
+
+    // Per-model values, written by the model table.
+    int NumberOfBands = 0;            // 1 or 2 receive bands
+    double BandMinFreq[20] = {};      // band i edges, MHz (entries 0 and 1 used)
+    double BandMaxFreq[20] = {};
+    std::string BandName[20];         // such as "700MHz Low"
+    int DefaultNOS = 0;               // sample count set at start-up
+    double MinRSSI = 0.0;             // reading scale, dBm
+    double MaxRSSI = 0.0;
+    int NOS_Selectable = 0;           // 1: dialogs offer the sample count
+    int HasFwdRevPower = 0;           // 1: forward/reverse powers are real
+    double RevPowerAlarmLevel = 0.0;  // dBm at or above which VSWR_Alarm is raised
+    bool VSWR_Alarm = false;          // result of the last level reading
+    double SimRevPower = 0.0;         // reverse power of the simulation, dBm
+
+    // Simulation state shared by every receiver: the simulated level (dB)
+    // of the level and S11 simulations and the simulated S11 phase (rad).
+    static double LastdBm;
+    static double LastRAD;
+
+    // "rxfreq" as a long in kHz (rounded to 0.1 MHz, ties to even); status.
+    int SetFrequency(double MHz);
+    // Reads "rxfreq" back truncated to 0.1 MHz; failure leaves *MHz. Returns 0.
+    int GetFrequency(double* MHz);
+    // "rxnos": returns 201 without a connection, otherwise the status.
+    int SetNumberOfSamples(long count);
+    // Reads "rxnos" (0 on failure), prints the count; returns the status.
+    int GetNumberOfSamples(long* count);
+    int GetNumberOfSamples(int* count);
+    // SetNumberOfSamples(DefaultNOS), once at start-up.
+    int Initialize();
+
+    // One "rxmagangfwdrev" reading: level dBm, phase degrees, forward and
+    // reverse power dBm; sets VSWR_Alarm from the reverse power. On failure:
+    // 50 ms pause, simulated values, the failure status.
+    int GetRSSI_dBm_Deg_Fwd_Rev(double* dBm, double* deg, double* fwdDBm, double* revDBm);
+    // The same reading keeping only the level; returns its status.
+    int GetRSSI(double* dBm);
+    // The same reading as linear magnitude and radians; returns 0.
+    int GetRSSI_Mag_Rad(double* mag, double* rad);
+    // One "s11dbdeg" reading as linear magnitude and radians. On failure:
+    // 50 ms pause and simulated values. Returns the status.
+    int GetS11_Mag_Rad(double* mag, double* rad);
+    // "rxmagang": level dBm and phase degrees; on failure a 250 ms pause and
+    // simulated values. Returns the status.
+    int GetRSSI_dBm_Deg(double* dBm, double* deg);
+
+    // 1 when the frequency lies in a receive band (one band: edges widened
+    // by 0.00001 MHz; two bands: edges exact), else 0.
+    int FrequencyInRange(double MHz);
+    // 0 or 1 for the band holding the frequency (edges widened by
+    // 0.0001 MHz, both bands tested), else -1.
+    int GetFreqBandOfFreq(double MHz);
+    // Lowest and highest edge of the bands in use. Returns 0.
+    int GetMinMaxFreq(double* lowMHz, double* highMHz);
+    // Moves *MHz to the 0.2 MHz grid (ties to even). Returns 0.
+    int GetClosestFreq(double* MHz);
+    // Clamps *dBm to MinRSSI ... MaxRSSI. Returns 0.
+    int PutRSSI_InLimits(double* dBm);
+    // Does nothing; returns 0.
+    int LoadFrequencyInfo();
+};

@@ -1,0 +1,168 @@
+#include "foundation/Status.h"
+
+#include "foundation/ParsLine.h"
+#include "platform/DevicePath.h"
+
+#include <arpa/inet.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+int STATUS_Alarms = 0;
+bool STATUS_PAsTempShutDown_Alarm = false;
+double STATUS_PAsTemp = 0.0;
+double STATUS_BattCharge = 0.0;
+
+namespace {
+
+constexpr int MaxReply = 255;
+
+// Sends one request to the hardware server and reads its reply (until a line
+// feed, the peer's close, MaxReply bytes or the client's receive timeout).
+// 0; 70 when the connection failed; the negative socket result.
+int exchange(const char* request, char (&reply)[MaxReply + 5])
+{
+    reply[0] = '\0';
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fd;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    int port = HardwareServer.Port == 9999 ? platform::hardwareServerPort() : HardwareServer.Port;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, HardwareServer.Host, &address.sin_addr) != 1 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return 70;
+    }
+    timeval timeout{CLIENT_ReceiveTimeoutSec, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    send(fd, request, strlen(request), MSG_NOSIGNAL);
+    size_t got = 0;
+    while (got < MaxReply) {
+        ssize_t n = recv(fd, reply + got, MaxReply - got, 0);
+        if (n <= 0)
+            break;
+        bool lineEnd = memchr(reply + got, '\n', size_t(n)) != nullptr;
+        got += size_t(n);
+        if (lineEnd)
+            break;
+    }
+    reply[got] = '\0';
+    close(fd);
+    return 0;
+}
+
+// One poll: the exchange, then the reply "OK value" gives the value word.
+int pollValue(const char* request, std::string& value)
+{
+    char reply[MaxReply + 5];
+    int rc = exchange(request, reply);
+    if (rc != 0)
+        return rc;
+    std::lock_guard<std::mutex> lock(CLIENT_Lock());
+    char* words[PARS_MaxWords];
+    int count = 0;
+    PARS_ParsLine(reply, &count, words);
+    auto word = [&](int i) -> const char* { return i < count && i < PARS_MaxWords ? words[i] : ""; };
+    if (count > 2)
+        return STATUS_TooManyWords;
+    if (strcmp(word(0), "OK") == 0) {
+        value = word(1);
+        return 0;
+    }
+    return strcmp(word(0), "ERROR") == 0 ? STATUS_ErrorReply : STATUS_OtherReply;
+}
+
+}  // namespace
+
+int STATUS_Update()
+{
+    STATUS_GetPasTemp(&STATUS_PAsTemp);
+    STATUS_GetAlarms(&STATUS_Alarms);
+    STATUS_AnalizeResults();
+    return 0;
+}
+
+int STATUS_GetPasTemp(double* degrees)
+{
+    std::string value;
+    int rc = pollValue("get:pastemp\n", value);
+    if (rc == 0)
+        *degrees = STATUS_PAsTemp = strtod(value.c_str(), nullptr) / 1000.0;
+    return rc;
+}
+
+int STATUS_GetAlarms(int* alarms)
+{
+    std::string value;
+    int rc = pollValue("get:alarms\n", value);
+    if (rc == 0) {
+        long word = strtol(value.c_str(), nullptr, 10);
+        *alarms = STATUS_Alarms = word > INT_MAX ? INT_MAX : word < INT_MIN ? INT_MIN : int(word);
+    }
+    return rc;
+}
+
+int STATUS_AnalizeResults()
+{
+    STATUS_PAsTempShutDown_Alarm = STATUS_Alarms != 0;
+    return 0;
+}
+
+int STATUS_GetPATemp(int pa, double* degrees)
+{
+    if (pa != 1 && pa != 2)
+        return -1;
+    long value = 0;
+    int status = 0;
+    CLIENT_GetLong(pa == 1 ? "patemp[1]" : "patemp[2]", &value, &status, HardwareServer);
+    *degrees = status == 0 ? value / 1000.0 : 0.0;
+    return 0;
+}
+
+int STATUS_GetPLLState(char* tx1Locked, char* tx2Locked, char* rxLocked)
+{
+    int value = 0;
+    int status = 0;
+    STATUS_GetInt("pllslocked", &value, &status, HardwareServer);
+    *rxLocked = value & 1;
+    *tx1Locked = (value >> 1) & 1;
+    *tx2Locked = (value >> 2) & 1;
+    return 0;
+}
+
+int STATUS_GetPsVoltage(double* volts)
+{
+    long value = 0;
+    int status = 0;
+    CLIENT_GetLong("supplyvoltage", &value, &status, HardwareServer);
+    *volts = status == 0 ? value / 1000.0 : 0.0;
+    return status;
+}
+
+int STATUS_GetInt(const char* key, int* value, int* status, _Server_ server)
+{
+    return CLIENT_GetInt(key, value, status, server);
+}
+
+int STATUS_GetLong(const char* key, long* value, int* status, _Server_ server)
+{
+    return CLIENT_GetLong(key, value, status, server);
+}
+
+int STATUS_TxRx(const char* request, char* reply, int unused, _Server_ server)
+{
+    return CLIENT_TxRx(request, reply, unused, server);
+}
+
+int STATUS_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server)
+{
+    return CLIENT_SendVarFormattid(request, reply, status, server);
+}

@@ -1,0 +1,45 @@
+// Status and alarm polling: the hardware server's PA temperature and alarm
+// word, published for every screen, and the readings of the status screen.
+// GUI thread only.
+#pragma once
+
+#include "foundation/Client.h"
+
+extern int STATUS_Alarms;                   // last alarm word; nonzero: PAs shut down
+extern bool STATUS_PAsTempShutDown_Alarm;   // STATUS_Alarms != 0, set at every poll
+extern double STATUS_PAsTemp;               // last PA temperature, degrees Celsius
+// Battery charge in whole percent, written by the status bar's battery icon;
+// -1 the battery bus could not be opened, -2 the read failed.
+extern double STATUS_BattCharge;
+
+// Codes of the poll's own exchange (besides 0, 70 and a negative socket result).
+enum {
+    STATUS_TooManyWords = -100,  // a reply of more than two words
+    STATUS_ErrorReply = -101,    // "ERROR"
+    STATUS_OtherReply = -102,    // any other reply word, an empty reply
+};
+
+// Polls the temperature and the alarm word, then analyses them. Returns 0;
+// a failed poll leaves the globals as they were.
+int STATUS_Update();
+// "get:pastemp\n": degrees = value / 1000.0, also into STATUS_PAsTemp.
+int STATUS_GetPasTemp(double* degrees);
+// "get:alarms\n": the alarm word, also into STATUS_Alarms.
+int STATUS_GetAlarms(int* alarms);
+// STATUS_PAsTempShutDown_Alarm from STATUS_Alarms. Returns 0.
+int STATUS_AnalizeResults();
+
+// Status screen readings.
+// Temperature of PA 1 or 2 ("patemp[n]", 0.0 when the get fails). 0, or -1
+// without a request for another PA number.
+int STATUS_GetPATemp(int pa, double* degrees);
+// Lock flags (0 or 1) from "pllslocked"; every flag 0 when the get fails. Returns 0.
+int STATUS_GetPLLState(char* tx1Locked, char* tx2Locked, char* rxLocked);
+// "supplyvoltage" in volts (0.0 when the get fails); returns the get's status.
+int STATUS_GetPsVoltage(double* volts);
+
+// The client's functions under this module's name.
+int STATUS_GetInt(const char* key, int* value, int* status, _Server_ server);
+int STATUS_GetLong(const char* key, long* value, int* status, _Server_ server);
+int STATUS_TxRx(const char* request, char* reply, int unused, _Server_ server);
+int STATUS_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server);

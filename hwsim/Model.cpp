@@ -1,0 +1,232 @@
+#include "hwsim/Model.h"
+
+#include "hwsim/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace hwsim {
+
+namespace {
+
+double toMilliwatt(double dBm) { return std::pow(10.0, dBm / 10.0); }
+double toDBm(double mW) { return mW > 0 ? 10.0 * std::log10(mW) : -200.0; }
+long milli(double value) { return std::lround(value * 1000.0); }
+
+std::string ok() { return "OK\n"; }
+std::string ok(long value) { return "OK " + std::to_string(value) + "\n"; }
+std::string ok(const std::vector<long>& values)
+{
+    std::string line = "OK";
+    for (long v : values)
+        line += " " + std::to_string(v);
+    return line + "\n";
+}
+
+// Server error numbers of numeric sets.
+const std::string UnknownKey = "ERROR 2\n";
+const std::string BadValue = "ERROR 3\n";
+const std::string OutOfRange = "ERROR 4\n";
+
+}  // namespace
+
+Model::Model(uint64_t seed) : rng_(seed) {}
+
+// 0 or 1 for "base[1]" / "base[2]", -1 otherwise.
+int Model::toneIndex(const std::string& key, const char* base) const
+{
+    std::string b(base);
+    if (key == b + "[1]")
+        return 0;
+    if (key == b + "[2]")
+        return 1;
+    return -1;
+}
+
+bool Model::transmitting(int i) const { return (tone_[i].on || tone_[i].cw) && !shutDown_; }
+
+double Model::forwardDBm() const
+{
+    double mW = 0.0;
+    for (int i = 0; i < 2; ++i)
+        if (transmitting(i))
+            mW += toMilliwatt(tone_[i].levelMilli / 1000.0);
+    return mW > 0 ? toDBm(mW) : -50.0;
+}
+
+void Model::updateTemperatures(double now)
+{
+    double dt = lastUpdate_ < 0 ? 0.0 : now - lastUpdate_;
+    if (lastUpdate_ < 0)
+        for (Tone& t : tone_)
+            t.tempC = knobs.paAmbientC;
+    lastUpdate_ = now;
+    double hottest = -1e9;
+    for (int i = 0; i < 2; ++i) {
+        double watts = transmitting(i) ? toMilliwatt(tone_[i].levelMilli / 1000.0) / 1000.0 : 0.0;
+        double target = knobs.paAmbientC + knobs.paCPerWatt * watts;
+        double k = knobs.paTauS > 0 ? 1.0 - std::exp(-dt / knobs.paTauS) : 1.0;
+        tone_[i].tempC += (target - tone_[i].tempC) * k;
+        hottest = std::max(hottest, tone_[i].tempC);
+    }
+    if (hottest >= knobs.paShutdownC)
+        shutDown_ = true;
+    else if (hottest < knobs.paRestartC)
+        shutDown_ = false;
+}
+
+double Model::receivedDBm()
+{
+    double samples = std::max<long>(rxNos_, 1);
+    double floor = knobs.noiseFloorDBm - 10.0 * std::log10(samples / 16.0);
+    std::normal_distribution<double> jitter(0.0, knobs.noiseJitterDB / std::sqrt(samples / 16.0));
+    double mW = toMilliwatt(floor + jitter(rng_));
+    double rx = rxFreqKHz_ / 1000.0;
+    if (transmitting(0) && transmitting(1)) {
+        double fLow = std::min(tone_[0].freqKHz, tone_[1].freqKHz) / 1000.0;
+        double fHigh = std::max(tone_[0].freqKHz, tone_[1].freqKHz) / 1000.0;
+        double meanLevel = (tone_[0].levelMilli + tone_[1].levelMilli) / 2000.0;
+        for (int order = 3; order <= 9; order += 2) {
+            int m = (order + 1) / 2;
+            double products[] = {m * fLow - (m - 1) * fHigh, m * fHigh - (m - 1) * fLow};
+            double level = knobs.pimIm3DBm + knobs.badConnectorDB - knobs.pimOrderStepDB * (order - 3) / 2 +
+                           knobs.pimSlope * (meanLevel - 43.0);
+            for (double f : products)
+                if (std::fabs(rx - f) * 1000.0 <= knobs.pimMatchKHz)
+                    mW += toMilliwatt(level);
+        }
+    }
+    for (const Interferer& i : knobs.interferers)
+        if (std::fabs(rx - i.freqMHz) * 1000.0 <= i.widthKHz / 2.0)
+            mW += toMilliwatt(i.levelDBm);
+    return toDBm(mW);
+}
+
+std::string Model::handle(const std::string& verb, const std::string& key, const std::string& value, double now)
+{
+    updateTemperatures(now);
+    std::string reply;
+    if (verb == "set")
+        reply = set(key, value);
+    else if (verb == "get")
+        reply = get(key);
+    else
+        reply = "Error unknown request\n";
+    updateTemperatures(now);
+    return reply;
+}
+
+std::string Model::set(const std::string& key, const std::string& value)
+{
+    if (key == "scpi_direct_on" || key == "scpi_direct_off") {
+        direct_ = key == "scpi_direct_on";
+        return ok();
+    }
+    std::vector<std::string> words = split(value);
+    std::vector<long> numbers;
+    for (const std::string& w : words) {
+        long n;
+        if (!parseLong(w, n))
+            return BadValue;
+        numbers.push_back(n);
+    }
+    if (key == "txrelevel2p" || key == "txrelevelp") {
+        size_t count = key == "txrelevel2p" ? 2 : 3;
+        if (numbers.size() != count)
+            return BadValue;
+        if (key == "txrelevel2p") {
+            // Both tones share the total power.
+            long each = numbers[0] - 3010;
+            tone_[0].levelMilli = tone_[1].levelMilli = each;
+        } else {
+            if (numbers[0] != 0 && numbers[0] != 1)
+                return OutOfRange;
+            tone_[numbers[0]].levelMilli = numbers[1];
+        }
+        return ok();
+    }
+    if (numbers.size() != 1)
+        return BadValue;
+    long n = numbers[0];
+    int t;
+    if ((t = toneIndex(key, "txfreq")) >= 0) {
+        tone_[t].freqKHz = n;
+        return ok();
+    }
+    if ((t = toneIndex(key, "txlevel")) >= 0) {
+        tone_[t].levelMilli = n;
+        return ok(n);
+    }
+    if ((t = toneIndex(key, "txonoff")) >= 0 || (t = toneIndex(key, "txcwonoff")) >= 0) {
+        if (n != 0 && n != 1)
+            return OutOfRange;
+        (key.compare(0, 4, "txcw") == 0 ? tone_[t].cw : tone_[t].on) = int(n);
+        return ok();
+    }
+    if ((t = toneIndex(key, "txatt")) >= 0) {
+        tone_[t].att = int(n);
+        return ok();
+    }
+    if (key == "rxfreq") {
+        rxFreqKHz_ = n;
+        return ok();
+    }
+    if (key == "rxnos") {
+        if (n <= 0)
+            return OutOfRange;
+        rxNos_ = n;
+        return ok();
+    }
+    return UnknownKey;
+}
+
+std::string Model::get(const std::string& key)
+{
+    int t;
+    if ((t = toneIndex(key, "txfreq")) >= 0)
+        return ok(tone_[t].freqKHz);
+    if ((t = toneIndex(key, "txonoff")) >= 0)
+        return ok(tone_[t].on);
+    if ((t = toneIndex(key, "txatt")) >= 0)
+        return ok(tone_[t].att);
+    if ((t = toneIndex(key, "patemp")) >= 0)
+        return ok(milli(tone_[t].tempC));
+    if (key == "rxfreq")
+        return ok(rxFreqKHz_);
+    if (key == "rxnos")
+        return ok(rxNos_);
+    if (key == "rxmagangfwdrev" || key == "rxmagang") {
+        std::uniform_real_distribution<double> phase(-180.0, 180.0);
+        std::vector<long> values = {milli(receivedDBm()), milli(phase(rng_))};
+        if (key == "rxmagangfwdrev") {
+            double fwd = forwardDBm();
+            values.push_back(milli(fwd));
+            values.push_back(milli(fwd - knobs.returnLossDB));
+        }
+        return ok(values);
+    }
+    if (key == "s11dbdeg")
+        return ok(std::vector<long>{milli(-knobs.returnLossDB), 0});
+    if (key == "firmwarerevmajor")
+        return ok(knobs.firmwareMajor);
+    if (key == "firmwarerevminor")
+        return ok(knobs.firmwareMinor);
+    if (key == "firmwarerevbugfix")
+        return ok(knobs.firmwareBugfix);
+    if (key == "deviceid")
+        return ok(knobs.deviceId);
+    if (key == "directtxon")
+        return ok(direct_ && (transmitting(0) || transmitting(1)) ? 1 : 0);
+    if (key == "pastemp")
+        return ok(milli(std::max(tone_[0].tempC, tone_[1].tempC)));
+    if (key == "alarms")
+        return ok(shutDown_ ? 1 : 0);
+    if (key == "pllslocked")
+        return ok(knobs.pllsLocked);
+    if (key == "supplyvoltage")
+        return ok(knobs.supplyMv);
+    return "Error unknown key\n";
+}
+
+}  // namespace hwsim

@@ -1,0 +1,208 @@
+#include "HwSim.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads the first line the child prints, waiting at most timeoutMs.
+std::string readLine(int fd, int timeoutMs)
+{
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (line.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+            break;
+        char buffer[64];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        line.append(buffer, size_t(n));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char e = text[++i];
+        if (e == 'n')
+            out += '\n';
+        else if (e == 'r')
+            out += '\r';
+        else if (e == 't')
+            out += '\t';
+        else if (e == 'x' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += e;
+    }
+    return out;
+}
+
+}  // namespace
+
+HwSim::HwSim(const std::string& scenario, unsigned long seed)
+{
+#ifndef KIVARO_HWSIM_PATH
+    why_ = "hwsim was not built";
+    return;
+#else
+    std::string tmpl = (fs::temp_directory_path() / "kivaro-hwsim-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        why_ = "mkdtemp failed";
+        return;
+    }
+    dir_ = tmpl;
+    logPath_ = dir_ + "/requests.log";
+    std::vector<std::string> args = {KIVARO_HWSIM_PATH, "--port", "0", "--log", logPath_, "--seed",
+                                     std::to_string(seed)};
+    if (!scenario.empty()) {
+        std::string path = dir_ + "/scenario.json";
+        std::ofstream(path) << scenario;
+        args.insert(args.end(), {"--scenario", path});
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        why_ = "pipe failed";
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        pid_ = -1;
+        ::close(out[0]);
+        why_ = std::string("cannot start hwsim: ") + std::strerror(rc);
+        return;
+    }
+    std::string line = readLine(out[0], 10000);
+    ::close(out[0]);
+    int port = std::atoi(line.c_str());
+    if (port <= 0) {
+        why_ = "hwsim printed no port (\"" + line + "\")";
+        stop();
+        return;
+    }
+    port_ = port;
+    if (const char* previous = std::getenv("KIVARO_HW_PORT")) {
+        hadPreviousPort_ = true;
+        previousPort_ = previous;
+    }
+    setenv("KIVARO_HW_PORT", std::to_string(port_).c_str(), 1);
+#endif
+}
+
+HwSim::~HwSim()
+{
+    stop();
+    if (port_ > 0) {
+        if (hadPreviousPort_)
+            setenv("KIVARO_HW_PORT", previousPort_.c_str(), 1);
+        else
+            unsetenv("KIVARO_HW_PORT");
+    }
+    if (!dir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+}
+
+void HwSim::stop()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+std::string HwSim::exchange(const std::string& bytes) const
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::string();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        char buffer[512];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 10000) > 0) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            reply.append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    return reply;
+}
+
+std::string HwSim::send(const std::string& control) const
+{
+    std::string reply = exchange(control + "\n");
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r'))
+        reply.pop_back();
+    return reply;
+}
+
+std::vector<std::string> HwSim::requests(size_t from) const
+{
+    std::vector<std::string> all;
+    std::ifstream in(logPath_);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t space = line.find(' ');
+        if (space != std::string::npos)
+            all.push_back(unescape(line.substr(space + 1)));
+    }
+    if (from >= all.size())
+        return {};
+    return std::vector<std::string>(all.begin() + long(from), all.end());
+}
