@@ -22,12 +22,13 @@ using Clock = std::chrono::steady_clock;
 const char* const Port = "/dev/ttyUSB0";
 const char* const FixSentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
-// A receiver: the master side of a pseudo-terminal whose slave is linked at
+// A GPS receiver: the master side of a pseudo-terminal whose slave is linked at
 // the port's device path. The fixture keeps a slave descriptor of its own so
-// the terminal and its queued input survive the reader's opens and closes.
-class Receiver {
+// the terminal and its queued input survive the reader's opens and closes,
+// and removes the link before the terminal can be given to anyone else.
+class GpsReceiver {
 public:
-    explicit Receiver(const TestRoot& root)
+    explicit GpsReceiver(const TestRoot& root) : link_(root.host(Port))
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(master_, 0);
@@ -40,10 +41,11 @@ public:
         tcgetattr(slave_, &raw);
         cfmakeraw(&raw);
         tcsetattr(slave_, TCSANOW, &raw);
-        EXPECT_EQ(symlink(slaveName.c_str(), root.host(Port).c_str()), 0);
+        EXPECT_EQ(symlink(slaveName.c_str(), link_.c_str()), 0);
     }
-    ~Receiver()
+    ~GpsReceiver()
     {
+        unlink(link_.c_str());
         unplug();
         if (slave_ >= 0)
             close(slave_);
@@ -58,6 +60,7 @@ public:
     }
 
 private:
+    std::string link_;
     int master_ = -1;
     int slave_ = -1;
 };
@@ -173,7 +176,7 @@ TEST(GpsParsing, PositionSentenceRule)
 TEST(GpsReader, CyclesOnAPseudoTerminal)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     _GPS_Location_ r = blank();
 
     receiver.send(FixSentence);
@@ -220,7 +223,7 @@ TEST(GpsReader, CyclesOnAPseudoTerminal)
 TEST(GpsReader, SilentPortTimesOut)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     ASSERT_EQ(GPSCOMM_InitRS232(Port), 0);
     char line[1000];
     auto start = Clock::now();
@@ -237,7 +240,7 @@ TEST(GpsReader, SilentPortTimesOut)
 TEST(GpsReader, NoPositionSentenceWithinFiveSeconds)
 {
     TestRoot root;
-    Receiver receiver(root);
+    GpsReceiver receiver(root);
     std::atomic<bool> done{false};
     std::thread talker([&] {
         while (!done) {
@@ -272,7 +275,7 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
         return false;
     };
     {
-        Receiver receiver(root);
+        GpsReceiver receiver(root);
         ASSERT_EQ(GPS_Start(Port), 0);
         EXPECT_EQ(GPS_Start(Port), 0);  // already running
         receiver.send(FixSentence);
@@ -287,7 +290,6 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
         receiver.unplug();
         EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status < 0; }));
     }
-    unlink(root.host(Port).c_str());
     EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == -1 && l.HasFixed == 1; }));
     GPS_Stop();
 }

@@ -1,0 +1,153 @@
+// The shared message boxes, the progress boxes and showing a box from a
+// server thread.
+#include "ModalAnswer.h"
+
+#include "shell/Global.h"
+#include "toolkit/CalInProgress_Form.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
+#include "toolkit/frm_MessageOK.h"
+#include "toolkit/frm_WarningBox.h"
+#include "toolkit/frm_WarningOK.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class MessageBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { MSGBOX_CreateSharedBoxes(); }
+};
+
+struct BoxCase {
+    MsgBox which;
+    const char* dialogName;
+    const char* button;
+    int result;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxes, SharedBoxesCarryTheirStartUpNames)
+{
+    EXPECT_EQ(Gp_WarningBox->objectName(), "Warning Box");
+    EXPECT_EQ(Gp_WarningOK->objectName(), "Warining OK");
+    EXPECT_EQ(Gp_MessageOK_Form->objectName(), "Message OK");
+    for (QDialog* box : {static_cast<QDialog*>(Gp_WarningBox), static_cast<QDialog*>(Gp_WarningOK),
+                         static_cast<QDialog*>(Gp_MessageOK_Form)}) {
+        EXPECT_TRUE(box->isModal());
+        EXPECT_EQ(box->parent(), nullptr);
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    }
+}
+
+TEST_F(MessageBoxes, EachButtonGivesTheBoxResultAndOneTraceLine)
+{
+    const BoxCase cases[] = {
+        {MsgBox::Question, "Warning Box", "btn_OK", 1},
+        {MsgBox::Question, "Warning Box", "btn_Cancel", 0},
+        {MsgBox::Warning, "Warining OK", "btn_OK", 1},
+        {MsgBox::Message, "Message OK", "btn_OK", 0},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::string(c.dialogName) + " " + c.button);
+        QString seenTitle, seenText;
+        answerModal(c.dialogName, [&](QWidget* d) {
+            seenTitle = d->windowTitle();
+            seenText = d->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(d, c.button);
+        });
+        testing::internal::CaptureStdout();
+        const int result = MSGBOX_Show(c.which, "Confirm Delete Report", "Delete it?\nReally");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(seenTitle, "Confirm Delete Report");
+        EXPECT_EQ(seenText, "Delete it?\nReally");
+        EXPECT_EQ(out, "MessageBox \"Confirm Delete Report\": Delete it?\\nReally\n");
+    }
+}
+
+TEST_F(MessageBoxes, EscapeRejectsOnlyBoxesWithACancel)
+{
+    auto progress = std::make_unique<MessageWithCancelButton_Form>(nullptr, nullptr, true);
+    auto notice = std::make_unique<CalInProgress_Form>(nullptr, nullptr, true);
+    struct {
+        QDialog* box;
+        bool closesOnEscape;
+    } cases[] = {
+        {Gp_WarningBox, true},
+        {Gp_WarningOK, false},
+        {Gp_MessageOK_Form, false},
+        {notice.get(), false},
+        {progress.get(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->show();
+        QTest::keyClick(c.box, Qt::Key_Escape);
+        EXPECT_EQ(c.box->isVisible(), !c.closesOnEscape);
+        c.box->hide();
+    }
+    EXPECT_FALSE(progress->Cancelled);
+}
+
+TEST_F(MessageBoxes, BoxesAskedForByAnotherThreadAreShownInTurnOnTheGuiThread)
+{
+    QStringList shown;
+    std::function<void(QWidget*)> answerNext = [&](QWidget* d) {
+        shown << d->windowTitle() + ":" + d->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(d, "btn_OK");
+        if (shown.size() < 3)
+            answerModal("Warining OK", answerNext);
+    };
+    // The GUI thread has the box open itself when the requests arrive.
+    answerModal("Warining OK", [&](QWidget* d) {
+        int r1 = 0, r2 = 0;
+        std::thread server([&] {
+            r1 = MSGBOX_Show(MsgBox::Warning, "Command Error", "one");
+            r2 = MSGBOX_Show(MsgBox::Warning, "Command Error", "two");
+        });
+        server.join();
+        EXPECT_EQ(r1, MSGBOX_POSTED);
+        EXPECT_EQ(r2, MSGBOX_POSTED);
+        QTest::qWait(50);  // the requests reach the GUI thread while the box is busy
+        answerNext(d);
+    });
+    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "first");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 3 && !Gp_WarningOK->isVisible(); }, 5000));
+    EXPECT_EQ(shown, QStringList({"PAs Too Hot:first", "Command Error:one", "Command Error:two"}));
+}
+
+TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
+{
+    for (bool exitOnCancel : {false, true}) {
+        SCOPED_TRACE(exitOnCancel);
+        MessageWithCancelButton_Form box(nullptr, nullptr, true);
+        box.SetMessage("Calibrating");
+        box.SetExitOnCancel(exitOnCancel);
+        box.SetPrograssMax(10);
+        box.SetProgressState(3);
+        box.show();
+        QTest::mouseClick(box.btn_Cancel, Qt::LeftButton);
+        EXPECT_TRUE(box.Cancelled);
+        EXPECT_EQ(box.isVisible(), !exitOnCancel);
+        box.show();
+        EXPECT_FALSE(box.Cancelled);
+        EXPECT_TRUE(box.isVisible());
+    }
+}
+
+TEST(ProgressBoxes, ShowingPrintsTheMessage)
+{
+    CalInProgress_Form box(nullptr, nullptr, true);
+    box.SetMessage("Saving Setup File");
+    testing::internal::CaptureStdout();
+    box.show();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MessageBox \"Progress\": Saving Setup File\n");
+}

@@ -1,0 +1,42 @@
+// Small helpers shared by the form classes of the toolkit: fonts, cursors,
+// backgrounds, picture buttons and the default slot warning.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+// A font of the given family, size and weight. Sizes are pixel heights: the
+// forms were laid out for a toolkit that rendered fonts at 72 dpi, where a
+// point is a pixel, and they keep that layout on any screen.
+QFont FORM_Font(const QString& family, int size, bool bold);
+// The same font as base with another size and weight.
+QFont FORM_Font(const QFont& base, int size, bool bold);
+
+// Gives w, and with children every widget below it, the blank cursor: the
+// screen is worked by touch and shows no pointer.
+void FORM_BlankCursor(QWidget* w, bool children);
+
+// Fills w's background with colour.
+void FORM_SetBackground(QWidget* w, const QColor& colour);
+
+// The common set-up of a form's dialog: object name (fallback when name is
+// null or empty), modality, size (fixed: minimum, maximum and base size too),
+// caption, background, the window icon, and no keyboard focus of its own.
+void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,
+                      bool fixed, const QString& caption, const QColor& background);
+
+// A push button without text that shows picture at the picture's own size,
+// takes no focus and carries the blank cursor.
+QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,
+                                const QPixmap& picture, const QFont& font);
+
+// The warning a generated form's default slot prints: "<slot>: Not implemented yet!".
+void FORM_NotImplemented(const char* slot);

@@ -1,0 +1,164 @@
+#include "toolkit/MessageBoxes.h"
+
+#include "shell/Global.h"
+#include "toolkit/Pictures.h"
+#include "toolkit/frm_MessageOK.h"
+#include "toolkit/frm_WarningBox.h"
+#include "toolkit/frm_WarningOK.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+QDialog* sharedBox(MsgBox which)
+{
+    switch (which) {
+    case MsgBox::Question: return Gp_WarningBox;
+    case MsgBox::Warning: return Gp_WarningOK;
+    case MsgBox::Message: return Gp_MessageOK_Form;
+    }
+    return nullptr;
+}
+
+int runBox(MsgBox which, const QString& caption, const QString& text)
+{
+    QDialog* box = sharedBox(which);
+    if (!box) {
+        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        return MSGBOX_NO_BOX;
+    }
+    box->findChild<QLabel*>("lbl_Message")->setText(text);
+    box->setWindowTitle(caption);
+    return box->exec();
+}
+
+// Boxes asked for by other threads, waiting on the GUI thread. Only the GUI
+// thread touches this queue.
+struct Pending {
+    MsgBox which;
+    QString caption;
+    QString text;
+};
+std::deque<Pending> g_pending;
+bool g_draining = false;
+bool g_retryScheduled = false;
+
+void drainPending()
+{
+    if (g_draining)
+        return;  // the loop below is running further up this stack
+    g_draining = true;
+    while (!g_pending.empty()) {
+        QDialog* box = sharedBox(g_pending.front().which);
+        if (box && box->isVisible()) {
+            // The GUI thread has this box open itself: try again shortly.
+            if (!g_retryScheduled) {
+                g_retryScheduled = true;
+                QTimer::singleShot(100, qApp, [] {
+                    g_retryScheduled = false;
+                    drainPending();
+                });
+            }
+            break;
+        }
+        Pending p = g_pending.front();
+        g_pending.pop_front();
+        runBox(p.which, p.caption, p.text);
+    }
+    g_draining = false;
+}
+
+// Prints the trace line of a box being shown and keeps Escape from rejecting
+// boxes that have no way to be rejected by touch.
+class BoxWatcher : public QObject {
+public:
+    BoxWatcher(QDialog* box, bool ignoreEscape) : QObject(box), ignoreEscape_(ignoreEscape) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !e->spontaneous()) {
+            auto* box = static_cast<QWidget*>(obj);
+            auto* label = box->findChild<QLabel*>("lbl_Message");
+            QString text = label ? label->text() : QString();
+            text.replace('\n', "\\n");
+            printf("MessageBox \"%s\": %s\n", qPrintable(box->windowTitle()), qPrintable(text));
+        } else if (ignoreEscape_ && e->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool ignoreEscape_;
+};
+
+}  // namespace
+
+void MSGBOX_CreateSharedBoxes()
+{
+    if (!Gp_WarningBox)
+        Gp_WarningBox = new frm_WarningBox(nullptr, "Warning Box", true);
+    if (!Gp_MessageOK_Form)
+        Gp_MessageOK_Form = new frm_MessageOK(nullptr, "Message OK", true);
+    if (!Gp_WarningOK)
+        Gp_WarningOK = new frm_WarningOK(nullptr, "Warining OK", true);
+}
+
+int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
+{
+    if (QThread::currentThread() == qApp->thread())
+        return runBox(which, caption, text);
+    QMetaObject::invokeMethod(
+        qApp,
+        [p = Pending{which, caption, text}] {
+            g_pending.push_back(p);
+            drainPending();
+        },
+        Qt::QueuedConnection);
+    return MSGBOX_POSTED;
+}
+
+void MSGBOX_Install(QDialog* box, bool ignoreEscape)
+{
+    box->installEventFilter(new BoxWatcher(box, ignoreEscape));
+}
+
+QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font, const QString& text)
+{
+    auto* l = new QLabel(box);
+    l->setObjectName("lbl_Message");
+    l->setGeometry(place);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(false);
+    l->setText(text);
+    return l;
+}
+
+QLabel* MSGBOX_Banner(QDialog* box)
+{
+    auto* l = new QLabel(box);
+    l->setObjectName("plbl_Warning");
+    l->setGeometry(110, 0, 275, 65);
+    l->setPixmap(PIC_WarningBanner(QSize(285, 70)));
+    l->setScaledContents(true);
+    return l;
+}
+
+QPixmap MSGBOX_OKPicture()
+{
+    return PIC_RoundButton(QSize(100, 100), PicSign::Tick, PicColour::Green, "OK");
+}
+
+QPixmap MSGBOX_CancelPicture()
+{
+    return PIC_RoundButton(QSize(100, 100), PicSign::Cross, PicColour::Red, "Cancel");
+}

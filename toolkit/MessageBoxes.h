@@ -1,0 +1,48 @@
+// The shared message boxes: creating them, showing one from any thread, and
+// the parts their forms have in common.
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QDialog;
+class QLabel;
+
+// The three shared boxes.
+enum class MsgBox {
+    Question,  // Gp_WarningBox: OK returns 1, Cancel 0
+    Warning,   // Gp_WarningOK: returns 1
+    Message,   // Gp_MessageOK_Form: returns 0
+};
+
+// Result of MSGBOX_Show when the box was handed to the GUI thread.
+constexpr int MSGBOX_POSTED = -1;
+// Result of MSGBOX_Show when the box has not been created.
+constexpr int MSGBOX_NO_BOX = -2;
+
+// Creates the three shared boxes, parentless and modal: Gp_WarningBox
+// ("Warning Box"), Gp_MessageOK_Form ("Message OK") and Gp_WarningOK
+// ("Warining OK"). A box that already exists is kept.
+void MSGBOX_CreateSharedBoxes();
+
+// Shows a shared box with a caption and a text. On the GUI thread it sets the
+// box's text and caption, runs it modally and returns its result. On any other
+// thread the request is queued to the GUI thread, which shows the queued boxes
+// one after the other once the box is free; the call returns MSGBOX_POSTED at
+// once and never waits for the GUI thread.
+int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
+
+// Parts of the boxes' forms.
+// Makes box print one trace line with its caption and the text of its
+// "lbl_Message" label whenever it is shown; with ignoreEscape the Escape key
+// does not reject it (a box the touch screen cannot reject).
+void MSGBOX_Install(QDialog* box, bool ignoreEscape);
+// A centred message label that breaks lines only at line breaks.
+QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font, const QString& text);
+// The warning banner label of the warning boxes.
+QLabel* MSGBOX_Banner(QDialog* box);
+// The 100 x 100 OK and Cancel pictures.
+QPixmap MSGBOX_OKPicture();
+QPixmap MSGBOX_CancelPicture();

@@ -1,0 +1,152 @@
+#include "toolkit/Pictures.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <algorithm>
+
+namespace {
+
+QColor discColour(PicColour c)
+{
+    switch (c) {
+    case PicColour::Blue: return QColor(30, 90, 200);
+    case PicColour::Red: return QColor(205, 30, 30);
+    case PicColour::Green: return QColor(30, 160, 50);
+    }
+    return Qt::gray;
+}
+
+QPixmap blank(QSize size, const QColor& background)
+{
+    QPixmap pm(size);
+    pm.fill(background);
+    return pm;
+}
+
+// Largest bold sans-serif font, at most maxPx high, in which text fits width.
+QFont fittingFont(const QString& text, int width, int maxPx)
+{
+    QFont f("Helvetica");
+    f.setBold(true);
+    for (int px = maxPx; px > 6; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            break;
+    }
+    return f;
+}
+
+void drawDisc(QPainter& p, const QRectF& r, const QColor& colour)
+{
+    QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.75);
+    g.setColorAt(0, colour.lighter(160));
+    g.setColorAt(1, colour.darker(130));
+    p.setPen(QPen(colour.darker(170), std::max(1.0, r.width() / 30)));
+    p.setBrush(g);
+    p.drawEllipse(r);
+}
+
+// The white sign inside the disc r.
+void drawSign(QPainter& p, const QRectF& r, PicSign sign)
+{
+    const double u = r.width() / 10;  // one tenth of the disc
+    const QPointF c = r.center();
+    QPen pen(Qt::white, 1.4 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::white);
+    switch (sign) {
+    case PicSign::Cross:
+        p.drawLine(c + QPointF(-2.4 * u, -2.4 * u), c + QPointF(2.4 * u, 2.4 * u));
+        p.drawLine(c + QPointF(2.4 * u, -2.4 * u), c + QPointF(-2.4 * u, 2.4 * u));
+        return;
+    case PicSign::Tick: {
+        QPainterPath path(c + QPointF(-3 * u, 0));
+        path.lineTo(c + QPointF(-0.8 * u, 2.4 * u));
+        path.lineTo(c + QPointF(3 * u, -2.6 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        return;
+    }
+    default:
+        break;
+    }
+    // Arrows: a shaft and a filled head, drawn pointing right and turned.
+    p.save();
+    p.translate(c);
+    p.rotate(sign == PicSign::LeftArrow ? 180 : sign == PicSign::UpArrow ? -90 : 0);
+    p.drawLine(QPointF(-3 * u, 0), QPointF(0.5 * u, 0));
+    p.setPen(QPen(Qt::white, 0.5 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(QPolygonF({QPointF(3.2 * u, 0), QPointF(0, -2.6 * u), QPointF(0, 2.6 * u)}));
+    p.restore();
+}
+
+}  // namespace
+
+QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
+                        const QColor& background)
+{
+    QPixmap pm = blank(size, background);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int w = size.width(), h = size.height();
+    QRectF disc, text;
+    if (word.isEmpty()) {
+        const double d = std::min(w, h) - 4;
+        disc = QRectF((w - d) / 2, (h - d) / 2, d, d);
+    } else if (w * 10 >= h * 16) {  // wide: disc left, word right
+        const double d = h - 6;
+        disc = QRectF(3, 3, d, d);
+        text = QRectF(d + 6, 0, w - d - 8, h);
+    } else {  // about square: disc above the word
+        const double d = h * 0.68;
+        disc = QRectF((w - d) / 2, 2, d, d);
+        text = QRectF(0, d + 2, w, h - d - 2);
+    }
+    drawDisc(p, disc, discColour(colour));
+    drawSign(p, disc, sign);
+    if (!word.isEmpty()) {
+        p.setPen(Qt::black);
+        p.setFont(fittingFont(word, int(text.width()) - 2, std::min(int(text.height() * 0.8), h / 3)));
+        p.drawText(text, Qt::AlignCenter, word);
+    }
+    return pm;
+}
+
+QPixmap PIC_WarningBanner(QSize size)
+{
+    QPixmap pm = blank(size, Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = size.height(), side = h - 6;
+    const QPolygonF triangle({QPointF(3 + side / 2, 3), QPointF(3 + side, h - 3), QPointF(3, h - 3)});
+    p.setPen(QPen(QColor(120, 60, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 150, 0));
+    p.drawPolygon(triangle);
+    QFont f("Helvetica");
+    f.setBold(true);
+    f.setPixelSize(int(h * 0.55));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(3, h * 0.25, side, h * 0.75), Qt::AlignCenter, "!");
+    p.setFont(fittingFont("Warning!", int(size.width() - side - 16), int(h * 0.7)));
+    p.drawText(QRectF(side + 12, 0, size.width() - side - 12, h), Qt::AlignLeft | Qt::AlignVCenter, "Warning!");
+    return pm;
+}
+
+QPixmap PIC_WindowIcon()
+{
+    QPixmap pm = blank(QSize(14, 15), Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.setBrush(QColor(255, 150, 0));
+    p.drawPolygon(QPolygonF({QPointF(7, 1), QPointF(13, 14), QPointF(1, 14)}));
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawLine(QPointF(7, 5), QPointF(7, 10));
+    p.drawPoint(QPointF(7, 12.5));
+    return pm;
+}
