@@ -1,28 +1,21 @@
-// The toolkit's own pictures, drawn with QPainter: the pictures of the picture
-// buttons (captions drawn into them, since picture buttons carry no text) and
-// the status-bar icon files that the instrument keeps in "/pim/img/".
-// Drawing needs a QGuiApplication (fonts).
+// Pictures of the status bar, the status screen and the full-screen graph
+// view, drawn with QPainter: the button pictures that the round buttons of
+// toolkit/Pictures.h do not cover (captions drawn into them, since picture
+// buttons carry no text), and the status-bar icon files that the instrument
+// keeps in "/pim/img/". Drawing needs a QGuiApplication (fonts).
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <string>
 
-enum ART_Picture {
-    ART_Ok,           // green check mark over "OK"
-    ART_Cancel,       // red cross over "Cancel"
-    ART_Exit,         // arrow out of a door, "Exit"
-    ART_Gps,          // GPS symbol over "GPS"
-    ART_StepLeft,     // small arrow left (fine move)
-    ART_StepRight,
-    ART_PeakLeft,     // a peak with an arrow to the left
-    ART_PeakRight,
-    ART_ValleyLeft,   // a valley with an arrow to the left
-    ART_ValleyRight,
-};
-
-// A button picture of the given size.
-QPixmap ART_ButtonPicture(ART_Picture picture, int width, int height);
+// The status screen's GPS button: the GPS symbol over the word "GPS".
+QPixmap ART_GpsButton(QSize size);
+// The graph view's search buttons: a peak (or a valley) with an arrow to the
+// left (or right) under it.
+QPixmap ART_SearchButton(QSize size, bool peak, bool left);
 
 // The GPS symbol of the status bar (34 x 34) in the state colour.
 QImage ART_GpsIcon(const QColor& color);

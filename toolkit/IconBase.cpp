@@ -1,5 +1,7 @@
 #include "toolkit/IconBase.h"
 
+#include "toolkit/FormTools.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -24,7 +26,7 @@ void ICON_Paint(QWidget* icon, const std::function<void(QPainter&)>& draw)
 
 QFont ICON_Font(int points)
 {
-    return QFont("helvetica", points, QFont::Bold);
+    return FORM_Font("helvetica", points, true);
 }
 
 IconBase::IconBase(QWidget* parent, const char* name)
