@@ -14,9 +14,13 @@ namespace {
 // How often the texts follow the status bar's copy of the reading.
 constexpr int RefreshMs = 250;
 
+// An empty hemisphere field (a zero letter) ends the text after the minutes.
 QString coordinate(const char* name, const _GPS_DegMinDir_& c)
 {
-    return QString::asprintf("%s: %.0f deg %.4f' %c", name, c.Deg, c.Min, c.Dir);
+    QString text = QString::asprintf("%s: %.0f deg %.4f' ", name, c.Deg, c.Min);
+    if (c.Dir)
+        text += QChar(c.Dir);
+    return text;
 }
 
 QString statusText(int status)

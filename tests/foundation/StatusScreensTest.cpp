@@ -163,6 +163,9 @@ TEST_F(StatusScreen, GpsDetailsTexts)
     lost.DisplayedFixTime = QDateTime(QDate(2024, 3, 1), QTime(14, 3, 7)).toSecsSinceEpoch();
     _GPS_Location_ locked = lost;
     locked.Status = GPS_STATUS_FIX;
+    _GPS_Location_ noFields = locked;  // a fix sent with empty coordinate fields
+    noFields.Latitude = {0, 0, 0};
+    noFields.Longitude = {0, 0, 0};
 
     struct Case {
         _GPS_Location_ reading;
@@ -175,6 +178,8 @@ TEST_F(StatusScreen, GpsDetailsTexts)
         {lost, "Can't find GPS device  (Last Valid Reading 2.5 Min Ago)", "Latitude: 48 deg 7.0380' N",
          "Longitude: 11 deg 31.0000' E", "Data Taken: Fri Mar 1 2024 @ 14:03:07"},
         {locked, "GPS Locked", "Latitude: 48 deg 7.0380' N", "Longitude: 11 deg 31.0000' E",
+         "Data Taken: Fri Mar 1 2024 @ 14:03:07"},
+        {noFields, "GPS Locked", "Latitude: 0 deg 0.0000' ", "Longitude: 0 deg 0.0000' ",
          "Data Taken: Fri Mar 1 2024 @ 14:03:07"},
     };
     GPSData_Form form;
