@@ -59,6 +59,17 @@ public:
     int SetAttenuator(int tone, int step);
     int GetAttenuator(int tone, int* step);
     int GetOnOff(int tone, int* on);
+
+    // Entry dialogs on the shared numeric keypad (GeneratorEntry.cpp).
+    // Tone frequency within the tone's range(s): an accepted value is moved
+    // to the 0.2 MHz grid, stored in *MHz and, with apply 1, sent and read
+    // back. *accepted is 1 when the user entered a value, else 0 with *MHz
+    // unchanged. Returns 0.
+    int OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted);
+    // Transmit power per tone within MinTxPower..MaxTxPower, sent to both
+    // tones. Returns 0, or -1 / -2 when tone 1 / tone 2 refused the level
+    // (*accepted then stays 0).
+    int OpenSetPowerMenu(char unused, double* dBm, char* accepted);
 };
 
 // Round half away from zero.

@@ -6,6 +6,7 @@
 #include "foundation/LinePowerLimit.h"
 #include "foundation/Receiver.h"
 #include "shell/Global.h"
+#include "toolkit/MessageBoxes.h"
 
 #include <cstdio>
 
@@ -102,7 +103,8 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     if (samples <= 16)
         return 0;
     // The text names 43.0 dBm, the limit of every model.
-    LINEPOWER_ShowWarning("", "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    MSGBOX_Show(MsgBox::Warning, "",
+                "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
     Gp_Receiver->SetNumberOfSamples(16);
     return 0;
 }

@@ -6,7 +6,6 @@ namespace {
 
 std::function<int()> onLinePowerSource;
 std::function<double()> targetTxPowerSource;
-std::function<void(const char*, const char*)> warningBox;
 
 }  // namespace
 
@@ -20,11 +19,6 @@ void LINEPOWER_SetTargetTxPowerSource(std::function<double()> targetTxPower)
     targetTxPowerSource = std::move(targetTxPower);
 }
 
-void LINEPOWER_SetWarningBox(std::function<void(const char* caption, const char* text)> showWarning)
-{
-    warningBox = std::move(showWarning);
-}
-
 int LINEPOWER_OnLinePower()
 {
     return onLinePowerSource ? onLinePowerSource() : 0;
@@ -33,10 +27,4 @@ int LINEPOWER_OnLinePower()
 double LINEPOWER_TargetTxPower()
 {
     return targetTxPowerSource ? targetTxPowerSource() : 0.0;
-}
-
-void LINEPOWER_ShowWarning(const char* caption, const char* text)
-{
-    if (warningBox)
-        warningBox(caption, text);
 }

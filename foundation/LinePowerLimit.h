@@ -1,8 +1,8 @@
 // What the line-power transmit limit (Hardware::TestAC_PowerLimitAndReconfig)
-// takes from other modules: the status bar's line-power flag, the PIM test
-// point's target power and the shared OK warning box. Start-up wires them once
-// the status bar, the test point and the boxes exist; until then the
-// instrument counts as not on line power and the limit does nothing.
+// takes from other modules: the status bar's line-power flag and the PIM test
+// point's target power. Start-up wires them once the status bar and the test
+// point exist; until then the instrument counts as not on line power and the
+// limit does nothing.
 #pragma once
 
 #include <functional>
@@ -11,11 +11,7 @@
 void LINEPOWER_SetOnLinePowerSource(std::function<int()> onLinePower);
 // The test point's target transmit power per tone, dBm.
 void LINEPOWER_SetTargetTxPowerSource(std::function<double()> targetTxPower);
-// Shows the modal OK warning box with a caption and a text and returns when
-// it was closed.
-void LINEPOWER_SetWarningBox(std::function<void(const char* caption, const char* text)> showWarning);
 
 // Used by the hardware identity.
 int LINEPOWER_OnLinePower();
 double LINEPOWER_TargetTxPower();
-void LINEPOWER_ShowWarning(const char* caption, const char* text);

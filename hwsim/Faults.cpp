@@ -35,7 +35,7 @@ std::string Faults::add(const std::string& spec)
     if (kindEnd != std::string::npos)
         fault.arg = spec.substr(kindEnd + 1);
 
-    static const std::set<std::string> plain = {"few", "empty", "silent", "long", "crlf"};
+    static const std::set<std::string> plain = {"few", "empty", "silent", "long", "crlf", "split"};
     long ms;
     if (plain.count(fault.kind)) {
         if (!fault.arg.empty())

@@ -82,10 +82,12 @@ double Model::receivedDBm()
     double floor = knobs.noiseFloorDBm - 10.0 * std::log10(samples / 16.0);
     std::normal_distribution<double> jitter(0.0, knobs.noiseJitterDB / std::sqrt(samples / 16.0));
     double mW = toMilliwatt(floor + jitter(rng_));
-    double rx = rxFreqKHz_ / 1000.0;
+    // Frequencies in kHz: the tones and the receiver are set in whole kHz,
+    // so IM products are compared exactly.
+    double rx = double(rxFreqKHz_);
     if (transmitting(0) && transmitting(1)) {
-        double fLow = std::min(tone_[0].freqKHz, tone_[1].freqKHz) / 1000.0;
-        double fHigh = std::max(tone_[0].freqKHz, tone_[1].freqKHz) / 1000.0;
+        double fLow = double(std::min(tone_[0].freqKHz, tone_[1].freqKHz));
+        double fHigh = double(std::max(tone_[0].freqKHz, tone_[1].freqKHz));
         double meanLevel = (tone_[0].levelMilli + tone_[1].levelMilli) / 2000.0;
         for (int order = 3; order <= 9; order += 2) {
             int m = (order + 1) / 2;
@@ -93,12 +95,12 @@ double Model::receivedDBm()
             double level = knobs.pimIm3DBm + knobs.badConnectorDB - knobs.pimOrderStepDB * (order - 3) / 2 +
                            knobs.pimSlope * (meanLevel - 43.0);
             for (double f : products)
-                if (std::fabs(rx - f) * 1000.0 <= knobs.pimMatchKHz)
+                if (std::fabs(rx - f) <= knobs.pimMatchKHz)
                     mW += toMilliwatt(level);
         }
     }
     for (const Interferer& i : knobs.interferers)
-        if (std::fabs(rx - i.freqMHz) * 1000.0 <= i.widthKHz / 2.0)
+        if (std::fabs(rx - std::round(i.freqMHz * 1000.0)) <= i.widthKHz / 2.0)
             mW += toMilliwatt(i.levelDBm);
     return toDBm(mW);
 }

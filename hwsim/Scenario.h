@@ -11,7 +11,8 @@
 //   pa_ambient_c, pa_c_per_watt, pa_tau_s, pa_shutdown_c,
 //   pa_restart_c                                                 numbers
 //   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w}, ...]
-//                 (replaces the list; width_khz optional, 200)
+//                 (replaces the list; freq_mhz to the nearest kHz; width_khz
+//                 optional, 200)
 //   faults        ["KEY[@N] KIND [ARG]", ...] (added; see Faults.h)
 //
 // The model of a cable with reflectors and PIM sources at distances (velocity

@@ -198,10 +198,12 @@ void Server::process(Connection& c, double now)
 
     if (line.compare(0, 4, "sim.") == 0) {
         std::string reply = control(line);
-        finish(c, reply);
+        // The refusal starts before the reply goes out, so that no request
+        // the peer sends after it can still reach the listening socket.
         long ms;
         if (reply == "OK\n" && line.compare(0, 11, "sim.refuse ") == 0 && parseLong(line.substr(11), ms))
             refuseFor(ms);
+        finish(c, reply);
         return;
     }
     logRequest(raw, now);
@@ -224,8 +226,8 @@ void Server::process(Connection& c, double now)
         else if (fault->kind == "reply")
             finish(c, fault->arg);
         else {
-            drop(c, true);
             refuseFor(fault->millis());
+            drop(c, true);
         }
         return;
     }
@@ -243,6 +245,12 @@ void Server::process(Connection& c, double now)
     } else if (kind == "crlf") {
         reply.insert(reply.size() - 1, "\r");
         finish(c, reply);
+    } else if (kind == "split") {
+        size_t half = reply.size() / 2;
+        ::send(c.fd, reply.data(), half, MSG_NOSIGNAL);
+        c.state = State::Waiting;
+        c.deadline = now + 0.05;
+        c.data = reply.substr(half);
     } else if (kind == "empty") {
         drop(c, false);
     } else if (kind == "silent") {

@@ -1,13 +1,18 @@
 // The hardware identity: EEPROM images to identity and calibration state,
 // the hardware server's firmware numbers, direct mode and the line-power limit.
+#include "ModalAnswer.h"
 #include "SimReplies.h"
 #include "TestRoot.h"
 #include "foundation/Hardware.h"
 #include "foundation/LinePowerLimit.h"
 #include "foundation/Receiver.h"
 #include "shell/Global.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -146,17 +151,11 @@ TEST(HardwareIdentity, LinePowerLimit)
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver receiver;
     Gp_Receiver = &receiver;
+    MSGBOX_CreateSharedBoxes();
     int onLinePower = 0;
     double power = 0;
-    std::vector<std::string> boxes;
-    size_t mark = 0;
-    size_t requestsAtBox = 0;
     LINEPOWER_SetOnLinePowerSource([&] { return onLinePower; });
     LINEPOWER_SetTargetTxPowerSource([&] { return power; });
-    LINEPOWER_SetWarningBox([&](const char* caption, const char* text) {
-        boxes.push_back(std::string(caption) + "|" + text);
-        requestsAtBox = sim.requests(mark).size();
-    });
 
     struct Case {
         bool limitOn;
@@ -180,32 +179,41 @@ TEST(HardwareIdentity, LinePowerLimit)
         onLinePower = c.online;
         power = c.power;
         simReply(sim, "rxnos", c.samples);
-        mark = sim.requests().size();
-        boxes.clear();
+        size_t mark = sim.requests().size();
+        // Answers the warning box whenever it shows (its event loop runs the timer).
+        int boxes = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!Gp_WarningOK->isVisible())
+                return;
+            ++boxes;
+            EXPECT_EQ(Gp_WarningOK->windowTitle(), "");
+            EXPECT_EQ(Gp_WarningOK->findChild<QLabel*>("lbl_Message")->text(),
+                      "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+            EXPECT_EQ(sim.requests(mark).size(), 1u);  // the box comes before the change
+            clickButton(Gp_WarningOK, "btn_OK");
+        });
+        answer.start(10);
         EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
         auto requests = sim.requests(mark);
+        EXPECT_EQ(boxes, c.switched ? 1 : 0) << c.power << " " << c.samples;
         if (c.switched) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], "|When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
             ASSERT_EQ(requests.size(), 2u);
             EXPECT_EQ(requests[0], "get:rxnos\n");
             EXPECT_EQ(requests[1], "set:rxnos 16\n");
-            EXPECT_EQ(requestsAtBox, 1u);  // the box comes before the change
         } else {
-            EXPECT_TRUE(boxes.empty()) << c.power << " " << c.samples;
             for (const auto& r : requests)
-                EXPECT_EQ(r.rfind("set:", 0), std::string::npos) << r;
+                EXPECT_EQ(r.rfind("set:", 0), std::string::npos) << c.power << " " << c.samples << ": " << r;
         }
     }
     LINEPOWER_SetOnLinePowerSource(nullptr);
     LINEPOWER_SetTargetTxPowerSource(nullptr);
-    LINEPOWER_SetWarningBox(nullptr);
     Gp_Receiver = nullptr;
 
     // Unwired, the instrument counts as on battery.
     Hardware hw;
     hw.ACPowerLimitOn = true;
-    mark = sim.requests().size();
+    size_t mark = sim.requests().size();
     EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
     EXPECT_EQ(sim.requests().size(), mark);
 }

@@ -1,8 +1,40 @@
-// The simulator seen from outside: its request log, control channel,
-// persistence and physics.
+// The simulator seen from outside: protocol, request log, control channel,
+// faults and physics.
 #include "HwSim.h"
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
 
+#include <chrono>
+#include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A quiet receiver: no noise jitter and a floor far below every signal.
+const char* const Quiet = R"({"noise_floor_dbm": -170, "noise_jitter_db": 0})";
+
+double level(Receiver& r)
+{
+    double dBm = 0;
+    EXPECT_EQ(r.GetRSSI(&dBm), 0);
+    return dBm;
+}
+
+long getLong(const char* key)
+{
+    long value = -1;
+    int status = -1;
+    CLIENT_GetLong(key, &value, &status, HardwareServer);
+    EXPECT_EQ(status, 0) << key;
+    return value;
+}
+
+}  // namespace
 
 TEST(Simulator, AnswersLogsAndKeepsState)
 {
@@ -10,7 +42,223 @@ TEST(Simulator, AnswersLogsAndKeepsState)
     ASSERT_TRUE(sim.ok()) << sim.why();
     EXPECT_EQ(sim.exchange("set:txfreq[1] 733000\n"), "OK\n");
     EXPECT_EQ(sim.exchange("get:txfreq[1]\n"), "OK 733000\n");
-    EXPECT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
-    EXPECT_EQ(sim.exchange("get:rxnos\n"), "ERROR 5\n");
-    EXPECT_EQ(sim.requests(), (std::vector<std::string>{"set:txfreq[1] 733000\n", "get:txfreq[1]\n", "get:rxnos\n"}));
+    EXPECT_EQ(sim.exchange("set:txlevel[2] 40000\n"), "OK 40000\n");
+    EXPECT_EQ(sim.exchange("set:txonoff[1] 2\n"), "ERROR 4\n");
+    EXPECT_EQ(sim.exchange("set:rxfreq 7x\n"), "ERROR 3\n");
+    EXPECT_EQ(sim.exchange("set:nosuch 1\n"), "ERROR 2\n");
+    EXPECT_EQ(sim.exchange("get:nosuch\n"), "Error unknown key\n");
+    EXPECT_EQ(sim.exchange("set:scpi_direct_on \n"), "OK\n");
+    EXPECT_EQ(sim.exchange("set: txrelevelp 1 41000 500\n"), "OK\n");
+    EXPECT_EQ(sim.exchange("get:rxnos"), "OK 16\n");  // a request cut short by the peer's close
+    EXPECT_EQ(sim.send("sim.scenario {\"nosuch\": 1}"), "Error unknown scenario member nosuch");
+    EXPECT_EQ(sim.send("sim.fault rxnos bogus"), "Error unknown fault bogus");
+    EXPECT_EQ(sim.send("sim.nosuch"), "Error unknown control request sim.nosuch");
+    EXPECT_EQ(sim.requests(), (std::vector<std::string>{
+                                  "set:txfreq[1] 733000\n", "get:txfreq[1]\n", "set:txlevel[2] 40000\n",
+                                  "set:txonoff[1] 2\n", "set:rxfreq 7x\n", "set:nosuch 1\n", "get:nosuch\n",
+                                  "set:scpi_direct_on \n", "set: txrelevelp 1 41000 500\n", "get:rxnos"}));
+    // A new connection sees the state: tone 2's level came from the relevel request.
+    EXPECT_EQ(sim.exchange("set:txlevel[2] 41000\n"), "OK 41000\n");
+
+    // Time stamps never go back.
+    std::ifstream log(sim.logPath());
+    double previous = 0, stamp;
+    std::string rest;
+    while (log >> stamp && std::getline(log, rest)) {
+        EXPECT_GE(stamp, previous);
+        previous = stamp;
+    }
+    EXPECT_GT(previous, 0);
+}
+
+TEST(Simulator, FaultsCountAndClear)
+{
+    HwSim sim(R"({"faults": ["*@1 ERROR 9", "rxfreq Error down"]})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    EXPECT_EQ(sim.exchange("get:rxfreq\n"), "Error down\n");  // its own fault first
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "ERROR 9\n");
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 16\n");
+    EXPECT_EQ(sim.exchange("get:rxfreq\n"), "Error down\n");
+    EXPECT_EQ(sim.send("sim.clear rxfreq"), "OK");
+    EXPECT_EQ(sim.exchange("get:rxfreq\n"), "OK 0\n");
+    EXPECT_EQ(sim.send("sim.fault rxnos@2 few"), "OK");
+    EXPECT_EQ(sim.send("sim.fault txfreq[1] crlf"), "OK");
+    EXPECT_EQ(sim.send("sim.clear"), "OK");
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 16\n");
+    EXPECT_EQ(sim.exchange("get:txfreq[1]\n"), "OK 0\n");
+}
+
+TEST(Simulator, DelayedReplyHoldsUpNoOtherConnection)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 400"), "OK");
+    auto start = Clock::now();
+    std::string delayed;
+    std::thread slow([&] { delayed = sim.exchange("get:rxnos\n"); });
+    // Wait until the delayed request is in, then ask something else.
+    while (sim.requests().empty() && Clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sim.exchange("get:deviceid\n"), "OK 301\n");
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(400));
+    slow.join();
+    EXPECT_EQ(delayed, "OK 16\n");
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
+}
+
+// A refused connection: the request that meets the fault is reset, then
+// every connection is refused until the time is over.
+TEST(Simulator, RefusedConnections)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 refuse 1000"), "OK");
+    int status;
+    long value;
+    EXPECT_EQ(CLIENT_GetLong("rxnos", &value, &status, HardwareServer), 205);
+    EXPECT_EQ(CLIENT_SetLong("rxfreq", 720400, &status, HardwareServer), 201);
+    EXPECT_EQ(status, 70);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (CLIENT_SetLong("rxfreq", 720400, &status, HardwareServer) != 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(getLong("rxfreq"), 720400);
+}
+
+TEST(Simulator, SameSeedSameReadings)
+{
+    auto readings = [](unsigned long seed) {
+        HwSim sim("", seed);
+        EXPECT_TRUE(sim.ok()) << sim.why();
+        std::vector<std::string> out;
+        for (int i = 0; i < 5; ++i)
+            out.push_back(sim.exchange("get:rxmagangfwdrev\n"));
+        return out;
+    };
+    EXPECT_EQ(readings(7), readings(7));
+    EXPECT_NE(readings(7), readings(8));
+}
+
+TEST(Simulator, NoiseFloorFallsWithSampleCount)
+{
+    HwSim sim(R"({"noise_floor_dbm": -125, "noise_jitter_db": 0})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Receiver r;
+    for (int count : {4, 16, 64}) {
+        r.SetNumberOfSamples(count);
+        EXPECT_NEAR(level(r), -125.0 + 10 * std::log10(16.0 / count), 0.001) << count;
+    }
+}
+
+// PIM appears only while both tones are on and the receiver sits on an IM
+// product; each order is lower than the one before, and the level rises
+// with tone power and with a bad connector.
+TEST(Simulator, PimOnImProductsWithBothTonesOn)
+{
+    HwSim sim(Quiet);
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Generator g;
+    Receiver r;
+    g.SetFreq(1, 733.0);
+    g.SetFreq(2, 745.6);
+    g.SetTxLevel(1, 43.0);
+    g.SetTxLevel(2, 43.0);
+    g.TurnOn();
+    struct Case {
+        double rx;
+        double dBm;
+    } cases[] = {
+        {720.4, -120}, {758.2, -120}, {707.8, -130}, {770.8, -130}, {695.2, -140}, {783.4, -140},
+        {682.6, -150}, {796.0, -150}, {720.6, -170}, {739.3, -170}, {733.0, -170},
+    };
+    for (const Case& c : cases) {
+        r.SetFrequency(c.rx);
+        EXPECT_NEAR(level(r), c.dBm, 0.1) << c.rx;
+    }
+    r.SetFrequency(720.4);
+    g.SetTxLevel(1, 40.0);
+    g.SetTxLevel(2, 40.0);
+    EXPECT_NEAR(level(r), -129, 0.1);
+    ASSERT_EQ(sim.send(R"(sim.scenario {"bad_connector_db": 20})"), "OK");
+    EXPECT_NEAR(level(r), -109, 0.1);
+    g.SetOnOff(2, 0);
+    EXPECT_NEAR(level(r), -170, 0.1);
+    g.SetOnOff(2, 1);
+    g.SetOnOff(1, 0);
+    EXPECT_NEAR(level(r), -170, 0.1);
+}
+
+TEST(Simulator, ReversePowerFromReturnLoss)
+{
+    HwSim sim(R"({"return_loss_db": 3})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Generator g;
+    Receiver r;
+    r.RevPowerAlarmLevel = 40.0;
+    g.SetTxLevel(1, 43.0);
+    g.SetTxLevel(2, 43.0);
+    g.TurnOn();
+    double dBm, deg, fwd, rev;
+    EXPECT_EQ(r.GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev), 0);
+    EXPECT_NEAR(fwd, 46.01, 0.01);
+    EXPECT_NEAR(rev, 43.01, 0.01);
+    EXPECT_TRUE(r.VSWR_Alarm);
+    ASSERT_EQ(sim.send(R"(sim.scenario {"return_loss_db": 20})"), "OK");
+    EXPECT_EQ(r.GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev), 0);
+    EXPECT_NEAR(rev, 26.01, 0.01);
+    EXPECT_FALSE(r.VSWR_Alarm);
+    double mag, rad;
+    EXPECT_EQ(r.GetS11_Mag_Rad(&mag, &rad), 0);
+    EXPECT_NEAR(20 * std::log10(mag), -20.0, 1e-9);
+}
+
+TEST(Simulator, PaTemperatureAndShutDown)
+{
+    HwSim sim(R"({"pa_tau_s": 0, "pa_ambient_c": 25, "pa_c_per_watt": 1.5, "pa_shutdown_c": 80})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Generator g;
+    EXPECT_EQ(getLong("pastemp"), 25000);
+    g.SetTxLevel(1, 43.0);
+    g.SetOnOff(1, 1);
+    // 43 dBm is 19.95 W: 25 + 1.5 * 19.95 degrees.
+    EXPECT_NEAR(getLong("patemp[1]"), 54929, 1);
+    EXPECT_EQ(getLong("patemp[2]"), 25000);
+    EXPECT_EQ(getLong("alarms"), 0);
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pa_ambient_c": 60})"), "OK");
+    EXPECT_GE(getLong("pastemp"), 80000);
+    EXPECT_EQ(getLong("alarms"), 1);
+}
+
+TEST(Simulator, IdentityLocksSupplyAndInterferers)
+{
+    HwSim sim(R"({"device_id": 302, "firmware_major": 3, "firmware_minor": 4, "firmware_bugfix": 5,
+                  "plls_locked": 5, "supply_mv": 11800, "noise_floor_dbm": -170, "noise_jitter_db": 0,
+                  "interferers": [{"freq_mhz": 710.0, "level_dbm": -90, "width_khz": 400}]})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    EXPECT_EQ(getLong("deviceid"), 302);
+    EXPECT_EQ(getLong("firmwarerevmajor"), 3);
+    EXPECT_EQ(getLong("firmwarerevminor"), 4);
+    EXPECT_EQ(getLong("firmwarerevbugfix"), 5);
+    EXPECT_EQ(getLong("pllslocked"), 5);
+    EXPECT_EQ(getLong("supplyvoltage"), 11800);
+    Receiver r;
+    for (auto [rx, dBm] : {std::pair{710.0, -90.0}, {710.2, -90.0}, {710.4, -170.0}}) {
+        r.SetFrequency(rx);
+        EXPECT_NEAR(level(r), dBm, 0.01) << rx;
+    }
+}
+
+TEST(Simulator, DirectModeTransmitFlag)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status;
+    Generator g;
+    g.SetOnOff(1, 1);
+    EXPECT_EQ(getLong("directtxon"), 0);
+    CLIENT_Set("scpi_direct_on", "", &status, HardwareServer);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(getLong("directtxon"), 1);
+    CLIENT_Set("scpi_direct_off", "", &status, HardwareServer);
+    EXPECT_EQ(getLong("directtxon"), 0);
 }

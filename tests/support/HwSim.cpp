@@ -171,6 +171,7 @@ std::string HwSim::exchange(const std::string& bytes) const
     std::string reply;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);  // the request ends here, line feed or not
         char buffer[512];
         pollfd p{fd, POLLIN, 0};
         while (::poll(&p, 1, 10000) > 0) {

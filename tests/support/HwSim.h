@@ -32,8 +32,9 @@ public:
     // One control request ("sim.fault KEY KIND ARG", "sim.scenario {...}", ...);
     // returns the reply without its line end: "OK" or "Error reason".
     std::string send(const std::string& control) const;
-    // One raw exchange with the simulator: sends the bytes and returns what
-    // it sends back until it closes the connection.
+    // One raw exchange with the simulator: sends the bytes, ends the
+    // connection's sending side and returns what the simulator sends back
+    // until it closes the connection.
     std::string exchange(const std::string& bytes) const;
 
     // The logged requests, exactly as received, from the index "from" on

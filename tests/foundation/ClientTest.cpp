@@ -1,0 +1,347 @@
+// The hardware-server client against the simulator: every status code of
+// the reply evaluation, the word store, and the behaviour on a server that
+// is down, silent or slow.
+#include "HwSim.h"
+#include "foundation/Client.h"
+#include "foundation/ParsLine.h"
+
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Control-channel form of reply bytes (see hwsim/Faults.h).
+std::string escaped(const std::string& bytes)
+{
+    std::string out;
+    for (char c : bytes)
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\\' ? "\\\\" : std::string(1, c);
+    return out;
+}
+
+enum class Family { NumericSet, TextSet, Get, SetGet, Get2, Get4 };
+
+struct Outcome {
+    int status = -12345;
+    int result = -12345;
+    std::vector<std::string> values;
+};
+
+// Runs one call of a family on the key "rxnos" and collects what it gave.
+Outcome call(Family family)
+{
+    Outcome o;
+    char text[CLIENT_ValueBuffer] = "untouched";
+    long v[4] = {-1, -1, -1, -1};
+    switch (family) {
+    case Family::NumericSet:
+        o.result = CLIENT_SetLong("rxnos", 16, &o.status, HardwareServer);
+        return o;
+    case Family::TextSet:
+        o.result = CLIENT_Set("rxnos", "", &o.status, HardwareServer);
+        return o;
+    case Family::Get:
+        o.result = CLIENT_Get("rxnos", text, &o.status, HardwareServer);
+        o.values = {text};
+        return o;
+    case Family::SetGet:
+        o.result = CLIENT_SetLong_GetLong("rxnos", 16, &v[0], &o.status, HardwareServer);
+        o.values = {std::to_string(v[0])};
+        return o;
+    case Family::Get2:
+        o.result = CLIENT_Get2xLong("rxnos", &v[0], &v[1], &o.status, HardwareServer);
+        o.values = {std::to_string(v[0]), std::to_string(v[1])};
+        return o;
+    case Family::Get4:
+        o.result = CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &o.status, HardwareServer);
+        for (long x : v)
+            o.values.push_back(std::to_string(x));
+        return o;
+    }
+    return o;
+}
+
+const char* name(Family f)
+{
+    static const char* names[] = {"numeric set", "text set", "get", "set-and-read", "get2", "get4"};
+    return names[int(f)];
+}
+
+}  // namespace
+
+// Each row: the simulator's fault for the next request of the key (a
+// "reply" fault gives exact bytes), the family called, and what the client
+// must make of it.
+TEST(Client, StatusTable)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    using F = Family;
+    const std::string longReply = "OK" + std::string(98, ' ') + " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n";
+    struct Row {
+        std::string fault;  // "reply <bytes>" or another fault kind; "down": server refuses
+        Family family;
+        Outcome expected;
+    } rows[] = {
+        // Numeric sets.
+        {"reply OK\n", F::NumericSet, {0, 0, {}}},
+        {"reply OK 5\n", F::NumericSet, {0, 0, {}}},
+        {"reply OK 5 6\n", F::NumericSet, {203, 203, {}}},
+        {"ERROR 17", F::NumericSet, {17, 17, {}}},
+        {"ERROR 0", F::NumericSet, {999, 999, {}}},
+        {"ERROR abc", F::NumericSet, {999, 999, {}}},
+        {"reply ERROR\n", F::NumericSet, {202, 202, {}}},
+        {"Error 5", F::NumericSet, {202, 202, {}}},
+        {"reply ok\n", F::NumericSet, {202, 202, {}}},
+        {"empty", F::NumericSet, {202, 202, {}}},
+        {"crlf", F::NumericSet, {202, 202, {}}},
+        {"reply OK #  1 2 3\n", F::NumericSet, {0, 0, {}}},
+        {"reply " + longReply, F::NumericSet, {0, 0, {}}},
+        {"long", F::NumericSet, {0, 0, {}}},
+        {"reply OK  \n\n", F::NumericSet, {0, 0, {}}},
+        // Text sets.
+        {"reply OK\n", F::TextSet, {0, 0, {}}},
+        {"Error busy", F::TextSet, {1, 0, {}}},
+        {"ERROR 5", F::TextSet, {2, 1, {}}},
+        {"empty", F::TextSet, {2, 1, {}}},
+        // Gets.
+        {"reply OK 12 #comment\n", F::Get, {0, 0, {"12"}}},
+        {"ERROR 5", F::Get, {2, 1, {""}}},
+        {"Error 5", F::Get, {1, 0, {"5"}}},
+        {"reply OK\n", F::Get, {205, 0, {""}}},
+        {"reply ERROR\n", F::Get, {205, 0, {""}}},
+        {"empty", F::Get, {205, 0, {""}}},
+        {"reply OK\r\n", F::Get, {205, 0, {""}}},
+        {"reply OK 7\r\n", F::Get, {0, 0, {"7\r"}}},
+        {"reply OK\r 7\n", F::Get, {2, 1, {""}}},
+        {"split", F::Get, {0, 0, {"16"}}},
+        // Set-and-read.
+        {"reply OK 42000\n", F::SetGet, {0, 0, {"42000"}}},
+        {"reply OK\n", F::SetGet, {205, 0, {"-1"}}},
+        {"Error 3", F::SetGet, {1, 0, {"-1"}}},
+        {"ERROR 3", F::SetGet, {2, 1, {"-1"}}},
+        // Gets of two and four values.
+        {"reply OK 5 -6\n", F::Get2, {0, 0, {"5", "-6"}}},
+        {"reply OK\n", F::Get2, {205, 0, {"0", "0"}}},
+        {"reply Error 5 6\n", F::Get2, {1, 0, {"5", "6"}}},
+        {"reply Busy 5 6\n", F::Get2, {2, 1, {"5", "6"}}},
+        {"reply OK 1 2 3 4\n", F::Get4, {0, 0, {"1", "2", "3", "4"}}},
+        {"few", F::Get4, {205, 0, {"0", "0", "0", "0"}}},
+        {"reply Error 1 2 3 4\n", F::Get4, {1, 0, {"0", "0", "0", "0"}}},
+        {"reply ERROR 1 2 3 4\n", F::Get4, {2, 1, {"0", "0", "0", "0"}}},
+        // Server down: the connection is refused.
+        {"down", F::NumericSet, {70, 201, {}}},
+        {"down", F::TextSet, {1, 0, {}}},
+        {"down", F::Get, {1, 0, {"70"}}},
+        {"down", F::SetGet, {1, 0, {"-1"}}},
+        {"down", F::Get2, {205, 0, {"0", "0"}}},
+        {"down", F::Get4, {205, 0, {"0", "0", "0", "0"}}},
+    };
+    bool down = false;
+    for (const Row& row : rows) {
+        std::string fault = row.fault.compare(0, 6, "reply ") == 0 ? "reply " + escaped(row.fault.substr(6)) : row.fault;
+        if (fault == "down" && !down) {
+            ASSERT_EQ(sim.send("sim.refuse 600000"), "OK");
+            down = true;
+        }
+        if (!down) {
+            ASSERT_EQ(sim.send("sim.fault rxnos@1 " + fault), "OK") << fault;
+        }
+        Outcome got = call(row.family);
+        SCOPED_TRACE(std::string(name(row.family)) + " answered " + escaped(row.fault));
+        EXPECT_EQ(got.status, row.expected.status);
+        EXPECT_EQ(got.result, row.expected.result);
+        EXPECT_EQ(got.values, row.expected.values);
+    }
+}
+
+TEST(Client, NumericGetsConvertTheLeadingNumber)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    struct Case {
+        const char* reply;
+        long asLong;
+        int asInt;
+        double asDouble;
+    } cases[] = {
+        {"OK 733099", 733099, 733099, 733099.0},
+        {"OK -12abc", -12, -12, -12.0},
+        {"OK +7", 7, 7, 7.0},
+        {"OK 1.5e3x", 1, 1, 1500.0},
+        {"OK abc", 0, 0, 0.0},
+        {"OK 99999999999", 99999999999L, 2147483647, 99999999999.0},
+        {"Error 5", 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        long l = -1;
+        int i = -1, status = -1;
+        double d = -1;
+        std::string fault = std::string("sim.fault rxnos@3 reply ") + c.reply + "\\n";
+        ASSERT_EQ(sim.send(fault), "OK");
+        CLIENT_GetLong("rxnos", &l, &status, HardwareServer);
+        CLIENT_GetInt("rxnos", &i, &status, HardwareServer);
+        EXPECT_EQ(CLIENT_GetDouble("rxnos", &d, &status, HardwareServer), status);
+        EXPECT_EQ(l, c.asLong);
+        EXPECT_EQ(i, c.asInt);
+        EXPECT_DOUBLE_EQ(d, c.asDouble);
+    }
+}
+
+TEST(Client, RequestForms)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status;
+    char text[CLIENT_ValueBuffer];
+    long value;
+    CLIENT_SetInt("txonoff[1]", 1, &status, HardwareServer);
+    CLIENT_SetLong("rxfreq", -706000L, &status, HardwareServer);
+    CLIENT_Set("scpi_direct_on", "", &status, HardwareServer);
+    CLIENT_Get("deviceid", text, &status, HardwareServer);
+    CLIENT_SetLong_GetLong("txlevel[2]", 42000, &value, &status, HardwareServer);
+    CLIENT_Do("reset", &status, HardwareServer);
+    CLIENT_Raw("scpi_direct_off", "x", &status, HardwareServer);
+    char reply[CLIENT_ReplyBuffer];
+    CLIENT_SendVarFormattid("set: txrelevel2p 46000 500\n", reply, &status, HardwareServer);
+    CLIENT_Set(std::string(300, 'k').c_str(), "", &status, HardwareServer);
+    std::vector<std::string> sent = sim.requests();
+    ASSERT_EQ(sent.size(), 9u);
+    EXPECT_EQ(sent[0], "set:txonoff[1] 1\n");
+    EXPECT_EQ(sent[1], "set:rxfreq -706000\n");
+    EXPECT_EQ(sent[2], "set:scpi_direct_on \n");
+    EXPECT_EQ(sent[3], "get:deviceid\n");
+    EXPECT_EQ(sent[4], "set:txlevel[2] 42000\n");
+    EXPECT_EQ(sent[5], "do:reset\n");
+    EXPECT_EQ(sent[6], "set:scpi_direct_off x\n");
+    EXPECT_EQ(sent[7], "set: txrelevel2p 46000 500\n");
+    // An over-long request is cut to 200 bytes and still ends its line.
+    EXPECT_EQ(sent[8].size(), size_t(CLIENT_MaxRequest));
+    EXPECT_EQ(sent[8].back(), '\n');
+}
+
+TEST(Client, ExchangeResults)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    char reply[CLIENT_ReplyBuffer];
+    memset(reply, 'x', sizeof reply);
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 long"), "OK");
+    EXPECT_EQ(CLIENT_TxRx("get:rxnos\n", reply, 0, HardwareServer), 0);
+    EXPECT_EQ(strlen(reply), size_t(CLIENT_MaxReply));
+    ASSERT_EQ(sim.send("sim.refuse 600000"), "OK");
+    EXPECT_EQ(CLIENT_TxRx("get:rxnos\n", reply, 0, HardwareServer), 70);
+    EXPECT_STREQ(reply, "Error 70\n");
+}
+
+// A server that accepts and never answers costs the receive timeout and
+// reads as an empty reply; nothing of an earlier reply is used again.
+TEST(Client, SilentServerTimesOutAsAnEmptyReply)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    long v[4];
+    int status;
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 reply OK 1 2 3 4\\n"), "OK");
+    CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 silent"), "OK");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(status, 205);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_GE(seconds, CLIENT_ReceiveTimeoutSec - 0.1);
+    EXPECT_LT(seconds, CLIENT_ReceiveTimeoutSec + 3.0);
+}
+
+// Threads exchanging at the same time each get their own reply's values.
+TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            std::string key = "txfreq[" + std::to_string(t % 2 + 1) + "]";
+            long expected = 700000 + 100000 * (t % 2);
+            int status;
+            CLIENT_SetLong(key.c_str(), expected, &status, HardwareServer);
+            for (int i = 0; i < 200; ++i) {
+                long got = 0;
+                CLIENT_GetLong(key.c_str(), &got, &status, HardwareServer);
+                wrong[t] += got != expected || status != 0;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+TEST(ParsLine, SplitsAtBlanksAndLineFeedsOnly)
+{
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"OK  12\n", 2, {"OK", "12"}},
+        {"", 0, {}},
+        {" \n \n", 0, {}},
+        {"OK\r\n", 1, {"OK\r"}},
+        {"a\tb c", 2, {"a\tb", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        int count = -1;
+        EXPECT_EQ(PARS_ParsLine(text.data(), &count, PARS_argv), c.count);
+        EXPECT_EQ(count, c.count);
+        std::vector<std::string> words(PARS_argv, PARS_argv + count);
+        EXPECT_EQ(words, c.words);
+    }
+    // Words past the fiftieth are counted, not stored.
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += std::to_string(i) + " ";
+    int count = 0;
+    EXPECT_EQ(PARS_ParsLine(many.data(), &count, PARS_argv), 60);
+    EXPECT_STREQ(PARS_argv[49], "49");
+}
+
+TEST(ParsLine, RequestParsing)
+{
+    char text[] = "  abc  ";
+    PARS_RemoveLeadingTrailingWS(text);
+    EXPECT_STREQ(text, "  abc");
+    struct Case {
+        const char* text;
+        int result;
+        int verb;
+        const char* argument;
+    } cases[] = {
+        {"get:rxfreq  ", 0, 1, "rxfreq"},
+        {"set:rxnos 16", 0, 2, "rxnos 16"},
+        {"do:x", 0, 3, "x"},
+        {"raw:y", 0, 4, "y"},
+        {"put:z", 102, 5, ""},
+        {"no verb", 101, -1, ""},
+        {"averyveryverylongverbname:x", 101, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string buffer = c.text;
+        std::string argument(buffer.size() + 1, '\0');
+        int verb = -1;
+        EXPECT_EQ(PARS_SQLParsRequest(buffer.data(), &verb, argument.data()), c.result);
+        EXPECT_EQ(verb, c.verb);
+        EXPECT_STREQ(argument.c_str(), c.argument);
+    }
+}
