@@ -14,12 +14,12 @@ long Fault::millis() const
     return parseLong(arg, ms) && ms >= 0 ? ms : 0;
 }
 
-std::string Faults::add(const std::string& spec)
+std::string Faults::add(const std::string& written)
 {
-    size_t keyEnd = spec.find(' ');
+    size_t keyEnd = written.find(' ');
     if (keyEnd == std::string::npos || keyEnd == 0)
         return "fault needs a key and a kind";
-    std::string key = spec.substr(0, keyEnd);
+    std::string key = written.substr(0, keyEnd);
     Fault fault;
     size_t at = key.find('@');
     if (at != std::string::npos) {
@@ -27,13 +27,13 @@ std::string Faults::add(const std::string& spec)
             return "bad count in " + key;
         key.resize(at);
     }
-    size_t kindStart = spec.find_first_not_of(' ', keyEnd);
+    size_t kindStart = written.find_first_not_of(' ', keyEnd);
     if (kindStart == std::string::npos)
         return "fault needs a kind";
-    size_t kindEnd = spec.find(' ', kindStart);
-    fault.kind = spec.substr(kindStart, kindEnd == std::string::npos ? std::string::npos : kindEnd - kindStart);
+    size_t kindEnd = written.find(' ', kindStart);
+    fault.kind = written.substr(kindStart, kindEnd == std::string::npos ? std::string::npos : kindEnd - kindStart);
     if (kindEnd != std::string::npos)
-        fault.arg = spec.substr(kindEnd + 1);
+        fault.arg = written.substr(kindEnd + 1);
 
     static const std::set<std::string> plain = {"few", "empty", "silent", "long", "crlf", "split"};
     long ms;

@@ -39,7 +39,7 @@ struct Fault {
 class Faults {
 public:
     // Adds a fault written as above. Returns "" or the reason it is refused.
-    std::string add(const std::string& spec);
+    std::string add(const std::string& written);
     // Clears the fault of a key, or every fault when key is empty.
     void clear(const std::string& key);
     // The fault that applies to one request of key, counted as used.
