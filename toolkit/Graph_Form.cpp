@@ -48,6 +48,7 @@ void lookUpRightAxis(DGraph* g, Marker m)
 Graph_Form::Graph_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     : frm_Graph(parent, name, Qt::Window | Qt::FramelessWindowHint)
 {
+    move(0, 0);  // covers the whole screen
     FORM_BlankCursor(this, true);
     rbtn_BuzzerOff_2->hide();
     rbtn_BuzzerOff->hide();

@@ -33,3 +33,5 @@ void Prt_Scr_Icon::mousePressEvent(QMouseEvent*)
 {
     puts("Prt_Scr_Icon::mousePressEvent(QPaintEvent *event)");
 }
+
+void Prt_Scr_Icon::mouseReleaseEvent(QMouseEvent*) {}

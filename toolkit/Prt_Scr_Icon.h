@@ -24,4 +24,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The button handles its own taps: they never reach the bar. Taking the
+    // snapshot needs the screen capture and the save-as dialog; until those
+    // exist a tap does nothing.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -42,9 +42,11 @@ public:
     // The date line: the C locale's text date ("Fri Mar 1 2024").
     static QString DateLine(const QDate& date);
 
-    // Opens the date and time dialog as a modal child of the clock and
-    // returns when it has closed. Installed by the application shell, which
-    // owns that dialog; while it is empty a tap on the clock does nothing.
+    // Opens the date and time dialog and returns when it has closed: the
+    // application shell, which owns that dialog, installs a function that
+    // creates it as a modal child of the given clock with the name "DTform",
+    // runs its exec() and releases it. While it is empty a tap on the clock
+    // does nothing.
     static std::function<void(QWidget* parent)> OpenDateTimeDialog;
 
     QString Title;

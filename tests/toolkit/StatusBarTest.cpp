@@ -167,7 +167,7 @@ TEST_F(StatusBar, ScreensHandTheBarOverAndItRunsOnlyWhileHeld)
     EXPECT_TRUE(second.findChildren<IconBar*>().isEmpty());
 }
 
-TEST_F(StatusBar, TapsOpenTheStatusScreenExceptOnTheClock)
+TEST_F(StatusBar, TapsOpenTheStatusScreenExceptOnClockAndSnapshotButton)
 {
     QWidget screen;
     screen.resize(800, 600);
@@ -184,7 +184,11 @@ TEST_F(StatusBar, TapsOpenTheStatusScreenExceptOnTheClock)
 
     QWidget* dialogParent = nullptr;
     Time_Icon::OpenDateTimeDialog = [&](QWidget* parent) { dialogParent = parent; };
-    EXPECT_EQ(answeringStatusScreens([&] { QTest::mouseClick(bar->TimeIcon, Qt::LeftButton); }), 0);
+    EXPECT_EQ(answeringStatusScreens([&] {
+                  QTest::mouseClick(bar->TimeIcon, Qt::LeftButton);
+                  QTest::mouseClick(bar->PrtScrIcon, Qt::LeftButton);
+              }),
+              0);
     EXPECT_EQ(dialogParent, bar->TimeIcon);
     Time_Icon::OpenDateTimeDialog = nullptr;
     bar->Release();
