@@ -51,14 +51,14 @@ struct Request {
     }
 };
 
-// Reads the reply until a line feed, the peer's close, CLIENT_MaxReply bytes
-// or the receive timeout. Returns the number of bytes read.
-size_t receiveReply(int fd, char* reply)
+// Reads the reply until a line feed, the peer's close, maxReply bytes or the
+// receive timeout. Returns the number of bytes read.
+size_t receiveReply(int fd, char* reply, size_t maxReply)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(CLIENT_ReceiveTimeoutSec);
     size_t got = 0;
-    while (got < CLIENT_MaxReply) {
+    while (got < maxReply) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             break;
@@ -68,7 +68,7 @@ size_t receiveReply(int fd, char* reply)
             continue;
         if (ready <= 0)
             break;
-        ssize_t n = ::recv(fd, reply + got, CLIENT_MaxReply - got, 0);
+        ssize_t n = ::recv(fd, reply + got, maxReply - got, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -167,7 +167,7 @@ int textExchange(const Request& request, _Server_ server, Evaluate evaluate)
 
 }  // namespace
 
-int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
+int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
 {
     reply[0] = '\0';
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -182,13 +182,20 @@ int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
     if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        std::strcpy(reply, "Error 70\n");
         return 70;
     }
     ::send(fd, request, std::strlen(request), MSG_NOSIGNAL);
-    reply[receiveReply(fd, reply)] = '\0';
+    reply[receiveReply(fd, reply, maxReply)] = '\0';
     ::close(fd);
     return 0;
+}
+
+int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
+{
+    int rc = CLIENT_Exchange(request, reply, CLIENT_MaxReply, server);
+    if (rc == 70)
+        std::strcpy(reply, "Error 70\n");
+    return rc;
 }
 
 int CLIENT_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server)

@@ -22,6 +22,7 @@
 // Everything from the first "#" of a reply on is a comment.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 
 // Address of a hardware server. Only Port's value as a 16-bit number is used.
@@ -53,6 +54,11 @@ constexpr int CLIENT_ReceiveTimeoutSec = 5;
 // request was sent, 70 when the connection failed (reply "Error 70\n"), or
 // the negative socket result when no socket could be created (reply empty).
 int CLIENT_TxRx(const char* request, char* reply, int unused, _Server_ server);
+
+// The bare exchange under CLIENT_TxRx, reading at most maxReply bytes into
+// reply (maxReply + 1 bytes). 0; 70 when the connection failed (reply
+// empty); the negative socket result.
+int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server);
 
 // Numeric sets. CLIENT_SendVarFormattid takes a complete request text (used
 // for the levelling requests); the others format "set:%s %d\n" / "set:%s %ld\n".

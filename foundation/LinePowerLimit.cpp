@@ -1,5 +1,8 @@
 #include "foundation/LinePowerLimit.h"
 
+#include "measure/pim/PimTestPoint.h"
+#include "shell/Global.h"
+
 #include <utility>
 
 namespace {
@@ -26,5 +29,7 @@ int LINEPOWER_OnLinePower()
 
 double LINEPOWER_TargetTxPower()
 {
-    return targetTxPowerSource ? targetTxPowerSource() : 0.0;
+    if (targetTxPowerSource)
+        return targetTxPowerSource();
+    return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->TargetTxPower : 0.0;
 }

@@ -1,18 +1,13 @@
 #include "foundation/Status.h"
 
+#include "foundation/Client.h"
 #include "foundation/ParsLine.h"
-#include "platform/DevicePath.h"
 
-#include <arpa/inet.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 int STATUS_Alarms = 0;
 bool STATUS_PAsTempShutDown_Alarm = false;
@@ -28,35 +23,7 @@ constexpr int MaxReply = 255;
 // 0; 70 when the connection failed; the negative socket result.
 int exchange(const char* request, char (&reply)[MaxReply + 5])
 {
-    reply[0] = '\0';
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return fd;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    int port = HardwareServer.Port == 9999 ? platform::hardwareServerPort() : HardwareServer.Port;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, HardwareServer.Host, &address.sin_addr) != 1 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return 70;
-    }
-    timeval timeout{CLIENT_ReceiveTimeoutSec, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    send(fd, request, strlen(request), MSG_NOSIGNAL);
-    size_t got = 0;
-    while (got < MaxReply) {
-        ssize_t n = recv(fd, reply + got, MaxReply - got, 0);
-        if (n <= 0)
-            break;
-        bool lineEnd = memchr(reply + got, '\n', size_t(n)) != nullptr;
-        got += size_t(n);
-        if (lineEnd)
-            break;
-    }
-    reply[got] = '\0';
-    close(fd);
-    return 0;
+    return CLIENT_Exchange(request, reply, MaxReply, HardwareServer);
 }
 
 // One poll: the exchange, then the reply "OK value" gives the value word.

@@ -1,6 +1,8 @@
 #include "shell/Global.h"
 
 #include "foundation/Settings.h"
+
+QRecursiveMutex GLOBAL_AppLock;
 #include "foundation/Client.h"
 
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;

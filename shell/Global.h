@@ -3,6 +3,7 @@
 // until the process ends.
 #pragma once
 
+#include <QRecursiveMutex>
 #include <string>
 
 class Hardware;
@@ -32,6 +33,11 @@ class DTX_Form;
 class CLoss_Form;
 class MainMenu;
 class Settings;
+
+// The application lock: serialises the server threads' and the distance-sweep
+// worker's work on screens, graphs, reports and the hardware client with the
+// GUI thread. Never held across a modal dialog or a wait for the GUI thread.
+extern QRecursiveMutex GLOBAL_AppLock;
 struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 DGraph::GraphViewOpener DGraph::OpenGraphView = nullptr;
-QRecursiveMutex* DGraph::DataLock = nullptr;
+QRecursiveMutex* DGraph::DataLock = &GLOBAL_AppLock;
 
 DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(parent, f)
 {

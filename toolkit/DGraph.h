@@ -40,7 +40,7 @@ public:
     // with data only straightens its traces.
     using GraphViewOpener = void (*)(DGraph*);
     static GraphViewOpener OpenGraphView;
-    // The application lock, set by start-up. When set, paintEvent holds it
+    // The application lock (GLOBAL_AppLock). paintEvent holds it
     // while it renders from the traces, so a render on another thread under
     // the same lock never overlaps it.
     static QRecursiveMutex* DataLock;

@@ -6,6 +6,7 @@
 #include "foundation/Hardware.h"
 #include "foundation/LinePowerLimit.h"
 #include "foundation/Receiver.h"
+#include "measure/pim/PimTestPoint.h"
 #include "shell/Global.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
@@ -216,6 +217,16 @@ TEST(HardwareIdentity, LinePowerLimit)
     size_t mark = sim.requests().size();
     EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
     EXPECT_EQ(sim.requests().size(), mark);
+}
+
+TEST(LinePowerLimit, PowerComesFromTheSharedTestPoint)
+{
+    EXPECT_EQ(LINEPOWER_TargetTxPower(), 0.0);  // no test point yet
+    PimTestPoint point;
+    point.TargetTxPower = 44.5;
+    Gp_LastPIMTestPoint = &point;
+    EXPECT_EQ(LINEPOWER_TargetTxPower(), 44.5);
+    Gp_LastPIMTestPoint = nullptr;
 }
 
 }  // namespace

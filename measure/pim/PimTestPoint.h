@@ -1,0 +1,63 @@
+// The one PIM test set-up of the instrument (global Gp_LastPIMTestPoint):
+// tones, power per tone, IM order and side with the resulting receive
+// frequency, pass and fail limits, display units and the buzzer switch. Every
+// PIM screen and both remote servers share it; the model table gives its
+// start values and set-up files save it as the section "GLOBAL_TEST".
+#pragma once
+
+class PimTestPoint {
+public:
+    PimTestPoint() = default;
+    virtual ~PimTestPoint() = default;
+
+    // Start-up hook; the values come from the model table. Returns 0.
+    int LoadDefaultValues();
+
+    // Section "GLOBAL_TEST" of the set-up file that the state manager holds
+    // open for reading or writing. Both return 0.
+    int LoadSetUpData();
+    int SaveSetUpData();
+
+    // IMFrequency from the tones, IM and IM_Side; IMOutOfRxBand from the
+    // receive bands. 0 in band, -1 out of band (IMFrequency still updated);
+    // -1 with nothing changed for equal tones or an unknown order or side.
+    int CalculateRxFreq();
+
+    // 0 while the generator skips power levelling, else NeedCal.
+    int GetNeedCal() const;
+
+    // BuzzerOn = on; the buzzer is muted when off and silenced at once.
+    int SetBuzzer(bool on);
+
+    // Reading colour code of a PIM reading in dBm: 1 pass (at or below
+    // PassIMLevel), 2 marginal (up to and including MargIMLevel), 3 fail.
+    int ClassifyReading(double dBm) const;
+
+    // Changes of the set-up. Each one ends in SetupChanged().
+    void SetTones(double f1, double f2);
+    void SetTxPower(double dBm); // also marks the powers for levelling
+    void SetIM(int order, int side);
+    void SetLimits(double passLevel, double failLevel);
+
+    // Every change of tones, power, IM order or side, or limits ends here,
+    // so that what must follow a new set-up is done in one place: the
+    // receive frequency is recomputed for it (and the report's flags that ask
+    // for a new set-up row belong here). Also called by a set-up file load
+    // that changed any of them. Returns CalculateRxFreq's result.
+    int SetupChanged();
+
+    bool NeedCal = false;       // powers to be levelled before the next transmit
+    double F1 = 0.0;            // MHz
+    double F2 = 0.0;            // MHz; either tone may be the higher
+    double TargetTxPower = 0.0; // dBm per tone
+    double IMFrequency = 0.0;   // MHz, the receive frequency
+    int IM = 0;                 // order 3, 5, 7 or 9
+    int IM_Side = 0;            // 0 below the lower tone, 1 above the upper
+    int IMOutOfRxBand = 0;      // the last CalculateRxFreq left the bands
+    double PassIMLevel = 0.0;   // dBm; a reading at or below it passes
+    double MargIMLevel = 0.0;   // dBm; a reading above it fails
+    int Units = 0;              // 0 dBc, 1 dBm
+    bool Calibrated = false;    // a levelling completed (informative)
+    double LevelTolerance = 0.0; // dB, for the generator's levelling
+    int BuzzerOn = 0;           // 1: beep while a reading fails
+};
