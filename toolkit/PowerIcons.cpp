@@ -2,9 +2,9 @@
 
 #include "foundation/D-SmartBattery.h"
 #include "foundation/Hardware.h"
-#include "foundation/LinePowerLimit.h"
 #include "foundation/PAC9540B.h"
 #include "foundation/Status.h"
+#include "measure/pim/PimTestPoint.h"
 #include "platform/DevicePath.h"
 #include "shell/Global.h"
 #include "toolkit/MessageBoxes.h"
@@ -160,7 +160,7 @@ void PA_Temp_Icon::Update()
     if (risen)
         MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
 
-    const bool hotAtPower = HotPowerCheck && Temperature >= HotTempLimit && LINEPOWER_TargetTxPower() > HotPowerLimit;
+    const bool hotAtPower = HotPowerCheck && Temperature >= HotTempLimit && Gp_LastPIMTestPoint->TargetTxPower > HotPowerLimit;
     if (!hotAtPower) {
         HotPowerExceeded = false;
     } else if (!HotPowerExceeded) {

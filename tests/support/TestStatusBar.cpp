@@ -17,6 +17,7 @@ TestStatusBar::TestStatusBar(const TestRoot& root, int paTempMonitor)
     installIconImages(root);
     hardware.PATempMonitor = paTempMonitor;
     Gp_Hardware = &hardware;
+    Gp_LastPIMTestPoint = &testPoint;
     MSGBOX_CreateSharedBoxes();
     bar = new IconBar(nullptr, "Icon Bar");
     Gp_IconBar = bar;
@@ -26,5 +27,6 @@ TestStatusBar::~TestStatusBar()
 {
     Gp_IconBar = nullptr;
     delete bar;
+    Gp_LastPIMTestPoint = nullptr;
     Gp_Hardware = nullptr;
 }

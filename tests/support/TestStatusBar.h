@@ -6,6 +6,7 @@
 
 #include "TestRoot.h"
 #include "foundation/Hardware.h"
+#include "measure/pim/PimTestPoint.h"
 
 class IconBar;
 
@@ -14,7 +15,8 @@ class IconBar;
 void installIconImages(const TestRoot& root);
 
 // The pictures, a hardware identity as Gp_Hardware (PA temperature monitored
-// when paTempMonitor is 1), the shared message boxes, and the bar as
+// when paTempMonitor is 1), a test point as Gp_LastPIMTestPoint, the shared
+// message boxes, and the bar as
 // Gp_IconBar. Create it after the TestRoot and any HwSim of the test: the
 // bar's GPS reader runs until this object goes, and the environment must not
 // change while it runs.
@@ -26,5 +28,6 @@ public:
     TestStatusBar& operator=(const TestStatusBar&) = delete;
 
     Hardware hardware;
+    PimTestPoint testPoint;
     IconBar* bar;
 };

@@ -305,8 +305,6 @@ TEST_F(StatusBar, ShutDownBoxShowsOnceOnEachRisingEdge)
 
 TEST_F(StatusBar, HotPowerWarningShowsOnceEachTimeTheConditionBegins)
 {
-    double target = 43.5;
-    LINEPOWER_SetTargetTxPowerSource([&] { return target; });
     bar->PATempIcon->HotPowerCheck = true;
     simReply(sim, "alarms", "OK 0\n");
     const QString box = "PAs Too Hot|Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!";
@@ -322,7 +320,7 @@ TEST_F(StatusBar, HotPowerWarningShowsOnceEachTimeTheConditionBegins)
     for (const Tick& t : ticks) {
         SCOPED_TRACE(std::string(t.temperature) + " " + std::to_string(t.target));
         simReply(sim, "pastemp", t.temperature);
-        target = t.target;
+        fixture.testPoint.TargetTxPower = t.target;
         QStringList shown = answeringWarnings([&] { bar->PATempIcon->Update(); });
         EXPECT_EQ(bar->PATempIcon->HotPowerExceeded, t.exceeded);
         ASSERT_EQ(shown.size(), t.boxes);
@@ -330,7 +328,6 @@ TEST_F(StatusBar, HotPowerWarningShowsOnceEachTimeTheConditionBegins)
             EXPECT_EQ(shown[0], box);
         }
     }
-    LINEPOWER_SetTargetTxPowerSource(nullptr);
 }
 
 TEST(StatusBarUnmonitored, NoPAPollNoPaintNoWarning)
