@@ -9,6 +9,7 @@
 
 #include "foundation/GPS.h"
 #include "foundation/LinePowerLimit.h"
+#include "foundation/ModelSpecific_V3.h"
 #include "foundation/Status.h"
 #include "shell/Global.h"
 #include "toolkit/IconBar.h"
@@ -305,7 +306,11 @@ TEST_F(StatusBar, ShutDownBoxShowsOnceOnEachRisingEdge)
 
 TEST_F(StatusBar, HotPowerWarningShowsOnceEachTimeTheConditionBegins)
 {
-    bar->PATempIcon->HotPowerCheck = true;
+    EXPECT_FALSE(bar->PATempIcon->HotPowerCheck);
+    MODSPC_LoadModelInfo();  // every model turns the check on: 43.0 dBm from 50.0 C
+    EXPECT_TRUE(bar->PATempIcon->HotPowerCheck);
+    EXPECT_DOUBLE_EQ(bar->PATempIcon->HotPowerLimit, 43.0);
+    EXPECT_DOUBLE_EQ(bar->PATempIcon->HotTempLimit, 50.0);
     simReply(sim, "alarms", "OK 0\n");
     const QString box = "PAs Too Hot|Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!";
     struct Tick {
