@@ -20,11 +20,6 @@ const char* const BatteryBus = "/dev/i2c/0";
 constexpr int BatteryAddress = 11;
 const char* const OnlineFile = "/sys/class/power_supply/qel-ac-charge/online";
 
-bool paTempMonitored()
-{
-    return Gp_Hardware->PATempMonitor == 1;
-}
-
 }  // namespace
 
 // ---- Battery ----------------------------------------------------------------
@@ -172,7 +167,7 @@ void PA_Temp_Icon::Update()
 void PA_Temp_Icon::paintEvent(QPaintEvent*)
 {
     ICON_Paint(this, [this](QPainter& p) {
-        if (!paTempMonitored())
+        if (Gp_Hardware->PATempMonitor != 1)
             return;
         p.setPen(TemperatureColor(Temperature, STATUS_PAsTempShutDown_Alarm));
         p.setFont(ICON_Font(24));
