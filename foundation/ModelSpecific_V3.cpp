@@ -13,6 +13,7 @@
 #include "measure/sweep/DAS_Tx_Form.h"
 #include "measure/sweep/PIMSweep2_Form.h"
 #include "shell/Global.h"
+#include "toolkit/IconBar.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -246,6 +247,12 @@ void ApplyCommonValues()
     }
     if (Gp_Receiver)
         Gp_Receiver->RevPowerAlarmLevel = 40.0;
+    if (Gp_IconBar) {
+        PA_Temp_Icon* pa = Gp_IconBar->PATempIcon;
+        pa->HotPowerLimit = 43.0;
+        pa->HotTempLimit = 50.0;
+        pa->HotPowerCheck = true;
+    }
 }
 
 void ApplyIdentity(const IdentityRow& row)

@@ -1,0 +1,28 @@
+// Pictures of the status bar, the status screen and the full-screen graph
+// view, drawn with QPainter: the button pictures that the round buttons of
+// toolkit/Pictures.h do not cover (captions drawn into them, since picture
+// buttons carry no text), and the status-bar icon files that the instrument
+// keeps in "/pim/img/". Drawing needs a QGuiApplication (fonts).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <string>
+
+// The status screen's GPS button: the GPS symbol over the word "GPS".
+QPixmap ART_GpsButton(QSize size);
+// The graph view's search buttons: a peak (or a valley) with an arrow to the
+// left (or right) under it.
+QPixmap ART_SearchButton(QSize size, bool peak, bool left);
+
+// The GPS symbol of the status bar (34 x 34) in the state colour.
+QImage ART_GpsIcon(const QColor& color);
+// The snapshot button of the status bar (60 x 40): a camera.
+QImage ART_SnapshotIcon();
+
+// Writes the status-bar icon files ("gps_red_V3.bmp", "gps_yellow_V3.bmp",
+// "gps_green_V3.bmp", "prtscr.bmp") into a host folder, creating it.
+// 0, or -1 when a file cannot be written.
+int ART_WriteIconFiles(const std::string& hostFolder);
