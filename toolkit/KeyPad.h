@@ -54,6 +54,10 @@ public slots:
     // Empties ValueText.
     virtual void C() { Clear(); }
     void Clear() { ValueText.clear(); }
+    // The same backspace as the Delete key.
+    void Del() { Delet(); }
+    // The value is read on Ent; there is nothing to bring up to date.
+    void UpdateValue() {}
     void accept() override;
     void reject() override;
 

@@ -151,3 +151,18 @@ TEST(DImage, PaintsTheDeviceFileUnscaledOrNothing)
     QTest::mouseClick(&image, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
 }
+
+TEST(DImageView, SetImageTracesTheNameAndTheHtmlAndReleaseClicks)
+{
+    DImageView view;
+    testing::internal::CaptureStdout();
+    view.SetImage("/pim/Snapshots/shot.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "DImageView::SetImage(...): Got Image File Name /pim/Snapshots/shot.png\n"
+              "DImageView::SetImage(...): Test String <html><body><img src=/pim/Snapshots/shot.png /></body></html>\n");
+    QSignalSpy clicked(&view, &DImageView::clicked);
+    finger(view.viewport(), QEvent::MouseButtonPress, 10, 10);
+    EXPECT_EQ(clicked.count(), 0);
+    finger(view.viewport(), QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
