@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <pthread.h>
+#include <type_traits>
 
 namespace {
 
@@ -71,6 +72,22 @@ void IconBar::UpdateIcons()
     if (Gp_Hardware->PATempMonitor == 1)
         PATempIcon->Update();
     GPSIcon->Update();
+}
+
+int IconBar::ConfigIcons()
+{
+    // Replaces an icon by a new one of its kind placed at the given corners.
+    auto replace = [this](auto*& icon, int left, int top, int right, int bottom) {
+        const QString name = icon->objectName();
+        delete icon;
+        icon = place(new std::remove_reference_t<decltype(*icon)>(this, name.toUtf8().constData()), left, top,
+                     right, bottom);
+        icon->show();
+    };
+    replace(LinePowerIcon, 90, 5, 114, 16);
+    replace(BattIcon, 123, 3, 152, 16);
+    replace(PATempIcon, 60, 3, 89, 16);
+    return 0;
 }
 
 void IconBar::Attach(QWidget* screen, const QString& title, const QString& fileNamePrefix)

@@ -28,6 +28,9 @@ public:
     void Stop();
     // Does what UpdateIcons() does.
     void Update();
+    // A compact layout 16 pixels high: new line-power, battery and
+    // PA-temperature icons replace the bar's ones. Returns 0.
+    int ConfigIcons();
 
     // The hand-over protocol. Attach: title and snapshot prefix of the
     // screen, then the bar moves into the screen at 0, 0 (800 x 40), shows

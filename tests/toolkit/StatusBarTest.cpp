@@ -140,6 +140,25 @@ TEST_F(StatusBar, IconsInTheirCreationOrderAndPlaces)
     EXPECT_FALSE(bar->UpdateTimer->isActive());
 }
 
+TEST_F(StatusBar, CompactLayoutReplacesThePowerIcons)
+{
+    EXPECT_EQ(bar->ConfigIcons(), 0);
+    struct Place {
+        QWidget* icon;
+        QRect rect;  // left, top, right, bottom inclusive
+    } places[] = {
+        {bar->LinePowerIcon, QRect(QPoint(90, 5), QPoint(114, 16))},
+        {bar->BattIcon, QRect(QPoint(123, 3), QPoint(152, 16))},
+        {bar->PATempIcon, QRect(QPoint(60, 3), QPoint(89, 16))},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.icon->parentWidget(), bar);
+        EXPECT_EQ(p.icon->geometry(), p.rect) << p.icon->objectName().toStdString();
+    }
+    EXPECT_EQ(bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 7);
+    answeringWarnings([&] { bar->UpdateIcons(); });  // the new icons take the ticks
+}
+
 TEST_F(StatusBar, ScreensHandTheBarOverAndItRunsOnlyWhileHeld)
 {
     QWidget first, second;
