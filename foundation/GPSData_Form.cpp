@@ -42,6 +42,7 @@ GPSData_Form::GPSData_Form(QWidget* parent, const char* name)
 {
     FORM_BlankCursor(this, true);
     btn_Cancle->hide();
+    FORM_IgnoreEscape(this);
     refreshTimer_.setInterval(RefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &GPSData_Form::refresh);
 }

@@ -29,6 +29,7 @@ Status_Form::Status_Form(QWidget* parent, const char* name, bool, Qt::WindowFlag
     lbl_4_2_2_2->hide();
     lbl_Alarms->hide();
     FORM_BlankCursor(this, true);
+    FORM_IgnoreEscape(this);
 }
 
 int Status_Form::exec()

@@ -3,6 +3,7 @@
 #include "toolkit/Pictures.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -68,6 +69,26 @@ QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& 
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::BlankCursor);
     return b;
+}
+
+namespace {
+
+class EscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    }
+};
+
+}  // namespace
+
+void FORM_IgnoreEscape(QDialog* d)
+{
+    d->installEventFilter(new EscapeFilter(d));
 }
 
 void FORM_NotImplemented(const char* slot)

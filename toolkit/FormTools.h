@@ -33,6 +33,10 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,
                       bool fixed, const QString& caption, const QColor& background);
 
+// Keeps the Escape key from rejecting d: a dialog that the touch screen can
+// only close with its own buttons closes only that way.
+void FORM_IgnoreEscape(QDialog* d);
+
 // A push button without text that shows picture at the picture's own size,
 // takes no focus and carries the blank cursor.
 QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,

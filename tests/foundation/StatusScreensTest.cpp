@@ -221,3 +221,25 @@ TEST_F(StatusScreen, GpsDetailsFollowTheStatusBarCopyUntilOK)
     EXPECT_TRUE(form.Done);
     EXPECT_EQ(seen, (QStringList{"GPS not locked", "GPS Locked"}));
 }
+
+// Neither screen can be dismissed other than by its own button on the touch
+// screen, so the Escape key leaves both open.
+TEST_F(StatusScreen, EscapeDoesNotCloseTheScreens)
+{
+    for (const char* name : {"StatusForm", "frm_GPSData"}) {
+        bool stillOpen = false;
+        answerModal(name, [&](QWidget* d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            stillOpen = d->isVisible();
+            clickButton(d, std::string(name) == "StatusForm" ? "PushButton30" : "btn_OK");
+        });
+        if (std::string(name) == "StatusForm") {
+            Status_Form form;
+            form.exec();
+        } else {
+            GPSData_Form form;
+            form.exec();
+        }
+        EXPECT_TRUE(stillOpen) << name;
+    }
+}
