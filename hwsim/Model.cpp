@@ -80,8 +80,10 @@ double Model::receivedDBm()
 {
     double samples = std::max<long>(rxNos_, 1);
     double floor = knobs.noiseFloorDBm - 10.0 * std::log10(samples / 16.0);
-    std::normal_distribution<double> jitter(0.0, knobs.noiseJitterDB / std::sqrt(samples / 16.0));
-    double mW = toMilliwatt(floor + jitter(rng_));
+    // A normal distribution needs a positive deviation: no jitter otherwise.
+    double sigma = knobs.noiseJitterDB / std::sqrt(samples / 16.0);
+    double jitter = sigma > 0 ? std::normal_distribution<double>(0.0, sigma)(rng_) : 0.0;
+    double mW = toMilliwatt(floor + jitter);
     // Frequencies in kHz: the tones and the receiver are set in whole kHz,
     // so IM products are compared exactly.
     double rx = double(rxFreqKHz_);

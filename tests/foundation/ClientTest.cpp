@@ -124,6 +124,7 @@ TEST(Client, StatusTable)
         {"reply OK\n", F::SetGet, {205, 0, {"-1"}}},
         {"Error 3", F::SetGet, {1, 0, {"-1"}}},
         {"ERROR 3", F::SetGet, {2, 1, {"-1"}}},
+        {"empty", F::SetGet, {205, 0, {"-1"}}},
         // Gets of two and four values.
         {"reply OK 5 -6\n", F::Get2, {0, 0, {"5", "-6"}}},
         {"reply OK\n", F::Get2, {205, 0, {"0", "0"}}},
@@ -131,6 +132,7 @@ TEST(Client, StatusTable)
         {"reply Busy 5 6\n", F::Get2, {2, 1, {"5", "6"}}},
         {"reply OK 1 2 3 4\n", F::Get4, {0, 0, {"1", "2", "3", "4"}}},
         {"few", F::Get4, {205, 0, {"0", "0", "0", "0"}}},
+        {"empty", F::Get4, {205, 0, {"0", "0", "0", "0"}}},
         {"reply Error 1 2 3 4\n", F::Get4, {1, 0, {"0", "0", "0", "0"}}},
         {"reply ERROR 1 2 3 4\n", F::Get4, {2, 1, {"0", "0", "0", "0"}}},
         // Server down: the connection is refused.

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -69,6 +71,53 @@ TEST(Simulator, AnswersLogsAndKeepsState)
         previous = stamp;
     }
     EXPECT_GT(previous, 0);
+}
+
+// Every request the application sends gets "OK" and as many values as its
+// form expects, in one line of at most 100 bytes.
+TEST(Simulator, AnswersEveryKeyOfTheProtocol)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    struct Row {
+        const char* request;
+        size_t values;
+    } rows[] = {
+        {"set:txfreq[1] 733000\n", 0},   {"set:txfreq[2] 745600\n", 0},   {"get:txfreq[1]\n", 1},
+        {"get:txfreq[2]\n", 1},          {"set:txonoff[1] 1\n", 0},       {"set:txonoff[2] 0\n", 0},
+        {"get:txonoff[1]\n", 1},         {"get:txonoff[2]\n", 1},         {"set:txcwonoff[1] 1\n", 0},
+        {"set:txcwonoff[2] 0\n", 0},     {"set:txatt[1] 3\n", 0},         {"set:txatt[2] 0\n", 0},
+        {"get:txatt[1]\n", 1},           {"get:txatt[2]\n", 1},           {"set:txlevel[1] 43000\n", 1},
+        {"set:txlevel[2] 20500\n", 1},   {"set: txrelevel2p 46000 500\n", 0},
+        {"set: txrelevelp 1 43000 500\n", 0},                            {"set:rxfreq 720400\n", 0},
+        {"get:rxfreq\n", 1},             {"set:rxnos 64\n", 0},           {"get:rxnos\n", 1},
+        {"get:rxmagangfwdrev\n", 4},     {"get:rxmagang\n", 2},           {"get:s11dbdeg\n", 2},
+        {"get:firmwarerevmajor\n", 1},   {"get:firmwarerevminor\n", 1},   {"get:firmwarerevbugfix\n", 1},
+        {"get:deviceid\n", 1},           {"set:scpi_direct_on \n", 0},    {"set:scpi_direct_off \n", 0},
+        {"get:directtxon\n", 1},         {"get:patemp[1]\n", 1},          {"get:patemp[2]\n", 1},
+        {"get:pllslocked\n", 1},         {"get:supplyvoltage\n", 1},      {"get:pastemp\n", 1},
+        {"get:alarms\n", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.request);
+        std::string reply = sim.exchange(row.request);
+        ASSERT_FALSE(reply.empty());
+        EXPECT_LE(reply.size(), 100u);
+        EXPECT_EQ(reply.find('\n'), reply.size() - 1);
+        std::istringstream words(reply);
+        std::string word;
+        std::vector<std::string> all;
+        while (words >> word)
+            all.push_back(word);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all[0], "OK");
+        EXPECT_EQ(all.size() - 1, row.values);
+        for (size_t i = 1; i < all.size(); ++i) {
+            char* end = nullptr;
+            std::strtol(all[i].c_str(), &end, 10);
+            EXPECT_EQ(*end, '\0') << all[i];
+        }
+    }
 }
 
 TEST(Simulator, FaultsCountAndClear)
