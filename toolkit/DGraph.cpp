@@ -122,6 +122,9 @@ int DGraph::HaveTraceData()
 
 int DGraph::Paint(QString file, int, int, int updateMarkers)
 {
+    // A paint reads the traces and rewrites the colours, areas and markers; a
+    // render on a server thread holds the same lock, so the two never overlap.
+    QMutexLocker<QRecursiveMutex> lock(DataLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
             setFocusPolicy(Qt::StrongFocus);
@@ -176,8 +179,8 @@ void DGraph::paintEvent(QPaintEvent*)
 {
     // A paint event renders afresh unless Paint has just done so or a marker
     // is being dragged (then only the overlay changes).
+    QMutexLocker<QRecursiveMutex> lock(DataLock);
     if (!CrossHairOn && (!imageFresh_ || GraphPixmap.size() != size())) {
-        QMutexLocker<QRecursiveMutex> lock(DataLock);
         inPaintEvent_ = true;
         Paint(QString(), 0, 0, 1);
         inPaintEvent_ = false;
@@ -187,6 +190,10 @@ void DGraph::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawImage(0, 0, GraphPixmap);
     p.setFont(GraphFont());
+    // A render into a file since the kept image leaves the report colours in
+    // the graph; the overlay belongs to the screen.
+    if (markerOverlay_ || readoutOverlay_)
+        SetUpColors(GLOBAL_GRAPH_Screen_Color_Scheme);
     if (markerOverlay_)
         DrawMarkers(&p);
     if (readoutOverlay_)

@@ -40,9 +40,9 @@ public:
     // with data only straightens its traces.
     using GraphViewOpener = void (*)(DGraph*);
     static GraphViewOpener OpenGraphView;
-    // The application lock (GLOBAL_AppLock). paintEvent holds it
-    // while it renders from the traces, so a render on another thread under
-    // the same lock never overlaps it.
+    // The application lock (GLOBAL_AppLock). Paint and paintEvent hold it
+    // while they read the traces, so a render on another thread under the
+    // same lock never overlaps them.
     static QRecursiveMutex* DataLock;
 
     // The font of everything a paint draws: "Helvetica" bold, 14 pixels.

@@ -128,7 +128,7 @@ public:
     QColor PassColor;
     QColor MarginalColor;
     QColor FailColor;
-    QColor AuxColor;  // the colour of the strip behind this trace's axis scale
+    QColor AuxColor;  // copied from the scheme; the toolkit draws nothing with it
     int Axis = 0;     // 1 left, 2 right; set by DGraph::AddTrace
     int InUse = 0;
     int ShowSpecialPoints = 0;

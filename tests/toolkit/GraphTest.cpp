@@ -3,9 +3,11 @@
 #include "toolkit/DGraph.h"
 
 #include <QImage>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -332,6 +334,7 @@ TEST(GraphTouch, ZonesOfTheRelease)
 
 TEST(GraphOverlay, DragDrawsOverTheKeptImage)
 {
+    TestRoot root;
     TestGraph g;
     DTrace t;
     line(t, 0, -100, 100, -100);
@@ -353,10 +356,15 @@ TEST(GraphOverlay, DragDrawsOverTheKeptImage)
     EXPECT_TRUE(g.Marker_1_Text.startsWith("1: -100.00 @ ")) << g.Marker_1_Text.toStdString();
     g.DrawCrossHair(300, 5000);
     EXPECT_EQ(g.CrossHairY, g.GraphAria.bottom());
+    // A report render in between (a server request) leaves the report scheme
+    // in the graph; the readouts drawn over the screen image stay black-backed.
+    ASSERT_EQ(g.Paint("/pim/reports/temp/drag.png", 1, 0, 1), 0);
+    EXPECT_EQ(g.renders, 3);
     const QImage shot = g.grab().toImage();
-    EXPECT_EQ(g.renders, 2);  // no render while the cross-hair shows
+    EXPECT_EQ(g.renders, 3);  // no render while the cross-hair shows
     EXPECT_EQ(shot.pixelColor(300, 200), QColor(Qt::white));
     EXPECT_EQ(g.GraphPixmap.pixelColor(300, 200), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(g.PlotArea.left() + 7 + 235, 5), QColor(Qt::black));  // readout box
 
     g.HideCrossHair();
     g.Dragging = false;
@@ -407,6 +415,25 @@ TEST(GraphRender, ReportImageOfTwoTracesAndMarkers)
 
     // A folder that does not exist: the failure is reported.
     EXPECT_EQ(g.Paint("/pim/missing/graph.png", 1, 0, 1), -1);
+}
+
+TEST(GraphRender, ScreenPaintWaitsForTheApplicationLock)
+{
+    TestGraph g;
+    std::atomic<bool> locked{false}, released{false};
+    QThread* holder = QThread::create([&] {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        locked = true;
+        QThread::msleep(50);  // a server render in progress
+        released = true;
+    });
+    holder->start();
+    while (!locked)
+        QThread::yieldCurrentThread();
+    g.Paint("", 0, 0, 1);
+    EXPECT_TRUE(released);
+    holder->wait();
+    delete holder;
 }
 
 TEST(GraphRender, IntoAFileFromAnotherThread)
