@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -67,7 +68,13 @@ protected:
 TEST_P(ModelRowTest, IdentityAndCommonValues)
 {
     const ModelCase& c = GetParam();
+    testing::internal::CaptureStdout();
     ASSERT_EQ(o.Load(c.id), 0);
+    // One trace line naming the hardware ID and the model.
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+    EXPECT_NE(trace.find(std::to_string(c.id)), std::string::npos) << trace;
+    EXPECT_NE(trace.find(c.model), std::string::npos) << trace;
     ExpectCommonValues(o);
     EXPECT_EQ(std::string(o.hardware->Model), c.model);
     EXPECT_EQ(MODSPC_SetupFileExt.toStdString(), c.setupExt);
@@ -180,7 +187,9 @@ TEST(ModelTableTest, UnknownIdGetsOnlyTheCommonValues)
 {
     for (int id : {105, 0, 300, 309}) {
         InstrumentObjects o;
+        testing::internal::CaptureStdout();
         EXPECT_EQ(o.Load(id), -1) << id;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << id;
         ExpectCommonValues(o);
         EXPECT_TRUE(std::string(o.hardware->Model).empty());
         EXPECT_TRUE(MODSPC_SetupFileExt.isEmpty());
@@ -282,6 +291,9 @@ protected:
 TEST_F(SweepPlanTest, Model301DefaultAxisRunsBothBands)
 {
     Plan(301, 698.0, 798.0);
+    testing::internal::CaptureStdout();
+    MODSPC_PIMSweep2_ConfigSweepFreq();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bl = 0, Bh = 1\n");
     ASSERT_EQ(o.sweep->SweepCount, 2);
     ExpectSweep(0, 2, 733.0, 745.6, 769.4, 698.0, 722.0, 1, 750.0, 733.0);
     ExpectSweep(1, 2, 733.0, 745.6, 769.4, 779.6, 798.0, 2, 750.0, 733.0);
@@ -297,6 +309,9 @@ TEST_F(SweepPlanTest, Model301UpperBandStartsAt745)
 TEST_F(SweepPlanTest, Model305Cases)
 {
     Plan(305, 1920.0, 1980.0);
+    testing::internal::CaptureStdout();
+    MODSPC_PIMSweep2_ConfigSweepFreq();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // 305 does not trace its bands
     ASSERT_EQ(o.sweep->SweepCount, 1);
     ExpectSweep(0, 1, 1805.0, 1855.0, 1880.0, 1920.0, 1980.0, 1, 1880.0, 1960.0);
 

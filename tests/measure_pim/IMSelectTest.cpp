@@ -182,6 +182,18 @@ TEST_F(IMSelectTest, OkAppliesTheCheckedOrderOnTheSameSide)
     EXPECT_EQ(tp().IMOutOfRxBand, 1);
 }
 
+TEST_F(IMSelectTest, EqualTonesChangeTheOrderButKeepTheReceiveFrequency)
+{
+    tp().F1 = tp().F2 = 815.0;
+    IMSelect_Form dialog;
+    dialog.ShowProducts(tp());
+    Click(kOneSide, {"rb_IM5", "btn_OK"});
+    ASSERT_EQ(dialog.exec(), 1);
+    EXPECT_EQ(dialog.ApplyChoice(tp()), 1);
+    EXPECT_EQ(tp().IM, 5);
+    EXPECT_DOUBLE_EQ(tp().IMFrequency, 839.0);
+}
+
 TEST_F(IMSelectTest, UnknownOrderChecksNothingAndOkChangesNothing)
 {
     tp().IM = 11;
