@@ -12,18 +12,20 @@ namespace {
 const char* const kSection = "GLOBAL_TEST";
 
 // The fields a set-up row of the report records.
+// The values whose change counts as a new set-up. The IM frequency is not one
+// of them: it follows from the others, and a stored one loads as it stands.
 struct SetupValues {
-    double f1, f2, power, imFrequency;
+    double f1, f2, power;
     int im, side;
     double pass, fail;
 
     explicit SetupValues(const PimTestPoint& tp)
-        : f1(tp.F1), f2(tp.F2), power(tp.TargetTxPower), imFrequency(tp.IMFrequency),
+        : f1(tp.F1), f2(tp.F2), power(tp.TargetTxPower),
           im(tp.IM), side(tp.IM_Side), pass(tp.PassIMLevel), fail(tp.MargIMLevel) {}
 
     bool operator==(const SetupValues& o) const
     {
-        return f1 == o.f1 && f2 == o.f2 && power == o.power && imFrequency == o.imFrequency
+        return f1 == o.f1 && f2 == o.f2 && power == o.power
             && im == o.im && side == o.side && pass == o.pass && fail == o.fail;
     }
 };

@@ -228,4 +228,10 @@ TEST_F(SetUpSectionTest, LoadedTonesAreNotRangeChecked)
     EXPECT_DOUBLE_EQ(tp().IMFrequency, 733.0 - (5000.0 - 733.0));
 }
 
+TEST_F(SetUpSectionTest, AStoredReceiveFrequencyAloneLoadsAsItStands)
+{
+    Load("[GLOBAL_TEST]\nF1 = 760.0\nF2 = 733.0\nIMFrequency = 707.5\n");
+    EXPECT_DOUBLE_EQ(tp().IMFrequency, 707.5);
+}
+
 } // namespace
