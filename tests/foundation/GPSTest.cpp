@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +292,26 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
         EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status < 0; }));
     }
     EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == -1 && l.HasFixed == 1; }));
+
+    // While the receiver is missing the reader waits between attempts: the
+    // process spends almost no processor time.
+    auto cpuSeconds = [] {
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpuBefore = cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(cpuSeconds() - cpuBefore, 0.1);
+    _GPS_Location_ missing = blank();
+    EXPECT_EQ(GPS_GetLocationInfo(&missing), -1);
+
+    // Plugged in again, a later cycle opens it.
+    GpsReceiver again(root);
+    again.send(FixSentence);
+    EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == 0; }));
+    again.unplug();  // the reader's line read ends at once
     GPS_Stop();
 }
 
