@@ -32,14 +32,7 @@ Batt_Icon::Batt_Icon(QWidget* parent, const char* name)
 
 void Batt_Icon::Update()
 {
-    int fd = -1;
-    if (D_SBATT_Open(BatteryBus, BatteryAddress, &fd) != 0) {
-        Charge = -1;
-    } else {
-        double percent = 0.0;
-        Charge = D_SBATT_GetRelativeStateOfCharge(fd, &percent) == 0 ? int(percent) : -2;
-    }
-    D_SBATT_Close(fd);
+    Charge = D_SBATT_ReadChargePercent(BatteryBus, BatteryAddress);
     STATUS_BattCharge = Charge;
     repaint();
 }
