@@ -78,22 +78,32 @@ void copyOut(const std::string& text, char* buffer)
     std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 
-static bool needsQuotes(const std::string& value)
+// A value written bare reads back cut or changed when it holds "#" or ";" or
+// its first character after the blanks is a quote.
+static bool changedWhenBare(const std::string& value)
 {
-    if (value.empty())
-        return false;
-    return value.find_first_of("#;") != std::string::npos || isBlank(value.front()) || isBlank(value.back()) ||
-           value.front() == '"' || value.front() == '\'';
+    const std::string text = trimmed(value);
+    return text.find_first_of("#;") != std::string::npos ||
+           (!text.empty() && (text.front() == '"' || text.front() == '\''));
+}
+
+static bool hasOuterBlank(const std::string& value)
+{
+    return !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
 }
 
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line)
 {
     std::string text = value;
-    if (needsQuotes(text)) {
-        char quote = text.find('"') == std::string::npos ? '"' : '\'';
-        if (text.find(quote) != std::string::npos)
+    const bool changed = changedWhenBare(text);
+    if (changed || hasOuterBlank(text)) {
+        const char quote = text.find('"') == std::string::npos ? '"' : '\'';
+        if (text.find(quote) == std::string::npos)
+            text = quote + text + quote;
+        else if (changed)
             return false;
-        text = quote + text + quote;
+        // Otherwise only outer blanks asked for quotes; the reader drops them
+        // in quotes or not, so the value goes bare and reads back the same.
     }
     line = std::string(key) + separator + text;
     return fitsOneLine(line);

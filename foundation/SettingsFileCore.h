@@ -34,9 +34,11 @@ void copyOut(const std::string& text, char* buffer);
 // Composes "key<separator>value". A value that would not read back bare
 // (it holds "#" or ";", begins or ends with a blank, or begins with a quote) is
 // enclosed in double quotes, or in single quotes when it holds a double quote.
+// A value that holds both quote characters and only has outer blanks is
+// written bare (the reader drops outer blanks either way).
 // False when the entry cannot be written as one line that reads back whole:
-// longer than kLineChars, a line feed inside, or a value needing quotes that
-// holds both quote characters.
+// longer than kLineChars, a line feed inside, or a value holding both quote
+// characters that would read back cut or changed when bare.
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line);
 // A line of at most kLineChars characters without a line feed.
 bool fitsOneLine(const std::string& line);

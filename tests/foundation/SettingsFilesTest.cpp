@@ -295,6 +295,8 @@ TEST_F(SettingsFiles, ValuesAreQuotedOnlyWhenTheyWouldNotReadBack)
         {" lead", "\" lead\"", "lead"},
         {"trail\t", "\"trail\t\"", "trail"},
         {"  ", "\"  \"", ""},
+        // Both quote kinds: no quotes fit, but outer blanks alone read back the same bare.
+        {" 5\" it's ", " 5\" it's ", "5\" it's"},
         {"", "", nullptr},
     };
     ASSERT_EQ(INI_OpenWriteFile("/pim/setups/q"), 0);
