@@ -83,8 +83,7 @@ int DKV_OpenWriteFile(const char* path) { return writeFile.open(path); }
 
 int DKV_CloseWriteFile()
 {
-    writeFile.close();
-    return 0;
+    return writeFile.close();
 }
 
 int DKV_WriteKeyValue(const char* key, const char* value)

@@ -21,6 +21,7 @@ int DKV_GetLong(const char* key, long* value);
 int DKV_GetDouble(const char* key, double* value);
 
 int DKV_OpenWriteFile(const char* path);
+// 0; -1 when a write, the flush or the close failed (the previous file stays).
 int DKV_CloseWriteFile();
 // "%s=%s\n". A value that would not read back bare is written in quotes.
 // -10 no write file, -1 the write failed or the entry cannot be written as

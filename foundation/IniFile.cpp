@@ -112,8 +112,7 @@ int INI_OpenWriteFile(const char* path) { return writeFile.open(path); }
 
 int INI_CloseWriteFile()
 {
-    writeFile.close();
-    return 0;
+    return writeFile.close();
 }
 
 int INI_WriteSection(const char* section)

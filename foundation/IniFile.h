@@ -28,6 +28,9 @@ int INI_GetLong(const char* section, const char* key, long* value);
 int INI_GetDouble(const char* section, const char* key, double* value);
 
 int INI_OpenWriteFile(const char* path);
+// 0; -1 when a write, the flush or the close failed: the file then keeps its
+// previous contents (a new file is written beside it and replaces it only once
+// it is stored whole).
 int INI_CloseWriteFile();
 // "\n[%s]\n". -10 no write file, -1 the write failed or the header would be
 // longer than a reader takes in one line.

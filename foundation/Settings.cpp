@@ -39,9 +39,11 @@ int Settings::SaveSettings()
         code = -8;
     else if (INI_WriteKeyValue("LastOperator", LastOperator.c_str()) != 0)
         code = -9;
+    // The file is replaced only when everything written was stored.
+    if (INI_CloseWriteFile() != 0 && code == 0)
+        code = -1;
     if (code != 0)
         printf("Error !!!: Settings::SaveSettings(), Error %d\n", code);
-    INI_CloseWriteFile();
     if (code == 0) {
         puts("Saved Settings File");
         Print();

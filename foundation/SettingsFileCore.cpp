@@ -145,16 +145,26 @@ int WriteFile::open(const char* devicePath)
     std::lock_guard<std::mutex> lock(mutex_);
     if (out_)
         return -2;
-    out_ = std::fopen(platform::devicePath(devicePath).c_str(), "w");
+    target_ = platform::devicePath(devicePath);
+    temp_ = target_ + ".part";
+    failed_ = false;
+    out_ = std::fopen(temp_.c_str(), "w");
     return out_ ? 0 : -1;
 }
 
-void WriteFile::close()
+int WriteFile::close()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (out_)
-        std::fclose(out_);
+    if (!out_)
+        return 0;
+    bool ok = !failed_ && std::fflush(out_) == 0 && !std::ferror(out_);
+    if (std::fclose(out_) != 0)
+        ok = false;
     out_ = nullptr;
+    if (ok && std::rename(temp_.c_str(), target_.c_str()) == 0)
+        return 0;
+    std::remove(temp_.c_str());
+    return -1;
 }
 
 int WriteFile::write(bool accepted, const std::string& text)
@@ -164,7 +174,11 @@ int WriteFile::write(bool accepted, const std::string& text)
         return -10;
     if (!accepted)
         return -1;
-    return std::fwrite(text.data(), 1, text.size(), out_) == text.size() ? 0 : -1;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
+        failed_ = true;
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace settingsfile

@@ -72,16 +72,23 @@ private:
 // The one write file of a module.
 class WriteFile {
 public:
-    // Creates or truncates: 0, -2 a file is already open, -1 it cannot be created.
+    // Starts a new file: 0, -2 a file is already open, -1 it cannot be created.
+    // The lines go to a temporary file beside it; the file itself is replaced
+    // only when close() finds every write stored.
     int open(const char* devicePath);
-    // Flushes and closes the open file, if any; errors are not reported.
-    void close();
+    // Flushes and closes the open file, if any, and puts it in place: 0, or -1
+    // when a write, the flush or the close failed; the previous file is then
+    // kept as it was. Nothing open: 0.
+    int close();
     // Writes text when accepted: 0, -10 no file open, -1 refused or the write failed.
     int write(bool accepted, const std::string& text);
 
 private:
     std::mutex mutex_;
     FILE* out_ = nullptr;
+    std::string target_;
+    std::string temp_;
+    bool failed_ = false;
 };
 
 FILE* openForReading(const char* devicePath);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     // Only the program name and the first argument reach the toolkit.
     int qtArgc = argc > 2 ? 2 : argc;
     QApplication app(qtArgc, argv);
+    // The application object takes the user's locale; numbers in files, trace
+    // lines and replies are always written and read with a decimal point.
+    setlocale(LC_NUMERIC, "C");
 
     QWidget main(nullptr, Qt::Window | Qt::FramelessWindowHint);
     main.setObjectName("MainWindow");

@@ -5,6 +5,8 @@
 #include "foundation/IniFile.h"
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -207,6 +209,44 @@ TEST_F(SettingsFiles, OpenAndCloseCodes)
     EXPECT_EQ(INI_GetValue("S", "K", value), -10);
     EXPECT_EQ(INI_OpenReadFile("/pim/setups/b"), 0);
     EXPECT_EQ(INI_OpenWriteFile("/pim/setups/w2"), 0);
+}
+
+// A disk that fills up while a file is saved: the save reports the failure and
+// the file keeps what it held before, for both modules.
+TEST_F(SettingsFiles, FailedSaveKeepsThePreviousFile)
+{
+    const std::string before = "[S]\nK = old\n";
+    root.write("/pim/setups/ini", before);
+    root.write("/pim/setups/kv", before);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;  // bytes a file may grow to
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::string value(150, 'x');
+    ASSERT_EQ(INI_OpenWriteFile("/pim/setups/ini"), 0);
+    ASSERT_EQ(DKV_OpenWriteFile("/pim/setups/kv"), 0);
+    for (int i = 0; i < 4; ++i) {
+        INI_WriteKeyValue("Key", value.c_str());
+        DKV_WriteKeyValue("Key", value.c_str());
+    }
+    const int iniClosed = INI_CloseWriteFile();
+    const int kvClosed = DKV_CloseWriteFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(iniClosed, -1);
+    EXPECT_EQ(kvClosed, -1);
+    EXPECT_EQ(root.read("/pim/setups/ini"), before);
+    EXPECT_EQ(root.read("/pim/setups/kv"), before);
+    EXPECT_FALSE(root.exists("/pim/setups/ini.part"));
+
+    // A save that fits replaces the file.
+    ASSERT_EQ(INI_OpenWriteFile("/pim/setups/ini"), 0);
+    EXPECT_EQ(INI_WriteKeyValue("K", "new"), 0);
+    EXPECT_EQ(INI_CloseWriteFile(), 0);
+    EXPECT_EQ(root.read("/pim/setups/ini"), "K = new\n");
 }
 
 TEST_F(SettingsFiles, WrittenBytes)

@@ -2,6 +2,7 @@
 #include "platform/Startup.h"
 
 #include <QApplication>
+#include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The application object takes the user's locale; numbers in files, trace
+    // lines and replies are always written and read with a decimal point.
+    setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
