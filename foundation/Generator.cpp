@@ -16,21 +16,14 @@ std::string toneKey(const char* base, int tone) { return std::string(base) + "["
 
 int clampToInt(long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value); }
 
-int setToneInt(const char* base, int tone, int value)
+// A numeric set of the tone's key through CLIENT_SetInt or CLIENT_SetLong.
+template <class T>
+int setTone(int (*set)(const char*, T, int*, _Server_), const char* base, int tone, T value)
 {
     if (!validTone(tone))
         return -1;
     int status = 0;
-    CLIENT_SetInt(toneKey(base, tone).c_str(), value, &status, HardwareServer);
-    return status;
-}
-
-int setToneLong(const char* base, int tone, long value)
-{
-    if (!validTone(tone))
-        return -1;
-    int status = 0;
-    CLIENT_SetLong(toneKey(base, tone).c_str(), value, &status, HardwareServer);
+    set(toneKey(base, tone).c_str(), value, &status, HardwareServer);
     return status;
 }
 
@@ -50,7 +43,7 @@ int getToneInt(const char* base, int tone, int* value)
 Generator::Generator() = default;
 Generator::~Generator() = default;
 
-int Generator::SetFreq(int tone, double MHz) { return setToneLong("txfreq", tone, CLIENT_MHzToKHz(MHz)); }
+int Generator::SetFreq(int tone, double MHz) { return setTone(CLIENT_SetLong, "txfreq", tone, CLIENT_MHzToKHz(MHz)); }
 
 int Generator::GetFrequency(int tone, double* MHz)
 {
@@ -66,7 +59,7 @@ int Generator::GetFrequency(int tone, double* MHz)
     return 0;
 }
 
-int Generator::SetOnOff(int tone, int on) { return setToneInt("txonoff", tone, on); }
+int Generator::SetOnOff(int tone, int on) { return setTone(CLIENT_SetInt, "txonoff", tone, on); }
 
 int Generator::TurnOn()
 {
@@ -82,14 +75,14 @@ int Generator::TurnOff()
     return 0;
 }
 
-int Generator::SetCW_OnOff(int tone, int on) { return setToneInt("txcwonoff", tone, on); }
+int Generator::SetCW_OnOff(int tone, int on) { return setTone(CLIENT_SetInt, "txcwonoff", tone, on); }
 
 int Generator::SetTxLevel(int tone, double dBm)
 {
     if (!validTone(tone))
         return -1;
     puts("Generator Setting Power");
-    return setToneLong("txlevel", tone, CLIENT_Thousandths(dBm));
+    return setTone(CLIENT_SetLong, "txlevel", tone, CLIENT_Thousandths(dBm));
 }
 
 int Generator::DoLevelPower(int tone, double targetDBm, double* achievedDBm, bool)
@@ -173,7 +166,7 @@ int Generator::GetFreqBandOfFreq(double MHz)
 int Generator::FreqInRange(int, double) { return 0; }
 int Generator::LoadFrequencyInfo() { return 0; }
 
-int Generator::SetAttenuator(int tone, int step) { return setToneInt("txatt", tone, step); }
+int Generator::SetAttenuator(int tone, int step) { return setTone(CLIENT_SetInt, "txatt", tone, step); }
 int Generator::GetAttenuator(int tone, int* step) { return getToneInt("txatt", tone, step); }
 int Generator::GetOnOff(int tone, int* on) { return getToneInt("txonoff", tone, on); }
 

@@ -18,19 +18,14 @@ namespace {
 
 constexpr int MaxReply = 255;
 
-// Sends one request to the hardware server and reads its reply (until a line
-// feed, the peer's close, MaxReply bytes or the client's receive timeout).
-// 0; 70 when the connection failed; the negative socket result.
-int exchange(const char* request, char (&reply)[MaxReply + 5])
-{
-    return CLIENT_Exchange(request, reply, MaxReply, HardwareServer);
-}
-
-// One poll: the exchange, then the reply "OK value" gives the value word.
+// One poll: the exchange (reading until a line feed, the peer's close,
+// MaxReply bytes or the client's receive timeout), then the reply "OK value"
+// gives the value word. 0; 70 when the connection failed; the negative
+// socket result; or one of the reply codes.
 int pollValue(const char* request, std::string& value)
 {
     char reply[MaxReply + 5];
-    int rc = exchange(request, reply);
+    int rc = CLIENT_Exchange(request, reply, MaxReply, HardwareServer);
     if (rc != 0)
         return rc;
     std::lock_guard<std::mutex> lock(CLIENT_Lock());

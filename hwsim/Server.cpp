@@ -180,8 +180,12 @@ std::string Server::control(const std::string& line)
     } else if (command == "sim.scenario") {
         why = applyScenario(arg, model_.knobs, faults_);
     } else if (command == "sim.refuse") {
+        // The refusal starts before the reply goes out, so that no request
+        // the peer sends after it can still reach the listening socket.
         long ms;
-        if (!parseLong(arg, ms) || ms < 0)
+        if (parseLong(arg, ms) && ms >= 0)
+            refuseFor(ms);
+        else
             why = "sim.refuse needs milliseconds";
     } else {
         why = "unknown control request " + command;
@@ -197,13 +201,7 @@ void Server::process(Connection& c, double now)
         line.pop_back();
 
     if (line.compare(0, 4, "sim.") == 0) {
-        std::string reply = control(line);
-        // The refusal starts before the reply goes out, so that no request
-        // the peer sends after it can still reach the listening socket.
-        long ms;
-        if (reply == "OK\n" && line.compare(0, 11, "sim.refuse ") == 0 && parseLong(line.substr(11), ms))
-            refuseFor(ms);
-        finish(c, reply);
+        finish(c, control(line));
         return;
     }
     logRequest(raw, now);

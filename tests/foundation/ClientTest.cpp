@@ -4,6 +4,7 @@
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/ParsLine.h"
+#include "hwsim/Text.h"
 
 #include <chrono>
 #include <cstring>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Control-channel form of reply bytes (see hwsim/Faults.h).
-std::string escaped(const std::string& bytes)
-{
-    std::string out;
-    for (char c : bytes)
-        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\\' ? "\\\\" : std::string(1, c);
-    return out;
-}
 
 enum class Family { NumericSet, TextSet, Get, SetGet, Get2, Get4 };
 
@@ -145,7 +137,8 @@ TEST(Client, StatusTable)
     };
     bool down = false;
     for (const Row& row : rows) {
-        std::string fault = row.fault.compare(0, 6, "reply ") == 0 ? "reply " + escaped(row.fault.substr(6)) : row.fault;
+        std::string fault =
+            row.fault.compare(0, 6, "reply ") == 0 ? "reply " + hwsim::escape(row.fault.substr(6)) : row.fault;
         if (fault == "down" && !down) {
             ASSERT_EQ(sim.send("sim.refuse 600000"), "OK");
             down = true;
@@ -154,7 +147,7 @@ TEST(Client, StatusTable)
             ASSERT_EQ(sim.send("sim.fault rxnos@1 " + fault), "OK") << fault;
         }
         Outcome got = call(row.family);
-        SCOPED_TRACE(std::string(name(row.family)) + " answered " + escaped(row.fault));
+        SCOPED_TRACE(std::string(name(row.family)) + " answered " + hwsim::escape(row.fault));
         EXPECT_EQ(got.status, row.expected.status);
         EXPECT_EQ(got.result, row.expected.result);
         EXPECT_EQ(got.values, row.expected.values);

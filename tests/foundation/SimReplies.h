@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HwSim.h"
+#include "hwsim/Text.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,9 +11,7 @@
 // ("" closes the connection without a reply).
 inline void simReply(const HwSim& sim, const std::string& key, const std::string& bytes)
 {
-    std::string escaped;
-    for (char c : bytes)
-        escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
-    std::string control = bytes.empty() ? "sim.fault " + key + " empty" : "sim.fault " + key + " reply " + escaped;
+    std::string control =
+        bytes.empty() ? "sim.fault " + key + " empty" : "sim.fault " + key + " reply " + hwsim::escape(bytes);
     ASSERT_EQ(sim.send(control), "OK") << control;
 }

@@ -59,8 +59,15 @@ TEST(Simulator, AnswersLogsAndKeepsState)
                                   "set:txfreq[1] 733000\n", "get:txfreq[1]\n", "set:txlevel[2] 40000\n",
                                   "set:txonoff[1] 2\n", "set:rxfreq 7x\n", "set:nosuch 1\n", "get:nosuch\n",
                                   "set:scpi_direct_on \n", "set: txrelevelp 1 41000 500\n", "get:rxnos"}));
-    // A new connection sees the state: tone 2's level came from the relevel request.
-    EXPECT_EQ(sim.exchange("set:txlevel[2] 41000\n"), "OK 41000\n");
+    // A new connection sees the state: tone 2's level came from the relevel
+    // request, so tone 2 alone sends 41 dBm forward.
+    EXPECT_EQ(sim.exchange("set:txonoff[2] 1\n"), "OK\n");
+    std::istringstream reading(sim.exchange("get:rxmagangfwdrev\n"));
+    std::string ok;
+    long level = 0, phase = 0, forward = 0;
+    reading >> ok >> level >> phase >> forward;
+    EXPECT_EQ(ok, "OK");
+    EXPECT_EQ(forward, 41000);
 
     // Time stamps never go back.
     std::ifstream log(sim.logPath());

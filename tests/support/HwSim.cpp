@@ -1,5 +1,7 @@
 #include "HwSim.h"
 
+#include "hwsim/Text.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -40,30 +42,6 @@ std::string readLine(int fd, int timeoutMs)
         line.append(buffer, size_t(n));
     }
     return line.substr(0, line.find('\n'));
-}
-
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        char e = text[++i];
-        if (e == 'n')
-            out += '\n';
-        else if (e == 'r')
-            out += '\r';
-        else if (e == 't')
-            out += '\t';
-        else if (e == 'x' && i + 2 < text.size()) {
-            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            out += e;
-    }
-    return out;
 }
 
 }  // namespace
@@ -201,7 +179,7 @@ std::vector<std::string> HwSim::requests(size_t from) const
     while (std::getline(in, line)) {
         size_t space = line.find(' ');
         if (space != std::string::npos)
-            all.push_back(unescape(line.substr(space + 1)));
+            all.push_back(hwsim::unescape(line.substr(space + 1)));
     }
     if (from >= all.size())
         return {};
