@@ -1,9 +1,9 @@
 #include "shell/Global.h"
 
+#include "foundation/Client.h"
 #include "foundation/Settings.h"
 
 QRecursiveMutex GLOBAL_AppLock;
-#include "foundation/Client.h"
 
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
 int GLOBAL_GRAPH_Report_Color_Scheme = 2;

@@ -33,12 +33,12 @@ class DTX_Form;
 class CLoss_Form;
 class MainMenu;
 class Settings;
+struct _Server_;
 
 // The application lock: serialises the server threads' and the distance-sweep
 // worker's work on screens, graphs, reports and the hardware client with the
 // GUI thread. Never held across a modal dialog or a wait for the GUI thread.
 extern QRecursiveMutex GLOBAL_AppLock;
-struct _Server_;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;

@@ -1,6 +1,7 @@
 #include "toolkit/DImage.h"
 
 #include "platform/DevicePath.h"
+#include "toolkit/TouchScroll.h"
 
 #include <QImage>
 #include <QPainter>
@@ -47,13 +48,7 @@ void DImage::mouseReleaseEvent(QMouseEvent*)
 
 DImageView::DImageView(QWidget* parent, const char* name) : QTextBrowser(parent)
 {
-    if (name)
-        setObjectName(name);
-    setOpenLinks(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setCursor(Qt::BlankCursor);
-    viewport()->setCursor(Qt::BlankCursor);
+    TOUCH_SetupTextView(this, name);
 }
 
 void DImageView::SetImage(const QString& file)

@@ -7,13 +7,7 @@
 
 DTextView::DTextView(QWidget* parent, const char* name) : QTextBrowser(parent)
 {
-    if (name)
-        setObjectName(name);
-    setOpenLinks(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setCursor(Qt::BlankCursor);
-    viewport()->setCursor(Qt::BlankCursor);
+    TOUCH_SetupTextView(this, name);
     // Moves count only while the finger is down, as on the touch screen;
     // the browser's hover tracking is for links, which are off.
     viewport()->setMouseTracking(false);

@@ -2,7 +2,9 @@
 
 #include "toolkit/Pictures.h"
 
+#include <QButtonGroup>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
@@ -55,6 +57,16 @@ void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool m
     d->setWindowIcon(QIcon(PIC_WindowIcon()));
     d->setFocusPolicy(Qt::NoFocus);
     FORM_SetBackground(d, background);
+}
+
+QGroupBox* FORM_ExclusiveGroup(QWidget* parent, const char* name, const QString& title, const QRect& place,
+                               QButtonGroup** buttons)
+{
+    auto* box = FORM_Place<QGroupBox>(parent, name, place);
+    box->setTitle(title);
+    *buttons = new QButtonGroup(parent);
+    (*buttons)->setExclusive(true);
+    return box;
 }
 
 QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,

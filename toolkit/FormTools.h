@@ -9,7 +9,9 @@
 #include <QSize>
 #include <QString>
 
+class QButtonGroup;
 class QDialog;
+class QGroupBox;
 class QPushButton;
 class QWidget;
 
@@ -32,6 +34,21 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 // caption, background, the window icon, and no keyboard focus of its own.
 void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,
                       bool fixed, const QString& caption, const QColor& background);
+
+// A new W, child of parent, with an object name, at place.
+template <typename W>
+W* FORM_Place(QWidget* parent, const char* name, const QRect& place)
+{
+    W* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(place);
+    return widget;
+}
+
+// A titled group box at place in parent and, in *buttons, the exclusive button
+// group (owned by parent) that makes the radio buttons put in it exclusive.
+QGroupBox* FORM_ExclusiveGroup(QWidget* parent, const char* name, const QString& title, const QRect& place,
+                               QButtonGroup** buttons);
 
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.

@@ -1,13 +1,13 @@
 #include "toolkit/MessageBoxes.h"
 
 #include "shell/Global.h"
+#include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 #include "toolkit/frm_MessageOK.h"
 #include "toolkit/frm_WarningBox.h"
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -74,11 +74,10 @@ void drainPending()
     g_draining = false;
 }
 
-// Prints the trace line of a box being shown and keeps Escape from rejecting
-// boxes that have no way to be rejected by touch.
+// Prints the trace line of a box being shown.
 class BoxWatcher : public QObject {
 public:
-    BoxWatcher(QDialog* box, bool ignoreEscape) : QObject(box), ignoreEscape_(ignoreEscape) {}
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
@@ -89,15 +88,9 @@ protected:
             QString text = label ? label->text() : QString();
             text.replace('\n', "\\n");
             printf("MessageBox \"%s\": %s\n", qPrintable(box->windowTitle()), qPrintable(text));
-        } else if (ignoreEscape_ && e->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-            return true;
         }
         return false;
     }
-
-private:
-    bool ignoreEscape_;
 };
 
 }  // namespace
@@ -128,7 +121,9 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
 {
-    box->installEventFilter(new BoxWatcher(box, ignoreEscape));
+    box->installEventFilter(new BoxWatcher(box));
+    if (ignoreEscape)
+        FORM_IgnoreEscape(box);
 }
 
 QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font, const QString& text)

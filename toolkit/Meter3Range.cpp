@@ -6,7 +6,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/Meter3RangeConfig.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -193,12 +192,12 @@ void Meter3Range::drawMeter(QPainter& p) const
 void Meter3Range::paintEvent(QPaintEvent*)
 {
     computeRows();
-    QImage image(size(), QImage::Format_RGB32);
     {
-        QPainter p(&image);
+        // The whole widget is drawn; the toolkit's own back buffer keeps it
+        // from flickering.
+        QPainter p(this);
         drawMeter(p);
     }
-    QPainter(this).drawImage(0, 0, image);
     const QByteArray text = ReadingText();
     emit signal_SetTextValue(text.constData(), ColourOf(Reading));
 }

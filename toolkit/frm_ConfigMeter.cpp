@@ -12,27 +12,9 @@
 
 namespace {
 
-template <typename W>
-W* place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    W* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QGroupBox* group(QWidget* parent, const char* name, const char* title, const QRect& r, QButtonGroup** buttons)
-{
-    auto* box = place<QGroupBox>(parent, name, r.x(), r.y(), r.width(), r.height());
-    box->setTitle(QString::fromLatin1(title));
-    *buttons = new QButtonGroup(parent);
-    (*buttons)->setExclusive(true);
-    return box;
-}
-
 QRadioButton* radio(QGroupBox* box, QButtonGroup* buttons, const char* name, const char* text, const QRect& r)
 {
-    auto* rb = place<QRadioButton>(box, name, r.x(), r.y(), r.width(), r.height());
+    auto* rb = FORM_Place<QRadioButton>(box, name, r);
     rb->setText(QString::fromLatin1(text));
     rb->setFocusPolicy(Qt::NoFocus);
     buttons->addButton(rb);
@@ -64,7 +46,7 @@ frm_ConfigMeter::frm_ConfigMeter(QWidget* parent, const char* name, bool modal, 
     setSizeIncrement(10, 10);
 
     auto boundary = [this](const char* name, int y, const char* text) {
-        auto* b = place<QPushButton>(this, name, 5, y, 90, 60);
+        auto* b = FORM_Place<QPushButton>(this, name, QRect(5, y, 90, 60));
         b->setText(QString::fromLatin1(text));
         b->setFocusPolicy(Qt::NoFocus);
         return b;
@@ -80,19 +62,19 @@ frm_ConfigMeter::frm_ConfigMeter(QWidget* parent, const char* name, bool modal, 
                                      buttonFont());
     btn_OK = FORM_PictureButton(this, "btn_OK", QRect(515, 340, 100, 100), MSGBOX_OKPicture(), buttonFont());
 
-    btng_Buzzer = group(this, "btng_Buzzer", "Buzzer", QRect(390, 25, 105, 235), &btng_Buzzer_Buttons);
+    btng_Buzzer = FORM_ExclusiveGroup(this, "btng_Buzzer", "Buzzer", QRect(390, 25, 105, 235), &btng_Buzzer_Buttons);
     rbtn_BuzzerOn = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOn", QRect(10, 35, 85, 80),
                                  PIC_Speaker(QSize(64, 85), QColor(30, 90, 200), "ON"));
     rbtn_BuzzerOff = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOff", QRect(10, 135, 85, 80),
                                   PIC_Speaker(QSize(64, 80), QColor(150, 150, 150), "OFF"));
     rbtn_BuzzerOff->setChecked(true);
 
-    btng_Units = group(this, "btng_Units", "Units", QRect(255, 30, 105, 235), &btng_Units_Buttons);
+    btng_Units = FORM_ExclusiveGroup(this, "btng_Units", "Units", QRect(255, 30, 105, 235), &btng_Units_Buttons);
     rbtn_dBm = radio(btng_Units, btng_Units_Buttons, "rbtn_dBm", "dBm", QRect(10, 30, 76, 71));
     rbtn_dBc = radio(btng_Units, btng_Units_Buttons, "rbtn_dBc", "dBc", QRect(10, 135, 76, 71));
 
-    btng_NoiseFloor = group(this, "btng_NoiseFloor", "Battery Life", QRect(5, 330, 500, 110),
-                            &btng_NoiseFloor_Buttons);
+    btng_NoiseFloor = FORM_ExclusiveGroup(this, "btng_NoiseFloor", "Battery Life", QRect(5, 330, 500, 110),
+                                          &btng_NoiseFloor_Buttons);
     rbtn_NF_Low = radio(btng_NoiseFloor, btng_NoiseFloor_Buttons, "rbtn_NF_Low", "Low Noise", QRect(10, 35, 145, 55));
     rbtn_NF_Med = radio(btng_NoiseFloor, btng_NoiseFloor_Buttons, "rbtn_NF_Med", "Normal", QRect(190, 35, 130, 55));
     rbtn_NF_High = radio(btng_NoiseFloor, btng_NoiseFloor_Buttons, "rbtn_NF_High", "Extended", QRect(345, 35, 150, 55));

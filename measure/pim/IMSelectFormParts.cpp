@@ -13,15 +13,6 @@
 
 namespace {
 
-template <typename W>
-W* Place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    W* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 QFont ButtonFont()
 {
     return FORM_Font(QStringLiteral("times"), 19, true);
@@ -36,17 +27,9 @@ void IMFORM_SetUpDialog(QDialog* dialog, const char* name, const char* fallback,
                      QStringLiteral("IM Select"), QColor(235, 235, 235));
 }
 
-QGroupBox* IMFORM_Group(QDialog* dialog, int x, int y, int w, int h, QButtonGroup** buttons)
-{
-    QGroupBox* group = Place<QGroupBox>(dialog, "ButtonGroup1", x, y, w, h);
-    *buttons = new QButtonGroup(dialog);
-    (*buttons)->setExclusive(true);
-    return group;
-}
-
 QLabel* IMFORM_Title(QDialog* dialog, int x)
 {
-    QLabel* title = Place<QLabel>(dialog, "lbl_PowerTimer", x, 10, 338, 37);
+    QLabel* title = FORM_Place<QLabel>(dialog, "lbl_PowerTimer", QRect(x, 10, 338, 37));
     title->setText(QStringLiteral("Select IM To Measure:"));
     return title;
 }
@@ -54,13 +37,13 @@ QLabel* IMFORM_Title(QDialog* dialog, int x)
 void IMFORM_AddRow(QGroupBox* group, QButtonGroup* buttons, const IMFORM_Row& row, int order,
                    int y, int radioX, int freqX, int unitX)
 {
-    row.radio = Place<QRadioButton>(group, row.radioName, radioX, y, 73, 41);
+    row.radio = FORM_Place<QRadioButton>(group, row.radioName, QRect(radioX, y, 73, 41));
     row.radio->setText(QStringLiteral("IM%1").arg(order));
     buttons->addButton(row.radio);
-    row.freq = Place<QLabel>(group, row.freqName, freqX, y, 130, 45);
+    row.freq = FORM_Place<QLabel>(group, row.freqName, QRect(freqX, y, 130, 45));
     row.freq->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     row.freq->setText(QStringLiteral("TextLabel2"));
-    row.unit = Place<QLabel>(group, row.unitName, unitX, y + 4, 65, 37);
+    row.unit = FORM_Place<QLabel>(group, row.unitName, QRect(unitX, y + 4, 65, 37));
     row.unit->setText(QStringLiteral("MHz"));
 }
 

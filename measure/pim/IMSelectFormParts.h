@@ -14,9 +14,6 @@ class QWidget;
 // The dialog itself: name, modal, fixed size, caption "IM Select".
 void IMFORM_SetUpDialog(QDialog* dialog, const char* name, const char* fallback, bool modal,
                         int width, int height);
-// The group box "ButtonGroup1" at (x, y, w, h) and its exclusive button group.
-QGroupBox* IMFORM_Group(QDialog* dialog, int x, int y, int w, int h, QButtonGroup** buttons);
-
 // The title label "Select IM To Measure:" at (x, 10).
 QLabel* IMFORM_Title(QDialog* dialog, int x);
 

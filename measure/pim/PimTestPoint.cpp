@@ -11,7 +11,6 @@ namespace {
 
 const char* const kSection = "GLOBAL_TEST";
 
-// The fields a set-up row of the report records.
 // The values whose change counts as a new set-up. The IM frequency is not one
 // of them: it follows from the others, and a stored one loads as it stands.
 struct SetupValues {

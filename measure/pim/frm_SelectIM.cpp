@@ -1,6 +1,7 @@
 #include "measure/pim/frm_SelectIM.h"
 
 #include "measure/pim/IMSelectFormParts.h"
+#include "toolkit/FormTools.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -15,7 +16,8 @@ frm_SelectIM::frm_SelectIM(QWidget* parent, const char* name, bool modal, Qt::Wi
     btn_OK = IMFORM_OKButton(this, 395, 230);
     lbl_PowerTimer = IMFORM_Title(this, 15);
     btn_Default = IMFORM_DefaultButton(this, 395, 120);
-    ButtonGroup1 = IMFORM_Group(this, 16, 56, 355, 270, &ButtonGroup1_Buttons);
+    ButtonGroup1 = FORM_ExclusiveGroup(this, "ButtonGroup1", QString(), QRect(16, 56, 355, 270),
+                                       &ButtonGroup1_Buttons);
     const IMFORM_Row rows[] = {
         {rb_IM3, lbl_IM3, lbl1, "rb_IM3", "lbl_IM3", "lbl1"},
         {rb_IM5, lbl_IM5, lbl2, "rb_IM5", "lbl_IM5", "lbl2"},

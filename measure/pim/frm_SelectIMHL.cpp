@@ -1,6 +1,7 @@
 #include "measure/pim/frm_SelectIMHL.h"
 
 #include "measure/pim/IMSelectFormParts.h"
+#include "toolkit/FormTools.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -17,7 +18,8 @@ frm_SelectIMHL::frm_SelectIMHL(QWidget* parent, const char* name, bool modal,
     btn_OK = IMFORM_OKButton(this, 655, 235);
     btn_Cancel = IMFORM_CancelButton(this, 655, 15);
     lbl_PowerTimer = IMFORM_Title(this, 160);
-    ButtonGroup1 = IMFORM_Group(this, 16, 56, 620, 270, &ButtonGroup1_Buttons);
+    ButtonGroup1 = FORM_ExclusiveGroup(this, "ButtonGroup1", QString(), QRect(16, 56, 620, 270),
+                                       &ButtonGroup1_Buttons);
 
     // Below the tones on the left, above them on the right, 5 pixels lower.
     const IMFORM_Row low[] = {
