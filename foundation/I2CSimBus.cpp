@@ -1,5 +1,9 @@
 #include "foundation/I2CSimBus.h"
 
+#include "foundation/D-SmartBattery.h"
+#include "foundation/EEPROM_16.h"
+#include "foundation/PAC9540B.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +25,6 @@ struct BusState {
 
 std::mutex busLock;
 std::map<int, BusState> buses;
-
-constexpr int EepromAddress = 0x50;
-constexpr int BatteryAddress = 0x0b;
-constexpr int MuxAddress = 0x70;
 
 int fileOf(int dirFd, const char* name, int flags)
 {
@@ -207,11 +207,11 @@ int transfer(int fd, char direction, unsigned char command, int size, union i2c_
     if (!data && size != I2C_SMBUS_QUICK && !(size == I2C_SMBUS_BYTE && direction == I2C_SMBUS_WRITE))
         return -EINVAL;
     switch (it->second.slave) {
-    case EepromAddress:
+    case EEPROM16_Address:
         return eepromTransfer(fd, it->second, direction, command, size, data);
-    case BatteryAddress:
+    case D_SBATT_Address:
         return batteryTransfer(fd, direction, command, size, data);
-    case MuxAddress:
+    case PAC9540B_Address:
         return muxTransfer(fd, direction, command, size, data);
     default:
         return -ENXIO;

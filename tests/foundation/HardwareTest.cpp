@@ -29,21 +29,18 @@ std::string le32(int v)
     return s;
 }
 
-// An EEPROM image: the ID, 12 unused bytes, then the two dates.
-std::string image(int id, QDate cal, QDate due)
+// An EEPROM image: the ID, 12 unused bytes, then the calibration record's fields.
+std::string rawImage(int id, std::initializer_list<int> fields)
 {
     std::string s = le32(id) + std::string(12, '\x5a');
-    for (int v : {cal.year(), cal.month(), cal.day(), due.year(), due.month(), due.day()})
+    for (int v : fields)
         s += le32(v);
     return s;
 }
 
-std::string rawImage(int id, std::initializer_list<int> fields)
+std::string image(int id, QDate cal, QDate due)
 {
-    std::string s = le32(id) + std::string(12, '\0');
-    for (int v : fields)
-        s += le32(v);
-    return s;
+    return rawImage(id, {cal.year(), cal.month(), cal.day(), due.year(), due.month(), due.day()});
 }
 
 TEST(HardwareIdentity, EepromImagesToIdentityAndCalibration)

@@ -64,6 +64,6 @@ int writeIniFile(const char* devicePath, const std::vector<IniSection>& sections
     if (rc != 0)
         return rc;
     rc = writeSections(sections);
-    INI_CloseWriteFile();
-    return rc;
+    const int closed = INI_CloseWriteFile();
+    return rc != 0 ? rc : closed;
 }
