@@ -13,7 +13,6 @@
 #include <cstdio>
 
 DGraph::GraphViewOpener DGraph::OpenGraphView = nullptr;
-QRecursiveMutex* DGraph::DataLock = &GLOBAL_AppLock;
 
 DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(parent, f)
 {
@@ -124,7 +123,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 {
     // A paint reads the traces and rewrites the colours, areas and markers; a
     // render on a server thread holds the same lock, so the two never overlap.
-    QMutexLocker<QRecursiveMutex> lock(DataLock);
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
             setFocusPolicy(Qt::StrongFocus);
@@ -179,7 +178,7 @@ void DGraph::paintEvent(QPaintEvent*)
 {
     // A paint event renders afresh unless Paint has just done so or a marker
     // is being dragged (then only the overlay changes).
-    QMutexLocker<QRecursiveMutex> lock(DataLock);
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (!CrossHairOn && (!imageFresh_ || GraphPixmap.size() != size())) {
         inPaintEvent_ = true;
         Paint(QString(), 0, 0, 1);

@@ -27,7 +27,6 @@
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
-class QRecursiveMutex;
 
 class DGraph : public QWidget {
     Q_OBJECT
@@ -40,10 +39,6 @@ public:
     // with data only straightens its traces.
     using GraphViewOpener = void (*)(DGraph*);
     static GraphViewOpener OpenGraphView;
-    // The application lock (GLOBAL_AppLock). Paint and paintEvent hold it
-    // while they read the traces, so a render on another thread under the
-    // same lock never overlaps them.
-    static QRecursiveMutex* DataLock;
 
     // The font of everything a paint draws: "Helvetica" bold, 14 pixels.
     static QFont GraphFont();
@@ -67,7 +62,10 @@ public:
     // Empty file: render for the screen with the screen scheme and show it.
     // Otherwise render with the report scheme into that PNG file (a device
     // path). The last integer 1 recomputes the markers; the middle two are
-    // not used. 0, or -1 when the file cannot be written.
+    // not used. 0, or -1 when the file cannot be written. Paint and
+    // paintEvent hold the application lock (GLOBAL_AppLock) while they read
+    // the traces, so a render on another thread under that lock never
+    // overlaps them.
     virtual int Paint(QString file, int, int, int updateMarkers);
     virtual void ConfigXScale() {}
     virtual void ConfigY1Scale() {}
