@@ -276,6 +276,16 @@ int DGraph::ConvertXValueToLocation(double x, int* px)
     return 0;
 }
 
+double DGraph::xAtColumn(int px) const
+{
+    return XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+}
+
+int DGraph::rowOf(double y, double min, double max) const
+{
+    return dgraph::toPixel(GraphAria.bottom() - dgraph::ratio((y - min) * GraphAria.height(), max - min));
+}
+
 int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
 {
     printf("DGraph::ConvertXLocationToXValue(): Start\n");
@@ -283,7 +293,7 @@ int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
         return -1;
     if (px > GraphAria.right())
         return -2;
-    *x = XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+    *x = xAtColumn(px);
     *index = 0;
     if (snap && !Traces.isEmpty())
         Traces.first()->FindClosestPointBasedOnX(*x, x, index);
@@ -293,15 +303,13 @@ int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
 int DGraph::ConvertYValueToLocation(int axis, double y, int* py)
 {
     printf("DGraph::ConvertYValueToLocation(): Start\n");
-    const double min = axis == 2 ? Y2Min : Y1Min;
-    const double max = axis == 2 ? Y2Max : Y1Max;
-    *py = dgraph::toPixel(GraphAria.bottom() - dgraph::ratio((y - min) * GraphAria.height(), max - min));
+    *py = axis == 2 ? rowOf(y, Y2Min, Y2Max) : rowOf(y, Y1Min, Y1Max);
     return 0;
 }
 
 int DGraph::GetXValandYValForScale(int px, int axis, int* py, double* x, double* y, int* found)
 {
-    *x = XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+    *x = xAtColumn(px);
     int index = 0;
     if (FindTraceContaining(axis, *x, &index) != 0) {
         *y = 0.0;
@@ -309,8 +317,7 @@ int DGraph::GetXValandYValForScale(int px, int axis, int* py, double* x, double*
         return -1;
     }
     Traces.at(index)->GetYFromX(*x, y);
-    *py = dgraph::toPixel(GraphAria.bottom() -
-                          dgraph::ratio((*y - Y1Min) * GraphAria.height(), Y1Max - Y1Min));
+    *py = rowOf(*y, Y1Min, Y1Max);
     *found = 1;
     return 0;
 }

@@ -186,6 +186,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // X at a grid column and the grid row of y for an axis range, with no
+    // range test.
+    double xAtColumn(int px) const;
+    int rowOf(double y, double min, double max) const;
     void updateMarker(int px, int* py, double* x, double* y, int* valid, double* y2, int* valid2);
     void drawMarkerLines(QPainter* p, const QString& number, int row, int leftWidth, int on,
                          int valid, double x, double y, double y2, QString* text, QString* text2);
