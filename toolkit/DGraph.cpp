@@ -3,6 +3,7 @@
 #include "platform/DevicePath.h"
 #include "shell/Global.h"
 #include "toolkit/DGraphDraw.h"
+#include "toolkit/FormTools.h"
 
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -24,10 +25,7 @@ DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(p
 
 QFont DGraph::GraphFont()
 {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(14);
-    font.setBold(true);
-    return font;
+    return FORM_Font("Helvetica", 14, true);
 }
 
 // ---- Set-up ----------------------------------------------------------------------
