@@ -3,6 +3,7 @@
 #include "platform/DevicePath.h"
 #include "shell/Global.h"
 #include "toolkit/DGraphDraw.h"
+#include "toolkit/FormTools.h"
 
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -13,7 +14,6 @@
 #include <cstdio>
 
 DGraph::GraphViewOpener DGraph::OpenGraphView = nullptr;
-QRecursiveMutex* DGraph::DataLock = &GLOBAL_AppLock;
 
 DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(parent, f)
 {
@@ -25,10 +25,7 @@ DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(p
 
 QFont DGraph::GraphFont()
 {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(14);
-    font.setBold(true);
-    return font;
+    return FORM_Font("Helvetica", 14, true);
 }
 
 // ---- Set-up ----------------------------------------------------------------------
@@ -124,7 +121,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 {
     // A paint reads the traces and rewrites the colours, areas and markers; a
     // render on a server thread holds the same lock, so the two never overlap.
-    QMutexLocker<QRecursiveMutex> lock(DataLock);
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
             setFocusPolicy(Qt::StrongFocus);
@@ -179,7 +176,7 @@ void DGraph::paintEvent(QPaintEvent*)
 {
     // A paint event renders afresh unless Paint has just done so or a marker
     // is being dragged (then only the overlay changes).
-    QMutexLocker<QRecursiveMutex> lock(DataLock);
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (!CrossHairOn && (!imageFresh_ || GraphPixmap.size() != size())) {
         inPaintEvent_ = true;
         Paint(QString(), 0, 0, 1);
@@ -277,6 +274,16 @@ int DGraph::ConvertXValueToLocation(double x, int* px)
     return 0;
 }
 
+double DGraph::xAtColumn(int px) const
+{
+    return XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+}
+
+int DGraph::rowOf(double y, double min, double max) const
+{
+    return dgraph::toPixel(GraphAria.bottom() - dgraph::ratio((y - min) * GraphAria.height(), max - min));
+}
+
 int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
 {
     printf("DGraph::ConvertXLocationToXValue(): Start\n");
@@ -284,7 +291,7 @@ int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
         return -1;
     if (px > GraphAria.right())
         return -2;
-    *x = XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+    *x = xAtColumn(px);
     *index = 0;
     if (snap && !Traces.isEmpty())
         Traces.first()->FindClosestPointBasedOnX(*x, x, index);
@@ -294,15 +301,13 @@ int DGraph::ConvertXLocationToXValue(int px, double* x, int* index, bool snap)
 int DGraph::ConvertYValueToLocation(int axis, double y, int* py)
 {
     printf("DGraph::ConvertYValueToLocation(): Start\n");
-    const double min = axis == 2 ? Y2Min : Y1Min;
-    const double max = axis == 2 ? Y2Max : Y1Max;
-    *py = dgraph::toPixel(GraphAria.bottom() - dgraph::ratio((y - min) * GraphAria.height(), max - min));
+    *py = axis == 2 ? rowOf(y, Y2Min, Y2Max) : rowOf(y, Y1Min, Y1Max);
     return 0;
 }
 
 int DGraph::GetXValandYValForScale(int px, int axis, int* py, double* x, double* y, int* found)
 {
-    *x = XMin + dgraph::ratio(double(px - GraphAria.left()) * (XMax - XMin), GraphAria.width());
+    *x = xAtColumn(px);
     int index = 0;
     if (FindTraceContaining(axis, *x, &index) != 0) {
         *y = 0.0;
@@ -310,8 +315,7 @@ int DGraph::GetXValandYValForScale(int px, int axis, int* py, double* x, double*
         return -1;
     }
     Traces.at(index)->GetYFromX(*x, y);
-    *py = dgraph::toPixel(GraphAria.bottom() -
-                          dgraph::ratio((*y - Y1Min) * GraphAria.height(), Y1Max - Y1Min));
+    *py = rowOf(*y, Y1Min, Y1Max);
     *found = 1;
     return 0;
 }

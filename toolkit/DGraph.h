@@ -27,7 +27,6 @@
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
-class QRecursiveMutex;
 
 class DGraph : public QWidget {
     Q_OBJECT
@@ -40,10 +39,6 @@ public:
     // with data only straightens its traces.
     using GraphViewOpener = void (*)(DGraph*);
     static GraphViewOpener OpenGraphView;
-    // The application lock (GLOBAL_AppLock). Paint and paintEvent hold it
-    // while they read the traces, so a render on another thread under the
-    // same lock never overlaps them.
-    static QRecursiveMutex* DataLock;
 
     // The font of everything a paint draws: "Helvetica" bold, 14 pixels.
     static QFont GraphFont();
@@ -67,7 +62,10 @@ public:
     // Empty file: render for the screen with the screen scheme and show it.
     // Otherwise render with the report scheme into that PNG file (a device
     // path). The last integer 1 recomputes the markers; the middle two are
-    // not used. 0, or -1 when the file cannot be written.
+    // not used. 0, or -1 when the file cannot be written. Paint and
+    // paintEvent hold the application lock (GLOBAL_AppLock) while they read
+    // the traces, so a render on another thread under that lock never
+    // overlaps them.
     virtual int Paint(QString file, int, int, int updateMarkers);
     virtual void ConfigXScale() {}
     virtual void ConfigY1Scale() {}
@@ -188,6 +186,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // X at a grid column and the grid row of y for an axis range, with no
+    // range test.
+    double xAtColumn(int px) const;
+    int rowOf(double y, double min, double max) const;
     void updateMarker(int px, int* py, double* x, double* y, int* valid, double* y2, int* valid2);
     void drawMarkerLines(QPainter* p, const QString& number, int row, int leftWidth, int on,
                          int valid, double x, double y, double y2, QString* text, QString* text2);

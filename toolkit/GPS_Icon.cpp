@@ -1,28 +1,16 @@
 #include "toolkit/GPS_Icon.h"
 
-#include "platform/DevicePath.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
-
-namespace {
-
-void loadPicture(QPixmap& picture, const char* devicePath)
-{
-    if (!picture.load(QString::fromStdString(platform::devicePath(devicePath))))
-        printf("Error Loading %s\n", devicePath);
-}
-
-}  // namespace
 
 GPS_Icon::GPS_Icon(QWidget* parent, const char* name)
     : IconBase(parent, name)
 {
     GPS_Start("/dev/ttyUSB0");
-    loadPicture(RedPixmap, "/pim/img/gps_red_V3.bmp");
-    loadPicture(YellowPixmap, "/pim/img/gps_yellow_V3.bmp");
-    loadPicture(GreenPixmap, "/pim/img/gps_green_V3.bmp");
+    ICON_LoadPicture(RedPixmap, "/pim/img/gps_red_V3.bmp");
+    ICON_LoadPicture(YellowPixmap, "/pim/img/gps_yellow_V3.bmp");
+    ICON_LoadPicture(GreenPixmap, "/pim/img/gps_green_V3.bmp");
     GPS_Clear_GPS_Location(&Location);
 }
 

@@ -1,9 +1,11 @@
 #include "toolkit/IconBase.h"
 
+#include "platform/DevicePath.h"
 #include "toolkit/FormTools.h"
 
 #include <QPainter>
 #include <QPixmap>
+#include <cstdio>
 
 void ICON_Setup(QWidget* icon, const char* name)
 {
@@ -27,6 +29,12 @@ void ICON_Paint(QWidget* icon, const std::function<void(QPainter&)>& draw)
 QFont ICON_Font(int points)
 {
     return FORM_Font("helvetica", points, true);
+}
+
+void ICON_LoadPicture(QPixmap& picture, const char* devicePath)
+{
+    if (!picture.load(QString::fromStdString(platform::devicePath(devicePath))))
+        printf("Error Loading %s\n", devicePath);
 }
 
 IconBase::IconBase(QWidget* parent, const char* name)

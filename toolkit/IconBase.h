@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPainter;
+class QPixmap;
 
 class IconBase : public QWidget {
     Q_OBJECT
@@ -33,3 +34,6 @@ void ICON_Setup(QWidget* icon, const char* name);
 void ICON_Paint(QWidget* icon, const std::function<void(QPainter&)>& draw);
 // The icons' text font: "helvetica" in bold at the given point size.
 QFont ICON_Font(int points);
+// Loads an icon picture from a device path; prints "Error Loading <path>"
+// and leaves the picture empty when it cannot be loaded.
+void ICON_LoadPicture(QPixmap& picture, const char* devicePath);

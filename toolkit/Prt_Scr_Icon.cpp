@@ -1,7 +1,5 @@
 #include "toolkit/Prt_Scr_Icon.h"
 
-#include "platform/DevicePath.h"
-
 #include <QPainter>
 #include <cstdio>
 
@@ -10,8 +8,7 @@ Prt_Scr_Icon::Prt_Scr_Icon(QWidget* parent, const char* name)
     , SiteName("Site")
     , SectorName("Sector")
 {
-    if (!Picture.load(QString::fromStdString(platform::devicePath("/pim/img/prtscr.bmp"))))
-        puts("Error Loading /pim/img/prtscr.bmp");
+    ICON_LoadPicture(Picture, "/pim/img/prtscr.bmp");
 }
 
 void Prt_Scr_Icon::Update()

@@ -132,6 +132,8 @@ TEST_F(HardwarePanel, ToneSwitches)
     panel.chk_TX_OnOff->setChecked(true);
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[2] 1\n", "set:txonoff[2] 0\n",
                                                              "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+    panel.show();
+    ASSERT_TRUE(panel.isVisible());
     panel.PushButton19->click();
     EXPECT_FALSE(panel.isVisible());
 }
