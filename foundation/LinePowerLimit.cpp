@@ -8,18 +8,12 @@
 namespace {
 
 std::function<int()> onLinePowerSource;
-std::function<double()> targetTxPowerSource;
 
 }  // namespace
 
 void LINEPOWER_SetOnLinePowerSource(std::function<int()> onLinePower)
 {
     onLinePowerSource = std::move(onLinePower);
-}
-
-void LINEPOWER_SetTargetTxPowerSource(std::function<double()> targetTxPower)
-{
-    targetTxPowerSource = std::move(targetTxPower);
 }
 
 int LINEPOWER_OnLinePower()
@@ -29,7 +23,5 @@ int LINEPOWER_OnLinePower()
 
 double LINEPOWER_TargetTxPower()
 {
-    if (targetTxPowerSource)
-        return targetTxPowerSource();
     return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->TargetTxPower : 0.0;
 }

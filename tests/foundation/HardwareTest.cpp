@@ -151,9 +151,9 @@ TEST(HardwareIdentity, LinePowerLimit)
     Gp_Receiver = &receiver;
     MSGBOX_CreateSharedBoxes();
     int onLinePower = 0;
-    double power = 0;
+    PimTestPoint point;
+    Gp_LastPIMTestPoint = &point;
     LINEPOWER_SetOnLinePowerSource([&] { return onLinePower; });
-    LINEPOWER_SetTargetTxPowerSource([&] { return power; });
 
     struct Case {
         bool limitOn;
@@ -175,7 +175,7 @@ TEST(HardwareIdentity, LinePowerLimit)
         hw.ACPowerLimitOn = c.limitOn;
         hw.ACPowerTxLimit = 43;
         onLinePower = c.online;
-        power = c.power;
+        point.TargetTxPower = c.power;
         simReply(sim, "rxnos", c.samples);
         size_t mark = sim.requests().size();
         // Answers the warning box whenever it shows (its event loop runs the timer).
@@ -205,7 +205,7 @@ TEST(HardwareIdentity, LinePowerLimit)
         }
     }
     LINEPOWER_SetOnLinePowerSource(nullptr);
-    LINEPOWER_SetTargetTxPowerSource(nullptr);
+    Gp_LastPIMTestPoint = nullptr;
     Gp_Receiver = nullptr;
 
     // Unwired, the instrument counts as on battery.
