@@ -12,9 +12,8 @@ namespace {
 template <typename W>
 W* make(QWidget* parent, const char* name, int left, int top, int right, int bottom, const char* text)
 {
-    auto* w = new W(text, parent);
-    w->setObjectName(name);
-    w->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+    W* w = FORM_Place<W>(parent, name, QRect(QPoint(left, top), QPoint(right, bottom)));
+    w->setText(text);
     return w;
 }
 

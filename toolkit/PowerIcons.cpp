@@ -17,7 +17,6 @@
 namespace {
 
 const char* const BatteryBus = "/dev/i2c/0";
-constexpr int BatteryAddress = 11;
 const char* const OnlineFile = "/sys/class/power_supply/qel-ac-charge/online";
 
 }  // namespace
@@ -32,7 +31,7 @@ Batt_Icon::Batt_Icon(QWidget* parent, const char* name)
 
 void Batt_Icon::Update()
 {
-    Charge = D_SBATT_ReadChargePercent(BatteryBus, BatteryAddress);
+    Charge = D_SBATT_ReadChargePercent(BatteryBus, D_SBATT_Address);
     STATUS_BattCharge = Charge;
     repaint();
 }
