@@ -48,6 +48,5 @@ int DETHER_SaveInfo(const char* path, const _DETHER_NET_IP_Info* info)
         const char* field = info->*f.field;
         DKV_WriteKeyValue(f.key, std::string(field, strnlen(field, sizeof(info->*f.field))).c_str());
     }
-    DKV_CloseWriteFile();
-    return 0;
+    return DKV_CloseWriteFile();
 }

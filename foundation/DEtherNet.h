@@ -17,5 +17,6 @@ struct _DETHER_NET_IP_Info {
 // untouched.
 int DETHER_LoadInfo(const char* path, _DETHER_NET_IP_Info* info);
 // Replaces the file by the five lines IP, Mask, Gateway, DNS, MAC ("%s=%s").
-// Returns 0, or the open error (-1, -2) with nothing written.
+// Returns 0, or the open error (-1, -2) with nothing written, or -1 when the
+// new file could not be stored (the previous one is kept).
 int DETHER_SaveInfo(const char* path, const _DETHER_NET_IP_Info* info);

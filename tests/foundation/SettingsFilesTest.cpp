@@ -234,10 +234,16 @@ TEST_F(SettingsFiles, FailedSaveKeepsThePreviousFile)
     }
     const int iniClosed = INI_CloseWriteFile();
     const int kvClosed = DKV_CloseWriteFile();
+    _DETHER_NET_IP_Info net{};
+    std::memset(net.MAC, 'A', sizeof net.MAC - 1);
+    std::memset(net.IP, '1', sizeof net.IP - 1);
+    std::memset(net.Mask, '2', sizeof net.Mask - 1);
+    const int netSaved = DETHER_SaveInfo("/pim/setups/kv", &net);
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(iniClosed, -1);
     EXPECT_EQ(kvClosed, -1);
+    EXPECT_EQ(netSaved, -1);  // not stored: not reported as saved
     EXPECT_EQ(root.read("/pim/setups/ini"), before);
     EXPECT_EQ(root.read("/pim/setups/kv"), before);
     EXPECT_FALSE(root.exists("/pim/setups/ini.part"));
