@@ -355,3 +355,6 @@ long CLIENT_MHzToKHz(double MHz)
 double CLIENT_KHzToMHz(long kHz) { return double(kHz / 100) / 10.0; }
 
 long CLIENT_Thousandths(double value) { return saturatingLong(value * 1000.0); }
+
+// The hardware server's address (declared in core/Global.h).
+_Server_ HardwareServer = {"127.0.0.1", 9999};

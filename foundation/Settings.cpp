@@ -123,3 +123,6 @@ int Settings::Print()
     printf("LastTechName  \t = %s\n", LastTechName.c_str());
     return 0;
 }
+
+// The global settings object (declared in core/Global.h).
+Settings SavedSettings;

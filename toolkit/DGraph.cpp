@@ -1,7 +1,7 @@
 #include "toolkit/DGraph.h"
 
 #include "platform/DevicePath.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/FormTools.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/MessageBoxes.h"
 
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 #include "toolkit/frm_MessageOK.h"

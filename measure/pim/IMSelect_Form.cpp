@@ -1,9 +1,9 @@
 #include "measure/pim/IMSelect_Form.h"
 
 #include "foundation/Receiver.h"
-#include "measure/pim/IMCalc.h"
-#include "measure/pim/PimTestPoint.h"
-#include "shell/Global.h"
+#include "foundation/IMCalc.h"
+#include "foundation/PimTestPoint.h"
+#include "core/Global.h"
 #include "toolkit/FormTools.h"
 
 #include <QButtonGroup>

@@ -1,5 +1,5 @@
 #include "TestRoot.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "toolkit/DGraph.h"
 
 #include <QImage>

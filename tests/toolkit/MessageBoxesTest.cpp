@@ -2,7 +2,7 @@
 // server thread.
 #include "ModalAnswer.h"
 
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "toolkit/CalInProgress_Form.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"

@@ -1,0 +1,43 @@
+#include "core/Global.h"
+
+
+QRecursiveMutex GLOBAL_AppLock;
+
+int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
+int GLOBAL_GRAPH_Report_Color_Scheme = 2;
+int GLOBAL_TimerInterval = 120;
+int GLOBAL_AudioState = 0;
+
+std::string G_SN;
+std::string G_LastSector;
+std::string G_LastFeeder;
+std::string G_ReportFileName;
+int G_HaveOpenReport = 0;
+
+
+Hardware* Gp_Hardware = nullptr;
+Generator* Gp_Generator = nullptr;
+Receiver* Gp_Receiver = nullptr;
+PA* Gp_PA = nullptr;
+VSWR* Gp_VSWR = nullptr;
+Buzzer* Gp_Buzzer = nullptr;
+PimTestPoint* Gp_LastPIMTestPoint = nullptr;
+IconBar* Gp_IconBar = nullptr;
+frm_WarningBox* Gp_WarningBox = nullptr;
+frm_MessageOK* Gp_MessageOK_Form = nullptr;
+frm_WarningOK* Gp_WarningOK = nullptr;
+KeyPad* Gp_NumericKeyPad = nullptr;
+TextKeyBoard* Gp_TextKeyBoard = nullptr;
+Graph_Form* Gp_Graph_Form = nullptr;
+PIM_RLOSS_From* Gp_PIM_RLoss_Form = nullptr;
+PIMvsTime_Form* Gp_PIMvsTime_Form = nullptr;
+FreqSweep_Form* Gp_FreqSweep_Form = nullptr;
+PIMSweep2_Form* Gp_PIMSweep2_Form = nullptr;
+PIMvsDistance_Form* Gp_PIMvsDistance_Form = nullptr;
+RLossVsDistance_Form* Gp_RLossVsDistance_Form = nullptr;
+DAS_Menu_Form* Gp_DAS_Menu_Form = nullptr;
+DAS_Tx_Form* Gp_DAS_Tx_Form = nullptr;
+DAS_Rx_Form* Gp_DAS_Rx_Form = nullptr;
+DTX_Form* Gp_DTX_Form = nullptr;
+CLoss_Form* Gp_CLoss_Form = nullptr;
+MainMenu* PIM_T = nullptr;

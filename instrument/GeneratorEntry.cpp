@@ -1,0 +1,63 @@
+// The generator's entry dialogs for a tone frequency and the transmit power,
+// both on the shared numeric keypad.
+#include "foundation/Generator.h"
+
+#include "core/Global.h"
+#include "toolkit/KeyPad.h"
+
+namespace {
+
+bool emptyRange(double min, double max) { return min == 0.0 && max == 0.0; }
+
+}  // namespace
+
+int Generator::OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted)
+{
+    KeyPad* pad = Gp_NumericKeyPad;
+    pad->setValue(*MHz);
+    pad->setUnits("MHz");
+    if (tone == 1 || tone == 2) {
+        pad->setCap(tone == 1 ? "Set Tone 1 Frequency" : "Set Tone 2 Frequency");
+        pad->SetPrompt(tone == 1 ? "F1 Freq" : "F2 Freq");
+        const double* mins = tone == 1 ? F1_MinFreq : F2_MinFreq;
+        const double* maxs = tone == 1 ? F1_MaxFreq : F2_MaxFreq;
+        // A tone whose second range is empty (0 to 0) gets its first range
+        // only, so 0 MHz is not accepted as a frequency.
+        if (NumberOfBands == 1 || (NumberOfBands == 2 && emptyRange(mins[1], maxs[1])))
+            pad->SetLimits(mins[0], maxs[0]);
+        else if (NumberOfBands == 2)
+            pad->SetDualLimits(mins[0], maxs[0], mins[1], maxs[1]);
+    }
+    *accepted = 0;
+    if (pad->exec() != 1)
+        return 0;
+    double value = pad->getValue();
+    GetClosestFreq(&value);
+    *MHz = value;
+    *accepted = 1;
+    if (apply == 1) {
+        SetFreq(tone, *MHz);
+        GetFrequency(tone, MHz);
+    }
+    return 0;
+}
+
+int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
+{
+    KeyPad* pad = Gp_NumericKeyPad;
+    pad->setValue(*dBm);
+    pad->setUnits("dBm");
+    pad->setCap("Set Tx Power Per Channel");
+    pad->SetLimits(MinTxPower, MaxTxPower);
+    pad->SetPrompt("Tx Power");
+    *accepted = 0;
+    if (pad->exec() != 1)
+        return 0;
+    *dBm = pad->getValue();
+    if (SetTxLevel(1, *dBm) != 0)
+        return -1;
+    if (SetTxLevel(2, *dBm) != 0)
+        return -2;
+    *accepted = 1;
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "instrument/Hardware.h"
+
+#include "foundation/CalDate.h"
+#include "foundation/Client.h"
+#include "foundation/EEPROM_16.h"
+#include "instrument/LinePowerLimit.h"
+#include "foundation/Receiver.h"
+#include "core/Global.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <cstdio>
+
+void Hardware::LoadInfo()
+{
+    if (LoadHardwareID() != 0) {
+        HardwareID = HARDWARE_UnknownID;
+        printf("Hardware::LoadInfo(): Hardware ID set to %d\n", HardwareID);
+    }
+    LoadCalInfo();
+    int status = 0;
+    CLIENT_GetInt("firmwarerevmajor", &FirmwareRevMajor, &status, HardwareServer);
+    CLIENT_GetInt("firmwarerevminor", &FirmwareRevMinor, &status, HardwareServer);
+    CLIENT_GetInt("firmwarerevbugfix", &FirmwareRevBugFix, &status, HardwareServer);
+    CLIENT_GetInt("deviceid", &DeviceID, &status, HardwareServer);
+    char text[40];
+    snprintf(text, sizeof text, "%d.%d.%d", FirmwareRevMajor, FirmwareRevMinor, FirmwareRevBugFix);
+    FirmwareRev = text;
+}
+
+int Hardware::LoadHardwareID()
+{
+    unsigned char bytes[4];
+    int rc = EEPROM16_ReadBytes(EEPROM16_Bus, EEPROM16_Address, 0, bytes, sizeof bytes);
+    if (rc != 0) {
+        puts("============ Error Reading Hardware ID");
+        return rc;
+    }
+    HardwareID = CALDATE_LittleEndian32(bytes);
+    printf(" ============= Hardware ID = %d\n", HardwareID);
+    return 0;
+}
+
+int Hardware::LoadCalInfo()
+{
+    _CalInfo_ info;
+    if (CALDATE_GetCalInfo(&info) != 0) {
+        puts("Error getting Cal date");
+        return -1;
+    }
+    // A field combination that is no calendar date gives an invalid date.
+    CalDate = QDate(info.CalYear, info.CalMonth, info.CalDay);
+    CalDueDate = QDate(info.CalDueYear, info.CalDueMonth, info.CalDueDay);
+    qint64 days = QDate::currentDate().daysTo(CalDueDate);
+    // The due day itself still counts as valid. Dates that are no calendar
+    // dates (an erased EEPROM) count as overdue.
+    CalValid = days >= 0 && CalDate.isValid() && CalDueDate.isValid();
+    if (!CalValid)
+        puts("Units Cal Overdue !!!!");
+    printf("Cal Date: %s, Cal Due %s, cal due in %i days\n", qPrintable(GetCalDateString()),
+           qPrintable(GetCalDueDateString()), int(days));
+    return 0;
+}
+
+QString Hardware::GetCalDateString() const
+{
+    return CalDate.toString(Qt::TextDate);
+}
+
+QString Hardware::GetCalDueDateString() const
+{
+    return CalDueDate.toString(Qt::TextDate);
+}
+
+int Hardware::SetToSCPI_DirectMode()
+{
+    puts("Switching to SCPI Direct Mode");
+    int status = 0;
+    CLIENT_Set("scpi_direct_on", "", &status, HardwareServer);
+    return status;
+}
+
+int Hardware::SetToSCPI_NormalMode()
+{
+    puts("Switching to SCPI Normal Mode");
+    int status = 0;
+    CLIENT_Set("scpi_direct_off", "", &status, HardwareServer);
+    return status;
+}
+
+int Hardware::TestForNoTxOnACPower()
+{
+    return 0;
+}
+
+int Hardware::TestAC_PowerLimitAndReconfig()
+{
+    if (!ACPowerLimitOn || LINEPOWER_OnLinePower() != 1 || !(LINEPOWER_TargetTxPower() > ACPowerTxLimit))
+        return 0;
+    if (!Gp_Receiver)
+        return 0;
+    long samples = 0;
+    Gp_Receiver->GetNumberOfSamples(&samples);
+    if (samples <= 16)
+        return 0;
+    // The text names 43.0 dBm, the limit of every model.
+    MSGBOX_Show(MsgBox::Warning, "",
+                "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    Gp_Receiver->SetNumberOfSamples(16);
+    return 0;
+}

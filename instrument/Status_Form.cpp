@@ -1,0 +1,90 @@
+#include "instrument/Status_Form.h"
+
+#include "instrument/GPSData_Form.h"
+#include "instrument/Hardware.h"
+#include "foundation/Status.h"
+#include "platform/DevicePath.h"
+#include "core/Global.h"
+#include "toolkit/FormTools.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QString lockText(char locked)
+{
+    return locked == 1 ? "Locked" : "Not Locked !!!";
+}
+
+}  // namespace
+
+Status_Form::Status_Form(QWidget* parent, const char* name, bool, Qt::WindowFlags fl)
+    : StatusForm(parent, name, true, fl)
+{
+    lbl_4_2_2_2->hide();
+    lbl_Alarms->hide();
+    FORM_BlankCursor(this, true);
+    FORM_IgnoreEscape(this);
+}
+
+int Status_Form::exec()
+{
+    if (Gp_Hardware->PATempMonitor == 1) {
+        STATUS_GetPATemp(1, &PA1Temp);
+        STATUS_GetPATemp(2, &PA2Temp);
+        lbl_PA1_Temp->setText(QString::number(PA1Temp, 'g', 4) + " c");
+        lbl_PA2_Temp->setText(QString::number(PA2Temp, 'g', 4) + " c");
+    } else {
+        for (QLabel* l : {lbl_PA1_Temp, lbl_PA2_Temp, lbl_2, lbl_3})
+            l->hide();
+    }
+    STATUS_GetPLLState(&Tx1Locked, &Tx2Locked, &RxLocked);
+    lbl_TX1_PLL->setText(lockText(Tx1Locked));
+    lbl_TX2_PLL->setText(lockText(Tx2Locked));
+    lbl_RxPLL->setText(lockText(RxLocked));
+    STATUS_GetPsVoltage(&Voltage);
+    lbl_Voltage->setText(QString::number(Voltage, 'g', 4) + " Vdc");
+    if (STATUS_BattCharge < 0)
+        lbl_BattCharge->setText("No Batt");
+    else
+        lbl_BattCharge->setText(QString::number(STATUS_BattCharge, 'g', 4) + " %");
+    return StatusForm::exec();
+}
+
+void Status_Form::slid_BrightnessChanged()
+{
+    printf("New Slider Value %d\n", slid_Brightness->value());
+    SetLCD_Brightness(slid_Brightness->value());
+}
+
+void Status_Form::GPS_Status_Clicked()
+{
+    GPSData_Form gps;
+    gps.exec();
+}
+
+int SetLCD_Brightness(int percent)
+{
+    const std::string path = platform::devicePath("/sys/class/backlight/qel-pwm-backlight/brightness");
+    // Never created: a missing file means there is no backlight control.
+    // Truncated, so a plain stand-in file holds only the last value.
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+        printf("Error Opening LCD Brightness Control. Setting Brighness To %d\n", percent);
+        return -1;
+    }
+    const std::string text = std::to_string(percent);
+    [[maybe_unused]] ssize_t written = write(fd, text.data(), text.size());
+    close(fd);
+    return 0;
+}
+
+int LCD_GetBrightness(int*)
+{
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The hardware test panel against the simulator: the periodic readings, the
+// frequency and power entries on the keypad and the tone switches.
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+
+#include "foundation/Generator.h"
+#include "instrument/Hardware_Form.h"
+#include "foundation/Receiver.h"
+#include "foundation/VSWR.h"
+#include "core/Global.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HardwarePanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        MSGBOX_CreateSharedBoxes();
+        Gp_Generator = &generator;
+        Gp_Receiver = &receiver;
+        Gp_VSWR = &vswr;
+        Gp_NumericKeyPad = &keypad;
+        keypad.SetLimits(-100, 10000);
+    }
+    void TearDown() override
+    {
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_VSWR = nullptr;
+        Gp_NumericKeyPad = nullptr;
+    }
+    // The requests since mark that contain text.
+    std::vector<std::string> requestsWith(size_t mark, const std::string& text)
+    {
+        std::vector<std::string> all = sim.requests(mark), found;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(found),
+                     [&](const std::string& r) { return r.find(text) != std::string::npos; });
+        return found;
+    }
+
+    TestRoot root;
+    HwSim sim;
+    Generator generator;
+    Receiver receiver;
+    VSWR vswr;
+    KeyPad keypad{nullptr, "KeyPad"};
+};
+
+// Answers the keypad by typing text and pressing Enter.
+void typeOnKeyPad(const char* text)
+{
+    answerModal("KeyPad", [text](QWidget* pad) {
+        for (const char* c = text; *c; ++c)
+            clickButton(pad, *c == '.' ? QString("btn_DP") : QString("btn_%1").arg(*c));
+        clickButton(pad, "btn_Ent");
+    });
+}
+
+}  // namespace
+
+TEST_F(HardwarePanel, ReadingsOnlyForTheCheckedBoxes)
+{
+    Hardware_From panel;
+    EXPECT_TRUE(panel.ReadingTimer.isActive());
+    size_t mark = sim.requests().size();
+    QTest::qWait(500);  // first reading after 250 ms, then every 200 ms
+    EXPECT_TRUE(sim.requests(mark).empty());
+
+    panel.chk_RSSI->setChecked(true);
+    panel.chk_FWD->setChecked(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.lbl_FWD_Power->text() == "12.3 dBm"; }, 2000));
+    EXPECT_FALSE(requestsWith(mark, "get:rxmagangfwdrev").empty());
+    EXPECT_EQ(panel.lbl_RSSI->text(), QString::asprintf("%.1f", panel.RSSI));
+    EXPECT_TRUE(panel.ReadingTimer.isSingleShot());
+}
+
+TEST_F(HardwarePanel, CancelledFrequencyEntrySendsTheCurrentValueAgain)
+{
+    Hardware_From panel;
+    panel.ReadingTimer.stop();
+    generator.SetFreq(1, 900.0);
+    size_t mark = sim.requests().size();
+    answerModalClick("KeyPad", "btn_Esc");
+    panel.btn_F1->click();
+    EXPECT_EQ(sim.requests(mark),
+              (std::vector<std::string>{"get:txfreq[1]\n", "set:txfreq[1] 900000\n", "get:txfreq[1]\n"}));
+    EXPECT_EQ(panel.btn_F1->text(), "F1 = 900.0 MHz");
+    EXPECT_EQ(keypad.Units, "MHz");
+
+    mark = sim.requests().size();
+    typeOnKeyPad("1930.5");
+    panel.btn_Rx_Freq->click();
+    EXPECT_EQ(requestsWith(mark, "set:rxfreq"), (std::vector<std::string>{"set:rxfreq 1930500\n"}));
+    EXPECT_EQ(panel.btn_Rx_Freq->text(), "Rx Freq = 1930.5 MHz");
+    EXPECT_EQ(keypad.windowTitle(), "Set Rx Frequency");
+}
+
+TEST_F(HardwarePanel, TxPowerSwitchesTheTonesOffAndLevelsBoth)
+{
+    generator.NoCalTx = true;  // levelling skipped, as on every model
+    Hardware_From panel;
+    panel.chk_TX_OnOff->setChecked(true);
+    size_t mark = sim.requests().size();
+    typeOnKeyPad("43.5");
+    panel.btn_TxPower->click();
+    EXPECT_FALSE(panel.chk_TX_OnOff->isChecked());
+    EXPECT_EQ(requestsWith(mark, "txonoff"), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(panel.btn_TxPower->text(), "Tx P = 43.5 dBm/CH");
+    EXPECT_EQ(panel.btn_P1->text(), "P1 = 43.50 dBm");
+    EXPECT_EQ(panel.btn_P2->text(), "P2 = 43.50dBm");
+    EXPECT_TRUE(panel.ReadingTimer.isActive());
+}
+
+TEST_F(HardwarePanel, ToneSwitches)
+{
+    Hardware_From panel;
+    panel.ReadingTimer.stop();
+    size_t mark = sim.requests().size();
+    panel.chk_F2_OnOff->setChecked(true);
+    panel.chk_F2_OnOff->setChecked(false);
+    panel.chk_TX_OnOff->setChecked(true);
+    EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[2] 1\n", "set:txonoff[2] 0\n",
+                                                             "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+    panel.show();
+    ASSERT_TRUE(panel.isVisible());
+    panel.PushButton19->click();
+    EXPECT_FALSE(panel.isVisible());
+}
