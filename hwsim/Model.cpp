@@ -12,7 +12,22 @@ namespace {
 
 double toMilliwatt(double dBm) { return std::pow(10.0, dBm / 10.0); }
 double toDBm(double mW) { return mW > 0 ? 10.0 * std::log10(mW) : -200.0; }
-long milli(double value) { return std::lround(value * 1000.0); }
+// Thousandths of a value; a result beyond what a reply carries is held at the
+// nearest end (far beyond anything the hardware reports).
+long milli(double value)
+{
+    constexpr double Limit = 1e15;
+    const double scaled = value * 1000.0;
+    if (std::isnan(scaled))
+        return 0;
+    return std::lround(std::clamp(scaled, -Limit, Limit));
+}
+
+// Levels and tolerances in thousandths of a dB(m) that requests may set: far
+// beyond any hardware, and small enough that no sum or difference of them
+// leaves a long.
+constexpr long LevelLimit = 1000000;
+bool levelInRange(long value) { return value >= -LevelLimit && value <= LevelLimit; }
 
 std::string ok() { return "OK\n"; }
 std::string ok(long value) { return "OK " + std::to_string(value) + "\n"; }
@@ -139,6 +154,9 @@ std::string Model::set(const std::string& key, const std::string& value)
         size_t count = key == "txrelevel2p" ? 2 : 3;
         if (numbers.size() != count)
             return BadValue;
+        for (size_t i = count - 2; i < count; ++i)
+            if (!levelInRange(numbers[i]))
+                return OutOfRange;
         if (key == "txrelevel2p") {
             // Both tones share the total power.
             long each = numbers[0] - 3010;
@@ -159,6 +177,8 @@ std::string Model::set(const std::string& key, const std::string& value)
         return ok();
     }
     if ((t = toneIndex(key, "txlevel")) >= 0) {
+        if (!levelInRange(n))
+            return OutOfRange;
         tone_[t].levelMilli = n;
         return ok(n);
     }

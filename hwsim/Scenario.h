@@ -15,6 +15,8 @@
 //                 optional, 200)
 //   faults        ["KEY[@N] KIND [ARG]", ...] (added; see Faults.h)
 //
+// A number beyond +-1e6 (an integer beyond an int) is refused.
+//
 // The model of a cable with reflectors and PIM sources at distances (velocity
 // factor, loss, antenna point, instrument error terms, port states) will be
 // one more member object, "cable", beside these.
