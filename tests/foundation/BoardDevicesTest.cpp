@@ -119,6 +119,20 @@ TEST_F(SimBus, DeviceNameBlock)
         EXPECT_STREQ(name, c.name);
         D_SBATT_Close(fd);
     }
+
+    // The sized form: the name and its zero must fit the buffer.
+    battery("0x21 KVR-BP66\n");
+    int fd = -1;
+    ASSERT_EQ(D_SBATT_Open(Bus, D_SBATT_Address, &fd), 0);
+    char name[12];
+    std::memset(name, 'g', sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    EXPECT_EQ(D_SBATT_GetDeviceName(fd, name, 8), -1);
+    EXPECT_EQ(std::string(name), std::string(11, 'g'));
+    EXPECT_EQ(D_SBATT_GetDeviceName(fd, name, 9), 0);
+    EXPECT_STREQ(name, "KVR-BP66");
+    EXPECT_EQ(std::string(name + 9), "gg");  // nothing written past the size
+    D_SBATT_Close(fd);
 }
 
 TEST_F(SimBus, MultiplexerAndBlockWritesReachTheWire)

@@ -509,4 +509,15 @@ TEST(ParsLine, RequestParsing)
         EXPECT_EQ(verb, c.verb);
         EXPECT_STREQ(argument.c_str(), c.argument);
     }
+
+    // The sized form: the argument and its zero must fit; nothing is written past the size.
+    for (size_t size : {8, 9}) {
+        char request[] = "set:rxnos 16  ";
+        char argument[12];
+        std::memset(argument, 'g', sizeof argument);
+        int verb = -1;
+        EXPECT_EQ(PARS_SQLParsRequest(request, &verb, argument, size), size == 9 ? 0 : 103);
+        EXPECT_STREQ(argument, size == 9 ? "rxnos 16" : "");
+        EXPECT_EQ(std::string(argument + 9, 3), "ggg");
+    }
 }
