@@ -3,11 +3,13 @@
 #include "foundation/STR.h"
 #include "platform/DevicePath.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <sys/stat.h>
 
 namespace settingsfile {
 
@@ -78,7 +80,9 @@ LineParts classify(std::string_view line, bool sections)
         p.remove_prefix(1);
     std::string_view raw;
     if (!quotedValue(p, '"', raw) && !quotedValue(p, '\'', raw)) {
-        const size_t n = std::min(p.find_first_of(";#"), p.size());
+        size_t n = 0;
+        while (n < p.size() && p[n] != ';' && p[n] != '#')
+            ++n;
         if (n == 0)
             return parts;
         raw = p.substr(0, n);
@@ -209,14 +213,38 @@ static char folded(char c)
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-// FNV-1a over the upper-case letters of the name.
+// Eight bytes with the ASCII lower-case letters made upper case.
+static uint64_t foldedWord(uint64_t x)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t low7 = x & (0x7f * ones);
+    const uint64_t atLeastA = low7 + (0x80 - 'a') * ones;     // top bit: byte >= 'a'
+    const uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * ones;   // top bit: byte > 'z'
+    const uint64_t letter = (atLeastA & ~aboveZ) & ~x & (0x80 * ones);
+    return x ^ (letter >> 2);  // 0x20 off each lower-case letter
+}
+
+// A hash of the upper-case name, eight bytes at a time, mixed so that the low
+// bits that pick a slot depend on every byte.
 static uint64_t nameHash(std::string_view name, uint64_t seed = 0)
 {
-    uint64_t h = 1469598103934665603ull ^ (seed * 0x9E3779B97F4A7C15ull);
-    for (char c : name) {
-        h ^= uint8_t(folded(c));
-        h *= 1099511628211ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull * (seed + 1) ^ name.size();
+    const char* p = name.data();
+    size_t left = name.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ foldedWord(word)) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
+    // The last bytes gathered in a register (little-endian order, as a load).
+    uint64_t word = 0;
+    for (size_t i = 0; i < left; ++i)
+        word |= uint64_t(uint8_t(p[i])) << (8 * i);
+    h = (h ^ foldedWord(word)) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
     return h;
 }
 
@@ -224,15 +252,25 @@ static bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (folded(a[i]) != folded(b[i]))
             return false;
     return true;
 }
 
+// The memory of a table or a text up to these sizes is kept for the next
+// file; a larger one goes.
+constexpr size_t kKeptSlots = 1 << 16;
+constexpr size_t kKeptText = 1 << 20;
+
 void EntryIndex::Table::clear()
 {
-    slots_.clear();
+    if (slots_.size() > kKeptSlots)
+        std::vector<Slot>().swap(slots_);
+    else if (used_ > 0)
+        std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
     used_ = 0;
 }
 
@@ -246,32 +284,54 @@ long EntryIndex::Table::find(uint64_t hash, Same same) const
         const Slot& s = slots_[i];
         if (s.item == 0)
             return -1;
-        if (s.hash == hash && same(s.item - 1))
+        if (s.hash == uint32_t(hash) && same(s.item - 1))
             return long(s.item - 1);
     }
 }
 
-void EntryIndex::Table::insert(uint64_t hash, uint32_t item)
+void EntryIndex::Table::reserve(size_t items)
 {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0});
-        used_ = 0;
-        for (const Slot& s : old)
-            if (s.item != 0)
-                insert(s.hash, s.item - 1);
+    size_t size = 64;
+    while (size < items * 2)
+        size *= 2;
+    if (size <= slots_.size())
+        return;
+    std::vector<Slot> old(size, Slot{0, 0});
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.item == 0)
+            continue;
+        size_t i = size_t(s.hash) & mask;
+        while (slots_[i].item != 0)
+            i = (i + 1) & mask;
+        slots_[i] = s;
     }
+}
+
+template <class Same>
+long EntryIndex::Table::insertFirst(uint64_t hash, uint32_t item, Same same)
+{
+    if ((used_ + 1) * 2 > slots_.size())
+        reserve(used_ + 1);
     const size_t mask = slots_.size() - 1;
     size_t i = size_t(hash) & mask;
-    while (slots_[i].item != 0)
-        i = (i + 1) & mask;
-    slots_[i] = Slot{hash, item + 1};
+    for (; slots_[i].item != 0; i = (i + 1) & mask)
+        if (slots_[i].hash == uint32_t(hash) && same(slots_[i].item - 1))
+            return long(slots_[i].item - 1);
+    slots_[i] = Slot{uint32_t(hash), item + 1};
     ++used_;
+    return -1;
 }
 
 void EntryIndex::clear()
 {
+    lastSection_ = lastEntry_ = -1;
+    if (text_.capacity() > kKeptText) {
+        std::string().swap(text_);
+        std::vector<SectionInfo>().swap(sectionList_);
+        std::vector<Entry>().swap(entries_);
+    }
     text_.clear();
     sectionList_.clear();
     entries_.clear();
@@ -287,7 +347,7 @@ long EntryIndex::findSection(std::string_view name, uint64_t hash) const
 long EntryIndex::findEntry(uint32_t section, std::string_view key, uint64_t hash) const
 {
     return entryTable_.find(hash, [&](uint32_t i) {
-        return entries_[i].section == section && sameName(entries_[i].key, key);
+        return entries_[i].section == section && sameName(keyOf(entries_[i]), key);
     });
 }
 
@@ -296,33 +356,49 @@ long EntryIndex::findEntry(uint32_t section, std::string_view key, uint64_t hash
 // section of a name already seen). A flat file reads everything as section 0.
 void EntryIndex::add(std::string_view piece, long& current)
 {
-    // A zero byte ends the line as far as the line buffer is concerned.
-    piece = piece.substr(0, piece.find('\0'));
     const LineParts parts = classify(trimmedView(piece), sections_);
     if (parts.kind == LineParts::Section) {
         if (current >= 0)
             sectionList_[size_t(current)].endsAtHeader = true;
-        const uint64_t hash = nameHash(parts.name);
-        if (findSection(parts.name, hash) >= 0) {
+        const uint32_t next = uint32_t(sectionList_.size());
+        const long seen = sectionTable_.insertFirst(nameHash(parts.name), next, [&](uint32_t i) {
+            return sameName(sectionList_[i].name, parts.name);
+        });
+        if (seen >= 0) {
             current = -1;
             return;
         }
-        current = long(sectionList_.size());
+        current = long(next);
         sectionList_.push_back(SectionInfo{parts.name, false});
-        sectionTable_.insert(hash, uint32_t(current));
     } else if (parts.kind == LineParts::Entry && current >= 0) {
-        const uint64_t hash = nameHash(parts.name, uint64_t(current));
-        if (findEntry(uint32_t(current), parts.name, hash) >= 0)
-            return;
-        entryTable_.insert(hash, uint32_t(entries_.size()));
-        entries_.push_back(Entry{uint32_t(current), parts.name, parts.value});
+        const uint32_t section = uint32_t(current);
+        const uint32_t next = uint32_t(entries_.size());
+        const long seen = entryTable_.insertFirst(nameHash(parts.name, section), next, [&](uint32_t i) {
+            return entries_[i].section == section && sameName(keyOf(entries_[i]), parts.name);
+        });
+        if (seen < 0) {
+            Entry& e = entries_.emplace_back();
+            e.section = section;
+            e.key = uint32_t(parts.name.data() - text_.data());
+            e.value = uint32_t(parts.value.data() - text_.data());
+            e.keyLength = uint16_t(parts.name.size());
+            e.valueLength = uint16_t(parts.value.size());
+        }
     }
 }
 
-void EntryIndex::build(std::string&& text)
+void EntryIndex::build()
 {
-    clear();
-    text_ = std::move(text);
+    lastSection_ = lastEntry_ = -1;
+    sectionList_.clear();
+    entries_.clear();
+    sectionTable_.clear();
+    entryTable_.clear();
+    const size_t lines = size_t(std::count(text_.begin(), text_.end(), '\n')) + 1;
+    entries_.reserve(lines);
+    entryTable_.reserve(lines);
+    // A zero byte ends a line as far as the line buffer is concerned.
+    const bool zeros = text_.find('\0') != std::string::npos;
     long current = sections_ ? -1 : 0;
     std::string_view rest(text_);
     while (!rest.empty()) {
@@ -330,7 +406,10 @@ void EntryIndex::build(std::string&& text)
         // feed, at most kLineChars characters.
         size_t n = std::min(rest.find('\n'), rest.size() - 1) + 1;
         n = std::min(n, size_t(kLineChars));
-        add(rest.substr(0, n), current);
+        std::string_view piece = rest.substr(0, n);
+        if (zeros)
+            piece = piece.substr(0, piece.find('\0'));
+        add(piece, current);
         rest.remove_prefix(n);
     }
 }
@@ -339,15 +418,26 @@ int EntryIndex::find(std::string_view section, std::string_view key, char* value
 {
     uint32_t s = 0;
     if (sections_) {
-        const long found = findSection(section, nameHash(section));
-        if (found < 0)
-            return -2;
+        // Callers look up many keys of one section in a row.
+        long found = lastSection_;
+        if (found < 0 || sectionList_[size_t(found)].name != section) {
+            found = findSection(section, nameHash(section));
+            if (found < 0)
+                return -2;
+            lastSection_ = found;
+        }
         s = uint32_t(found);
     }
-    const long e = findEntry(s, key, nameHash(key, s));
+    // Loads look their keys up in the order the file holds them: try the entry
+    // after the last one found before hashing.
+    long e = lastEntry_ + 1;
+    if (size_t(e) >= entries_.size() || entries_[size_t(e)].section != s || !sameName(keyOf(entries_[size_t(e)]), key))
+        e = findEntry(s, key, nameHash(key, s));
+    if (e >= 0)
+        lastEntry_ = e;
     if (e < 0)
         return !sections_ ? -2 : sectionList_[s].endsAtHeader ? -4 : -3;
-    return copyOut(entries_[size_t(e)].value, value, size);
+    return copyOut(valueOf(entries_[size_t(e)]), value, size);
 }
 
 // ---- the files ----
@@ -365,13 +455,27 @@ int ReadFile::open(const char* devicePath)
     FILE* in = openForReading(devicePath);
     if (!in)
         return -1;
-    std::string text;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        text.append(chunk, n);
+    // The whole file in one piece: its size as the first guess, then on to
+    // the end whatever it turns out to be.
+    std::string& text = index_.text();
+    struct stat info;
+    size_t size = ::fstat(fileno(in), &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
+    size_t got = 0;
+    for (;;) {
+        text.resize(std::max(size, got + 4096));
+        const size_t n = std::fread(text.data() + got, 1, text.size() - got, in);
+        got += n;
+        if (n == 0 || got < text.size())
+            break;
+        size = got * 2;
+    }
+    text.resize(got);
     std::fclose(in);
-    index_.build(std::move(text));
+    if (got >= size_t(UINT32_MAX)) {
+        index_.clear();
+        return -1;
+    }
+    index_.build();
     open_ = true;
     return 0;
 }

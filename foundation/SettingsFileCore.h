@@ -82,8 +82,12 @@ int storeNumber(int rc, const char* text, double* target);
 class EntryIndex {
 public:
     explicit EntryIndex(bool sections) : sections_(sections) {}
-    // Takes the file's bytes and indexes them, line piece by line piece.
-    void build(std::string&& text);
+    // The file's bytes, to be filled before build(); its memory is kept from
+    // one file to the next.
+    std::string& text() { return text_; }
+    // Indexes text() (less than 4 GiB), line piece by line piece.
+    void build();
+    // Forgets the file (keeping the memory for the next one).
     void clear();
     // Flat files: 0 found, -2 no such key. Sectioned files: 0 found, -2 no such
     // section, -3 the file ended inside the section without the key, -4 the
@@ -99,11 +103,16 @@ private:
         // The item whose hash matches and same(item) holds, or -1.
         template <class Same>
         long find(uint64_t hash, Same same) const;
-        void insert(uint64_t hash, uint32_t item);
+        // Adds item unless an item whose hash matches and same(item) holds
+        // is there already: -1 added, else that item.
+        template <class Same>
+        long insertFirst(uint64_t hash, uint32_t item, Same same);
+        // Room for this many items without growing.
+        void reserve(size_t items);
 
     private:
         struct Slot {
-            uint64_t hash;
+            uint32_t hash;  // the low half of the item's hash
             uint32_t item;  // item + 1; 0 empty
         };
         std::vector<Slot> slots_;
@@ -113,11 +122,19 @@ private:
         std::string_view name;
         bool endsAtHeader;  // another header follows before the end of the file
     };
+    // Offsets into the file's bytes (a line is far shorter than 64 KiB).
     struct Entry {
         uint32_t section;
-        std::string_view key;
-        std::string_view value;
+        uint32_t key;
+        uint32_t value;
+        uint16_t keyLength;
+        uint16_t valueLength;
     };
+    std::string_view keyOf(const Entry& e) const { return std::string_view(text_).substr(e.key, e.keyLength); }
+    std::string_view valueOf(const Entry& e) const
+    {
+        return std::string_view(text_).substr(e.value, e.valueLength);
+    }
     void add(std::string_view piece, long& current);
     long findSection(std::string_view name, uint64_t hash) const;
     long findEntry(uint32_t section, std::string_view key, uint64_t hash) const;
@@ -125,6 +142,8 @@ private:
     bool sections_;
     std::string text_;
     std::vector<SectionInfo> sectionList_;
+    mutable long lastSection_ = -1;  // the section the last lookup found
+    mutable long lastEntry_ = -1;    // the entry the last lookup found
     std::vector<Entry> entries_;
     Table sectionTable_, entryTable_;
 };
@@ -133,7 +152,8 @@ private:
 class ReadFile {
 public:
     explicit ReadFile(bool sections) : index_(sections) {}
-    // 0, -2 a file is already open, -1 the file cannot be opened.
+    // 0, -2 a file is already open, -1 the file cannot be opened (or is 4 GiB
+    // or larger).
     int open(const char* devicePath);
     // Forgets the open file, if any.
     void close();
