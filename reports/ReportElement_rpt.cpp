@@ -43,10 +43,7 @@ int ReportElement_rpt::GetEndHTML(QString* html)
 
 int ReportElement_rpt::GetTitle(QString* html)
 {
-    *html += "<center><table border=\"2\" cellpadding=\"20\" cellspacing=\"2\">";
-    *html += "<tr>";
-    *html += "<td><big style=\"color: rgb(0, 0, 0);\"><big><b>" + Title + "</b></big></big></td></tr>";
-    *html += "</table></center>";
+    *html += TitleTable(Title);
     return 0;
 }
 

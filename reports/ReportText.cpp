@@ -58,6 +58,14 @@ int State(double levelDbm, double passLimit, double failLimit)
     return state;
 }
 
+QString TitleTable(const QString& title)
+{
+    return "<center><table border=\"2\" cellpadding=\"20\" cellspacing=\"2\">"
+           "<tr>"
+           "<td><big style=\"color: rgb(0, 0, 0);\"><big><b>" +
+           title + "</b></big></big></td></tr>" + "</table></center>";
+}
+
 QString LimitTable(double passLimit, double failLimit, double power)
 {
     QString t = "<br>";

@@ -27,6 +27,9 @@ QString Key(const QString& key, const QString& value, int indent = 2);
 // above the fail limit; a level equal to a limit does not cross it.
 int State(double levelDbm, double passLimit, double failLimit);
 
+// The title table.
+QString TitleTable(const QString& title);
+
 // The pass/fail-limit table: dBm row and dBc row (limits minus the power).
 QString LimitTable(double passLimit, double failLimit, double power);
 

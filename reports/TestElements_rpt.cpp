@@ -79,23 +79,17 @@ QString resultRow(ReportElement_rpt* e, int state, const QString& colour)
     return Row("<td> Result </td>", cell(word), "<tr bgcolor=" + colour + ">\n");
 }
 
-QString commentsRow(const QString& comment)
+// The comments row, the end of the results table and the graph.
+QString resultsEnd(const QString& comment, const QString& picture, bool centred)
 {
-    return Row("<td> Comments </td>", "<td><center> " + Html(comment) + " </center></td>\n");
-}
-
-QString resultsEnd()
-{
-    return "</table></center><br>\n";
+    return Row("<td> Comments </td>", "<td><center> " + Html(comment) + " </center></td>\n") +
+           "</table></center><br>\n" + ReportText::Graph(picture, centred);
 }
 
 // The title table of the elements that write their own.
 QString ownTitle(const QString& title)
 {
-    return "<center><table border=\"2\" cellpadding=\"20\" cellspacing=\"2\">"
-           "<tr>"
-           "<td><big style=\"color: rgb(0, 0, 0);\"><big><b>" +
-           title + "</b></big></big></td></tr>" + "</table></center><br>";
+    return TitleTable(title) + "<br>";
 }
 
 // Tones, powers and IM product of the PIM and return-loss elements.
@@ -184,9 +178,7 @@ int DTP_rpt::GetHTML(QString* html)
                  metresAndFeet(MaxIMLocation) + "</center></td>\n",
              "<tr bgcolor=" + colour + ">");
     t += resultRow(this, State, colour);
-    t += commentsRow(Comment);
-    t += resultsEnd();
-    t += ReportText::Graph(EmbeddedFilePath + GraphFileName, true);
+    t += resultsEnd(Comment, EmbeddedFilePath + GraphFileName, true);
     *html = t;
     return 0;
 }
@@ -301,9 +293,7 @@ int DTX_rpt::GetHTML(QString* html)
     if (DTF_Active)
         t += Row("<td> Max Return Loss </td>", "<td><center> " + Fixed(MaxRLoss, 1) + " dB @ " +
                                                    metresAndFeet(MaxRLossLocation) + "</center></td>\n");
-    t += commentsRow(Comment);
-    t += resultsEnd();
-    t += ReportText::Graph(EmbeddedFilePath + GraphFileName, true);
+    t += resultsEnd(Comment, EmbeddedFilePath + GraphFileName, true);
     *html = t;
     return 0;
 }
@@ -393,9 +383,7 @@ int PIMSweep_rpt::GetHTML(QString* html)
                  " MHz</center></td>\n",
              "<tr bgcolor=" + colour + ">");
     t += resultRow(this, State, colour);
-    t += commentsRow(Comment);
-    t += resultsEnd();
-    t += ReportText::Graph(EmbeddedFilePath + GraphFileName, true);
+    t += resultsEnd(Comment, EmbeddedFilePath + GraphFileName, true);
     *html = t;
     return 0;
 }
@@ -476,9 +464,7 @@ int FreqSweep_rpt::GetHTML(QString* html)
                  Fixed(MaxRSSIFreq, 1) + " MHz</center></td>\n",
              "<tr bgcolor=" + colour + ">");
     t += resultRow(this, State, colour);
-    t += commentsRow(Comment);
-    t += resultsEnd();
-    t += ReportText::Graph(EmbeddedFilePath + GraphFileName, false);
+    t += resultsEnd(Comment, EmbeddedFilePath + GraphFileName, false);
     *html = t;
     return 0;
 }
@@ -584,9 +570,7 @@ int PIMvsTime_rpt::GetHTML(QString* html)
     if (!NoRLoss)
         t += Row("<td> Min Return Loss </td>", "<td><center> " + Fixed(MinRLoss, 1) + " dB </center></td>\n");
     t += resultRow(this, State, colour);
-    t += commentsRow(Comment);
-    t += resultsEnd();
-    t += ReportText::Graph(EmbeddedFilePath + GraphFileName, false);
+    t += resultsEnd(Comment, EmbeddedFilePath + GraphFileName, false);
     *html = t;
     return 0;
 }

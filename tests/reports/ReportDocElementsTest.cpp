@@ -570,11 +570,8 @@ const QString ToneTable =
     "<td><center>1930.0</td>\n<td><center>43.0</td>\n<td><center>1990.0</td>\n<td><center>42.0</td>\n"
     "<td><center>3.0</td>\n<td><center>1870.0</td>\n</tr>\n</table>\n</center>";
 
-}  // namespace
-
-TEST_F(ReportDocTest, PimAndReturnLossWithoutPoints)
+void setUpTones(PIM_RLOSS_rpt& e)
 {
-    PIM_RLOSS_rpt e;
     e.F1 = 1930;
     e.F2 = 1990;
     e.P1 = 43;
@@ -584,6 +581,14 @@ TEST_F(ReportDocTest, PimAndReturnLossWithoutPoints)
     e.MaxIMPass = -97;
     e.MaxIMMarg = -77;
     e.Pout = 43;
+}
+
+}  // namespace
+
+TEST_F(ReportDocTest, PimAndReturnLossWithoutPoints)
+{
+    PIM_RLOSS_rpt e;
+    setUpTones(e);
     QString t;
     e.GetNative(&t);
     EXPECT_EQ(t, "#PIM_RLOSS\n  F1=1930.0\n  F2=1990.0\n  P1=43.0\n  P2=43.0\n  IM=3.0\n  FIM=1870.0\n"
@@ -597,15 +602,7 @@ TEST_F(ReportDocTest, PimAndReturnLossWithoutPoints)
 TEST_F(ReportDocTest, PimAndReturnLossWithTransmitterOnAndOffPoints)
 {
     PIM_RLOSS_rpt e;
-    e.F1 = 1930;
-    e.F2 = 1990;
-    e.P1 = 43;
-    e.P2 = 42;
-    e.IM = 3;
-    e.FIM = 1870;
-    e.MaxIMPass = -97;
-    e.MaxIMMarg = -77;
-    e.Pout = 43;
+    setUpTones(e);
     auto* on = new PIM_RL_Result_rpt;
     on->TestPoint = "TP1";
     on->Comment = "c1";
