@@ -60,7 +60,10 @@ bool readText(const QString& file, QString* text)
 
 bool writeText(const QString& file, const QString& text)
 {
-    return platform::writeFile(file.toStdString(), text.toUtf8().toStdString()) == platform::FILEOP_OK;
+    if (platform::writeFile(file.toStdString(), text.toUtf8().toStdString()) == platform::FILEOP_OK)
+        return true;
+    printf("Error: Can't write %s\n", file.toUtf8().constData());
+    return false;
 }
 
 // A plain file, not a symbolic link.
@@ -111,8 +114,10 @@ int DHTMLHelper::ChangePNGImagePath(QString* html, const QString& newFolder)
 int DHTMLHelper::ChangePNGImagePathInFile(const QString& file, const QString& newFolder)
 {
     QString html;
-    if (!readText(file, &html))
+    if (!readText(file, &html)) {
+        printf("Error: Can't open %s\n", file.toUtf8().constData());
         return -1;
+    }
     ChangePNGImagePath(&html, newFolder);
     return writeText(file, html) ? 0 : -2;
 }

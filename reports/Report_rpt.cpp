@@ -81,7 +81,10 @@ void deleteDottedFiles(const QString& folder)
 
 int saveText(const QString& file, const QString& text)
 {
-    return platform::writeFile(file.toStdString(), text.toUtf8().toStdString()) == platform::FILEOP_OK ? 0 : -1;
+    if (platform::writeFile(file.toStdString(), text.toUtf8().toStdString()) == platform::FILEOP_OK)
+        return 0;
+    printf("Error: Can't write %s\n", file.toUtf8().constData());
+    return -1;
 }
 
 void copy(const QString& from, const QString& to)
@@ -279,7 +282,9 @@ int Report_rpt::RenameAutoSaveReport(const QString& root, const QString& name)
                                      (AutoSave + "AutoSave.pdf").toStdString()});
     const QString folder = root + name;
     platform::makeDir(folder.toStdString());
-    DHTMLHelper::CopyHTMLReportCorrecPngPath("AutoSave.html", AutoSave, folder + "/", false);
+    // On the USB disk the copy refers to its pictures by bare names, so the
+    // folder opens with its pictures on any computer.
+    DHTMLHelper::CopyHTMLReportCorrecPngPath("AutoSave.html", AutoSave, folder + "/", folder.startsWith(USB));
     platform::renameFile((folder + "/AutoSave.html").toStdString(), (folder + "/" + name + ".html").toStdString());
     copy(AutoSave + "AutoSave.pdf", folder + "/" + name + ".pdf");
     copy(AutoSave + "AutoSave.native", folder + "/" + name + ".native");

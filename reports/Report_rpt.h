@@ -47,7 +47,9 @@ public:
     bool DoseAutoSaveFileExist();
     // Writes the report and its pictures into "/pim/reports/AutoSave/".
     int CreateAutoSaveReport();
-    // Makes the folder root + name from the auto-saved copy, with its PDF.
+    // Makes the folder root + name from the auto-saved copy, with its PDF;
+    // the pictures are referred to by bare names on the USB disk, else by
+    // their full path in the new folder.
     int RenameAutoSaveReport(const QString& root, const QString& name);
     int DeleteAutoSaveReport();
 

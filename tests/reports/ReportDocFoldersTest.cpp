@@ -199,9 +199,15 @@ TEST_F(ReportDocFolders, AutoSaveThenRenameWithConverter)
     EXPECT_EQ(root.read("/udisk/Site_1/Site_1.pdf"), "PDF\n");
     EXPECT_EQ(root.read("/udisk/Site_1/Site_1.native"), root.read("/pim/reports/AutoSave/AutoSave.native"));
     const std::string html = root.read("/udisk/Site_1/Site_1.html");
-    EXPECT_NE(html.find("<img src=/udisk/Site_1/" + pic() + " "), std::string::npos);
+    EXPECT_NE(html.find("<img src=" + pic() + " "), std::string::npos);
     EXPECT_TRUE(isPicture("/udisk/Site_1/" + pic()));
     EXPECT_FALSE(root.exists("/udisk/Site_1/AutoSave.html"));
+
+    EXPECT_EQ(report.RenameAutoSaveReport("/pim/reports/", "kept"), 0);
+    EXPECT_NE(root.read("/pim/reports/kept/kept.html").find("<img src=/pim/reports/kept/" + pic() + " "),
+              std::string::npos);
+    EXPECT_TRUE(isPicture("/pim/reports/kept/" + pic()));
+    EXPECT_EQ(root.read("/pim/reports/kept/kept.pdf"), "PDF\n");
 
     root.write("/pim/reports/AutoSave/nodot", "x");
     EXPECT_EQ(report.DeleteAutoSaveReport(), 0);
