@@ -325,8 +325,11 @@ TEST_F(ReportDocTest, DistanceToPimStatesAndUnits)
     }
 }
 
-TEST_F(ReportDocTest, EmptyTraceGivesZeroAtZero)
+// Without the pictures folder the picture is not written, but its name stays
+// in the list and in both outputs.
+TEST_F(ReportDocTest, EmptyTraceGivesZeroAtZeroAndUnwrittenPictureStaysNamed)
 {
+    std::filesystem::remove_all(root.host("/pim/reports/current"));
     trace.clear();
     DTP_rpt e;
     e.Graph = &graph;
@@ -336,6 +339,13 @@ TEST_F(ReportDocTest, EmptyTraceGivesZeroAtZero)
     e.LoadInfoFromGraph();
     EXPECT_EQ(e.MaxIM, 0.0);
     EXPECT_EQ(e.MaxIMLocation, 0.0);
+    EXPECT_FALSE(root.exists("/pim/reports/current/" + reportDocPicture().toStdString()));
+    EXPECT_EQ(ReportElement_rpt::EmbeddedFileList, QStringList{reportDocPicture()});
+    QString native, html;
+    e.GetNative(&native);
+    e.GetHTML(&html);
+    EXPECT_TRUE(native.contains("  GRAPH=/pim/reports/" + reportDocPicture() + "\n"));
+    EXPECT_TRUE(html.contains("<img src=/pim/reports/" + reportDocPicture() + " alt= \"Missing Graph\" />"));
 }
 
 TEST_F(ReportDocTest, UnitConversions)
