@@ -394,7 +394,9 @@ void EntryIndex::build()
     entries_.clear();
     sectionTable_.clear();
     entryTable_.clear();
-    const size_t lines = size_t(std::count(text_.begin(), text_.end(), '\n')) + 1;
+    // Room for every line up front, within reason: a file of blank lines
+    // must not claim memory for entries it does not have.
+    const size_t lines = std::min(size_t(std::count(text_.begin(), text_.end(), '\n')) + 1, kKeptSlots / 2);
     entries_.reserve(lines);
     entryTable_.reserve(lines);
     // A zero byte ends a line as far as the line buffer is concerned.

@@ -5,6 +5,7 @@
 #include "foundation/IniFile.h"
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <sys/resource.h>
@@ -532,6 +533,40 @@ TEST_F(SettingsFiles, LargeStateFileReadsBackEveryKey)
     EXPECT_EQ(rc, -4);
     iniValue("DTF_CalData", "0_RE", &rc);
     EXPECT_EQ(rc, -3);
+}
+
+// A write session belongs to the thread that opened it: another thread can
+// neither write into it nor close or discard it, and its own open waits until
+// the session is closed.
+TEST_F(SettingsFiles, SecondWriterWaitsForTheFirst)
+{
+    ASSERT_EQ(INI_OpenWriteFile("/pim/setups/w"), 0);
+    EXPECT_EQ(INI_WriteKeyValue("Writer", "first"), 0);
+    std::atomic<bool> opened{false}, proceed{false};
+    int otherWrite = 0, otherClose = 1, otherOpen = 1;
+    std::thread other([&] {
+        otherWrite = INI_WriteKeyValue("Writer", "intruder");
+        otherClose = INI_CloseWriteFile();
+        INI_Initialize();
+        otherOpen = INI_OpenWriteFile("/pim/setups/w");
+        opened = true;
+        while (!proceed)
+            std::this_thread::yield();
+        INI_WriteKeyValue("Writer", "second");
+        INI_CloseWriteFile();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(INI_WriteKeyValue("More", "1"), 0);
+    EXPECT_EQ(INI_CloseWriteFile(), 0);
+    const std::string first = root.read("/pim/setups/w");
+    proceed = true;
+    other.join();
+    EXPECT_EQ(first, "Writer = first\nMore = 1\n");
+    EXPECT_EQ(otherWrite, -10);
+    EXPECT_EQ(otherClose, 0);
+    EXPECT_EQ(otherOpen, 0);
+    EXPECT_EQ(root.read("/pim/setups/w"), "Writer = second\n");
 }
 
 // Threads share each module's open file; whatever they interleave, every call
