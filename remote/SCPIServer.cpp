@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,9 @@ socklen_t SCPISERV_client_size = 0;
 
 namespace {
 
-std::thread g_thread;
+// Never destroyed while it runs: the process may end with the server thread
+// still waiting for a client.
+std::thread* g_thread = nullptr;
 std::atomic<bool> g_closing{false};
 std::atomic<int> g_client{-1};
 std::atomic<int> g_timeoutMs{60000};
@@ -126,7 +129,7 @@ void SCPISERV_RxThreadFunction()
 
 int SCPISERV_Initialize(unsigned port)
 {
-    if (g_thread.joinable())
+    if (g_thread)
         return -1;  // already serving
     SCPISERV_ServerPort = int(port);
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -149,7 +152,7 @@ int SCPISERV_Initialize(unsigned port)
     }
     SCPISERV_server = s;
     g_closing.store(false);
-    g_thread = std::thread(SCPISERV_RxThreadFunction);
+    g_thread = new std::thread(SCPISERV_RxThreadFunction);
     printf("SCPI Socket open on port %d\n", int(port));
     return 0;
 }
@@ -198,11 +201,21 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
         return "\n\r";
     std::string text;
     text.reserve(size_t(count) * 8 + 2);
-    char one[64];
+    char one[400];  // the longest double in "%f" has 309 digits before the point
+    // The rows' formats are "%.<digits>f": written without printf's format
+    // parsing, to the same characters.
+    const bool fixed = format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '9'
+                    && format[3] == 'f' && format[4] == '\0';
+    const int precision = fixed ? format[2] - '0' : 0;
     for (int i = 0; i < count; ++i) {
-        const int n = snprintf(one, sizeof one, format, values[i]);
-        if (n > 0)
-            text.append(one, std::min(size_t(n), sizeof one - 1));
+        if (fixed) {
+            const auto r = std::to_chars(one, one + sizeof one, values[i], std::chars_format::fixed, precision);
+            text.append(one, r.ec == std::errc() ? r.ptr : one);
+        } else {
+            const int n = snprintf(one, sizeof one, format, values[i]);
+            if (n > 0)
+                text.append(one, std::min(size_t(n), sizeof one - 1));
+        }
         text.push_back(',');
     }
     text.back() = '\n';
@@ -232,14 +245,16 @@ void SCPISERV_SetReceiveTimeout(int milliseconds)
 
 int SCPISERV_Close()
 {
-    if (!g_thread.joinable())
+    if (!g_thread)
         return 0;
     g_closing.store(true);
     shutdown(SCPISERV_server, SHUT_RDWR);
     const int client = g_client.load();
     if (client >= 0)
         shutdown(client, SHUT_RDWR);
-    g_thread.join();
+    g_thread->join();
+    delete g_thread;
+    g_thread = nullptr;
     close(SCPISERV_server);
     SCPISERV_server = -1;
     return 0;

@@ -180,6 +180,18 @@ TEST(SCPIArrayReply, ValuesJoinedByCommasEndingNewlineReturn)
     EXPECT_EQ(SCPISERV_FormatDoubleArray(v, 3, "%.1f"), "-120.5,-118.0,-121.3\n\r");
     EXPECT_EQ(SCPISERV_FormatDoubleArray(v, 1, "%.1f"), "-120.5\n\r");
     EXPECT_EQ(SCPISERV_FormatDoubleArray(v, 0, "%.1f"), "\n\r");
+    // Every value is written as printf writes it with the row's format.
+    const double odd[] = {0.05, -0.05, 0.25, 2.675, 1e300, -1e-300, 123456789.123456, -0.0};
+    for (const char* format : {"%.0f", "%.1f", "%.2f", "%f", "%.1f\n"}) {
+        std::string expected;
+        for (double v : odd) {
+            char one[400];
+            snprintf(one, sizeof one, format, v);
+            expected += std::string(one) + ",";
+        }
+        expected.back() = '\n';
+        EXPECT_EQ(SCPISERV_FormatDoubleArray(odd, int(std::size(odd)), format), expected + "\r") << format;
+    }
     std::vector<double> many(SCPISERV_MaxArrayValues, -1234567.25);
     const std::string text = SCPISERV_FormatDoubleArray(many.data(), int(many.size()), "%.1f");
     EXPECT_EQ(text.size(), many.size() * 11 + 1);
