@@ -1,6 +1,7 @@
 // The program starts its SCPI server on the port KIVARO_SCPI_PORT names and
 // answers a plain socket client.
 #include "HwSim.h"
+#include "Loopback.h"
 #include "TestRoot.h"
 
 #include <arpa/inet.h>
@@ -21,31 +22,13 @@ extern char** environ;
 
 namespace {
 
-int freePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 int connectWithin(int port, int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+        const int fd = connectLoopback(port);
+        if (fd >= 0)
             return fd;
-        close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
@@ -77,7 +60,7 @@ TEST(ProgramStart, ScpiServerOnTheConfiguredPort)
     TestRoot root;
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
-    const int port = freePort();
+    const int port = freeTcpPort();
     setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char program[] = KIVARO_PROGRAM_PATH;

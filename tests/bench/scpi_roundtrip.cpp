@@ -3,6 +3,7 @@
 // 5,050-value array reply. Prints medians and the 99th percentile; exits with
 // 1 when the SCPI median is 2x the echo's or more, or the array takes 1 ms or more.
 //   build/tests/scpi_roundtrip [N]
+#include "Loopback.h"
 #include "remote/SCPIServer.h"
 
 #include <algorithm>
@@ -40,15 +41,9 @@ int listenOnFreePort(int* port)
 
 int connectTo(int port)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
+    const int fd = connectLoopback(port);
+    if (fd < 0)
         return -1;
-    }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
@@ -102,8 +97,7 @@ int main(int argc, char** argv)
         close(c);
     });
 
-    int scpiPort = 0;
-    close(listenOnFreePort(&scpiPort));
+    const int scpiPort = freeTcpPort();
     if (SCPISERV_Initialize(unsigned(scpiPort)) != 0) {
         std::fprintf(stderr, "scpi_roundtrip: the SCPI server did not start\n");
         return 1;

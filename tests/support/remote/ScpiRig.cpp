@@ -30,12 +30,8 @@ bool FakeScreen::event(QEvent* e)
 bool ScpiClient::connect(int port)
 {
     close();
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    fd = connectLoopback(port);
+    return fd >= 0;
 }
 
 void ScpiClient::close()
@@ -77,20 +73,8 @@ std::string ScpiClient::readUntil(const std::string& tail, int ms)
         QCoreApplication::processEvents();
         if (readSome(fd, text, 5) == 0)
             break;
-        if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-            break;
-    }
-    return text;
-}
-
-std::string ScpiClient::readFor(int ms)
-{
-    std::string text;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        if (readSome(fd, text, 5) == 0)
+        if (!tail.empty() && text.size() >= tail.size()
+            && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
             break;
     }
     return text;
@@ -107,19 +91,6 @@ bool ScpiClient::closedWithin(int ms)
             return true;
     }
     return false;
-}
-
-int freeTcpPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 void pumpEvents(int ms)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Loopback.h"
 #include "core/ActiveWindow.h"
 
 class RemoteEventLoop;
@@ -39,17 +40,14 @@ public:
     void close();
     bool send(const std::string& bytes);
     // Reads for up to ms (pumping events) until the text received ends with
-    // tail; returns everything received.
+    // tail (an empty tail: for the whole time); returns everything received.
     std::string readUntil(const std::string& tail, int ms = 3000);
-    // Reads for ms, pumping events; what arrived.
-    std::string readFor(int ms);
+    std::string readFor(int ms) { return readUntil(std::string(), ms); }
     // True when the server closes the connection within ms.
     bool closedWithin(int ms);
     int fd = -1;
 };
 
-// A free loopback port (bound and released).
-int freeTcpPort();
 // Lets the GUI thread run for ms.
 void pumpEvents(int ms);
 
