@@ -32,23 +32,24 @@ RemoteDecision refuse(const char* text, const char* caption = RMT_CAPTION_REFUSE
 
 }  // namespace
 
-int RemoteMailbox::ExecuteCommand(int code, void* data)
+void RemoteMailbox::post(int code, void* data, int stepMs)
 {
-    waitEmpty(command_, 10);
+    waitEmpty(command_, stepMs);
     data_.store(data, std::memory_order_release);
     command_.store(code, std::memory_order_release);
     if (OnPosted)
         OnPosted();
+}
+
+int RemoteMailbox::ExecuteCommand(int code, void* data)
+{
+    post(code, data, 10);
     return 0;
 }
 
 int RemoteMailbox::ExecuteCommandWait(int code, void* data)
 {
-    waitEmpty(command_, 25);
-    data_.store(data, std::memory_order_release);
-    command_.store(code, std::memory_order_release);
-    if (OnPosted)
-        OnPosted();
+    post(code, data, 25);
     waitEmpty(command_, 25);
     return 0;
 }

@@ -97,6 +97,8 @@ public:
     std::function<void()> OnPosted;
 
 private:
+    void post(int code, void* data, int stepMs);
+
     std::atomic<int> command_{0};
     std::atomic<void*> data_{nullptr};
     std::atomic<bool> direct_{false};
