@@ -23,7 +23,9 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -442,6 +444,60 @@ TEST_F(ScpiServerTest, RestartsAtOnceOnTheSamePortAndRefusesABoundPort)
     EXPECT_EQ(SCPISERV_Initialize(port), -1);
     close(other);
     ASSERT_EQ(SCPISERV_Initialize(port), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScpiServerTest, PyVisaClientReadsEachKindOfReply)
+{
+    const char* python = "/usr/bin/python3";
+    if (system("/usr/bin/python3 -c 'import pyvisa, pyvisa_py' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-pyvisa and python3-pyvisa-py are not installed (scripts/deps.sh)";
+    const std::string script = std::string(KIVARO_SOURCE_DIR) + "/tests/remote/pyvisa_client.py";
+    const std::string portText = std::to_string(port);
+    const std::string lengthText = std::to_string(strlen(kIdent));
+    client.close();  // the one slot is the PyVISA client's
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(python, python, script.c_str(), portText.c_str(), lengthText.c_str(), nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    // The server may post to the mailbox: keep the GUI thread running while
+    // the client works.
+    std::string text;
+    QElapsedTimer t;
+    t.start();
+    int status = -1;
+    while (t.elapsed() < 20000) {
+        pumpEvents(20);
+        char buf[4096];
+        pollfd p{out[0], POLLIN, 0};
+        while (poll(&p, 1, 0) > 0) {
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            text.append(buf, size_t(n));
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            break;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, size_t(n));
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_EQ(text, std::string(kIdent) + "\nMETERS\n760000000.000000\n-120.5,-118.0,-121.2\n''\n");
 }
 
 }  // namespace
