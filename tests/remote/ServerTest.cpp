@@ -262,52 +262,52 @@ TEST_F(ScpiServerTest, ValueQueriesOutsideMainMenuAndPimVsTimeAreRefusedWithZero
 TEST_F(ScpiServerTest, SettingWhilePimVsTimeRunsStopsSetsAndRefreshes)
 {
     EXPECT_EQ(ask("CONF:PIM:SET"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(shown, std::vector<std::string>{"pvt"});
     EXPECT_EQ(ask("CONF:PIM:SET?"), "1\n");
 
     pvtRunning = true;
     pvt.stopOnCodes = {RMT_CMD_PVT_STOP};
     EXPECT_EQ(ask("PIM:OUT:POW 40"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(pvt.codes, (std::vector<int>{RMT_CMD_PVT_STOP, RMT_CMD_PVT_REFRESH}));
     EXPECT_DOUBLE_EQ(tp().TargetTxPower, 40.0);
 
     // Start: one test at a time; the IM product must lie in a receive band.
     pvt.codes.clear();
     EXPECT_EQ(ask("INIT:PIM:MEAS PIM"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(pvt.codes, std::vector<int>{RMT_CMD_PVT_START});
     pvtRunning = true;
     EXPECT_EQ(ask("PIM:MEAS:STAT?;INIT:PIM:MEAS NOISE"), "1\n");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(pvt.codes, std::vector<int>{RMT_CMD_PVT_START});
     EXPECT_EQ(takeBox(), kNoBox);
     pvtRunning = false;
     tp().IMOutOfRxBand = 1;
     EXPECT_EQ(ask("INIT:PIM:MEAS PIM"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(takeBox(), (BoxSeen{"IM Error !!!", "IM Error !!!\nIM is not in the Rx Band"}));
 }
 
 TEST_F(ScpiServerTest, OpeningOneRemoteScreenClosesTheOther)
 {
     EXPECT_EQ(ask("CONF:PIM:SET;INIT:PIM:MEAS PIM"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(pvt.codes, std::vector<int>{RMT_CMD_PVT_START});
     EXPECT_EQ(ask("CONF:DTX:SET"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(pvt.codes, (std::vector<int>{RMT_CMD_PVT_START, RMT_CMD_LEAVE}));
     EXPECT_EQ(shown, (std::vector<std::string>{"pvt", "dtx"}));
     EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
 
     // Distance steps: only on the distance screen, and not while it is busy.
     EXPECT_EQ(ask("DTF:CAL:OPEN;DTP:CAL:INIT;INIT:PIM:MEAS DTP"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(dtx.codes, (std::vector<int>{RMT_CMD_DTF_CAL_OPEN, RMT_CMD_DTP_MEAS}));
     dtxBusy = true;
     EXPECT_EQ(ask("DTF:CAL:OPEN"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nKivaro is Busy"));
     dtxBusy = false;
 
@@ -315,18 +315,18 @@ TEST_F(ScpiServerTest, OpeningOneRemoteScreenClosesTheOther)
     dtx.leaves = false;
     loop->OpenTimeoutMs = 100;
     EXPECT_EQ(ask("CONF:PIM:SET"), "");
-    pumpEvents(300);
+    settleMailbox();
     EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nKivaro is Busy"));
     EXPECT_EQ(shown, (std::vector<std::string>{"pvt", "dtx"}));
 
     GLOBAL_SetActiveWindow(ActiveWindow::MainMenu);
     EXPECT_EQ(ask("DTF:CAL:OPEN"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nKivaro must be in Tavexo"));
     EXPECT_EQ(ask("MEAS:UNIT:DIST METERS"), "");
     GLOBAL_SetActiveWindow(ActiveWindow::Other);
     EXPECT_EQ(ask("CONF:DTX:SET"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nKivaro must be in Main-Menu"));
 }
 
@@ -335,7 +335,9 @@ TEST_F(ScpiServerTest, DirectModeTalksToTheHardwareServerAndDropsOtherCommands)
     simReply(sim, "directtxon", "OK 1\n");
     const size_t mark = sim.requests().size();
     EXPECT_EQ(ask("CONF:SCPI:DIRC:ON"), "");
-    pumpEvents(1200);
+    settleMailbox();
+    for (int i = 0; i < 250 && txOn.size() < 2; ++i)
+        pumpEvents(20);
     EXPECT_EQ(directWidgets, std::vector<bool>{true});
     // The indicator blinks while the hardware server transmits.
     ASSERT_GE(txOn.size(), 2u);
@@ -343,14 +345,16 @@ TEST_F(ScpiServerTest, DirectModeTalksToTheHardwareServerAndDropsOtherCommands)
     EXPECT_FALSE(txOn[1]);
 
     EXPECT_EQ(ask("CONF:PIM:SET;CONF:SCPI:DIRC:ON"), "");
-    pumpEvents(150);
+    settleMailbox();
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(ask("PIM:OUT:POW 40"), "");
     EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nIn Direct Mode"));
     EXPECT_DOUBLE_EQ(tp().TargetTxPower, 43.0);
 
     EXPECT_EQ(ask("CONF:SCPI:DIRC:OFF;CONF:SCPI:DIRC:OFF"), "");
-    pumpEvents(700);
+    settleMailbox();
+    for (int i = 0; i < 150 && (txOn.empty() || txOn.back()); ++i)
+        pumpEvents(20);
     EXPECT_EQ(directWidgets, (std::vector<bool>{true, false}));
     EXPECT_FALSE(txOn.back());
 
@@ -363,7 +367,7 @@ TEST_F(ScpiServerTest, DirectModeTalksToTheHardwareServerAndDropsOtherCommands)
 
     // The exit button leaves direct mode from the GUI thread at once.
     EXPECT_EQ(ask("CONF:SCPI:DIRC:ON"), "");
-    pumpEvents(150);
+    settleMailbox();
     loop->ExitSCPI_Direct();
     EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
     EXPECT_EQ(directWidgets, (std::vector<bool>{true, false, true, false}));

@@ -103,6 +103,15 @@ void pumpEvents(int ms)
     }
 }
 
+void settleMailbox()
+{
+    QElapsedTimer t;
+    t.start();
+    while (GLOBAL_RemoteMailbox.Pending() != 0 && t.elapsed() < 5000)
+        pumpEvents(5);
+    pumpEvents(20);
+}
+
 BoxSeen takeBox()
 {
     QCoreApplication::processEvents();

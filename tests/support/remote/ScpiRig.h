@@ -50,6 +50,9 @@ public:
 
 // Lets the GUI thread run for ms.
 void pumpEvents(int ms);
+// Lets the GUI thread run until the mailbox has been emptied (at most 5 s),
+// and a little longer for the work it queued.
+void settleMailbox();
 
 // The box the SCPI side last asked for, then closed again ("" when none).
 struct BoxSeen {
