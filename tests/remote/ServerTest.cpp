@@ -24,8 +24,11 @@
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -421,6 +424,29 @@ TEST_F(ScpiServerTest, OneClientAtATimeAndASilentOneIsFreedAfterTheTimeout)
     EXPECT_EQ(second.readUntil(kIdent, 3000), kIdent);
     EXPECT_GE(t.elapsed(), 200);
     EXPECT_TRUE(client.closedWithin(500));
+}
+
+TEST_F(ScpiServerTest, AcceptFailuresAreRetried)
+{
+    client.close();
+    // No descriptor left for the server's accept while the client connects.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(fd) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    ASSERT_EQ(connected, 0);
+    client.fd = fd;
+    EXPECT_EQ(ask("PIM:AUT?"), "1\n");
 }
 
 TEST_F(ScpiServerTest, RestartsAtOnceOnTheSamePortAndRefusesABoundPort)
