@@ -1,0 +1,91 @@
+// The three dialogs of the "Save Report" form.
+//
+// SaveFile2_Form, the shared save-as dialog (Gp_SaveFile2_Form): the caller
+// proposes a name with SetFileName, presets USB to what it wants after a
+// Cancel, runs exec() and on 1 reads FileName and USB (1 the USB disk, 0 the
+// instrument). The drive choice stays from one use to the next.
+//
+// NameSaveFile_Form, the state manager's set-up name dialog, made per use.
+//
+// SaveFile_Form, the older report save dialog (Gp_SaveFile_Form): the report
+// container's native report as HTML on the instrument or as PDF on the USB
+// disk. Nothing shows it.
+#pragma once
+
+#include "files/frm_SaveReport.h"
+
+#include <QString>
+
+#include <QMouseEvent>
+
+class SaveFile2_Form : public frm_SaveReport {
+    Q_OBJECT
+public:
+    // Always modal; the arguments other than parent are not used.
+    explicit SaveFile2_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                            Qt::WindowFlags fl = {});
+
+    void SetFileName(const QString& name);
+    QString GetFileName() const { return FileName; }
+    // UpdateButtons(), then the modal loop: 1 accepted, 0 cancelled.
+    int exec() override;
+    void show();
+    // OK is shown only while FileName is not empty.
+    void UpdateButtons();
+
+    QString FileName;
+    bool USB = false;
+    DLabel* dlbl_FileName;
+
+public slots:
+    void btn_OK_Clicked() override;
+    void btn_Cancel_Clicked() override;
+    void dlbl_FileName_Clicked(QMouseEvent* e);
+};
+
+class NameSaveFile_Form : public frm_SaveReport {
+    Q_OBJECT
+public:
+    explicit NameSaveFile_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                               Qt::WindowFlags fl = {});
+
+    void SetFileName(const QString& name);
+    QString GetFileName() const { return FileName; }
+    bool GetUSB() const { return USB; }
+    void SetUSB(bool usb) { USB = usb; }
+    void show() { QDialog::show(); }
+
+    QString FileName;
+    bool USB = false;
+    DLabel* dlbl_FileName;
+
+public slots:
+    // USB from the drive buttons, then accept; the name is not tested here
+    // (an empty name is a valid answer).
+    void btn_OK_Clicked() override;
+    void btn_Cancel_Clicked() override;
+    void dlbl_FileName_Clicked(QMouseEvent* e);
+};
+
+class SaveFile_Form : public frm_SaveReport {
+    Q_OBJECT
+public:
+    explicit SaveFile_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                           Qt::WindowFlags fl = {});
+
+    void SetFileName(const QString& name);
+
+    QString FileName;
+    // The HTML text written on the instrument.
+    QString HTML;
+    DLabel* dlbl_FileName;
+
+public slots:
+    void btn_OK_Clicked() override;
+    void btn_Cancel_Clicked() override;
+    void dlbl_FileName_Clicked(QMouseEvent* e);
+
+private:
+    bool saveToUSB();
+    bool saveLocal();
+};
