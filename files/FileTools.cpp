@@ -7,8 +7,10 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <cstdio>
 #include <cstring>
 
@@ -75,6 +77,34 @@ void FILES_Progress::SetMessage(const QString& message)
     box_->SetMessage(message);
     box_->show();
     QApplication::processEvents();
+}
+
+namespace {
+
+class TapAnywhere : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            return true;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            if (button->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                button->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void FILES_TapAnywhere(QAbstractButton* button)
+{
+    button->installEventFilter(new TapAnywhere(button));
 }
 
 bool FILES_HaveUSB()

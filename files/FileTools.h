@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class CalInProgress_Form;
+class QAbstractButton;
 class QWidget;
 
 // Longest file name a dialog takes; a longer typed text is cut to it.
@@ -46,6 +47,10 @@ public:
 private:
     CalInProgress_Form* box_;
 };
+
+// Makes a tap anywhere on the button click it (a radio button otherwise
+// reacts only on its circle and its word, a small target for a finger).
+void FILES_TapAnywhere(QAbstractButton* button);
 
 // True when the USB disk is mounted: the folder "/udisk/" exists.
 bool FILES_HaveUSB();

@@ -120,6 +120,8 @@ frm_ManageState::frm_ManageState(QWidget* parent, const char* name, bool modal, 
     rbtn_USB_Drive->setFont(FORM_Font("times", 19, true));
     rbtn_Local_Drive->setFont(FORM_Font("times", 19, true));
     rbtn_Local_Drive->setChecked(true);
+    FILES_TapAnywhere(rbtn_USB_Drive);
+    FILES_TapAnywhere(rbtn_Local_Drive);
     const QFont font = FORM_Font("times", 19, true);
     auto button = [&](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
         return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(QSize(150, 80), sign, colour, word),

@@ -64,6 +64,8 @@ frm_SnapshotManeger::frm_SnapshotManeger(QWidget* parent, const char* name, bool
     rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons,
                                         "rbtn_Local_Drive", "Local Drive", QRect(375, 5, 202, 52));
     rbtn_Local_Drive->setChecked(true);
+    FILES_TapAnywhere(rbtn_USB_Drive);
+    FILES_TapAnywhere(rbtn_Local_Drive);
     const QFont font = FORM_Font("times", 19, true);
     auto button = [&](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
         return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(QSize(150, 80), sign, colour, word),

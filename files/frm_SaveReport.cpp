@@ -1,5 +1,6 @@
 #include "files/frm_SaveReport.h"
 
+#include "files/FileTools.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -29,6 +30,8 @@ frm_SaveReport::frm_SaveReport(QWidget* parent, const char* name, bool modal, Qt
     rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons,
                                         "rbtn_Local_Drive", "Local Drive", QRect(225, 5, 130, 48));
     rbtn_Local_Drive->setChecked(true);
+    FILES_TapAnywhere(rbtn_USB_Drive);
+    FILES_TapAnywhere(rbtn_Local_Drive);
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(485, 5, 100, 100), MSGBOX_CancelPicture(),
                                     FORM_Font("times", 19, true));
     btn_OK = FORM_PictureButton(this, "btn_OK", QRect(485, 220, 100, 100), MSGBOX_OKPicture(),

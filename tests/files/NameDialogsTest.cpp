@@ -63,7 +63,7 @@ TEST_F(NameDialogsTest, SaveAsKeepsItsDriveAndReturnsTheCallersFlagOnCancel)
     saveAs->SetFileName("Shot");
     saveAs->USB = false;
     answerModal("SaveFile2_Form", [](QWidget* d) {
-        d->findChild<QRadioButton*>("rbtn_USB_Drive")->click();
+        QTest::mouseClick(d->findChild<QRadioButton*>("rbtn_USB_Drive"), Qt::LeftButton);
         clickButton(d, "btn_OK");
     });
     EXPECT_EQ(saveAs->exec(), 1);
@@ -108,7 +108,7 @@ TEST_F(NameDialogsTest, SetUpNameDialogAcceptsAnEmptyNameAndRecordsTheDrive)
     dialog.dlbl_FileName_Clicked(nullptr);
     EXPECT_EQ(dialog.GetFileName(), "");
     answerModal("NameSaveFile_Form", [](QWidget* d) {
-        d->findChild<QRadioButton*>("rbtn_USB_Drive")->click();
+        QTest::mouseClick(d->findChild<QRadioButton*>("rbtn_USB_Drive"), Qt::LeftButton);
         clickButton(d, "btn_OK");
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
