@@ -27,41 +27,6 @@ QPushButton* textButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-// The chooser's list and name field, its frameless modal window and blank pointer.
-template <class Form>
-void addChooser(Form* form)
-{
-    form->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    form->setModal(true);
-    form->dlbl_FileName = new DLabel(form, "File");
-    form->dlbl_FileName->setGeometry(140, 50, 495, 50);
-    form->dlbl_FileName->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    form->dlbl_FileName->setLineWidth(0);
-    form->dlbl_FileName->setMidLineWidth(2);
-    form->FileList = new DListBox(form, "FileList");
-    form->FileList->setGeometry(140, 110, 495, 360);
-    form->FileList->setFont(FORM_Font("times", 25, false));
-    FORM_BlankCursor(form, true);
-    QObject::connect(form->FileList, &QListWidget::currentRowChanged, form, &Form::NewSlection);
-    QObject::connect(form->dlbl_FileName, &DLabel::clicked, form, &Form::EditFileName);
-}
-
-template <class Form>
-void listFolder(Form* form, const QString& folder, const QString& extension)
-{
-    form->FileList->addItems(FILES_ListByExtension(folder, extension));
-}
-
-template <class Form>
-void selectItem(Form* form, int index)
-{
-    QListWidgetItem* item = form->FileList->item(index);
-    if (!item)
-        return;
-    form->FileName = item->text();
-    form->dlbl_FileName->setText(form->FileName);
-}
-
 }  // namespace
 
 frm_FileDialog::frm_FileDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
@@ -105,50 +70,62 @@ void frm_LoadSaveFile::btn_SaveFile_Clicked()
     FORM_NotImplemented("frm_LoadSaveFile::btn_SaveFile_Clicked()");
 }
 
-FileDialog_Form::FileDialog_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : frm_FileDialog(parent, name, true)
+template <class Form>
+FileChooser<Form>::FileChooser(QWidget* parent, const char* name)
+    : Form(parent, name, true)
 {
-    addChooser(this);
+    this->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    this->setModal(true);
+    dlbl_FileName = new DLabel(this, "File");
+    dlbl_FileName->setGeometry(140, 50, 495, 50);
+    dlbl_FileName->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    dlbl_FileName->setLineWidth(0);
+    dlbl_FileName->setMidLineWidth(2);
+    FileList = new DListBox(this, "FileList");
+    FileList->setGeometry(140, 110, 495, 360);
+    FileList->setFont(FORM_Font("times", 25, false));
+    FORM_BlankCursor(this, true);
+    QObject::connect(FileList, &QListWidget::currentRowChanged, this, [this](int row) { NewSlection(row); });
 }
 
-void FileDialog_Form::LoadDirectory(const QString& folder, const QString& extension)
+template <class Form>
+void FileChooser<Form>::LoadDirectory(const QString& folder, const QString& extension)
 {
-    listFolder(this, folder, extension);
+    FileList->addItems(FILES_ListByExtension(folder, extension));
 }
 
-void FileDialog_Form::SetPrompt(const QString& prompt)
+template <class Form>
+void FileChooser<Form>::SetPrompt(const QString& prompt)
 {
     Prompt = prompt;
-    lbl_Prompt->setText(prompt);
+    this->lbl_Prompt->setText(prompt);
 }
 
-void FileDialog_Form::NewSlection(int index)
+template <class Form>
+void FileChooser<Form>::NewSlection(int index)
 {
-    selectItem(this, index);
+    QListWidgetItem* item = FileList->item(index);
+    if (!item)
+        return;
+    FileName = item->text();
+    dlbl_FileName->setText(FileName);
+}
+
+template class FileChooser<frm_FileDialog>;
+template class FileChooser<frm_LoadSaveFile>;
+
+FileDialog_Form::FileDialog_Form(QWidget* parent, const char* name, Qt::WindowFlags)
+    : FileChooser(parent, name)
+{
+    connect(dlbl_FileName, &DLabel::clicked, this, &FileDialog_Form::EditFileName);
 }
 
 void FileDialog_Form::EditFileName(QMouseEvent*) {}
 
 LoadSaveFile_Form::LoadSaveFile_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : frm_LoadSaveFile(parent, name, true)
+    : FileChooser(parent, name)
 {
-    addChooser(this);
-}
-
-void LoadSaveFile_Form::LoadDirectory(const QString& folder, const QString& extension)
-{
-    listFolder(this, folder, extension);
-}
-
-void LoadSaveFile_Form::SetPrompt(const QString& prompt)
-{
-    Prompt = prompt;
-    lbl_Prompt->setText(prompt);
-}
-
-void LoadSaveFile_Form::NewSlection(int index)
-{
-    selectItem(this, index);
+    connect(dlbl_FileName, &DLabel::clicked, this, &LoadSaveFile_Form::EditFileName);
 }
 
 void LoadSaveFile_Form::EditFileName(QMouseEvent*)

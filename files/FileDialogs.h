@@ -42,42 +42,44 @@ public slots:
     virtual void btn_SaveFile_Clicked();
 };
 
-class FileDialog_Form : public frm_FileDialog {
-    Q_OBJECT
+// The chooser part both dialogs add to their form: the list, the name field
+// and the operations on them.
+template <class Form>
+class FileChooser : public Form {
 public:
-    explicit FileDialog_Form(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
+    // Builds Form modal and frameless, adds the list and the name field.
+    FileChooser(QWidget* parent, const char* name);
 
     // Appends the base names of the folder's files with that extension (the
     // list is not emptied first).
     void LoadDirectory(const QString& folder, const QString& extension);
     void SetPrompt(const QString& prompt);
+    // FileName becomes the text of that list item, shown in the name field.
+    void NewSlection(int index);
 
     QString FileName;
     QString Prompt;
     DListBox* FileList;
     DLabel* dlbl_FileName;
+};
+
+class FileDialog_Form : public FileChooser<frm_FileDialog> {
+    Q_OBJECT
+public:
+    explicit FileDialog_Form(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
 public slots:
-    void NewSlection(int index);
     void EditFileName(QMouseEvent* e);
 };
 
-class LoadSaveFile_Form : public frm_LoadSaveFile {
+class LoadSaveFile_Form : public FileChooser<frm_LoadSaveFile> {
     Q_OBJECT
 public:
     explicit LoadSaveFile_Form(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
-    void LoadDirectory(const QString& folder, const QString& extension);
-    void SetPrompt(const QString& prompt);
-
-    QString FileName;
-    QString Prompt;
     bool LoadFile = false;
-    DListBox* FileList;
-    DLabel* dlbl_FileName;
 
 public slots:
-    void NewSlection(int index);
     // A typed name is taken only when a file name can hold it.
     void EditFileName(QMouseEvent* e);
     void btn_loadFile_Clicked() override;

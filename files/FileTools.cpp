@@ -4,12 +4,18 @@
 #include "foundation/STR.h"
 #include "platform/FileOps.h"
 #include "toolkit/CalInProgress_Form.h"
+#include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMouseEvent>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +111,29 @@ protected:
 void FILES_TapAnywhere(QAbstractButton* button)
 {
     button->installEventFilter(new TapAnywhere(button));
+}
+
+DriveChoice FILES_DriveChoice(QWidget* form, const QRect& group, const QString& labelText, const QRect& label,
+                              const QRect& usb, const QRect& local)
+{
+    DriveChoice d;
+    d.group = FORM_ExclusiveGroup(form, "btng_ReportDestination", QString(), group, &d.buttons);
+    d.label = FORM_Place<QLabel>(d.group, "lbl_SelectDrive", label);
+    d.label->setText(labelText);
+    d.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d.usb = FORM_RadioButton(d.group, d.buttons, "rbtn_USB_Drive", "USB", usb);
+    d.local = FORM_RadioButton(d.group, d.buttons, "rbtn_Local_Drive", "Local Drive", local);
+    d.local->setChecked(true);
+    FILES_TapAnywhere(d.usb);
+    FILES_TapAnywhere(d.local);
+    return d;
+}
+
+QPushButton* FILES_SideButton(QWidget* form, const char* name, int y, PicSign sign, PicColour colour,
+                              const QString& caption)
+{
+    return FORM_PictureButton(form, name, QRect(640, y, 156, 86),
+                              PIC_RoundButton(QSize(150, 80), sign, colour, caption), FORM_Font("times", 19, true));
 }
 
 bool FILES_HaveUSB()

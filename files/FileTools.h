@@ -3,11 +3,19 @@
 // the drive folders and the listing of a folder by name and extension.
 #pragma once
 
+#include "toolkit/Pictures.h"
+
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class CalInProgress_Form;
 class QAbstractButton;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // Longest file name a dialog takes; a longer typed text is cut to it.
@@ -51,6 +59,24 @@ private:
 // Makes a tap anywhere on the button click it (a radio button otherwise
 // reacts only on its circle and its word, a small target for a finger).
 void FILES_TapAnywhere(QAbstractButton* button);
+
+// The drive choice of the file forms: a group box without title holding a
+// label and the exclusive radio buttons "rbtn_USB_Drive" and
+// "rbtn_Local_Drive" (chosen), each taking a tap anywhere on it.
+struct DriveChoice {
+    QGroupBox* group;
+    QButtonGroup* buttons;
+    QLabel* label;
+    QRadioButton* usb;
+    QRadioButton* local;
+};
+DriveChoice FILES_DriveChoice(QWidget* form, const QRect& group, const QString& labelText, const QRect& label,
+                              const QRect& usb, const QRect& local);
+
+// A button of the forms' right-hand column: 156 x 86 at x 640, a round sign
+// with its caption drawn beside it.
+QPushButton* FILES_SideButton(QWidget* form, const char* name, int y, PicSign sign, PicColour colour,
+                              const QString& caption);
 
 // True when the USB disk is mounted: the folder "/udisk/" exists.
 bool FILES_HaveUSB();

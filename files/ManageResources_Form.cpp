@@ -95,10 +95,8 @@ frm_ManageResources::frm_ManageResources(QWidget* parent, const char* name, Qt::
     Line2->setFrameShadow(QFrame::Sunken);
     lbl_4 = label("lbl_4", "Total Free Memory:", QRect(35, 430, 325, 60), right);
     lbl_MemFree = label("lbl_MemFree", "0.0 MB", QRect(390, 430, 190, 60), centre);
-    const QFont font = FORM_Font("times", 19, true);
-    auto button = [&](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(QSize(150, 80), sign, colour, word),
-                                  font);
+    auto button = [this](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
+        return FILES_SideButton(this, n, y, sign, colour, word);
     };
     btn_BackupReports = button("btn_BackupReports", 55, PicSign::Star, PicColour::Green, "Backup");
     btn_ClearReports = button("btn_ClearReports", 145, PicSign::Cross, PicColour::Red, "Clear Reports");

@@ -67,6 +67,21 @@ void showMessage(const QString& text)
     MSGBOX_Show(MsgBox::Message, Gp_MessageOK_Form ? Gp_MessageOK_Form->windowTitle() : QString(), text);
 }
 
+// Writes or reads a state file under its progress box, then tells how it went.
+void transfer(const QString& progressText, bool (*operation)(const QString&), const QString& path,
+              const QString& done, const QString& failed)
+{
+    bool ok;
+    {
+        FILES_Progress progress(progressText);
+        ok = operation(path);
+    }
+    if (ok)
+        showMessage(done);
+    else
+        MSGBOX_Show(MsgBox::Warning, "Setup File Error", failed);
+}
+
 }  // namespace
 
 void STATE_RegisterParticipant(SetUpParticipant which, std::function<int()> save, std::function<int()> load)
@@ -107,25 +122,19 @@ frm_ManageState::frm_ManageState(QWidget* parent, const char* name, bool modal, 
 {
     FORM_SetupDialog(this, name, "frm_ManageState", modal, QSize(800, 600), true, "Base", QColor(235, 235, 235));
     setFont(FORM_Font("times", 25, false));
-    btng_ReportDestination = FORM_ExclusiveGroup(this, "btng_ReportDestination", QString(), QRect(10, 5, 615, 55),
-                                                 &btng_ReportDestination_Buttons);
+    const DriveChoice drive = FILES_DriveChoice(this, QRect(10, 5, 615, 55), "Select Drive:", QRect(15, 10, 155, 35),
+                                                QRect(185, 5, 160, 48), QRect(375, 5, 195, 48));
+    btng_ReportDestination = drive.group;
+    btng_ReportDestination_Buttons = drive.buttons;
+    lbl_SelectDrive = drive.label;
+    rbtn_USB_Drive = drive.usb;
+    rbtn_Local_Drive = drive.local;
     btng_ReportDestination->setFont(FORM_Font("Arial", 18, true));
-    lbl_SelectDrive = FORM_Place<QLabel>(btng_ReportDestination, "lbl_SelectDrive", QRect(15, 10, 155, 35));
-    lbl_SelectDrive->setText("Select Drive:");
     lbl_SelectDrive->setFont(FORM_Font("Arial", 16, true));
-    rbtn_USB_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons, "rbtn_USB_Drive",
-                                      "USB", QRect(185, 5, 160, 48));
-    rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons,
-                                        "rbtn_Local_Drive", "Local Drive", QRect(375, 5, 195, 48));
     rbtn_USB_Drive->setFont(FORM_Font("times", 19, true));
     rbtn_Local_Drive->setFont(FORM_Font("times", 19, true));
-    rbtn_Local_Drive->setChecked(true);
-    FILES_TapAnywhere(rbtn_USB_Drive);
-    FILES_TapAnywhere(rbtn_Local_Drive);
-    const QFont font = FORM_Font("times", 19, true);
-    auto button = [&](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(QSize(150, 80), sign, colour, word),
-                                  font);
+    auto button = [this](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
+        return FILES_SideButton(this, n, y, sign, colour, word);
     };
     btn_SaveState = button("btn_SaveState", 55, PicSign::UpArrow, PicColour::Blue, "Save Setup");
     btn_OpenState = button("btn_OpenState", 145, PicSign::RightArrow, PicColour::Blue, "Load Setup");
@@ -217,15 +226,8 @@ void ManageState_Form::SaveFile()
     const QString name = dialog.GetFileName();
     const QString path = pathOf(name);
     std::printf("ManageState_Form::SaveFile(): FileName = %s\n", path.toUtf8().constData());
-    bool written;
-    {
-        FILES_Progress progress("Saving Setup File");
-        written = STATE_WriteFile(path);
-    }
-    if (written)
-        showMessage("State Saved in " + quoted(name) + ".");
-    else
-        MSGBOX_Show(MsgBox::Warning, "Setup File Error", "Can't write " + path);
+    transfer("Saving Setup File", STATE_WriteFile, path, "State Saved in " + quoted(name) + ".",
+             "Can't write " + path);
     QApplication::processEvents();
     LoadFiles();
 }
@@ -234,15 +236,8 @@ void ManageState_Form::OpenFile()
 {
     const QString name = currentName();
     const QString path = pathOf(name);
-    bool read;
-    {
-        FILES_Progress progress("Loading Setup File");
-        read = STATE_ReadFile(path);
-    }
-    if (read)
-        showMessage("State Loaded from " + quoted(name) + ".");
-    else
-        MSGBOX_Show(MsgBox::Warning, "Setup File Error", "Can't read " + path);
+    transfer("Loading Setup File", STATE_ReadFile, path, "State Loaded from " + quoted(name) + ".",
+             "Can't read " + path);
 }
 
 void ManageState_Form::CopyState()

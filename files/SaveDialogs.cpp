@@ -11,21 +11,45 @@
 #include <QRadioButton>
 #include <cstdio>
 
-// ---- SaveFile2_Form ----
+// ---- NamedSaveForm ----
 
-SaveFile2_Form::SaveFile2_Form(QWidget* parent, const char* name, bool, Qt::WindowFlags fl)
-    : frm_SaveReport(parent, name ? name : "SaveFile2_Form", true, fl)
+NamedSaveForm::NamedSaveForm(QWidget* parent, const char* name, const char* fallback, Qt::WindowFlags fl,
+                             const QRect& field)
+    : frm_SaveReport(parent, name ? name : fallback, true, fl)
 {
-    setWindowTitle(QString());
-    dlbl_FileName = addNameField(QRect(10, 140, 580, 40));
+    dlbl_FileName = addNameField(field);
     SetFileName(QString());
-    connect(dlbl_FileName, &DLabel::clicked, this, &SaveFile2_Form::dlbl_FileName_Clicked);
+    connect(dlbl_FileName, &DLabel::clicked, this, &NamedSaveForm::dlbl_FileName_Clicked);
 }
 
-void SaveFile2_Form::SetFileName(const QString& name)
+void NamedSaveForm::SetFileName(const QString& name)
 {
     FileName = name;
     dlbl_FileName->setText("File Name: " + name);
+}
+
+void NamedSaveForm::btn_Cancel_Clicked()
+{
+    reject();
+}
+
+void NamedSaveForm::dlbl_FileName_Clicked(QMouseEvent*)
+{
+    // The name becomes part of a path, so every dialog tests it.
+    QString name;
+    const int rc = FILES_EnterFileName("File Name", FileName, true, &name);
+    if (rc == FILENAME_TAKEN)
+        SetFileName(name);
+    if (rc != FILENAME_CANCELLED)
+        nameEntered();
+}
+
+// ---- SaveFile2_Form ----
+
+SaveFile2_Form::SaveFile2_Form(QWidget* parent, const char* name, bool, Qt::WindowFlags fl)
+    : NamedSaveForm(parent, name, "SaveFile2_Form", fl, QRect(10, 140, 580, 40))
+{
+    setWindowTitle(QString());
 }
 
 void SaveFile2_Form::UpdateButtons()
@@ -60,37 +84,11 @@ void SaveFile2_Form::btn_OK_Clicked()
     }
 }
 
-void SaveFile2_Form::btn_Cancel_Clicked()
-{
-    reject();
-}
-
-void SaveFile2_Form::dlbl_FileName_Clicked(QMouseEvent*)
-{
-    QString name;
-    const int rc = FILES_EnterFileName("File Name", FileName, true, &name);
-    if (rc == FILENAME_CANCELLED)
-        return;
-    if (rc == FILENAME_TAKEN)
-        SetFileName(name);
-    UpdateButtons();
-}
-
 // ---- NameSaveFile_Form ----
 
 NameSaveFile_Form::NameSaveFile_Form(QWidget* parent, const char* name, bool, Qt::WindowFlags fl)
-    : frm_SaveReport(parent, name ? name : "NameSaveFile_Form", true, fl)
+    : NamedSaveForm(parent, name, "NameSaveFile_Form", fl, QRect(10, 140, 500, 40))
 {
-    dlbl_FileName = addNameField(QRect(10, 140, 500, 40));
-    rbtn_Local_Drive->setChecked(true);
-    SetFileName(QString());
-    connect(dlbl_FileName, &DLabel::clicked, this, &NameSaveFile_Form::dlbl_FileName_Clicked);
-}
-
-void NameSaveFile_Form::SetFileName(const QString& name)
-{
-    FileName = name;
-    dlbl_FileName->setText("File Name: " + name);
 }
 
 void NameSaveFile_Form::btn_OK_Clicked()
@@ -99,41 +97,11 @@ void NameSaveFile_Form::btn_OK_Clicked()
     accept();
 }
 
-void NameSaveFile_Form::btn_Cancel_Clicked()
-{
-    reject();
-}
-
-void NameSaveFile_Form::dlbl_FileName_Clicked(QMouseEvent*)
-{
-    QString name;
-    if (FILES_EnterFileName("File Name", FileName, true, &name) == FILENAME_TAKEN)
-        SetFileName(name);
-}
-
 // ---- SaveFile_Form ----
 
 SaveFile_Form::SaveFile_Form(QWidget* parent, const char* name, bool, Qt::WindowFlags fl)
-    : frm_SaveReport(parent, name ? name : "SaveFile_Form", true, fl)
+    : NamedSaveForm(parent, name, "SaveFile_Form", fl, QRect(10, 140, 580, 40))
 {
-    dlbl_FileName = addNameField(QRect(10, 140, 580, 40));
-    SetFileName(QString());
-    connect(dlbl_FileName, &DLabel::clicked, this, &SaveFile_Form::dlbl_FileName_Clicked);
-}
-
-void SaveFile_Form::SetFileName(const QString& name)
-{
-    FileName = name;
-    dlbl_FileName->setText("File Name: " + name);
-}
-
-void SaveFile_Form::dlbl_FileName_Clicked(QMouseEvent*)
-{
-    // The name becomes part of paths under "/pim/reports/" and "/udisk/", so
-    // it is tested like every other file name.
-    QString name;
-    if (FILES_EnterFileName("File Name", FileName, true, &name) == FILENAME_TAKEN)
-        SetFileName(name);
 }
 
 void SaveFile_Form::btn_OK_Clicked()
@@ -180,7 +148,3 @@ bool SaveFile_Form::saveLocal()
     return true;
 }
 
-void SaveFile_Form::btn_Cancel_Clicked()
-{
-    reject();
-}

@@ -18,72 +18,82 @@
 
 #include <QMouseEvent>
 
-class SaveFile2_Form : public frm_SaveReport {
+// What the three dialogs share: the chosen name and its tap field, which
+// shows "File Name: " followed by the name.
+class NamedSaveForm : public frm_SaveReport {
+    Q_OBJECT
+public:
+    // Always modal; field is the place of the name field.
+    NamedSaveForm(QWidget* parent, const char* name, const char* fallback, Qt::WindowFlags fl, const QRect& field);
+
+    void SetFileName(const QString& name);
+    QString GetFileName() const { return FileName; }
+
+    QString FileName;
+    DLabel* dlbl_FileName;
+
+public slots:
+    void btn_Cancel_Clicked() override;
+    // The text keyboard with the prompt "File Name"; a confirmed name that a
+    // file name can hold becomes the name.
+    void dlbl_FileName_Clicked(QMouseEvent* e);
+
+protected:
+    // After a confirmed keyboard, whether its name was taken or refused.
+    virtual void nameEntered() {}
+};
+
+class SaveFile2_Form : public NamedSaveForm {
     Q_OBJECT
 public:
     // Always modal; the arguments other than parent are not used.
     explicit SaveFile2_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                             Qt::WindowFlags fl = {});
 
-    void SetFileName(const QString& name);
-    QString GetFileName() const { return FileName; }
     // UpdateButtons(), then the modal loop: 1 accepted, 0 cancelled.
     int exec() override;
     void show();
     // OK is shown only while FileName is not empty.
     void UpdateButtons();
 
-    QString FileName;
     bool USB = false;
-    DLabel* dlbl_FileName;
 
 public slots:
     void btn_OK_Clicked() override;
-    void btn_Cancel_Clicked() override;
-    void dlbl_FileName_Clicked(QMouseEvent* e);
+
+protected:
+    void nameEntered() override { UpdateButtons(); }
 };
 
-class NameSaveFile_Form : public frm_SaveReport {
+class NameSaveFile_Form : public NamedSaveForm {
     Q_OBJECT
 public:
     explicit NameSaveFile_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                                Qt::WindowFlags fl = {});
 
-    void SetFileName(const QString& name);
-    QString GetFileName() const { return FileName; }
     bool GetUSB() const { return USB; }
     void SetUSB(bool usb) { USB = usb; }
     void show() { QDialog::show(); }
 
-    QString FileName;
     bool USB = false;
-    DLabel* dlbl_FileName;
 
 public slots:
     // USB from the drive buttons, then accept; the name is not tested here
     // (an empty name is a valid answer).
     void btn_OK_Clicked() override;
-    void btn_Cancel_Clicked() override;
-    void dlbl_FileName_Clicked(QMouseEvent* e);
 };
 
-class SaveFile_Form : public frm_SaveReport {
+class SaveFile_Form : public NamedSaveForm {
     Q_OBJECT
 public:
     explicit SaveFile_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                            Qt::WindowFlags fl = {});
 
-    void SetFileName(const QString& name);
-
-    QString FileName;
     // The HTML text written on the instrument.
     QString HTML;
-    DLabel* dlbl_FileName;
 
 public slots:
     void btn_OK_Clicked() override;
-    void btn_Cancel_Clicked() override;
-    void dlbl_FileName_Clicked(QMouseEvent* e);
 
 private:
     bool saveToUSB();

@@ -55,21 +55,15 @@ frm_SnapshotManeger::frm_SnapshotManeger(QWidget* parent, const char* name, bool
                      QColor(235, 235, 235));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setMouseTracking(false);
-    btng_ReportDestination = FORM_ExclusiveGroup(this, "btng_ReportDestination", QString(), QRect(10, 5, 615, 60),
-                                                 &btng_ReportDestination_Buttons);
-    lbl_SelectDrive = FORM_Place<QLabel>(btng_ReportDestination, "lbl_SelectDrive", QRect(15, 10, 165, 35));
-    lbl_SelectDrive->setText("Select Drive:");
-    rbtn_USB_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons, "rbtn_USB_Drive",
-                                      "USB", QRect(185, 5, 160, 48));
-    rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons,
-                                        "rbtn_Local_Drive", "Local Drive", QRect(375, 5, 202, 52));
-    rbtn_Local_Drive->setChecked(true);
-    FILES_TapAnywhere(rbtn_USB_Drive);
-    FILES_TapAnywhere(rbtn_Local_Drive);
-    const QFont font = FORM_Font("times", 19, true);
-    auto button = [&](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(QSize(150, 80), sign, colour, word),
-                                  font);
+    const DriveChoice drive = FILES_DriveChoice(this, QRect(10, 5, 615, 60), "Select Drive:", QRect(15, 10, 165, 35),
+                                                QRect(185, 5, 160, 48), QRect(375, 5, 202, 52));
+    btng_ReportDestination = drive.group;
+    btng_ReportDestination_Buttons = drive.buttons;
+    lbl_SelectDrive = drive.label;
+    rbtn_USB_Drive = drive.usb;
+    rbtn_Local_Drive = drive.local;
+    auto button = [this](const char* n, int y, PicSign sign, PicColour colour, const QString& word) {
+        return FILES_SideButton(this, n, y, sign, colour, word);
     };
     btn_View = button("btn_View", 55, PicSign::RightArrow, PicColour::Green, "View Snapshot");
     btn_Copy = button("btn_Copy", 145, PicSign::Star, PicColour::Blue, "Copy Snapshot");

@@ -20,18 +20,13 @@ frm_SaveReport::frm_SaveReport(QWidget* parent, const char* name, bool modal, Qt
     FORM_SetupDialog(this, name, "frm_SaveReport", modal, QSize(600, 330), true, "Save Report",
                      QColor(235, 235, 235));
     setCursor(Qt::BlankCursor);
-    btng_ReportDestination = FORM_ExclusiveGroup(this, "btng_ReportDestination", QString(), QRect(5, 5, 365, 55),
-                                                 &btng_ReportDestination_Buttons);
-    lbl_SelectDrive = FORM_Place<QLabel>(btng_ReportDestination, "lbl_SelectDrive", QRect(10, 10, 70, 35));
-    lbl_SelectDrive->setText("Drive:");
-    lbl_SelectDrive->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    rbtn_USB_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons, "rbtn_USB_Drive",
-                                      "USB", QRect(85, 5, 130, 48));
-    rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons,
-                                        "rbtn_Local_Drive", "Local Drive", QRect(225, 5, 130, 48));
-    rbtn_Local_Drive->setChecked(true);
-    FILES_TapAnywhere(rbtn_USB_Drive);
-    FILES_TapAnywhere(rbtn_Local_Drive);
+    const DriveChoice drive = FILES_DriveChoice(this, QRect(5, 5, 365, 55), "Drive:", QRect(10, 10, 70, 35),
+                                                QRect(85, 5, 130, 48), QRect(225, 5, 130, 48));
+    btng_ReportDestination = drive.group;
+    btng_ReportDestination_Buttons = drive.buttons;
+    lbl_SelectDrive = drive.label;
+    rbtn_USB_Drive = drive.usb;
+    rbtn_Local_Drive = drive.local;
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(485, 5, 100, 100), MSGBOX_CancelPicture(),
                                     FORM_Font("times", 19, true));
     btn_OK = FORM_PictureButton(this, "btn_OK", QRect(485, 220, 100, 100), MSGBOX_OKPicture(),

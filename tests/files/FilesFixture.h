@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "files/FilesGlobals.h"
 #include "files/SaveDialogs.h"
+#include "toolkit/DListBox.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
@@ -48,6 +49,23 @@ inline void typeOnKeyboard(const QString& text, bool confirm = true)
         static_cast<TextKeyBoard*>(kb)->SetText(text);
         clickButton(kb, confirm ? "btn_Enter" : "btn_Cancle");
     });
+}
+
+// The texts of a list, top to bottom.
+inline QStringList listed(const DListBox* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+// Makes the item with that text the current one.
+inline void select(DListBox* list, const QString& name)
+{
+    const auto items = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    list->setCurrentItem(items[0]);
 }
 
 class FilesTest : public ::testing::Test {

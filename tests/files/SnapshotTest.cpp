@@ -159,19 +159,8 @@ protected:
         SnapshotManeger_Form::RenameDialog = savedRename;
         FilesTest::TearDown();
     }
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < manager->FileList->count(); ++i)
-            names << manager->FileList->item(i)->text();
-        return names;
-    }
-    void select(const QString& name)
-    {
-        const auto items = manager->FileList->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << name.toStdString();
-        manager->FileList->setCurrentItem(items[0]);
-    }
+    QStringList listed() const { return ::listed(manager->FileList); }
+    void select(const QString& name) { ::select(manager->FileList, name); }
 
     std::unique_ptr<SnapshotManeger_Form> manager;
     std::function<bool(const QString&, QString*)> savedRename = SnapshotManeger_Form::RenameDialog;
