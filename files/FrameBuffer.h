@@ -10,7 +10,8 @@
 //    ("800 600 32": width, height, bits per pixel);
 //  - nothing: the program's visible top-level windows rendered into an
 //    800 x 600 32-bit image on the GUI thread, dialogs over screens (another
-//    thread asks the GUI thread and waits at most 5 s);
+//    thread asks the GUI thread and waits at most 5 s; it must not hold
+//    GLOBAL_AppLock meanwhile, or the GUI thread may be the one waiting);
 //  - anything else (a folder): -1.
 // Pixels are stored rows top to bottom without gaps, byte 0 blue, 1 green,
 // 2 red, and a fourth byte of a 32-bit pixel unused. Only 24 and 32 bits per
