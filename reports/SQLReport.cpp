@@ -506,56 +506,63 @@ int SQLREP_Add_NewSector(_Sector_* sector, int* id)
     return 0;
 }
 
+namespace {
+
+// A set-up row of either kind; its need flag is cleared and its ID kept once
+// it is committed.
+int recordSetup(const char* op, _PIM_RLoss_* setup, int vsTime)
+{
+    _PIM_RLoss_ work = *setup;
+    work.PIMvsTime = vsTime;
+    if (vsTime)
+        work.DisplayGraphs = 1;
+    int id = 0;
+    int rc = recordTest(op, setup, work, vsTime ? "PIM_RLoss_vs_Time" : "PIM_RLoss", nullptr,
+                        SQLREP_PRL_AddEntry, &id);
+    if (rc == 0) {
+        (vsTime ? SQLREP_PRLT_NeedNewTestInfo : SQLREP_PRL_NeedNewTestInfo) = 0;
+        (vsTime ? SQLREP_LastPIM_RLoss_vs_TimeIndex : SQLREP_LastPIM_RLossIndex) = id;
+    }
+    return rc;
+}
+
+// A reading of either kind, under the last set-up of its kind.
+int recordReading(const char* op, _PIM_RLOSS_POINT* point, int vsTime)
+{
+    _PIM_RLOSS_POINT work = *point;
+    work.PIMvsTime = vsTime;
+    if (vsTime)
+        work.DisplayGraph = 1;
+    work.PIM_RLossID = vsTime ? SQLREP_LastPIM_RLoss_vs_TimeIndex : SQLREP_LastPIM_RLossIndex;
+    return recordTest(op, point, work, vsTime ? "PIM_RLoss_vsTimePoint" : "PIM_RLoss_Point",
+                      vsTime ? &SQLREP_PRLT_NeedNewTestInfo : &SQLREP_PRL_NeedNewTestInfo,
+                      SQLREP_PRLP_AddEntry, nullptr);
+}
+
+}  // namespace
+
 int SQLREP_Add_PIM_RLoss(_PIM_RLoss_* setup)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLoss_ work = *setup;
-    work.PIMvsTime = 0;
-    int id = 0;
-    int rc = recordTest("SQLREP_Add_PIM_RLoss", setup, work, "PIM_RLoss", nullptr,
-                        SQLREP_PRL_AddEntry, &id);
-    if (rc == 0) {
-        SQLREP_PRL_NeedNewTestInfo = 0;
-        SQLREP_LastPIM_RLossIndex = id;
-    }
-    return rc;
+    return recordSetup("SQLREP_Add_PIM_RLoss", setup, 0);
 }
 
 int SQLREP_Add_PIM_RLoss_Point(_PIM_RLOSS_POINT* point)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLOSS_POINT work = *point;
-    work.PIMvsTime = 0;
-    work.PIM_RLossID = SQLREP_LastPIM_RLossIndex;
-    return recordTest("SQLREP_Add_PIM_RLoss_Point", point, work, "PIM_RLoss_Point",
-                      &SQLREP_PRL_NeedNewTestInfo, SQLREP_PRLP_AddEntry, nullptr);
+    return recordReading("SQLREP_Add_PIM_RLoss_Point", point, 0);
 }
 
 int SQLREP_Add_PIM_RLoss_vs_Time(_PIM_RLoss_* setup)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLoss_ work = *setup;
-    work.PIMvsTime = 1;
-    work.DisplayGraphs = 1;
-    int id = 0;
-    int rc = recordTest("SQLREP_Add_PIM_RLoss_vs_Time", setup, work, "PIM_RLoss_vs_Time", nullptr,
-                        SQLREP_PRL_AddEntry, &id);
-    if (rc == 0) {
-        SQLREP_PRLT_NeedNewTestInfo = 0;
-        SQLREP_LastPIM_RLoss_vs_TimeIndex = id;
-    }
-    return rc;
+    return recordSetup("SQLREP_Add_PIM_RLoss_vs_Time", setup, 1);
 }
 
 int SQLREP_Add_PIM_RLoss_Point_vs_Time(_PIM_RLOSS_POINT* point)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLOSS_POINT work = *point;
-    work.PIMvsTime = 1;
-    work.DisplayGraph = 1;
-    work.PIM_RLossID = SQLREP_LastPIM_RLoss_vs_TimeIndex;
-    return recordTest("SQLREP_Add_PIM_RLoss_Point_vs_Time", point, work, "PIM_RLoss_vsTimePoint",
-                      &SQLREP_PRLT_NeedNewTestInfo, SQLREP_PRLP_AddEntry, nullptr);
+    return recordReading("SQLREP_Add_PIM_RLoss_Point_vs_Time", point, 1);
 }
 
 int SQLREP_Add_PIMvsFreq(_PIMvsFreq_* test)

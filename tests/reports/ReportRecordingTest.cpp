@@ -311,3 +311,24 @@ TEST_F(ReportTest, AReadOnlyReportRefusesWritesAndKeepsItsBytes)
     EXPECT_EQ(SQLREP_Is_Blank(kActive, &blank), 0);
     EXPECT_EQ(blank, 1);
 }
+
+TEST_F(ReportTest, EverySetupChangeOfTheTestPointRaisesBothNeedFlags)
+{
+    struct Case {
+        const char* what;
+        void (*change)(PimTestPoint&);
+    } cases[] = {
+        {"tones", [](PimTestPoint& p) { p.SetTones(1930.0, 1990.0); }},
+        {"power", [](PimTestPoint& p) { p.SetTxPower(40.0); }},
+        {"IM order", [](PimTestPoint& p) { p.SetIM(5, 0); }},
+        {"limits", [](PimTestPoint& p) { p.SetLimits(-110.0, -100.0); }},
+    };
+    PimTestPoint point;
+    for (const auto& c : cases) {
+        SQLREP_PRL_NeedNewTestInfo = 0;
+        SQLREP_PRLT_NeedNewTestInfo = 0;
+        c.change(point);
+        EXPECT_EQ(SQLREP_PRL_NeedNewTestInfo, 1) << c.what;
+        EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 1) << c.what;
+    }
+}
