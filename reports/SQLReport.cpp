@@ -131,22 +131,28 @@ int rewriteHeader(_SiteRepInfo_ proposed, const char* op)
     return rc;
 }
 
-// Reads the header row of the report at path. A report a killed writer
-// left with a journal is opened read-write first, so that the journal is
-// rolled back and the committed header is seen. 0, -1, -2.
-int loadHeader(const std::string& path, _SiteRepInfo_* out, const char* op)
+// Opens path for reading. A report that a killed writer left with a
+// journal is opened read-write first, so that the journal is rolled back
+// and the committed rows are seen.
+int openForReading(const std::string& path, const char* op)
 {
     int rc = -1;
     if (platform::fileExists(path + "-journal"))
         rc = openReport(path, SQLITE_OPEN_READWRITE, op);
     if (rc != 0)
         rc = openReport(path, SQLITE_OPEN_READONLY, op);
-    if (rc != 0)
+    return rc;
+}
+
+// Reads the header row of the report at path. 0, -1, -2.
+int loadHeader(const std::string& path, _SiteRepInfo_* out, const char* op)
+{
+    if (openForReading(path, op) != 0)
         return -1;
     _SiteRepInfo_ info;
     SQLREP_SRI_LoadBlank_SiteRepInfo(&info);
     int found = 0;
-    rc = SQLREP_SRI_GetEntry(ReportDB, 1, &info, &found);
+    int rc = SQLREP_SRI_GetEntry(ReportDB, 1, &info, &found);
     SQLREP_CloseCurrentDataBase();
     if (rc != 0 || !found) {
         std::printf("%s(...): Error %d, no header row in \"%s\"\n", op, rc, path.c_str());
@@ -316,7 +322,7 @@ int SQLREP_ReOpenCurrentReport()
 int SQLREP_OpenDataBaseForRead(const std::string& path)
 {
     Locker lock(&GLOBAL_AppLock);
-    return openReport(path, SQLITE_OPEN_READONLY, "SQLREP_OpenDataBaseForRead");
+    return openForReading(path, "SQLREP_OpenDataBaseForRead");
 }
 
 int SQLREP_CloseCurrentDataBase()

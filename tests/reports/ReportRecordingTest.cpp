@@ -289,6 +289,19 @@ TEST_F(ReportTest, WritesFromAnotherThreadWaitForTheLockAndTheEditor)
     }
     EXPECT_EQ(result, 0);
 
+    // A reader of the file (the report generator, a copy) makes a write wait.
+    {
+        Look reader(host());
+        reader.exec("BEGIN");
+        EXPECT_EQ(reader.count("TestList"), 1);  // holds the file for reading
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            reader.exec("COMMIT");
+        });
+        EXPECT_EQ(SQLREP_SetChanged(1), 0);
+        release.join();
+    }
+
     // While the editor runs, a write from another thread is refused.
     SQLREP_EditorRunning = 1;
     std::thread([&] { result = SQLREP_SetChanged(1); }).join();
