@@ -192,6 +192,26 @@ TEST_F(ReportTest, SiteSectorAndTestListFunctions)
     });
 }
 
+TEST_F(ReportTest, WithoutAnOpenReportTheTableFunctionsFailCleanly)
+{
+    ASSERT_EQ(ReportDB, nullptr);
+    int n = 7;
+    EXPECT_NE(SQLREP_SEC_GetNumberRows(nullptr, &n), 0);
+    EXPECT_EQ(n, 7);
+    _SiteTestListInfo_ entry{};
+    EXPECT_NE(SQLREP_TSTL_GetEntry(nullptr, 1, &entry), 0);
+    _Sector_ sector{};
+    int id = 0;
+    EXPECT_NE(SQLREP_SEC_AddEntry(nullptr, &sector, &id), 0);
+    EXPECT_EQ(DSQLite_GetAndSaveFileFromDB(nullptr, "DTX", 1, "GRAPH", "/pim/reports/temp/n.png"), -1);
+    EXPECT_EQ(DSQLite_LoadFileAndStorInDB(nullptr, "DTX", 1, "GRAPH", "/pim/reports/temp/n.png"), -5);
+    const _PIM_RLoss_ setup = Setup();
+    EXPECT_EQ(SQLREP_HLP_Have_PRL_InSector(1, &setup), -1);
+    _SiteRepInfo_ info{};
+    EXPECT_NE(SQLREP_Get_SiteInfo(&info), 0);
+    EXPECT_FALSE(root.exists("/pim/reports/temp/n.png"));
+}
+
 TEST_F(ReportTest, SetupsMatchWithinTheirTolerances)
 {
     struct Case {
