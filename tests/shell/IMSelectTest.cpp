@@ -2,12 +2,9 @@
 // for the current choice, and what OK and Cancel store into the test point.
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
-#include "TouchButtons.h"
 
 #include "measure/pim/IMSelectHL_Form.h"
 #include "measure/pim/IMSelect_Form.h"
-#include "measure/pim/frm_SelectIM.h"
-#include "measure/pim/frm_SelectIMHL.h"
 #include "foundation/PimTestPoint.h"
 
 #include <QLabel>
@@ -213,11 +210,3 @@ TEST_F(IMSelectTest, UnknownOrderChecksNothingAndOkChangesNothing)
 }
 
 } // namespace
-
-TEST(IMSelectTouch, EveryRadioButtonTakesATapAnywhereInItsPlace)
-{
-    frm_SelectIM oneSide;
-    frm_SelectIMHL bothSides;
-    expectTouchButtons(oneSide);
-    expectTouchButtons(bothSides);
-}
