@@ -252,20 +252,17 @@ int FixRLL_BandSwitch::PrintBadPoints()
 
 int FixRLL_BandSwitch::PrintSwitchPoints()
 {
+    // The print-out ends at the first empty list.
+    auto list = [](const char* title, const int* points, int count) {
+        std::puts(title);
+        if (count == 0)
+            std::puts("No Band Switch points Found");
+        for (int i = 0; i < count; ++i)
+            std::printf("[%d] = %d\n", i, points[i]);
+        return count > 0;
+    };
     std::puts("====== Band SwitchPoints ======");
-    std::puts("====== Ref ======");
-    if (NumberOfRefSwitchPoints == 0) {
-        std::puts("No Band Switch points Found");
-        return 0;
-    }
-    for (int i = 0; i < NumberOfRefSwitchPoints; ++i)
-        std::printf("[%d] = %d\n", i, RefSwitchPoints[i]);
-    std::puts("====== Data ======");
-    if (NumberOfDataSwitchPoints == 0) {
-        std::puts("No Band Switch points Found");
-        return 0;
-    }
-    for (int i = 0; i < NumberOfDataSwitchPoints; ++i)
-        std::printf("[%d] = %d\n", i, DataSwitchPoints[i]);
+    if (list("====== Ref ======", RefSwitchPoints, NumberOfRefSwitchPoints))
+        list("====== Data ======", DataSwitchPoints, NumberOfDataSwitchPoints);
     return 0;
 }
