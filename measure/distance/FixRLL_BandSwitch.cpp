@@ -134,13 +134,18 @@ int FixRLL_BandSwitch::UnravelPhase(float (*points)[2], int n, float (*out)[2])
 
 int FixRLL_BandSwitch::FindAndUpdateBadPointsList(float (*points)[2], int n, double threshold, int* flags)
 {
-    std::vector<float> scratch(2 * size_t(std::clamp(n, 0, MaxCollected)));
-    auto unwrapped = reinterpret_cast<float(*)[2]>(scratch.data());
-    int shown = std::clamp(n, 0, MaxCollected);
-    UnravelPhase(points, shown, unwrapped);
+    // The unwrapped phases are only shown; the points themselves keep their
+    // phases apart from the repairs.
+    const int shown = std::clamp(n, 0, MaxCollected);
+    std::vector<float> copy(2 * size_t(shown)), unwrapped(2 * size_t(shown));
+    for (int k = 0; k < shown; ++k) {
+        copy[2 * size_t(k)] = points[k][0];
+        copy[2 * size_t(k) + 1] = points[k][1];
+    }
+    UnravelPhase(reinterpret_cast<float(*)[2]>(copy.data()), shown, reinterpret_cast<float(*)[2]>(unwrapped.data()));
     for (int k = 0; k < shown; ++k)
         std::printf("Point %d : OrigPhase = %.1f ==> Unraveld Phase = %.1f\n", k, double(points[k][1]),
-                    double(unwrapped[k][1]));
+                    double(unwrapped[2 * size_t(k) + 1]));
     for (int k; (k = FindFirstBadPoint(points, n, threshold)) >= 0;)
         flags[k] = 1;
     return 0;

@@ -18,10 +18,21 @@ namespace {
 
 constexpr double TwoPi = 6.283185307179586;
 
+// The counts the module's arrays hold.
+bool acceptable(const _F2T_FreqToTimeConfig_* config)
+{
+    return config && config->NumberOfFreqPoints >= 0 && config->NumberOfFreqPoints <= F2T_MaxPoints &&
+           config->NumberOfTimePoints >= 2 && config->NumberOfTimePoints <= F2T_MaxPoints;
+}
+
+bool storedIndex(int index) { return index >= 0 && index < F2T_NumberOfFreqPoints; }
+
 }  // namespace
 
 int F2T_Initialize(_F2T_FreqToTimeConfig_* config)
 {
+    if (!acceptable(config))
+        return -1;
     F2T_NumberOfFreqPoints = config->NumberOfFreqPoints;
     F2T_StartFreq = config->StartFreq;
     F2T_EndFreq = config->EndFreq;
@@ -72,6 +83,8 @@ int F2T_FillWindowData()
 
 int F2T_CalcFreqDataPoint(int index)
 {
+    if (!storedIndex(index))
+        return -1;
     const double a = double(F2T_FreqData[index][0]) * F2T_WindowData[index];
     const double phi = F2T_FreqData[index][1];
     const double k = index * F2T_FreqIncrement;
@@ -89,6 +102,8 @@ int F2T_CalcFreqDataPoint(int index)
 
 int F2T_AddFreqPoint_AndCalc_MA_Rad(int index, double magnitude, double phase)
 {
+    if (!storedIndex(index))
+        return -1;
     F2T_FreqData[index][0] = float(magnitude / F2T_NumberOfFreqPoints);
     F2T_FreqData[index][1] = float(phase);
     return F2T_CalcFreqDataPoint(index);
@@ -105,12 +120,9 @@ int F2T_MagSqrTimeData()
 
 int F2T_DoConversion(_F2T_FreqToTimeConfig_* config)
 {
-    if (!config)
+    if (!acceptable(config) || (config->NumberOfFreqPoints > 0 && !config->FreqPoints) || !config->TimePoints)
         return -1;
     const int n = config->NumberOfFreqPoints, m = config->NumberOfTimePoints;
-    if (n < 0 || n > F2T_MaxPoints || m < 2 || m > F2T_MaxPoints || (n > 0 && !config->FreqPoints) ||
-        !config->TimePoints)
-        return -1;
     F2T_Initialize(config);
     for (int i = 0; i < n; ++i)
         F2T_AddFreqPoint_AndCalc_MA_Rad(i, config->FreqPoints[i][0], config->FreqPoints[i][1]);

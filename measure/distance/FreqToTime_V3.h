@@ -43,8 +43,9 @@ extern int F2T_TimePointsInputPointer;
 // missing.
 int F2T_DoConversion(_F2T_FreqToTimeConfig_* config);
 
-// The steps of the transform; F2T_Initialize expects a record that
-// F2T_DoConversion would accept.
+// The steps of the transform. F2T_Initialize refuses counts outside the
+// arrays, and a point index outside the N of the last initialisation is
+// refused (-1).
 int F2T_Initialize(_F2T_FreqToTimeConfig_* config);
 int F2T_AddFreqPoint_AndCalc_MA_Rad(int index, double magnitude, double phase);
 int F2T_CalcFreqDataPoint(int index);

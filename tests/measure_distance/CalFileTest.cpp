@@ -284,10 +284,12 @@ TEST(CalFile, HeaderBlock)
 // Text escapes and the remaining kinds of value in the shared dump.
 TEST(JsonReal, DumpLayout)
 {
-    json_t* doc = json_loads(R"({"b": [true, false, null, {}, [], "q\"\n"], "a": -12})", JSON_PRESERVE_ORDER, nullptr);
+    json_t* doc = json_loads(R"({"b": [true, false, null, {}, [], "q\"\n"], "a": -12, "r": [0.2, 1e-5, 733]})",
+                             JSON_PRESERVE_ORDER, nullptr);
     ASSERT_NE(doc, nullptr);
+    json_array_set_new(json_object_get(doc, "r"), 2, json_real(733));
     EXPECT_EQ(JSON_Dump(doc, 2), "{\n  \"b\": [\n    true,\n    false,\n    null,\n    {},\n    [],\n"
-                                 "    \"q\\\"\\n\"\n  ],\n  \"a\": -12\n}");
+                                 "    \"q\\\"\\n\"\n  ],\n  \"a\": -12,\n  \"r\": [\n    0.2,\n    1e-5,\n    733.0\n  ]\n}");
     char* jansson = json_dumps(doc, JSON_INDENT(2) | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(8));
     EXPECT_EQ(JSON_Dump(doc, 2), jansson);
     std::free(jansson);

@@ -265,6 +265,14 @@ TEST(FreqToTime, RefusesCountsOutsideTheArrays)
             EXPECT_EQ(v, 7.0f);
     }
     Sweep s(3, 2, 1e5, 0, 0, 1e-6);
+    ASSERT_EQ(F2T_DoConversion(&s.config), 0);
+    // The steps refuse indices beyond the points of the last initialisation.
+    EXPECT_EQ(F2T_AddFreqPoint_AndCalc_MA_Rad(3, 1, 0), -1);
+    EXPECT_EQ(F2T_CalcFreqDataPoint(-1), -1);
+    EXPECT_EQ(F2T_CalcFreqDataPoint(2), 0);
+    s.config.NumberOfTimePoints = 1001;
+    EXPECT_EQ(F2T_Initialize(&s.config), -1);
+    s.config.NumberOfTimePoints = 2;
     s.config.TimePoints = nullptr;
     EXPECT_EQ(F2T_DoConversion(&s.config), -1);
     EXPECT_EQ(F2T_DoConversion(nullptr), -1);
