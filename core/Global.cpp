@@ -41,3 +41,4 @@ DAS_Rx_Form* Gp_DAS_Rx_Form = nullptr;
 DTX_Form* Gp_DTX_Form = nullptr;
 CLoss_Form* Gp_CLoss_Form = nullptr;
 MainMenu* PIM_T = nullptr;
+IPSettings_Form* Gp_IPSettings_Form = nullptr;

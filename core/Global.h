@@ -32,6 +32,7 @@ class DAS_Rx_Form;
 class DTX_Form;
 class CLoss_Form;
 class MainMenu;
+class IPSettings_Form;
 class Settings;
 struct _Server_;
 
@@ -82,3 +83,5 @@ extern DAS_Rx_Form* Gp_DAS_Rx_Form;
 extern DTX_Form* Gp_DTX_Form;
 extern CLoss_Form* Gp_CLoss_Form;
 extern MainMenu* PIM_T;
+// The network settings dialog, created once by start-up.
+extern IPSettings_Form* Gp_IPSettings_Form;
