@@ -100,6 +100,12 @@ std::string applyScenario(const std::string& text, Knobs& knobs, Faults& faults)
                 return why;
             continue;
         }
+        if (member == "cable") {
+            std::string why = mergeCable(value, next.cable);
+            if (!why.empty())
+                return why;
+            continue;
+        }
         if (member == "faults") {
             if (!json_is_array(value))
                 return "faults must be a list";
