@@ -118,7 +118,10 @@ void ManageReport_Form::LoadFiles()
     if (!usbSelected()) {
         for (const std::string& file : platform::listPlainFiles(RPT_ReportsFolder, "*.report")) {
             const QString base = QString::fromStdString(file.substr(0, file.size() - 7));
-            if (validName(base) && base != "Active" && base != "temp" && base != "AutoSave")
+            struct stat s;
+            const bool link = ::lstat(platform::devicePath(RPT_ReportsFolder + file).c_str(), &s) != 0 ||
+                              !S_ISREG(s.st_mode);
+            if (!link && validName(base) && base != "Active" && base != "temp" && base != "AutoSave")
                 FileList->addItem(base);
         }
         return;
