@@ -1,5 +1,8 @@
 #include "foundation/Version.h"
+#include "platform/DevicePath.h"
 #include "platform/Startup.h"
+#include "remote/SCPIServer.h"
+#include "shell/RemoteEventLoop.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -25,6 +28,11 @@ int main(int argc, char** argv)
     main.setGeometry(0, 0, 800, 600);
     main.setCursor(Qt::BlankCursor);
     main.show();
+
+    // The SCPI server; its mailbox is emptied on this thread every 50 ms.
+    RemoteEventLoop remoteLoop;
+    remoteLoop.Start(500);
+    SCPISERV_Initialize(unsigned(platform::scpiPort()));
 
     printf("Kivaro Running\n");
     return app.exec();

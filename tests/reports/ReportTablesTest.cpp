@@ -192,6 +192,26 @@ TEST_F(ReportTest, SiteSectorAndTestListFunctions)
     });
 }
 
+TEST_F(ReportTest, WithoutAnOpenReportTheTableFunctionsFailCleanly)
+{
+    ASSERT_EQ(ReportDB, nullptr);
+    int n = 7;
+    EXPECT_NE(SQLREP_SEC_GetNumberRows(nullptr, &n), 0);
+    EXPECT_EQ(n, 7);
+    _SiteTestListInfo_ entry{};
+    EXPECT_NE(SQLREP_TSTL_GetEntry(nullptr, 1, &entry), 0);
+    _Sector_ sector{};
+    int id = 0;
+    EXPECT_NE(SQLREP_SEC_AddEntry(nullptr, &sector, &id), 0);
+    EXPECT_EQ(DSQLite_GetAndSaveFileFromDB(nullptr, "DTX", 1, "GRAPH", "/pim/reports/temp/n.png"), -1);
+    EXPECT_EQ(DSQLite_LoadFileAndStorInDB(nullptr, "DTX", 1, "GRAPH", "/pim/reports/temp/n.png"), -5);
+    const _PIM_RLoss_ setup = Setup();
+    EXPECT_EQ(SQLREP_HLP_Have_PRL_InSector(1, &setup), -1);
+    _SiteRepInfo_ info{};
+    EXPECT_NE(SQLREP_Get_SiteInfo(&info), 0);
+    EXPECT_FALSE(root.exists("/pim/reports/temp/n.png"));
+}
+
 TEST_F(ReportTest, SetupsMatchWithinTheirTolerances)
 {
     struct Case {
@@ -307,4 +327,71 @@ TEST_F(ReportTest, GraphsRenderIntoUniquelyNamedPngs)
     QImage image(QString::fromStdString(root.host(std::string("/pim/reports/temp/") + first)));
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(SQLREP_QT_Interface::SQLREP_QT_SaveGraph(nullptr, "/pim/reports/temp/", first), -1);
+}
+
+TEST_F(ReportTest, EditorUpdatesChangeOnlyTheirColumns)
+{
+    Look look(host());
+    for (const char* table : {"PIMvsFreq", "PIMvsTime", "RSSIvsFreq", "DTX"})
+        look.exec(std::string("INSERT INTO ") + table +
+                  " (Deleted, SectorID, TestPoint, Comment, GraphFileName) VALUES (0, 1, 'tp', 'c', 'g.png')");
+    look.exec("INSERT INTO PIM_RLoss (Deleted, SectorID, F1, PIMvsTime, DisplayGraphs) VALUES (0, 1, 1930.0, 1, 0)");
+    look.exec("INSERT INTO PIM_RLoss_Point (Deleted, SectorID, PIM_RLossID, TestPoint, Comment, PIMvsTime, "
+              "DisplayGraph) VALUES (0, 1, 1, 'tp', 'c', 0, 0), (0, 1, 1, 'tp', 'c', 1, 0), "
+              "(0, 1, 1, 'tp', 'c', 0, 0), (0, 1, 2, 'tp', 'c', 0, 0)");
+    OnReport([](sqlite3* db) {
+        EXPECT_EQ(SQLREP_PVF_UpdateEntryFromEdit(db, 1, 1, "a'1", "b;1", 2), 0);
+        EXPECT_EQ(SQLREP_PVT_UpdateEntryFromEdit(db, 1, 1, "a2", "b2", 3), 0);
+        EXPECT_EQ(SQLREP_RVF_UpdateEntryFromEdit(db, 1, 0, "a3", "b3", 4), 0);
+        EXPECT_EQ(SQLREP_DTX_UpdateEntryFromEdit(db, 1, 1, "a4", "b4", 5), 0);
+        EXPECT_EQ(SQLREP_PRL_UpdateEntryFromEdit(db, 1, 1, 6), 0);
+        _PIM_RLoss_ setup{};
+        setup.Deleted = 0;
+        setup.SectorID = 7;
+        setup.DisplayGraphs = 1;
+        setup.F1 = 5.0;
+        EXPECT_EQ(SQLREP_PRLT_UpdateEntryFromEdit(db, 1, &setup), 0);
+        EXPECT_EQ(SQLREP_PRLP_UpdateEntryFromEdit(db, 1, 1, "p1", "q1"), 0);
+        _PIM_RLOSS_POINT point{};
+        point.Deleted = 1;
+        std::strcpy(point.TestPoint, "p2");
+        std::strcpy(point.Comment, "q2");
+        point.DisplayGraph = 1;
+        point.SectorID = 9;
+        EXPECT_EQ(SQLREP_PRLPT_UpdateEntry(db, 2, &point), 0);
+        EXPECT_EQ(SQLREP_PRLP_Update_PRLFromEdit(db, 3, 8, 2), 0);
+        // The do-nothing hidden flags, and the two that set it.
+        EXPECT_EQ(SQLREP_PRLP_SetDeleted(db, 4, 1), 0);
+        EXPECT_EQ(SQLREP_RVF_SetDeleted(db, 1, 1), 0);
+        EXPECT_EQ(SQLREP_DTX_SetDeleted(db, 1, 0), 0);
+        EXPECT_EQ(SQLREP_PVF_SetDeleted(db, 1, 0), 0);
+
+        std::vector<int> ids;
+        int n = 0;
+        EXPECT_EQ(SQLREP_PRLP_GetPIMRLossTestList(db, 1, &ids, &n), 0);
+        EXPECT_EQ(ids, (std::vector<int>{1}));
+        EXPECT_EQ(SQLREP_PRLP_GetPIMRLoss_vsTimeTestList(db, 1, &ids, &n), 0);
+        EXPECT_EQ(ids, (std::vector<int>{2}));
+        EXPECT_EQ(SQLREP_PRLP_GetPIMRLossTestList(db, 2, &ids, &n), 0);
+        EXPECT_EQ(ids, (std::vector<int>{3, 4}));
+        EXPECT_EQ(n, 2);
+    });
+    struct Case {
+        const char* table;
+        const char* row;  // Deleted|SectorID|TestPoint|Comment|GraphFileName
+    } cases[] = {
+        {"PIMvsFreq", "0|2|a'1|b;1|g.png"},
+        {"PIMvsTime", "1|3|a2|b2|g.png"},
+        {"RSSIvsFreq", "0|4|a3|b3|g.png"},
+        {"DTX", "1|5|a4|b4|g.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(look.one(std::string("SELECT Deleted, SectorID, TestPoint, Comment, GraphFileName FROM ") +
+                           c.table),
+                  c.row)
+            << c.table;
+    EXPECT_EQ(look.one("SELECT Deleted, SectorID, F1, DisplayGraphs FROM PIM_RLoss"), "0|7|1930.0|1");
+    EXPECT_EQ(look.rows("SELECT Deleted, SectorID, PIM_RLossID, TestPoint, Comment, DisplayGraph FROM "
+                        "PIM_RLoss_Point"),
+              (std::vector<std::string>{"1|1|1|p1|q1|0", "1|1|1|p2|q2|1", "0|8|2|tp|c|0", "0|1|2|tp|c|0"}));
 }
