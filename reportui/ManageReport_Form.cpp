@@ -142,10 +142,9 @@ void ManageReport_Form::LoadFiles()
 void ManageReport_Form::rbut_DriveSelectionChanged(int) { LoadFiles(); }
 void ManageReport_Form::btn_Exit_Clicked() { accept(); }
 
-bool ManageReport_Form::keepChangedActiveReport()
+QString ManageReport_Form::askKeepName()
 {
     QApplication::processEvents();
-    QString name;
     for (;;) {
         auto* dialog = new RenameReport_Form(nullptr);
         dialog->SetOldFileName(QString::fromUtf8(SQL_SiteInfo.ReportName));
@@ -153,29 +152,18 @@ bool ManageReport_Form::keepChangedActiveReport()
         dialog->SetPromptLine2("             Do you want to save it? ");
         dialog->SetFileName("");
         const int result = dialog->exec();
-        name = dialog->FileName;
+        const QString name = dialog->FileName;
         delete dialog;
-        if (result != 1) {
-            name.clear();
-            break;
-        }
+        if (result != 1)
+            return QString();
         if (name.isEmpty() || RPT_RefuseActiveName(name))
             continue;
         if (platform::fileExists(localFile(name)) &&
             MSGBOX_Show(MsgBox::Question, "Confirm Overwrite report",
                         "A report with this name already exists !!\n\nDo you want to overwrite the report?") != 1)
             continue;
-        break;
+        return name;
     }
-    if (name.isEmpty())
-        return true;  // let go: the open replaces it
-    Progress progress("Saving Report");
-    std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
-    if (platform::renameFile(RPT_ActiveReport, localFile(name)) != platform::FILEOP_OK) {
-        MSGBOX_Show(MsgBox::Warning, "Save Report", "Report not saved");
-        return false;
-    }
-    return true;
 }
 
 void ManageReport_Form::btn_OpenReportToContinue_Clicked()
@@ -193,28 +181,32 @@ void ManageReport_Form::btn_OpenReportToContinue_Clicked()
         MSGBOX_Show(MsgBox::Warning, "Open Report", "Report could not be opened");
         return;
     }
-    if (SQL_SiteInfo.Blank == 0 && SQL_SiteInfo.Changed == 1 && !keepChangedActiveReport())
-        return;
-    {
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
-        // The copy replaces the active report in one step; should it fail, a
-        // report that is gone is made afresh so that recording goes on.
-        if (platform::copyFile(localFile(entry), RPT_ActiveReport) != platform::FILEOP_OK) {
-            if (!platform::fileExists(RPT_ActiveReport)) {
-                SQLREP_CreateNewReportDB(RPT_ActiveReport);
-                SQL_SiteInfo.Blank = 1;
-                SQL_SiteInfo.Changed = 0;
-                SQL_SiteInfo.ReportName[0] = '\0';
-                SQLREP_Update_SiteInfo();
-            }
-            MSGBOX_Show(MsgBox::Warning, "Open Report", "Report could not be opened");
+    const QString keep = SQL_SiteInfo.Blank == 0 && SQL_SiteInfo.Changed == 1 ? askKeepName() : QString();
+    // From the move of the active report to the header write, report
+    // entries of other threads wait; boxes are shown after the lock is let go.
+    std::unique_lock<QRecursiveMutex> lock(GLOBAL_AppLock);
+    if (!keep.isEmpty()) {
+        Progress progress("Saving Report");
+        if (platform::renameFile(RPT_ActiveReport, localFile(keep)) != platform::FILEOP_OK) {
+            lock.unlock();
+            MSGBOX_Show(MsgBox::Warning, "Save Report", "Report not saved");
             return;
         }
-        SQLREP_OpenReportToContinue(RPT_ActiveReport);
-        SQL_SiteInfo.Changed = 0;
-        RPT_CopyField(SQL_SiteInfo.ReportName, sizeof SQL_SiteInfo.ReportName, entry);
-        SQLREP_Update_SiteInfo();
     }
+    // The copy replaces the active report in one step; should it fail, a
+    // report that is gone is made afresh so that recording goes on.
+    if (platform::copyFile(localFile(entry), RPT_ActiveReport) != platform::FILEOP_OK) {
+        if (!platform::fileExists(RPT_ActiveReport))
+            RPT_MakeNewActiveReport();
+        lock.unlock();
+        MSGBOX_Show(MsgBox::Warning, "Open Report", "Report could not be opened");
+        return;
+    }
+    SQLREP_OpenReportToContinue(RPT_ActiveReport);
+    SQL_SiteInfo.Changed = 0;
+    RPT_CopyField(SQL_SiteInfo.ReportName, sizeof SQL_SiteInfo.ReportName, entry);
+    SQLREP_Update_SiteInfo();
+    lock.unlock();
     accept();
 }
 

@@ -41,9 +41,9 @@ private:
     bool selected(QString* name) const;
     // The report file of an entry on the drive shown.
     std::string reportFile(const QString& name) const;
-    // Asks for a name to keep a changed active report under and moves it
-    // there, or lets it go. false when the move failed (active report kept).
-    bool keepChangedActiveReport();
+    // Asks for a name to keep a changed active report under: the name, or
+    // empty to let it go.
+    QString askKeepName();
 };
 
 extern ManageReport_Form* Gp_ManageReport_Form;

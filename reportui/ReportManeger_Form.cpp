@@ -56,12 +56,7 @@ void ReportManeger_Form::btn_NewReport_Clicked()
     }
     {
         std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
-        platform::removeFile(RPT_ActiveReport);
-        SQLREP_CreateNewReportDB(RPT_ActiveReport);
-        SQL_SiteInfo.Blank = 1;
-        SQL_SiteInfo.Changed = 0;
-        SQL_SiteInfo.ReportName[0] = '\0';
-        SQLREP_Update_SiteInfo();
+        RPT_MakeNewActiveReport();
     }
     show();
 }

@@ -5,6 +5,7 @@
 #include "platform/DevicePath.h"
 #include "platform/FileOps.h"
 #include "platform/Process.h"
+#include "reports/SQLReport.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
@@ -34,6 +35,16 @@ int RPT_RunPreview(const std::string& report)
 int RPT_RunExport(const std::string& report, const std::string& folder, const std::string& name)
 {
     return platform::runProcess(RPT_RepGen, {RPT_RepGen, report, folder, name, "-HR", "-P"});
+}
+
+void RPT_MakeNewActiveReport()
+{
+    platform::removeFile(RPT_ActiveReport);
+    SQLREP_CreateNewReportDB(RPT_ActiveReport);
+    SQL_SiteInfo.Blank = 1;
+    SQL_SiteInfo.Changed = 0;
+    SQL_SiteInfo.ReportName[0] = '\0';
+    SQLREP_Update_SiteInfo();
 }
 
 QString RPT_ReadText(const std::string& path)

@@ -31,6 +31,9 @@ int RPT_RunPreview(const std::string& report);
 // The export form: HTML and PDF of the report into folder (ending in "/")
 // under the base name. Returns the exit status.
 int RPT_RunExport(const std::string& report, const std::string& folder, const std::string& name);
+// Deletes "/pim/reports/Active.report" and makes it afresh, blank and
+// unsaved, as the current report. The caller holds GLOBAL_AppLock.
+void RPT_MakeNewActiveReport();
 // The whole text of a device file (UTF-8); empty when it cannot be read.
 QString RPT_ReadText(const std::string& path);
 

@@ -51,14 +51,6 @@ public:
         form->FileList->setCurrentItem(found.front());
     }
 
-    void answerWarning()
-    {
-        answerModal("Warining OK", [this](QWidget* d) {
-            boxes << d->windowTitle() + "|" + d->findChild<QLabel*>("lbl_Message")->text();
-            clickButton(d, "btn_OK");
-        });
-    }
-
     std::unique_ptr<ManageReport_Form> form;
 };
 
@@ -86,7 +78,7 @@ TEST_F(FilesManager, ListingsOfBothDrives)
     // No disk: one box, back to the local drive and its list.
     form->rbtn_Local_Drive->setChecked(true);
     fs::remove_all(root.host("/udisk"));
-    answerWarning();
+    answerBox(false);
     form->rbtn_USB_Drive->setChecked(true);
     EXPECT_EQ(boxes, QStringList{"No USB disk found|USB Disk Not Found"});
     EXPECT_TRUE(form->rbtn_Local_Drive->isChecked());
@@ -125,7 +117,7 @@ TEST_F(FilesManager, OpenRefusesWhatIsNotAReportAndTheUsbDrive)
     const std::string before = root.read(kActive);
     form->LoadFiles();
     Select("Junk");
-    answerWarning();
+    answerBox(false);
     form->btn_OpenReportToContinue_Clicked();
     EXPECT_EQ(boxes, QStringList{"Open Report|Report could not be opened"});
     EXPECT_EQ(root.read(kActive), before);
@@ -133,7 +125,7 @@ TEST_F(FilesManager, OpenRefusesWhatIsNotAReportAndTheUsbDrive)
     SaveReport("/udisk/U/U.report", "usb");
     form->rbtn_USB_Drive->setChecked(true);
     Select("U");
-    answerWarning();
+    answerBox(false);
     form->btn_OpenReportToContinue_Clicked();
     EXPECT_EQ(boxes.last(), "Copy Report to local drive|To open a report, it must be on the local drive.\nPlese copy "
                             "report to local drive then open.");
@@ -165,7 +157,7 @@ TEST_F(FilesManager, CopyBothWaysAsksBeforeOverwriting)
     const std::string before = root.read(kActive);
     form->LoadFiles();
     Select("Active");
-    answerWarning();
+    answerBox(false);
     form->btn_CopyReport_Clicked();
     EXPECT_EQ(root.read(kActive), before);
     EXPECT_EQ(boxes.last(), "File Name Error|File Name Error. \"Active\" is the active report");
@@ -215,7 +207,7 @@ TEST_F(FilesManager, DeleteAndRenameOnBothDrives)
         static_cast<RenameReport_Form*>(d)->SetFileName("Taken");
         clickButton(d, "PushButton1");
     });
-    answerWarning();
+    answerBox(false);
     form->btn_RenameReport_Clicked();
     EXPECT_EQ(boxes.last(), "Rename Report|A report with this name already exists !!");
     EXPECT_EQ(root.read("/pim/reports/Taken.report").size(), root.read("/pim/reports/Other.report").size());

@@ -99,10 +99,7 @@ TEST_F(ReportMenu, SaveLocalKeepsTheCopyAsItWasAndMarksTheActiveReportSaved)
     // last chosen; "Active" is refused there too.
     saveAs({{"Site_7", 0}, {"Active", 0}, {"Other", 0}});
     answerBox(true, false);
-    answerModal("Warining OK", [this](QWidget* d) {
-        boxes << d->windowTitle() + "|" + d->findChild<QLabel*>("lbl_Message")->text();
-        clickButton(d, "btn_OK");
-    }, 15000);
+    answerBox(false);
     boxes.clear();
     menu.btn_SaveReport_Clicked();
     EXPECT_EQ(proposals.mid(1), QStringList({"Site_7", "Site_7", "Active"}));
@@ -139,10 +136,7 @@ TEST_F(ReportMenu, AFailedSaveKeepsTheReportUnsaved)
     fs::create_directories(root.host("/pim/reports/Bad.report/x"));  // a folder where the file goes
     saveAs({{"Bad", 0}});
     answerBox(true, true);
-    answerModal("Warining OK", [this](QWidget* d) {
-        boxes << d->windowTitle() + "|" + d->findChild<QLabel*>("lbl_Message")->text();
-        clickButton(d, "btn_OK");
-    }, 15000);
+    answerBox(false);
     ReportManeger_Form menu;
     menu.btn_SaveReport_Clicked();
     EXPECT_EQ(boxes.last(), "Save Report|Report not saved");

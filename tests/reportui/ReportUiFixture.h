@@ -68,12 +68,12 @@ public:
 
     // The next shared box: records "caption|text" and presses OK (or
     // Cancel for a question when ok is false).
-    void answerBox(bool question, bool ok = true)
+    void answerBox(bool question, bool ok = true, int timeoutMs = 15000)
     {
         answerModal(question ? "Warning Box" : "Warining OK", [this, ok](QWidget* d) {
             boxes << d->windowTitle() + "|" + d->findChild<QLabel*>("lbl_Message")->text();
             clickButton(d, ok ? "btn_OK" : "btn_Cancel");
-        });
+        }, timeoutMs);
     }
 
     std::string header(const char* columns) const
