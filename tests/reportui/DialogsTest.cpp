@@ -2,7 +2,9 @@
 // settings file; the rename dialog's typed names; the viewer.
 #include "ReportUiFixture.h"
 
+#include "TestStatusBar.h"
 #include "foundation/Settings.h"
+#include "instrument/IconBar.h"
 #include "reportui/RenameReport_Form.h"
 #include "reportui/SectorInfo_Form.h"
 #include "reportui/SiteInfo.h"
@@ -66,6 +68,27 @@ TEST_F(Dialogs, SiteOkWritesTheHeaderRowAndRemembersTheTexts)
     });
     again.exec();
     EXPECT_EQ(SQLREP_HaveSectorInfo, 0);
+}
+
+TEST_F(Dialogs, SiteShowsAndStoresTheStatusBarsGpsFix)
+{
+    TestStatusBar statusBar(root);
+    Gp_Hardware = &hardware;
+    _GPS_Location_& gps = Gp_IconBar->GPSIcon->Location;
+    gps.HasFixed = 1;
+    gps.DisplayedFixTime = LocalTime(2026, 12, 13, 14, 5).tv_sec + 9;
+    gps.Age = 90;
+    gps.Latitude = {48, 7.038, 'N'};
+    gps.Longitude = {11, 31.0, 'E'};
+    SiteInfo site;
+    EXPECT_EQ(site.lbl_GPS_Latitude->text(), "Latitude: 48 deg 7.0380' N");
+    EXPECT_EQ(site.lbl_GPS_Longitude->text(), "Longitude: 11 deg 31.0000' E");
+    EXPECT_EQ(site.lbl_GPS_Time->text(), "Data Taken: Sun Dec 13 2026 @ 14:05:09  (1.5 Min Ago)");
+    answerModal("frm_SiteInfo", [&](QWidget*) { QTest::mouseClick(site.btn_Exit, Qt::LeftButton); });
+    site.exec();
+    EXPECT_EQ(header("HaveGPS, Latitude_Deg, Latitude_Min, Latitude_NS, Longitude_Deg, Longitude_EW, GPS_Time, GPS_Date"),
+              "1|48.0|7.038|N|11.0|E|14:05:09|Sun Dec 13 2026");
+    Gp_IconBar->GPSIcon->Location = {};
 }
 
 TEST_F(Dialogs, SectorOkAddsTheSectorAndKeepsTheWholeNames)
