@@ -2,6 +2,7 @@
 // copy, delete, rename, and nothing done without a selection.
 #include "ReportUiFixture.h"
 
+#include "platform/FileOps.h"
 #include "reportui/ManageReport_Form.h"
 #include "reportui/RenameReport_Form.h"
 #include "toolkit/DListBox.h"
@@ -109,6 +110,20 @@ TEST_F(FilesManager, OpenToContinueMakesTheEntryTheActiveReport)
     EXPECT_EQ(header("Site, Changed, ReportName"), "Saved site|0|Saved");
     EXPECT_EQ(std::string(SQL_SiteInfo.Site), "Saved site");
     EXPECT_EQ(SQLREP_CurrentReportName, kActive);
+}
+
+TEST_F(FilesManager, OpenToContinueCancelledLetsTheChangedReportGo)
+{
+    SaveReport("/pim/reports/Saved.report", "Saved site");
+    std::strcpy(SQL_SiteInfo.Site, "Active site");
+    SQL_SiteInfo.Changed = 1;
+    ASSERT_EQ(SQLREP_Update_SiteInfo(), 0);
+    form->LoadFiles();
+    Select("Saved");
+    answerModal("frm_RenameReport", [](QWidget* d) { clickButton(d, "PushButton1_2"); });
+    form->btn_OpenReportToContinue_Clicked();
+    EXPECT_EQ(header("Site, Changed, ReportName"), "Saved site|0|Saved");
+    EXPECT_EQ(platform::listPlainFiles("/pim/reports"), (std::vector<std::string>{"Active.report", "Saved.report"}));
 }
 
 TEST_F(FilesManager, OpenRefusesWhatIsNotAReportAndTheUsbDrive)
