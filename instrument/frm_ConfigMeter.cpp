@@ -14,11 +14,7 @@ namespace {
 
 QRadioButton* radio(QGroupBox* box, QButtonGroup* buttons, const char* name, const char* text, const QRect& r)
 {
-    auto* rb = FORM_Place<QRadioButton>(box, name, r);
-    rb->setText(QString::fromLatin1(text));
-    rb->setFocusPolicy(Qt::NoFocus);
-    buttons->addButton(rb);
-    return rb;
+    return FORM_RadioButton(box, buttons, name, QString::fromLatin1(text), r);
 }
 
 QRadioButton* pictureRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& r,

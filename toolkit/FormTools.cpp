@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -67,6 +68,16 @@ QGroupBox* FORM_ExclusiveGroup(QWidget* parent, const char* name, const QString&
     *buttons = new QButtonGroup(parent);
     (*buttons)->setExclusive(true);
     return box;
+}
+
+QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QString& text,
+                               const QRect& place)
+{
+    auto* rb = FORM_Place<QRadioButton>(box, name, place);
+    rb->setText(text);
+    rb->setFocusPolicy(Qt::NoFocus);
+    buttons->addButton(rb);
+    return rb;
 }
 
 QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,

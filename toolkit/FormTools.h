@@ -13,6 +13,7 @@ class QButtonGroup;
 class QDialog;
 class QGroupBox;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // A font of the given family, size and weight. Sizes are pixel heights: the
@@ -49,6 +50,11 @@ W* FORM_Place(QWidget* parent, const char* name, const QRect& place)
 // group (owned by parent) that makes the radio buttons put in it exclusive.
 QGroupBox* FORM_ExclusiveGroup(QWidget* parent, const char* name, const QString& title, const QRect& place,
                                QButtonGroup** buttons);
+
+// A radio button of an exclusive group: child of box at place, with text, in
+// buttons, taking no keyboard focus.
+QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QString& text,
+                               const QRect& place);
 
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.

@@ -18,6 +18,8 @@ TestRoot::TestRoot()
                             "/pim/Upgrades/UpgradeFiles", "/pim/Upgrades/UpgradeNow", "/etc", "/dev", "/sys",
                             "/udisk"})
         fs::create_directories(root_ + dir);
+    // The clock's stand-in collects what setting the clock did.
+    std::ofstream(root_ + "/dev/rtc.log");
     if (const char* prev = std::getenv("KIVARO_ROOT")) {
         hadPrevious_ = true;
         previous_ = prev;

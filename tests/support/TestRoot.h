@@ -1,6 +1,6 @@
 // A device root of the test's own in a temporary folder, with the instrument's
-// usual folders. KIVARO_ROOT points at it while the object lives; the folder is
-// removed afterwards.
+// usual folders and the clock's log "/dev/rtc.log". KIVARO_ROOT points at it
+// while the object lives; the folder is removed afterwards.
 #pragma once
 
 #include <string>
