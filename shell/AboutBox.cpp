@@ -65,7 +65,7 @@ AboutBox::AboutBox(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 void AboutBox::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && PushButton30) {
         const QFont bold = FORM_Font(font(), 24, true);
         for (QLabel* l : findChildren<QLabel*>())
             if (l != PixmapLabel1)

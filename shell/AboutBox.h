@@ -14,25 +14,25 @@ public:
     explicit AboutBox(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                       Qt::WindowFlags fl = {});
 
-    QLabel* PixmapLabel1;
-    QLabel* lbl_1;
-    QLabel* lbl_0;
-    QLabel* lbl_2;
-    QLabel* lbl_Freq;
-    QLabel* lbl_2_2;
-    QLabel* lbl_HardareID;
-    QLabel* lbl_3;
-    QLabel* lbl_SN;
-    QLabel* lbl_4;
-    QLabel* lbl_SWRev;
-    QLabel* lbl_4_2;
-    QLabel* lbl_FWRev;
-    QLabel* lbl_4_2_2;
-    QLabel* lbl_CalDate;
-    QLabel* lbl_4_2_2_2;
-    QLabel* lbl_CalDueDate;
-    QPushButton* btn_WS_Status;
-    QPushButton* PushButton30;
+    QLabel* PixmapLabel1 = nullptr;
+    QLabel* lbl_1 = nullptr;
+    QLabel* lbl_0 = nullptr;
+    QLabel* lbl_2 = nullptr;
+    QLabel* lbl_Freq = nullptr;
+    QLabel* lbl_2_2 = nullptr;
+    QLabel* lbl_HardareID = nullptr;
+    QLabel* lbl_3 = nullptr;
+    QLabel* lbl_SN = nullptr;
+    QLabel* lbl_4 = nullptr;
+    QLabel* lbl_SWRev = nullptr;
+    QLabel* lbl_4_2 = nullptr;
+    QLabel* lbl_FWRev = nullptr;
+    QLabel* lbl_4_2_2 = nullptr;
+    QLabel* lbl_CalDate = nullptr;
+    QLabel* lbl_4_2_2_2 = nullptr;
+    QLabel* lbl_CalDueDate = nullptr;
+    QPushButton* btn_WS_Status = nullptr;
+    QPushButton* PushButton30 = nullptr;
 
 protected:
     void changeEvent(QEvent* e) override;

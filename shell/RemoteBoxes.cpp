@@ -30,7 +30,7 @@ frm_InRemoteMode::frm_InRemoteMode(QWidget* parent, const char* name, bool modal
 
 void frm_InRemoteMode::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && lbl_Message) {
         btn_OK->setFont(FORM_Font("times", 19, true));
         lbl_Message->setFont(FORM_Font("helvetica", 20, true));
     }

@@ -13,8 +13,8 @@ public:
     explicit frm_InRemoteMode(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                               Qt::WindowFlags fl = {});
 
-    QPushButton* btn_OK;
-    QLabel* lbl_Message;
+    QPushButton* btn_OK = nullptr;
+    QLabel* lbl_Message = nullptr;
 
 protected:
     void changeEvent(QEvent* e) override;

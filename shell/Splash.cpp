@@ -59,7 +59,7 @@ DisabledMessage::DisabledMessage(QWidget* parent, const char* name, bool modal, 
 
 void DisabledMessage::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange)
+    if ((!e || e->type() == QEvent::FontChange) && PushButton30)
         TextLabel1->setFont(FORM_Font("times", 25, true));
     if (e)
         QDialog::changeEvent(e);

@@ -16,7 +16,7 @@ class frm_Splash : public QWidget {
 public:
     explicit frm_Splash(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
-    QPushButton* PushButton1;
+    QPushButton* PushButton1 = nullptr;
 
 public slots:
     virtual void Clicked();
@@ -38,7 +38,7 @@ class frm_Logo : public QWidget {
 public:
     explicit frm_Logo(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
-    QLabel* PixmapLabel1;
+    QLabel* PixmapLabel1 = nullptr;
 };
 
 // The notice that a function is disabled on a demonstration unit.
@@ -48,8 +48,8 @@ public:
     explicit DisabledMessage(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                              Qt::WindowFlags fl = {});
 
-    QLabel* TextLabel1;
-    QPushButton* PushButton30;
+    QLabel* TextLabel1 = nullptr;
+    QPushButton* PushButton30 = nullptr;
 
 protected:
     void changeEvent(QEvent* e) override;

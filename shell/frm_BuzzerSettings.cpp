@@ -16,12 +16,10 @@ namespace {
 QRadioButton* speakerRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
                            const QColor& colour, const char* word)
 {
-    auto* rb = FORM_Place<QRadioButton>(box, name, place);
-    rb->setFocusPolicy(Qt::NoFocus);
+    QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), place);
     QPixmap picture = PIC_Speaker(QSize(60, 74), colour, word);
     rb->setIcon(QIcon(picture));
     rb->setIconSize(picture.size());
-    buttons->addButton(rb);
     return rb;
 }
 
@@ -57,7 +55,7 @@ frm_BuzzerSettings::frm_BuzzerSettings(QWidget* parent, const char* name, bool m
 
 void frm_BuzzerSettings::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && lbl_audio) {
         const QFont bold = FORM_Font(font(), 24, true);
         btng_BuzzerButtonGroup->setFont(bold);
         lbl_audio->setFont(bold);

@@ -16,13 +16,13 @@ public:
     explicit frm_BuzzerSettings(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                                 Qt::WindowFlags fl = {});
 
-    QPushButton* btn_Cancle;
-    QPushButton* btn_OK;
-    QGroupBox* btng_BuzzerButtonGroup;
-    QButtonGroup* btng_BuzzerButtons;  // makes the two radio buttons exclusive
-    QRadioButton* rbtn_BuzzerOn;
-    QRadioButton* rbtn_BuzzerOff;
-    QLabel* lbl_audio;
+    QPushButton* btn_Cancle = nullptr;
+    QPushButton* btn_OK = nullptr;
+    QGroupBox* btng_BuzzerButtonGroup = nullptr;
+    QButtonGroup* btng_BuzzerButtons = nullptr;  // makes the two radio buttons exclusive
+    QRadioButton* rbtn_BuzzerOn = nullptr;
+    QRadioButton* rbtn_BuzzerOff = nullptr;
+    QLabel* lbl_audio = nullptr;
 
 protected:
     void changeEvent(QEvent* e) override;

@@ -89,7 +89,7 @@ frm_MainMenu::frm_MainMenu(QWidget* parent, const char* name, Qt::WindowFlags fl
 
 void frm_MainMenu::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && btn_PIM_RLoss) {
         lbl_SCPIDirect->setFont(FORM_Font(font(), 24, true));
         btn_ManageSnapshots->setFont(font());
         btn_ManageReports->setFont(font());

@@ -15,25 +15,25 @@ public:
     explicit frm_MainMenu(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
     // In creation order: a later widget lies above an earlier one.
-    QLabel* lbl_SCPIDirect;
-    QPushButton* btn_Direct_TxOff;
-    QPushButton* btn_Exit_SCPI_Direct;
-    QPushButton* btn_Shut_Down;
-    QLabel* TextLabel1;
-    QPushButton* btn_DTX;
-    QPushButton* btn_DTF;
-    QPushButton* btn_QuickStartGuide;
-    QPushButton* btn_Configure;
-    QPushButton* btn_ManageResources;
-    QPushButton* btn_ManageSnapshots;
-    QPushButton* btn_ManageReports;
-    QPushButton* btn_DAS;
-    QPushButton* btn_CLoss;
-    QPushButton* btn_Tavexo;
-    QPushButton* btn_IM_Sweep;
-    QPushButton* btn_Freq_Sweep;
-    QPushButton* btn_PIM_vs_Time;
-    QPushButton* btn_PIM_RLoss;
+    QLabel* lbl_SCPIDirect = nullptr;
+    QPushButton* btn_Direct_TxOff = nullptr;
+    QPushButton* btn_Exit_SCPI_Direct = nullptr;
+    QPushButton* btn_Shut_Down = nullptr;
+    QLabel* TextLabel1 = nullptr;
+    QPushButton* btn_DTX = nullptr;
+    QPushButton* btn_DTF = nullptr;
+    QPushButton* btn_QuickStartGuide = nullptr;
+    QPushButton* btn_Configure = nullptr;
+    QPushButton* btn_ManageResources = nullptr;
+    QPushButton* btn_ManageSnapshots = nullptr;
+    QPushButton* btn_ManageReports = nullptr;
+    QPushButton* btn_DAS = nullptr;
+    QPushButton* btn_CLoss = nullptr;
+    QPushButton* btn_Tavexo = nullptr;
+    QPushButton* btn_IM_Sweep = nullptr;
+    QPushButton* btn_Freq_Sweep = nullptr;
+    QPushButton* btn_PIM_vs_Time = nullptr;
+    QPushButton* btn_PIM_RLoss = nullptr;
 
 public slots:
     virtual void Configure_Clicked();

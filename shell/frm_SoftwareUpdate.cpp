@@ -32,7 +32,7 @@ frm_SoftwareUpdate::frm_SoftwareUpdate(QWidget* parent, const char* name, bool m
 
 void frm_SoftwareUpdate::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && btn_DeleteSW) {
         lbl1->setFont(FORM_Font(font(), 24, true));
         for (QPushButton* b : {btn_Exit, btn_InstallSW, btn_DeleteSW})
             b->setFont(font());

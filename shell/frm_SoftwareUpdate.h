@@ -13,10 +13,10 @@ public:
     explicit frm_SoftwareUpdate(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                                 Qt::WindowFlags fl = {});
 
-    QLabel* lbl1;
-    QPushButton* btn_Exit;
-    QPushButton* btn_InstallSW;
-    QPushButton* btn_DeleteSW;
+    QLabel* lbl1 = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QPushButton* btn_InstallSW = nullptr;
+    QPushButton* btn_DeleteSW = nullptr;
 
 public slots:
     virtual void InstallSoftware();

@@ -47,7 +47,7 @@ frm_configure::frm_configure(QWidget* parent, const char* name, Qt::WindowFlags 
 
 void frm_configure::changeEvent(QEvent* e)
 {
-    if (!e || e->type() == QEvent::FontChange) {
+    if ((!e || e->type() == QEvent::FontChange) && btn_Exit) {
         QFont title("Helvetica");
         title.setPixelSize(24);
         title.setBold(true);

@@ -13,16 +13,16 @@ class frm_configure : public QWidget {
 public:
     explicit frm_configure(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
 
-    QLabel* lbl_config;
-    QPushButton* btn_TimeDate;
-    QPushButton* btn_Buzzer;
-    QPushButton* btn_PowerInterval;
-    QPushButton* btn_ManageLabels;
-    QPushButton* btn_About;
-    QPushButton* btn_IPSettings;
-    QPushButton* btn_SoftwareUpdate;
-    QPushButton* btn_Units;
-    QPushButton* btn_Exit;
+    QLabel* lbl_config = nullptr;
+    QPushButton* btn_TimeDate = nullptr;
+    QPushButton* btn_Buzzer = nullptr;
+    QPushButton* btn_PowerInterval = nullptr;
+    QPushButton* btn_ManageLabels = nullptr;
+    QPushButton* btn_About = nullptr;
+    QPushButton* btn_IPSettings = nullptr;
+    QPushButton* btn_SoftwareUpdate = nullptr;
+    QPushButton* btn_Units = nullptr;
+    QPushButton* btn_Exit = nullptr;
 
 public slots:
     virtual void About();

@@ -303,7 +303,9 @@ TEST_F(MainMenuTest, ManagersOpenForOneUse)
                     });
         QTest::mouseClick(menu.findChild<QPushButton*>(button), Qt::LeftButton);
         EXPECT_FALSE(opened.isEmpty()) << button;
-        EXPECT_EQ(QApplication::topLevelWidgets().filter([&](QWidget* w) { return w->objectName() == opened; }), 0);
+        QTest::qWait(10);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), opened) << "released after use";
     }
 }
 
