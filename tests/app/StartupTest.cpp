@@ -75,7 +75,7 @@ int freePort()
 class Kivaro {
 public:
     explicit Kivaro(const TestRoot& root, const std::vector<std::string>& extraArgs = {})
-        : out_(root.path() + "/kivaro.out")
+        : out_(root.path() + "/kivaro-" + std::to_string(++runs_) + ".out")
     {
         const std::string scpi = std::to_string(freePort()), json = std::to_string(freePort());
         pid_ = ::fork();
@@ -143,6 +143,7 @@ public:
     }
 
 private:
+    static inline int runs_ = 0;  // each run writes a file of its own
     std::string out_;
     pid_t pid_ = -1;
 };
