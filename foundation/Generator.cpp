@@ -164,6 +164,18 @@ int Generator::GetFreqBandOfFreq(double MHz)
 }
 
 int Generator::FreqInRange(int, double) { return 0; }
+
+bool Generator::ToneFreqAllowed(int tone, double MHz) const
+{
+    if ((tone != 1 && tone != 2) || !std::isfinite(MHz))
+        return false;
+    const double* mins = tone == 1 ? F1_MinFreq : F2_MinFreq;
+    const double* maxs = tone == 1 ? F1_MaxFreq : F2_MaxFreq;
+    if (MHz >= mins[0] && MHz <= maxs[0])
+        return true;
+    const bool secondRange = NumberOfBands == 2 && !(mins[1] == 0.0 && maxs[1] == 0.0);
+    return secondRange && MHz >= mins[1] && MHz <= maxs[1];
+}
 int Generator::LoadFrequencyInfo() { return 0; }
 
 int Generator::SetAttenuator(int tone, int step) { return setTone(CLIENT_SetInt, "txatt", tone, step); }

@@ -53,6 +53,10 @@ public:
     int GetFreqBandOfFreq(double MHz);
     // Do nothing; return 0.
     int FreqInRange(int tone, double MHz);
+    // Whether a tone frequency lies within the tone's ranges as the keypad
+    // offers them (a second range of 0 to 0 counts as none). A value that is
+    // not finite is never allowed.
+    bool ToneFreqAllowed(int tone, double MHz) const;
     int LoadFrequencyInfo();
     // "txatt[n]" set / get and "txonoff[n]" get; values 0 on a failed get,
     // -1 for a bad tone. Return the status.

@@ -1,12 +1,17 @@
 #include "foundation/PimTestPoint.h"
 
 #include "foundation/Buzzer.h"
+#include "foundation/DJson.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
+#include "foundation/MeasurementSetup.h"
 #include "foundation/Receiver.h"
 #include "foundation/IMCalc.h"
 #include "foundation/ReportNeedFlags.h"
 #include "core/Global.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -158,4 +163,110 @@ int PimTestPoint::SetupChanged()
     SQLREP_PRL_NeedNewTestInfo = 1;
     SQLREP_PRLT_NeedNewTestInfo = 1;
     return CalculateRxFreq();
+}
+
+int PimTestPoint::RMT_GetSetting(std::string* reply)
+{
+    std::printf("PimTestPoint::RMT_GetSetting(): Entering\n");
+    MeasurementSetup setup;
+    setup.TX1_Freq = F1;
+    setup.TX2_Freq = F2;
+    setup.RX_Freq = IMFrequency;
+    int samples = 0;
+    if (Gp_Receiver)
+        Gp_Receiver->GetNumberOfSamples(&samples);
+    setup.RX_NOS = samples;
+    setup.IM = IM;
+    setup.TX_Power = TargetTxPower;
+    setup.IM_PassLimit = PassIMLevel;
+    setup.IM_FailLimit = MargIMLevel;
+    DJsonEncoder encoder;
+    setup.GEN_ToJSON(&encoder);
+    *reply = encoder.GetJSON();
+    std::printf("PimTestPoint::RMT_GetSetting(): Respons = %s\n", reply->c_str());
+    return 0;
+}
+
+namespace {
+
+// A member of the settings object: -1 absent, 0 read, 1 present but refused.
+int readReal(const json_t* o, const char* name, double low, double high, double* value)
+{
+    if (!json_object_get(o, name))
+        return -1;
+    double v = 0.0;
+    if (DJSON_GetDouble(o, name, &v) != 0 || !std::isfinite(v) || v < low || v > high) {
+        std::printf("Error: GEN-SetSettings: %s out of range\n", name);
+        return 1;
+    }
+    *value = v;
+    return 0;
+}
+
+int readInt(const json_t* o, const char* name, bool (*valid)(int), int* value)
+{
+    if (!json_object_get(o, name))
+        return -1;
+    int v = 0;
+    if (DJSON_GetInteger(o, name, &v) != 0 || !valid(v)) {
+        std::printf("Error: GEN-SetSettings: %s out of range\n", name);
+        return 1;
+    }
+    *value = v;
+    return 0;
+}
+
+bool toneInRange(int tone, double MHz)
+{
+    return Gp_Generator && Gp_Generator->ToneFreqAllowed(tone, MHz);
+}
+
+} // namespace
+
+int PimTestPoint::RMT_SetSetting(const json_t* settings, std::string* reply)
+{
+    reply->clear();
+    if (!json_is_object(settings))
+        return -1;
+    const double minPower = Gp_Generator ? Gp_Generator->MinTxPower : 0.0;
+    const double maxPower = Gp_Generator ? Gp_Generator->MaxTxPower : 0.0;
+    const double minLevel = Gp_Receiver ? Gp_Receiver->MinRSSI : -140.0;
+    const double maxLevel = Gp_Receiver ? Gp_Receiver->MaxRSSI : -60.0;
+
+    double f1 = F1, f2 = F2, power = TargetTxPower, pass = PassIMLevel, fail = MargIMLevel;
+    int order = IM, samples = 0;
+    int r[7] = {
+        readReal(settings, "TX1_Freq", -HUGE_VAL, HUGE_VAL, &f1),
+        readReal(settings, "TX2_Freq", -HUGE_VAL, HUGE_VAL, &f2),
+        readReal(settings, "TX_Power", minPower, maxPower, &power),
+        readReal(settings, "IM_PassLimit", minLevel, maxLevel, &pass),
+        readReal(settings, "IM_FailLimit", minLevel, maxLevel, &fail),
+        readInt(settings, "IM", [](int v) { return v == 3 || v == 5 || v == 7 || v == 9; }, &order),
+        readInt(settings, "RX_NOS", [](int v) { return v > 0 && v <= 65535; }, &samples),
+    };
+    if (r[0] == 0 && !toneInRange(1, f1)) {
+        std::printf("Error: GEN-SetSettings: TX1_Freq out of range\n");
+        r[0] = 1;
+    }
+    if (r[1] == 0 && !toneInRange(2, f2)) {
+        std::printf("Error: GEN-SetSettings: TX2_Freq out of range\n");
+        r[1] = 1;
+    }
+    for (int code : r)
+        if (code == 1)
+            return -1;
+
+    const bool powerChanged = r[2] == 0 && power != TargetTxPower;
+    F1 = f1;
+    F2 = f2;
+    TargetTxPower = power;
+    PassIMLevel = pass;
+    MargIMLevel = fail;
+    IM = order;
+    if (powerChanged)
+        NeedCal = true;
+    SetupChanged();
+    if (r[6] == 0 && Gp_Receiver)
+        Gp_Receiver->SetNumberOfSamples(samples);
+    return 0;
 }

@@ -5,6 +5,10 @@
 // start values and set-up files save it as the section "GLOBAL_TEST".
 #pragma once
 
+#include <jansson.h>
+
+#include <string>
+
 class PimTestPoint {
 public:
     PimTestPoint() = default;
@@ -45,6 +49,16 @@ public:
     // (foundation/ReportNeedFlags.h) are raised. Also called by a set-up file load
     // that changed any of them. Returns CalculateRxFreq's result.
     int SetupChanged();
+
+    // The "GEN" settings document of a remote client. The caller holds the
+    // application lock. RMT_GetSetting writes the document into reply and
+    // returns 0. RMT_SetSetting changes only the members the object holds,
+    // each checked against the model's limits: one that is out of range or
+    // not finite changes nothing (a trace line names it) and gives -1; the
+    // reply stays empty. "RX_Freq" is not taken: the IM frequency follows
+    // from the tones. "RX_NOS" goes to the receiver when present.
+    int RMT_GetSetting(std::string* reply);
+    int RMT_SetSetting(const json_t* settings, std::string* reply);
 
     bool NeedCal = false;       // powers to be levelled before the next transmit
     double F1 = 0.0;            // MHz

@@ -154,20 +154,21 @@ void DateTime_Form::MonthSelected()
 {
     DSL_Day->UnSelect();
     DSL_Year->UnSelect();
-    if (rbtn_DateFormat_MMDDYY->isChecked())
-        editWith(spn_Date, DateField, 3, 1, 12, Month);
-    else
-        editWith(spn_Date, DateField, 3, 1, 31, Day);
+    editDayOrMonth(3);
 }
 
 void DateTime_Form::DaySelected()
 {
     DSL_Month->UnSelect();
     DSL_Year->UnSelect();
-    if (rbtn_DateFormat_MMDDYY->isChecked())
-        editWith(spn_Date, DateField, 4, 1, 31, Day);
-    else
-        editWith(spn_Date, DateField, 4, 1, 12, Month);
+    editDayOrMonth(4);
+}
+
+void DateTime_Form::editDayOrMonth(int field)
+{
+    // The first field is the month in MM/DD/YY and the day in DD/MM/YY.
+    const bool month = (field == 3) == rbtn_DateFormat_MMDDYY->isChecked();
+    editWith(spn_Date, DateField, field, 1, month ? 12 : 31, month ? Month : Day);
 }
 
 void DateTime_Form::YearSelected()

@@ -60,4 +60,6 @@ private:
     // Gives spin a new range and value while field is 6, so that the value
     // changes this causes are not stored, then sets field to which.
     void editWith(QSpinBox* spin, int& field, int which, int minimum, int maximum, int value);
+    // Lets spn_Date edit the first (3) or second (4) date field.
+    void editDayOrMonth(int field);
 };

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,6 +72,16 @@ int main(int argc, char** argv)
     graph.Marker_2_On = 1;
     graph.Marker_2_X = 560;
 
+    // The graph prints a trace line for every file it writes: keep them out of
+    // the result, which is printed alone once the runs are done.
+    std::fflush(stdout);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        close(devNull);
+    }
+
     QImage drawn;
     graph.RenderImage(&drawn, 2, 1);
     const double paintToFile = medianMs([&] { graph.Paint(file, 1, 0, 1); });
@@ -78,6 +90,11 @@ int main(int argc, char** argv)
     const double draw = medianMs([&] { graph.RenderImage(&image, 2, 1); });
     graph.Paint(file, 1, 0, 1);
 
+    std::fflush(stdout);
+    if (savedOut >= 0) {
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedOut);
+    }
     std::printf("median of 50, ms: graph into PNG %.2f | PNG encoding alone %.2f | drawing alone %.2f\n",
                 paintToFile, encode, draw);
     return 0;

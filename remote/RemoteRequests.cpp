@@ -1,0 +1,238 @@
+#include "remote/RemoteRequests.h"
+
+#include "core/Global.h"
+#include "foundation/DJson.h"
+#include "foundation/Generator.h"
+#include "foundation/GraphDocument.h"
+#include "foundation/MeasurementSetup.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Status.h"
+#include "platform/DevicePath.h"
+#include "toolkit/DGraph.h"
+#include "toolkit/DRangeTrace.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+const char* const REMREP_ClientFolder = "/pim/reports/temp";
+
+namespace {
+
+// MakeGraph draws on a graph of its own, made on the GUI thread and never
+// shown, and renders it into an image: the screens' graphs stay untouched.
+struct RemoteGraph {
+    DGraph graph;
+    D3RangeTrace band1;
+    D3RangeTrace band2;
+    RemoteGraph()
+    {
+        graph.resize(800, 600);
+        graph.YDivisions = 9;
+        graph.XTitle = "Frequency (MHz)";
+        graph.AddTrace(&band1, 1);
+        graph.AddTrace(&band2, 1);
+    }
+};
+RemoteGraph* remoteGraph = nullptr;
+
+std::string format(const char* f, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, f, v);
+    return text;
+}
+
+// Reads the integer "Parameter"; false (no reply) when missing or mistyped.
+bool parameter(const json_t* request, int* code)
+{
+    return DJSON_GetInteger(request, "Parameter", code) == 0;
+}
+
+// A client-named file: confined to the scratch folder of the reports.
+bool clientPath(const std::string& path, std::string* resolved)
+{
+    std::string why;
+    if (!platform::resolveClientPath(path, REMREP_ClientFolder, *resolved, &why)) {
+        std::printf("REMREP: refused path \"%s\": %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int REMREP_Initialize()
+{
+    // The graph is a widget: it must be made on the GUI thread.
+    if (!remoteGraph && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        remoteGraph = new RemoteGraph;
+    return 0;
+}
+
+int REMREP_Get_Int(const json_t* request, std::string* reply)
+{
+    int code = 0;
+    if (!parameter(request, &code))
+        return -1;
+    switch (code) {
+    case 1:
+        *reply = std::to_string(Gp_Receiver ? Gp_Receiver->NumberOfBands : 0);
+        break;
+    case 6:
+    case 11:
+        *reply = std::to_string(Gp_Generator ? Gp_Generator->NumberOfBands : 0);
+        break;
+    default:
+        *reply = "!";
+    }
+    return 0;
+}
+
+int REMREP_Get_Double(const json_t* request, std::string* reply)
+{
+    int code = 0;
+    if (!parameter(request, &code))
+        return -1;
+    const Receiver* rx = Gp_Receiver;
+    const Generator* gen = Gp_Generator;
+    double value = 0.0;
+    if (code >= 2 && code <= 5 && rx) {
+        const int band = (code - 2) / 2;
+        value = (code % 2 == 0) ? rx->BandMinFreq[band] : rx->BandMaxFreq[band];
+    } else if (code >= 7 && code <= 10 && gen) {
+        const int band = (code - 7) / 2;
+        value = (code % 2 == 1) ? gen->F1_MinFreq[band] : gen->F1_MaxFreq[band];
+    } else if (code >= 12 && code <= 15 && gen) {
+        const int band = (code - 12) / 2;
+        value = (code % 2 == 0) ? gen->F2_MinFreq[band] : gen->F2_MaxFreq[band];
+    } else if (code == 16) {
+        *reply = format("%.1f", double(STATUS_BattCharge));
+        return 0;
+    } else {
+        *reply = "!";
+        return 0;
+    }
+    *reply = format("%.3f", value);
+    return 0;
+}
+
+int REMREP_Get_String(const json_t* request, std::string* reply)
+{
+    int code = 0;
+    if (!parameter(request, &code))
+        return -1;
+    *reply = "!";
+    return 0;
+}
+
+int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output)
+{
+    std::printf("REMREP_GenerateGraph_RVF(\"%s\"): Entered\n", input.c_str());
+    if (!remoteGraph) {
+        std::printf("REMREP_GenerateGraph_RVF(): no graph to draw on\n");
+        return -1;
+    }
+    Graph doc;
+    doc.Initialize();
+    std::string text;
+    REMREP_LoadGraphJSON_FromFile(input, &text);
+    std::printf("Got JSON:\n%s\n\n\n", text.c_str());
+    doc.FromJSON_String(text);
+
+    DGraph& g = remoteGraph->graph;
+    D3RangeTrace* traces[2] = {&remoteGraph->band1, &remoteGraph->band2};
+    for (D3RangeTrace* t : traces)
+        t->clear();
+    g.YDivisions = 9;
+    g.SetXScale(doc.Config->X_Min, doc.Config->X_Max);
+    const int units = doc.Config->YL_Units;
+    const double power = doc.Setup->TX_Power;
+    const double offset = units == 2 ? power : 0.0;
+    if (units == 1 || units == 2) {
+        const QString title = units == 1 ? "dBm" : "dBc";
+        g.SetYScale(1, doc.Config->YL_Min - offset, doc.Config->YL_Max - offset);
+        for (D3RangeTrace* t : traces) {
+            t->YUnits = title;
+            t->Limit2 = doc.Setup->IM_PassLimit - offset;
+            t->Limit1 = doc.Setup->IM_FailLimit - offset;
+        }
+    }
+    int curve = 1;
+    const int n = doc.Data->NumberOfPoints;
+    for (int i = 0; i < n; ++i) {
+        const DataPoint_X_3Y& p = doc.Data->Data[i];
+        if (p.T == 2) {
+            ++curve;
+        } else if (p.T == 1 && curve <= 2) {
+            traces[curve - 1]->append(new DPoint(p.X, units == 2 ? p.Y1 - power : p.Y1));
+        }
+    }
+    const int rc = g.Paint(QString::fromStdString(output), 1, 0, 1);
+    std::printf("REMREP_GenerateGraph_RVF(): Done Graph Saved to %s\n", output.c_str());
+    return rc;
+}
+
+int REMREP_CMD_MakeGraph(const json_t* request, std::string* reply)
+{
+    std::printf("REMREP_CMD_MakeGraph(): Enterd\n");
+    std::string type, input, output;
+    if (DJSON_GetString(request, "Type", type, 23) != 0)
+        return -1;
+    if (DJSON_GetString(request, "InputFile", input, 503) != 0)
+        return -2;
+    if (DJSON_GetString(request, "OutputFile", output, 503) != 0)
+        return -3;
+    std::string in, out;
+    if (!clientPath(input, &in) || !clientPath(output, &out))
+        return -4;
+    REMREP_GenerateGraph_RVF(in, out);
+    reply->clear();
+    return 0;
+}
+
+int REMREP_Do(const std::string& request, std::string* reply)
+{
+    reply->clear();
+    json_error_t error;
+    json_t* root = json_loadb(request.data(), request.size(), 0, &error);
+    std::printf("%s\n", root ? "" : error.text);
+    if (!root || !json_is_object(root)) {
+        std::printf("Error: Graph::REMREP_Do(...): Getting Root\n");
+        if (root)
+            json_decref(root);
+        return -1;
+    }
+    std::unique_ptr<json_t, void (*)(json_t*)> owner(root, [](json_t* j) { json_decref(j); });
+    std::string cmd;
+    if (DJSON_GetString(root, "CMD", cmd, 103) != 0)
+        return -1;
+
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    json_t* settings = json_object_get(root, "Settings");
+    if (cmd == "Get-Int")
+        return REMREP_Get_Int(root, reply);
+    if (cmd == "Get-Double")
+        return REMREP_Get_Double(root, reply);
+    if (cmd == "Get-String")
+        return REMREP_Get_String(root, reply);
+    if (cmd == "GEN-GetSettings")
+        return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_GetSetting(reply) : -1;
+    if (cmd == "MakeGraph")
+        return REMREP_CMD_MakeGraph(root, reply);
+    if (cmd == "RPT-Set" || cmd == "DTX-Set")
+        return 0;
+    if (cmd == "GEN-SetSettings") {
+        if (!settings || !json_is_object(settings)) {
+            std::printf("Error: GEN-SetSettings: Getting Data\n");
+            return -1;
+        }
+        return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply) : -1;
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The commands of the JSON request server: REMREP_Do reads the "CMD" member
+// of a request and carries out the command under the application lock. An
+// empty reply means no reply is sent.
+#pragma once
+
+#include <jansson.h>
+
+#include <string>
+
+int REMREP_Initialize();
+// Parses request and runs its command; the reply is emptied first.
+int REMREP_Do(const std::string& request, std::string* reply);
+
+int REMREP_Get_Int(const json_t* request, std::string* reply);
+int REMREP_Get_Double(const json_t* request, std::string* reply);
+int REMREP_Get_String(const json_t* request, std::string* reply);
+int REMREP_CMD_MakeGraph(const json_t* request, std::string* reply);
+// Draws the graph file input (a device path) into the PNG file output.
+int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output);
+
+// The folder that graph files named by a client must stay in.
+extern const char* const REMREP_ClientFolder;

@@ -1,0 +1,216 @@
+#include "HwSim.h"
+#include "InstrumentObjects.h"
+#include "TestRoot.h"
+
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "remote/JsonServer.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+std::string readAll(int fd)
+{
+    std::string reply;
+    char b[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
+        reply.append(b, size_t(n));
+    return reply;
+}
+
+// One request on a connection of its own; the reply is what arrives until the
+// server closes the connection. Pieces are sent apart, a short pause between.
+std::string request(int port, const std::vector<std::string>& pieces)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return "<no connection>";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::send(fd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
+    }
+    std::string reply = readAll(fd);
+    ::close(fd);
+    return reply;
+}
+
+std::string request(int port, const std::string& text)
+{
+    return request(port, std::vector<std::string>{text});
+}
+
+class JsonServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(objects.Load(301), 0);
+        ASSERT_EQ(REPSERV_Initialize(0), 0);
+        port = REPSERV_Port();
+        ASSERT_GT(port, 0);
+    }
+    void TearDown() override { REPSERV_Shutdown(); }
+
+    TestRoot root;
+    HwSim sim;
+    InstrumentObjects objects;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_F(JsonServer, ParameterRequests)
+{
+    struct Case {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {R"({"CMD":"Get-Int","Parameter":1})", "2"},
+        {R"({"CMD":"Get-Int","Parameter":2})", "!"},
+        {R"({"CMD":"Get-Int","Parameter":6})", "1"},
+        {R"({"CMD":"Get-Int","Parameter":1.0})", ""},  // an integer must be one
+        {R"({"CMD":"Get-Int"})", ""},
+        {R"({"CMD":"Get-Double","Parameter":2})", "698.000"},
+        {R"({"CMD":"Get-Double","Parameter":5})", "798.000"},
+        {R"({"CMD":"Get-Double","Parameter":8})", "769.400"},
+        {R"({"CMD":"Get-Double","Parameter":12})", "732.600"},
+        {R"({"CMD":"Get-Double","Parameter":6})", "!"},
+        {R"({"CMD":"Get-String","Parameter":1})", "!"},
+        {R"({"CMD":"Get-String"})", ""},
+        {R"({"CMD":"get-int","Parameter":1})", ""},  // names are case-sensitive
+        {R"({"CMD":"RPT-Set"})", ""},
+        {R"({"CMD":"Unknown"})", ""},
+        {R"({"Parameter":1})", ""},
+        {R"({"CMD":5})", ""},
+        {"not json", ""},
+        {"[1,2]", ""},
+        {"{\"CMD\":\"Get-Int\",\"Parameter\":1}\n", "2"},  // trailing white space
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(request(port, c.request), c.reply) << c.request;
+}
+
+TEST_F(JsonServer, RequestsSplitOversizedOrSilent)
+{
+    // A request the network delivers in pieces is read whole.
+    EXPECT_EQ(request(port, std::vector<std::string>{"{\"CMD\":\"Get-", "Int\",\"Parameter\":1}"}), "2");
+    // Over the request limit: cut, so no reply; the next client is served.
+    std::string big = "{\"CMD\":\"Get-Int\",\"Parameter\":1,\"Pad\":\"" + std::string(1200, 'x') + "\"}";
+    EXPECT_EQ(request(port, big), "");
+    // A client that sends nothing is dropped after the receive timeout.
+    REPSERV_SetReceiveTimeoutMs(200);
+    const int silent = connectTo(port);
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+    EXPECT_EQ(readAll(silent), "");
+    ::close(silent);
+    // A client that closes before sending all of its request.
+    const int early = connectTo(port);
+    ::send(early, "{\"CMD\":", 7, MSG_NOSIGNAL);
+    ::close(early);
+    EXPECT_EQ(request(port, R"({"CMD":"Get-Double","Parameter":3})"), "722.000");
+    REPSERV_SetReceiveTimeoutMs(2000);
+}
+
+TEST_F(JsonServer, GeneratorSettings)
+{
+    ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
+    const std::string start = request(port, R"({"CMD":"GEN-GetSettings"})");
+    EXPECT_EQ(start, "{\"TX1_Freq\":760.00,\"TX2_Freq\":733.00,\"RX_Freq\":706.00,\"RX_NOS\":64,\"IM\":3,"
+                     "\"TX_Power\":43.00,\"IM_PassLimit\":-97.00,\"IM_FailLimit\":-77.00}");
+
+    // Only the members held change; the IM frequency follows the tones, a
+    // client's RX_Freq is not taken, the power may be an integer.
+    const size_t mark = sim.requests().size();
+    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX1_Freq":750.0,"TX_Power":40,"RX_Freq":1.0,"RX_NOS":16}})"), "");
+    PimTestPoint& tp = *objects.testPoint;
+    EXPECT_DOUBLE_EQ(tp.F1, 750.0);
+    EXPECT_DOUBLE_EQ(tp.F2, 733.0);
+    EXPECT_DOUBLE_EQ(tp.TargetTxPower, 40.0);
+    EXPECT_DOUBLE_EQ(tp.IMFrequency, 716.0);
+    EXPECT_DOUBLE_EQ(tp.PassIMLevel, -97.0);
+    EXPECT_TRUE(tp.NeedCal);
+    EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:rxnos 16\n"}));
+
+    // Any value out of the model's limits, or of the wrong kind: nothing changes.
+    const char* refused[] = {
+        R"({"TX1_Freq":700.0,"TX_Power":41.0})",  // F1 outside its range
+        R"({"TX_Power":47.0})",
+        R"({"TX_Power":"43"})",
+        R"({"IM":4})",
+        R"({"IM":3.0})",
+        R"({"IM_PassLimit":-200.0})",
+        R"({"RX_NOS":0})",
+        R"({"TX2_Freq":1e400})",
+    };
+    for (const char* settings : refused) {
+        const std::string before = request(port, R"({"CMD":"GEN-GetSettings"})");
+        request(port, std::string(R"({"CMD":"GEN-SetSettings","Settings":)") + settings + "}");
+        EXPECT_EQ(request(port, R"({"CMD":"GEN-GetSettings"})"), before) << settings;
+    }
+    // Without "Settings": nothing, no reply, and the server goes on.
+    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings"})"), "");
+    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+}
+
+TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)
+{
+    const std::string doc =
+        R"({"GraphConfig":{"YL_Min":-140.0,"YL_Max":-60.0,"YL_Units":2,"X_Min":700.0,"X_Max":800.0},)"
+        R"("GraphData":{"DataType":"Graph","Name":"RVF","NumberOfYs":1,"NumberOfPoints":5,"Data":[)"
+        R"({"P":0,"T":1,"YS":1,"X":710.0,"Y1":-120.0},{"P":1,"T":1,"YS":1,"X":720.0,"Y1":-110.0},)"
+        R"({"P":2,"T":2,"YS":1,"X":0.0,"Y1":0.0},{"P":3,"T":1,"YS":1,"X":730.0,"Y1":-100.0},)"
+        R"({"P":4,"T":1,"YS":1,"X":740.0,"Y1":-90.0}]},"MeasSetup":{"TX_Power":43.0}})";
+    root.write("/pim/reports/temp/in.json", doc + "\n");
+    EXPECT_EQ(request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/out.png"})"), "");
+    QImage image(QString::fromStdString(root.host("/pim/reports/temp/out.png")));
+    EXPECT_FALSE(image.isNull());
+
+    ASSERT_EQ(::symlink("/etc", root.host("/pim/reports/temp/link").c_str()), 0);
+    root.write("/pim/outside.json", doc);
+    const char* refused[] = {
+        R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/x.png"})",
+        R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/../../outside.json","OutputFile":"/pim/reports/temp/a.png"})",
+        R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/link/b.png"})",
+        R"({"CMD":"MakeGraph","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/c.png"})",
+    };
+    for (const char* r : refused)
+        EXPECT_EQ(request(port, r), "") << r;
+    for (const char* file : {"/pim/reports/x.png", "/pim/reports/temp/a.png", "/pim/reports/temp/c.png"})
+        EXPECT_FALSE(root.exists(file)) << file;
+
+    // A FIFO named as the input never blocks the server.
+    ASSERT_EQ(::mkfifo(root.host("/pim/reports/temp/fifo").c_str(), 0600), 0);
+    request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/fifo","OutputFile":"/pim/reports/temp/d.png"})");
+    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+}
