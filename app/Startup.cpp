@@ -30,7 +30,7 @@
 #include "platform/DevicePath.h"
 #include "platform/FileOps.h"
 #include "platform/Startup.h"
-#include "remote/REPServer.h"
+#include "remote/JsonServer.h"
 #include "remote/SCPIServer.h"
 #include "reports/Report_rpt.h"
 #include "reports/SQLReport.h"
@@ -140,7 +140,7 @@ int GLOBAL_Initialize()
                Gp_Hardware->HardwareID);
     Gp_FreqSweep_Form->Initialize();
     Gp_CLoss_Form->Initialize();
-    REPSERV_Initialize(unsigned(platform::jsonPort()));
+    REPSERV_Initialize(platform::jsonPort());
     return 0;
 }
 

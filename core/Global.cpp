@@ -40,7 +40,6 @@ DAS_Tx_Form* Gp_DAS_Tx_Form = nullptr;
 DAS_Rx_Form* Gp_DAS_Rx_Form = nullptr;
 DTX_Form* Gp_DTX_Form = nullptr;
 CLoss_Form* Gp_CLoss_Form = nullptr;
-Report_rpt* Gp_Report = nullptr;
 Report_Form* Gp_ReportForm = nullptr;
 SiteInfo* Gp_SiteInfoForm = nullptr;
 ManageReport_Form* Gp_ManageReport_Form = nullptr;

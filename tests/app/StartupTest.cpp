@@ -19,6 +19,7 @@
 #include "measure/distance/DTX_Form.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
+#include "remote/JsonServer.h"
 #include "reports/SQLReport.h"
 
 #include <QApplication>
@@ -278,7 +279,12 @@ TEST_F(Startup, MissingEverythingStillStarts)
 TEST_F(Startup, GlobalObjects)
 {
     root.write("/dev/i2c/0/50.bin", eeprom(302));
+    setenv("KIVARO_SCPI_PORT", std::to_string(freePort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freePort()).c_str(), 1);
     ASSERT_EQ(GLOBAL_Initialize(), 0);
+    REPSERV_Shutdown();
+    unsetenv("KIVARO_SCPI_PORT");
+    unsetenv("KIVARO_JSON_PORT");
     EXPECT_EQ(G_SN, "00:1A:2B:3C:4D:5E");
     EXPECT_EQ(Gp_Hardware->HardwareID, 302);
     EXPECT_EQ(Gp_IconBar->objectName(), "Icon Bar");

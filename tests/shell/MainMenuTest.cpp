@@ -5,11 +5,13 @@
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
+#include "TestStatusBar.h"
 
 #include "core/Global.h"
 #include "files/ManageResources_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
@@ -431,4 +433,35 @@ TEST_F(MainMenuTest, ExitButtonLeavesDirectMode)
     EXPECT_FALSE(menu.DirectMode.load());
     EXPECT_TRUE(menu.btn_Configure->isVisible());
     EXPECT_FALSE(menu.btn_Exit_SCPI_Direct->isVisible());
+}
+
+// The menu takes back a status bar that nobody holds whenever it paints, and
+// leaves a bar that a screen holds where it is.
+TEST(MainMenuStatusBar, TakenBackWhenUnheld)
+{
+    TestRoot root;
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    TestStatusBar statusBar(root);
+    IconBar* bar = statusBar.bar;
+    MainMenu menu;
+    menu.show();
+    ASSERT_TRUE(waitFor([&] { return bar->parentWidget() == &menu; }));
+    EXPECT_EQ(bar->TitleIcon->Title, "Main Menu");
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 800, 40));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->UpdateTimer->isActive());
+
+    QWidget screen(nullptr, Qt::Window);
+    screen.resize(800, 600);
+    bar->Attach(&screen, "PIM vs. Time", "PIMvsTime");
+    menu.update();
+    QTest::qWait(50);
+    EXPECT_EQ(bar->parentWidget(), &screen) << "a held bar stays with its screen";
+
+    bar->Release();
+    menu.update();
+    ASSERT_TRUE(waitFor([&] { return bar->parentWidget() == &menu; }));
+    EXPECT_EQ(bar->TitleIcon->Title, "Main Menu");
+    bar->Release();
 }
