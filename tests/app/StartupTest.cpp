@@ -3,6 +3,7 @@
 // lines, the simulator's request log, the buzzer stand-in, the settings file
 // and the active report; and GLOBAL_Initialize in this process for the
 // objects it creates.
+#include "FreePort.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
@@ -31,9 +32,7 @@
 #include <fstream>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,20 +56,6 @@ std::string eeprom(int id)
     return image;
 }
 
-int freePort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    int port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
 // The kivaro program on the current device root (KIVARO_ROOT) and simulator
 // port (KIVARO_HW_PORT), offscreen, its output collected in a file.
 class Kivaro {
@@ -78,7 +63,7 @@ public:
     explicit Kivaro(const TestRoot& root, const std::vector<std::string>& extraArgs = {})
         : out_(root.path() + "/kivaro-" + std::to_string(++runs_) + ".out")
     {
-        const std::string scpi = std::to_string(freePort()), json = std::to_string(freePort());
+        const std::string scpi = std::to_string(freeLoopbackPort()), json = std::to_string(freeLoopbackPort());
         pid_ = ::fork();
         if (pid_ == 0) {
             int fd = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -279,8 +264,8 @@ TEST_F(Startup, MissingEverythingStillStarts)
 TEST_F(Startup, GlobalObjects)
 {
     root.write("/dev/i2c/0/50.bin", eeprom(302));
-    setenv("KIVARO_SCPI_PORT", std::to_string(freePort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freePort()).c_str(), 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
     ASSERT_EQ(GLOBAL_Initialize(), 0);
     REPSERV_Shutdown();
     unsetenv("KIVARO_SCPI_PORT");

@@ -5,6 +5,7 @@
 // (10). Exits with 1 when kivaro takes 3x the bare program's time or more,
 // or 2x its memory or more.
 //   startup [N]
+#include "FreePort.h"
 #include "HwSim.h"
 #include "TestRoot.h"
 
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
         return bare(1, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
 
     TestRoot root;
     std::string eeprom = le32(301) + std::string(12, '\0');
