@@ -46,6 +46,17 @@ void tick(QPainter& p, const QPointF& c, double u, const QColor& colour)
     p.drawPath(path);
 }
 
+// One large bold sign or number centred in r.
+void bigText(QPainter& p, const QRectF& r, const QString& family, int px, const QColor& colour, const QString& text)
+{
+    QFont f(family);
+    f.setBold(true);
+    f.setPixelSize(px);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
 void globe(QPainter& p, const QRectF& r)
 {
     p.setPen(QPen(QColor(20, 60, 140), 3));
@@ -196,23 +207,13 @@ void drawIcon(QPainter& p, MenuIcon icon)
         return;
     case MenuIcon::Book: {
         frame(p, QRectF(22, 14, 84, 100), QColor(40, 90, 170));
-        QFont f("Helvetica");
-        f.setBold(true);
-        f.setPixelSize(64);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(22, 14, 84, 100), Qt::AlignCenter, "?");
+        bigText(p, QRectF(22, 14, 84, 100), "Helvetica", 64, Qt::white, "?");
         return;
     }
     case MenuIcon::Calendar: {
         frame(p, QRectF(18, 24, 92, 86), Qt::white);
         frame(p, QRectF(18, 24, 92, 24), QColor(210, 40, 40));
-        QFont f("Helvetica");
-        f.setBold(true);
-        f.setPixelSize(40);
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(18, 48, 92, 62), Qt::AlignCenter, "31");
+        bigText(p, QRectF(18, 48, 92, 62), "Helvetica", 40, Qt::black, "31");
         return;
     }
     case MenuIcon::Speaker:
@@ -242,12 +243,7 @@ void drawIcon(QPainter& p, MenuIcon icon)
         p.setBrush(QColor(40, 90, 200));
         p.setPen(QPen(QColor(20, 50, 130), 3));
         p.drawEllipse(c, 50, 50);
-        QFont f("Times");
-        f.setBold(true);
-        f.setPixelSize(60);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(s, Qt::AlignCenter, "i");
+        bigText(p, s, "Times", 60, Qt::white, "i");
         return;
     }
     case MenuIcon::NetworkGlobe:
