@@ -204,5 +204,8 @@ int KIVARO_Run(int argc, char** argv)
     menu->show();
     Gp_Buzzer->TurnOff();
     printf("Kivaro Running\n");
-    return app.exec();
+    const int code = app.exec();
+    // The server threads end before the objects they reach.
+    REPSERV_Shutdown();
+    return code;
 }
