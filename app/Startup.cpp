@@ -1,9 +1,14 @@
 #include "app/Startup.h"
 
 #include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "files/FilesGlobals.h"
+#include "files/FrameBuffer.h"
 #include "files/ManageResources_Form.h"
-#include "files/SaveFile2_Form.h"
-#include "files/SaveFile_Form.h"
+#include "files/ManageState_Form.h"
+#include "files/SaveDialogs.h"
+#include "files/Snapshot.h"
+#include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DEtherNet.h"
 #include "foundation/Generator.h"
@@ -16,6 +21,7 @@
 #include "instrument/Graph_Form.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
+#include "instrument/Prt_Scr_Icon.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/PIMvsDistance_Form.h"
@@ -62,6 +68,30 @@ void openDateTimeDialog(QWidget* clock)
     dialog.exec();
 }
 
+// The snapshot manager's rename: the report screens' name dialog.
+bool renameSnapshot(const QString& oldName, QString* newName)
+{
+    RenameReport_Form dialog(nullptr, nullptr, true, {});
+    dialog.SetOldFileName(oldName);
+    if (dialog.exec() != 1)
+        return false;
+    *newName = dialog.FileName;
+    return true;
+}
+
+// The hooks through which lower libraries reach the dialogs and values of
+// higher ones.
+void installHooks()
+{
+    Time_Icon::OpenDateTimeDialog = openDateTimeDialog;
+    Prt_Scr_Icon::TakeSnapshot = PRTSCR_TakeSnapshot;
+    STATE_SetupFileExt = [] { return MODSPC_SetupFileExt; };
+    SnapshotManeger_Form::RenameDialog = renameSnapshot;
+    GLOBAL_RemoteHooks.captureScreen = [](const std::string& path) {
+        return FB_CaptureScreenToPNG("/dev/fb0", path.c_str());
+    };
+}
+
 }  // namespace
 
 int GLOBAL_Initialize()
@@ -92,7 +122,7 @@ int GLOBAL_Initialize()
 
     Gp_LastPIMTestPoint = new PimTestPoint();
     Gp_IconBar = new IconBar(nullptr, "Icon Bar");
-    Time_Icon::OpenDateTimeDialog = openDateTimeDialog;
+    installHooks();
     MSGBOX_CreateSharedBoxes();
 
     Gp_Report = new Report_rpt();
@@ -206,6 +236,7 @@ int KIVARO_Run(int argc, char** argv)
     printf("Kivaro Running\n");
     const int code = app.exec();
     // The server threads end before the objects they reach.
+    SCPISERV_Close();
     REPSERV_Shutdown();
     return code;
 }

@@ -121,7 +121,8 @@ bool isRegularFile(const std::string& path)
     return ::stat(devicePath(path).c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-static bool listFolder(const std::string& folder, const std::string& nameFilter, std::vector<std::string>& names)
+static bool listFolder(const std::string& folder, const std::string& nameFilter, std::vector<std::string>& names,
+                       bool followLinks = true)
 {
     const std::string host = devicePath(folder);
     DIR* dir = ::opendir(host.c_str());
@@ -134,7 +135,9 @@ static bool listFolder(const std::string& folder, const std::string& nameFilter,
         if (!nameFilter.empty() && ::fnmatch(nameFilter.c_str(), name.c_str(), 0) != 0)
             continue;
         struct stat s;
-        if (::stat((host + "/" + name).c_str(), &s) == 0 && S_ISREG(s.st_mode))
+        const std::string entry = host + "/" + name;
+        const int rc = followLinks ? ::stat(entry.c_str(), &s) : ::lstat(entry.c_str(), &s);
+        if (rc == 0 && S_ISREG(s.st_mode))
             names.push_back(name);
     }
     ::closedir(dir);
@@ -142,10 +145,11 @@ static bool listFolder(const std::string& folder, const std::string& nameFilter,
     return true;
 }
 
-std::vector<std::string> listPlainFiles(const std::string& folder, const std::string& nameFilter)
+std::vector<std::string> listPlainFiles(const std::string& folder, const std::string& nameFilter,
+                                        bool followLinks)
 {
     std::vector<std::string> names;
-    listFolder(folder, nameFilter, names);
+    listFolder(folder, nameFilter, names, followLinks);
     return names;
 }
 

@@ -33,8 +33,10 @@ bool isRegularFile(const std::string& path);
 
 // Names of the plain files of a folder (no sub-folders, no "." entries),
 // sorted by their bytes. nameFilter is a shell-style pattern ("*.report");
-// empty takes every file.
-std::vector<std::string> listPlainFiles(const std::string& folder, const std::string& nameFilter = "");
+// empty takes every file. With followLinks false a symbolic link is left out
+// even when it leads to a plain file.
+std::vector<std::string> listPlainFiles(const std::string& folder, const std::string& nameFilter = "",
+                                        bool followLinks = true);
 // Removes every plain file of the folder whose name matches the filter.
 // Returns the number removed, or FILEOP_FAILED if the folder cannot be read.
 int deleteFiles(const std::string& folder, const std::string& nameFilter);

@@ -1,4 +1,261 @@
 #include "remote/SCPIServer.h"
 
-// The SCPI command set is not part of this program yet: no port is opened.
-int SCPISERV_Initialize(unsigned) { return -1; }
+#include "remote/SCPIParser.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+int SCPISERV_ServerPort = 0;
+int SCPISERV_server = -1;
+sockaddr_in SCPISERV_server_address = {};
+int SCPISERV_client = -1;
+sockaddr_in SCPISERV_client_address = {};
+socklen_t SCPISERV_client_size = 0;
+
+namespace {
+
+// Never destroyed while it runs: the process may end with the server thread
+// still waiting for a client.
+std::thread* g_thread = nullptr;
+std::atomic<bool> g_closing{false};
+std::atomic<int> g_client{-1};
+std::atomic<int> g_timeoutMs{60000};
+
+// Bytes received but not yet taken into a line. The server reads in blocks
+// and hands the bytes on one at a time, so a packet holding several commands
+// is cut exactly as a byte-wise reader would cut it.
+struct Pending {
+    int socket = -1;
+    char bytes[512];
+    size_t pos = 0;
+    size_t len = 0;
+};
+thread_local Pending t_pending;
+
+// Next byte of the connection: 1 and the byte, 0 peer closed, -1 failed.
+int nextByte(int socket, char* c)
+{
+    Pending& p = t_pending;
+    if (p.socket != socket) {
+        p.socket = socket;
+        p.pos = p.len = 0;
+    }
+    if (p.pos == p.len) {
+        ssize_t n;
+        do {
+            n = recv(socket, p.bytes, sizeof p.bytes, 0);
+        } while (n < 0 && errno == EINTR && !g_closing.load());
+        if (n <= 0)
+            return n == 0 ? 0 : -1;
+        p.pos = 0;
+        p.len = size_t(n);
+    }
+    *c = p.bytes[p.pos++];
+    return 1;
+}
+
+void setTimeouts(int socket)
+{
+    const int ms = g_timeoutMs.load();
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // A client that stops reading cannot hold the server in a send either.
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+void serveClient(int client, _RX_Message_& message)
+{
+    std::string line;
+    for (;;) {
+        const int r = SCPISERV_RxAndProcessRequest(client, line, SCPISERV_LineLimit);
+        if (r == 1) {
+            printf("SCPI command longer than %d characters: connection closed\n", SCPISERV_LineLimit - 1);
+            return;
+        }
+        if (r != 0)
+            return;
+        if (line.empty())
+            continue;
+        message.received = line;
+        SCPI_Pars(&message);
+        SCPI_ExecCommand(&message);
+    }
+}
+
+void SCPISERV_RxThreadFunction()
+{
+    printf("Started SCPI Rx Thread\n");
+    // One record for the whole run, reused for every command.
+    _RX_Message_ message;
+    while (!g_closing.load()) {
+        SCPISERV_client_size = sizeof SCPISERV_client_address;
+        const int client = accept(SCPISERV_server, reinterpret_cast<sockaddr*>(&SCPISERV_client_address),
+                                  &SCPISERV_client_size);
+        if (client < 0) {
+            if (g_closing.load())
+                break;
+            if (errno != EINTR) {
+                printf("Error accepting Socket\n");
+                // A passing shortage (descriptors, memory): try again shortly.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            continue;
+        }
+        if (g_closing.load()) {
+            close(client);
+            break;
+        }
+        setTimeouts(client);
+        SCPISERV_client = client;
+        g_client.store(client);
+        printf("Socket Opened\n");
+        serveClient(client, message);
+        g_client.store(-1);
+        SCPISERV_client = -1;
+        t_pending.socket = -1;
+        close(client);
+        printf("SCPI Socket Closed\n");
+    }
+}
+
+}  // namespace
+
+int SCPISERV_Initialize(unsigned port)
+{
+    if (g_thread)
+        return -1;  // already serving
+    SCPISERV_ServerPort = int(port);
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    const int one = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    SCPISERV_server_address = {};
+    SCPISERV_server_address.sin_family = AF_INET;
+    SCPISERV_server_address.sin_addr.s_addr = htonl(INADDR_ANY);
+    SCPISERV_server_address.sin_port = htons(uint16_t(port));
+    if (bind(s, reinterpret_cast<sockaddr*>(&SCPISERV_server_address), sizeof SCPISERV_server_address) < 0) {
+        printf("Error Binding Socket\n");
+        close(s);
+        return -1;
+    }
+    if (listen(s, 5) < 0) {
+        close(s);
+        return -1;
+    }
+    SCPISERV_server = s;
+    g_closing.store(false);
+    g_thread = new std::thread(SCPISERV_RxThreadFunction);
+    printf("SCPI Socket open on port %d\n", int(port));
+    return 0;
+}
+
+int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit)
+{
+    line.clear();
+    for (;;) {
+        char c;
+        const int r = nextByte(socket, &c);
+        if (r <= 0)
+            return -1;
+        if (c == '\n' || c == '\r' || c == ';') {
+            if (!line.empty())
+                return 0;
+            continue;  // empty command, or the second byte of "\r\n"
+        }
+        line.push_back(c);
+        if (int(line.size()) >= limit)
+            return 1;
+    }
+}
+
+int SCPISERV_TxRespons(const std::string& text)
+{
+    printf("SCPISERV_TxRespons(): Respons = %s\n", text.c_str());
+    const int client = SCPISERV_client;
+    size_t sent = 0;
+    while (client >= 0 && sent < text.size()) {
+        const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The next receive reports the closed connection.
+            printf("SCPISERV_TxRespons(): send failed: %s\n", strerror(errno));
+            break;
+        }
+        sent += size_t(n);
+    }
+    return 0;
+}
+
+std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format)
+{
+    if (count <= 0)
+        return "\n\r";
+    std::string text;
+    text.reserve(size_t(count) * 8 + 2);
+    char one[400];  // the longest double in "%f" has 309 digits before the point
+    // The rows' formats are "%.<digits>f": written without printf's format
+    // parsing, to the same characters.
+    const bool fixed = format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '9'
+                    && format[3] == 'f' && format[4] == '\0';
+    const int precision = fixed ? format[2] - '0' : 0;
+    for (int i = 0; i < count; ++i) {
+        if (fixed) {
+            const auto r = std::to_chars(one, one + sizeof one, values[i], std::chars_format::fixed, precision);
+            text.append(one, r.ec == std::errc() ? r.ptr : one);
+        } else {
+            const int n = snprintf(one, sizeof one, format, values[i]);
+            if (n > 0)
+                text.append(one, std::min(size_t(n), sizeof one - 1));
+        }
+        text.push_back(',');
+    }
+    text.back() = '\n';
+    text.push_back('\r');
+    return text;
+}
+
+int SCPISERV_TxResponsDoubleArray(const double* values, int count, const char* format)
+{
+    return SCPISERV_TxRespons(SCPISERV_FormatDoubleArray(values, count, format));
+}
+
+int SCPISERV_Start()
+{
+    return 0;
+}
+
+int SCPISERV_Stop()
+{
+    return 0;
+}
+
+void SCPISERV_SetReceiveTimeout(int milliseconds)
+{
+    g_timeoutMs.store(milliseconds > 0 ? milliseconds : 1);
+}
+
+int SCPISERV_Close()
+{
+    if (!g_thread)
+        return 0;
+    g_closing.store(true);
+    shutdown(SCPISERV_server, SHUT_RDWR);
+    const int client = g_client.load();
+    if (client >= 0)
+        shutdown(client, SHUT_RDWR);
+    g_thread->join();
+    delete g_thread;
+    g_thread = nullptr;
+    close(SCPISERV_server);
+    SCPISERV_server = -1;
+    return 0;
+}

@@ -1,6 +1,53 @@
-// The SCPI command server on its own thread.
+// The SCPI command server: one TCP client at a time on its own thread, its
+// bytes cut into command lines at "\n", "\r" and ";", each line parsed and
+// carried out (remote/SCPIParser.h) before the next is read. The server sends
+// only what the handlers send; an unknown command gets no reply.
 #pragma once
 
-// Opens the listening socket at port and starts the server thread; 0, or -1
-// when the server could not be started.
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+
+// Longest command line; a line reaching SCPISERV_LineLimit characters without
+// a terminator ends the connection unexecuted.
+constexpr int SCPISERV_LineLimit = 103;
+// Most values of an array reply.
+constexpr int SCPISERV_MaxArrayValues = 5050;
+
+extern int SCPISERV_ServerPort;
+extern int SCPISERV_server;
+extern sockaddr_in SCPISERV_server_address;
+extern int SCPISERV_client;
+extern sockaddr_in SCPISERV_client_address;
+extern socklen_t SCPISERV_client_size;
+
+// Opens the listening socket on every local address at port (backlog 5) and
+// starts the server thread; prints "SCPI Socket open on port %d\n" and
+// returns 0. A port that cannot be bound: "Error Binding Socket", -1; listen
+// failing: -1. No thread is started then.
 int SCPISERV_Initialize(unsigned port);
+
+// Reads one command line into line: 0 a line is ready, -1 the peer closed the
+// connection or the receive failed (or timed out), 1 limit characters came
+// without a terminator.
+int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit);
+
+// Sends text unchanged to the client being served; prints the trace line. 0.
+int SCPISERV_TxRespons(const std::string& text);
+
+// Formats an array reply: each value with format, "," between values, "\n\r"
+// at the end; count 0 gives exactly "\n\r".
+std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format);
+// Formats and sends an array reply. 0.
+int SCPISERV_TxResponsDoubleArray(const double* values, int count, const char* format);
+
+int SCPISERV_Start();
+int SCPISERV_Stop();
+
+// A client that sends nothing for this long is dropped, so it cannot hold
+// the one slot for ever. 60 s unless changed (before the server starts).
+void SCPISERV_SetReceiveTimeout(int milliseconds);
+
+// Closes the listening socket and the client and ends the server thread
+// (used at the end of a run and by tests). 0.
+int SCPISERV_Close();

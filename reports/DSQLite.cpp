@@ -53,8 +53,8 @@ bool DSQLite_IsBareFileName(const char* name)
 int DSQLite_LoadFileAndStorInDB(sqlite3* db, const char* table, int id, const char* column,
                                 const std::string& path)
 {
-    if (!plainIdentifier(table) || !plainIdentifier(column)) {
-        std::printf("DSQLite_LoadFileAndStorInDB(...): Error, bad table or column name\n");
+    if (!db || !plainIdentifier(table) || !plainIdentifier(column)) {
+        std::printf("DSQLite_LoadFileAndStorInDB(...): Error, no report or bad table or column name\n");
         return -5;
     }
     FILE* f = std::fopen(platform::devicePath(path).c_str(), "rb");
@@ -114,8 +114,8 @@ int DSQLite_LoadFileAndStorInDB(sqlite3* db, const char* table, int id, const ch
 int DSQLite_GetAndSaveFileFromDB(sqlite3* db, const char* table, int id, const char* column,
                                  const std::string& path)
 {
-    if (!plainIdentifier(table) || !plainIdentifier(column)) {
-        std::printf("DSQLite_GetAndSaveFileFromDB(...): Error, bad table or column name\n");
+    if (!db || !plainIdentifier(table) || !plainIdentifier(column)) {
+        std::printf("DSQLite_GetAndSaveFileFromDB(...): Error, no report or bad table or column name\n");
         return -1;
     }
     const std::string sql = std::string("SELECT ") + column + " FROM " + table + " WHERE ID = ?";
@@ -159,9 +159,9 @@ int DSQLite_GetAndSaveFileFromDB(sqlite3* db, const char* table, int id, const c
 
 int DSQLite_GetNumberOfRowsInTable(sqlite3* db, const char* table, int* n)
 {
-    if (!plainIdentifier(table)) {
-        std::printf("DSQLite_GetNumberOfRowsInTable(...) Error, bad table name\n");
-        return SQLITE_ERROR;
+    if (!db || !plainIdentifier(table)) {
+        std::printf("DSQLite_GetNumberOfRowsInTable(...) Error, no report or bad table name\n");
+        return SQLITE_MISUSE;
     }
     const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
     sqlite3_stmt* stmt = nullptr;

@@ -103,6 +103,17 @@ void SQLCOL_Statement::print() const
     sqlite3_free(sql);
 }
 
+int SQLCOL_Run(sqlite3* db, const char* sql, const char* op)
+{
+    return SQLCOL_Statement(db, sql, op).run();
+}
+
+int SQLCOL_SetDeleted(sqlite3* db, const char* table, int id, int deleted, const char* op)
+{
+    const std::string sql = std::string("UPDATE ") + table + " SET Deleted = ? WHERE ID = ?";
+    return SQLCOL_Statement(db, sql.c_str(), op).bind(deleted).bind(id).run();
+}
+
 int SQLCOL_QueryInts(sqlite3* db, const char* sql, int param, const char* text,
                      std::vector<int>* out, const char* op)
 {

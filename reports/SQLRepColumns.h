@@ -73,6 +73,11 @@ private:
     int next_ = 1; // next parameter
 };
 
+// Runs a statement without values (CREATE TABLE): 0 or the failing code.
+int SQLCOL_Run(sqlite3* db, const char* sql, const char* op);
+// UPDATE <table> SET Deleted = deleted WHERE ID = id: 0 or the failing code.
+int SQLCOL_SetDeleted(sqlite3* db, const char* table, int id, int deleted, const char* op);
+
 // Runs a one-column integer query with the bound integer param (and text,
 // when not null), appending the values in row order. 0 or the failing code.
 int SQLCOL_QueryInts(sqlite3* db, const char* sql, int param, const char* text,

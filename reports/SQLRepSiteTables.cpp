@@ -57,11 +57,6 @@ const SQLCOL_Column kTestListColumns[] = {
 };
 const SQLCOL_Table kTestList = {"TestList", kTestListColumns, std::size(kTestListColumns)};
 
-int createTable(sqlite3* db, const char* sql, const char* op)
-{
-    return SQLCOL_Statement(db, sql, op).run();
-}
-
 int listQuery(sqlite3* db, const char* sql, int param, const char* text, std::vector<int>* ids,
               int* n, const char* op)
 {
@@ -85,7 +80,7 @@ void copyText(char* field, size_t width, const char* text)
 
 int SQLREP_SRI_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE SiteRepInfo (ID INTEGER PRIMARY KEY, Blank INTEGER, Rev INTEGER, "
                        "ReportName TEXT(101), Changed INTEGER, Company TEXT(101), Site TEXT(101), "
                        "Date TEXT(25), Tech TEXT(50), Freq TEXT(25), Model TEXT(25), SN TEXT(50), "
@@ -164,7 +159,7 @@ int SQLREP_SRI_PrintEntry(const _SiteRepInfo_* info)
 
 int SQLREP_SEC_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE Sectors (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "Site TEXT, Sector TEXT, Feeder TEXT)",
                        "SQLREP_SEC_AddTable");
@@ -194,10 +189,7 @@ int SQLREP_SEC_UpdateEntryFromEdit(sqlite3* db, int id, int deleted, const char*
 
 int SQLREP_SEC_SetDeleted(sqlite3* db, int id, int deleted)
 {
-    return SQLCOL_Statement(db, "UPDATE Sectors SET Deleted = ? WHERE ID = ?", "SQLREP_SEC_SetDeleted")
-        .bind(deleted)
-        .bind(id)
-        .run();
+    return SQLCOL_SetDeleted(db, "Sectors", id, deleted, "SQLREP_SEC_SetDeleted");
 }
 
 int SQLREP_SEC_GetNumberRows(sqlite3* db, int* n)
@@ -215,7 +207,7 @@ int SQLREP_SEC_PrintEntry(const _Sector_* sector)
 
 int SQLREP_TSTL_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE TestList (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorIndex INTEGER, TestType TEXT(101), TestIndex INTEGER)",
                        "SQLREP_TSTL_AddTable");
@@ -259,10 +251,7 @@ int SQLREP_TSTL_ChangeEntry(sqlite3* db, int id, const _SiteTestListInfo_* entry
 
 int SQLREP_TSTL_SetDeleted(sqlite3* db, int id, int deleted)
 {
-    return SQLCOL_Statement(db, "UPDATE TestList SET Deleted = ? WHERE ID = ?", "SQLREP_TSTL_SetDeleted")
-        .bind(deleted)
-        .bind(id)
-        .run();
+    return SQLCOL_SetDeleted(db, "TestList", id, deleted, "SQLREP_TSTL_SetDeleted");
 }
 
 int SQLREP_TSTL_GetNumberOfEntries(sqlite3* db, int* n)

@@ -130,11 +130,6 @@ const SQLCOL_Column kDTXColumns[] = {
 };
 const SQLCOL_Table kDTX = {"DTX", kDTXColumns, std::size(kDTXColumns)};
 
-int createTable(sqlite3* db, const char* sql, const char* op)
-{
-    return SQLCOL_Statement(db, sql, op).run();
-}
-
 // Stores SQLREP_ImageLoadDir/name into the Graph cell of the new row.
 int storeGraph(sqlite3* db, const char* table, int id, const char* name, const char* op)
 {
@@ -189,11 +184,6 @@ int updateHeadFromEdit(sqlite3* db, const char* sql, int id, int deleted, const 
     return u.run();
 }
 
-int setDeleted(sqlite3* db, const char* sql, int id, int deleted, const char* op)
-{
-    return SQLCOL_Statement(db, sql, op).bind(deleted).bind(id).run();
-}
-
 void fillHead(char* date, char* time, char* testPoint, char* comment, char* graph)
 {
     std::strcpy(date, "01/01/2000");
@@ -209,7 +199,7 @@ void fillHead(char* date, char* time, char* testPoint, char* comment, char* grap
 
 int SQLREP_PRL_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE PIM_RLoss (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorID INTEGER, Date TEXT(25), Time TEXT(25), MaxIMPass REAL, MaxIMMarg REAL, "
                        "F1 REAL, F2 REAL, FIM REAL, IM INTEGER, PowerLevel REAL, HaveVSWR INTEGER, "
@@ -219,7 +209,7 @@ int SQLREP_PRL_AddTable(sqlite3* db)
 
 int SQLREP_PRLP_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE PIM_RLoss_Point (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                        "Deleted INTEGER, SectorID INTEGER, PIM_RLossID INTEGER, Date TEXT(25), "
                        "Time TEXT(25), TestPoint TEXT(260), Comment TEXT(260), PassFail REAL, "
@@ -230,7 +220,7 @@ int SQLREP_PRLP_AddTable(sqlite3* db)
 
 int SQLREP_PVF_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE PIMvsFreq (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorID INTEGER, Date TEXT(25), Time TEXT(25), TestPoint TEXT(260), "
                        "Comment TEXT(260), GraphFileName TEXT(260), Graph BLOB, PIMMax REAL, "
@@ -242,7 +232,7 @@ int SQLREP_PVF_AddTable(sqlite3* db)
 
 int SQLREP_PVT_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE PIMvsTime (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorID INTEGER, Date TEXT(25), Time TEXT(25), TestPoint TEXT(260), "
                        "Comment TEXT(260), GraphFileName TEXT(260), Graph BLOB, MaxIMPass REAL, "
@@ -253,7 +243,7 @@ int SQLREP_PVT_AddTable(sqlite3* db)
 
 int SQLREP_RVF_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE RSSIvsFreq (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorID INTEGER, Date TEXT(25), Time TEXT(25), TestPoint TEXT(260), "
                        "Comment TEXT(260), GraphFileName TEXT(260), Graph BLOB, FStart REAL, "
@@ -264,7 +254,7 @@ int SQLREP_RVF_AddTable(sqlite3* db)
 
 int SQLREP_DTX_AddTable(sqlite3* db)
 {
-    return createTable(db,
+    return SQLCOL_Run(db,
                        "CREATE TABLE DTX (ID INTEGER PRIMARY KEY AUTOINCREMENT, Deleted INTEGER, "
                        "SectorID INTEGER, Date TEXT(25), Time TEXT(25), TestPoint TEXT(260), "
                        "Comment TEXT(260), GraphFileName TEXT(260), Graph BLOB, DTP_Active INTEGER, "
@@ -432,16 +422,14 @@ int SQLREP_PRLP_Update_PRLFromEdit(sqlite3* db, int id, int sectorID, int prlID)
 
 int SQLREP_PRL_SetDeleted(sqlite3* db, int id, int deleted)
 {
-    return setDeleted(db, "UPDATE PIM_RLoss SET Deleted = ? WHERE ID = ?", id, deleted,
-                      "SQLREP_PRL_SetDeleted");
+    return SQLCOL_SetDeleted(db, "PIM_RLoss", id, deleted, "SQLREP_PRL_SetDeleted");
 }
 
 int SQLREP_PRLP_SetDeleted(sqlite3*, int, int) { return 0; }
 
 int SQLREP_PVF_SetDeleted(sqlite3* db, int id, int deleted)
 {
-    return setDeleted(db, "UPDATE PIMvsFreq SET Deleted = ? WHERE ID = ?", id, deleted,
-                      "SQLREP_PVF_SetDeleted");
+    return SQLCOL_SetDeleted(db, "PIMvsFreq", id, deleted, "SQLREP_PVF_SetDeleted");
 }
 
 int SQLREP_RVF_SetDeleted(sqlite3*, int, int) { return 0; }

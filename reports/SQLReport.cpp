@@ -131,22 +131,28 @@ int rewriteHeader(_SiteRepInfo_ proposed, const char* op)
     return rc;
 }
 
-// Reads the header row of the report at path. A report a killed writer
-// left with a journal is opened read-write first, so that the journal is
-// rolled back and the committed header is seen. 0, -1, -2.
-int loadHeader(const std::string& path, _SiteRepInfo_* out, const char* op)
+// Opens path for reading. A report that a killed writer left with a
+// journal is opened read-write first, so that the journal is rolled back
+// and the committed rows are seen.
+int openForReading(const std::string& path, const char* op)
 {
     int rc = -1;
     if (platform::fileExists(path + "-journal"))
         rc = openReport(path, SQLITE_OPEN_READWRITE, op);
     if (rc != 0)
         rc = openReport(path, SQLITE_OPEN_READONLY, op);
-    if (rc != 0)
+    return rc;
+}
+
+// Reads the header row of the report at path. 0, -1, -2.
+int loadHeader(const std::string& path, _SiteRepInfo_* out, const char* op)
+{
+    if (openForReading(path, op) != 0)
         return -1;
     _SiteRepInfo_ info;
     SQLREP_SRI_LoadBlank_SiteRepInfo(&info);
     int found = 0;
-    rc = SQLREP_SRI_GetEntry(ReportDB, 1, &info, &found);
+    int rc = SQLREP_SRI_GetEntry(ReportDB, 1, &info, &found);
     SQLREP_CloseCurrentDataBase();
     if (rc != 0 || !found) {
         std::printf("%s(...): Error %d, no header row in \"%s\"\n", op, rc, path.c_str());
@@ -316,7 +322,7 @@ int SQLREP_ReOpenCurrentReport()
 int SQLREP_OpenDataBaseForRead(const std::string& path)
 {
     Locker lock(&GLOBAL_AppLock);
-    return openReport(path, SQLITE_OPEN_READONLY, "SQLREP_OpenDataBaseForRead");
+    return openForReading(path, "SQLREP_OpenDataBaseForRead");
 }
 
 int SQLREP_CloseCurrentDataBase()
@@ -506,56 +512,63 @@ int SQLREP_Add_NewSector(_Sector_* sector, int* id)
     return 0;
 }
 
+namespace {
+
+// A set-up row of either kind; its need flag is cleared and its ID kept once
+// it is committed.
+int recordSetup(const char* op, _PIM_RLoss_* setup, int vsTime)
+{
+    _PIM_RLoss_ work = *setup;
+    work.PIMvsTime = vsTime;
+    if (vsTime)
+        work.DisplayGraphs = 1;
+    int id = 0;
+    int rc = recordTest(op, setup, work, vsTime ? "PIM_RLoss_vs_Time" : "PIM_RLoss", nullptr,
+                        SQLREP_PRL_AddEntry, &id);
+    if (rc == 0) {
+        (vsTime ? SQLREP_PRLT_NeedNewTestInfo : SQLREP_PRL_NeedNewTestInfo) = 0;
+        (vsTime ? SQLREP_LastPIM_RLoss_vs_TimeIndex : SQLREP_LastPIM_RLossIndex) = id;
+    }
+    return rc;
+}
+
+// A reading of either kind, under the last set-up of its kind.
+int recordReading(const char* op, _PIM_RLOSS_POINT* point, int vsTime)
+{
+    _PIM_RLOSS_POINT work = *point;
+    work.PIMvsTime = vsTime;
+    if (vsTime)
+        work.DisplayGraph = 1;
+    work.PIM_RLossID = vsTime ? SQLREP_LastPIM_RLoss_vs_TimeIndex : SQLREP_LastPIM_RLossIndex;
+    return recordTest(op, point, work, vsTime ? "PIM_RLoss_vsTimePoint" : "PIM_RLoss_Point",
+                      vsTime ? &SQLREP_PRLT_NeedNewTestInfo : &SQLREP_PRL_NeedNewTestInfo,
+                      SQLREP_PRLP_AddEntry, nullptr);
+}
+
+}  // namespace
+
 int SQLREP_Add_PIM_RLoss(_PIM_RLoss_* setup)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLoss_ work = *setup;
-    work.PIMvsTime = 0;
-    int id = 0;
-    int rc = recordTest("SQLREP_Add_PIM_RLoss", setup, work, "PIM_RLoss", nullptr,
-                        SQLREP_PRL_AddEntry, &id);
-    if (rc == 0) {
-        SQLREP_PRL_NeedNewTestInfo = 0;
-        SQLREP_LastPIM_RLossIndex = id;
-    }
-    return rc;
+    return recordSetup("SQLREP_Add_PIM_RLoss", setup, 0);
 }
 
 int SQLREP_Add_PIM_RLoss_Point(_PIM_RLOSS_POINT* point)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLOSS_POINT work = *point;
-    work.PIMvsTime = 0;
-    work.PIM_RLossID = SQLREP_LastPIM_RLossIndex;
-    return recordTest("SQLREP_Add_PIM_RLoss_Point", point, work, "PIM_RLoss_Point",
-                      &SQLREP_PRL_NeedNewTestInfo, SQLREP_PRLP_AddEntry, nullptr);
+    return recordReading("SQLREP_Add_PIM_RLoss_Point", point, 0);
 }
 
 int SQLREP_Add_PIM_RLoss_vs_Time(_PIM_RLoss_* setup)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLoss_ work = *setup;
-    work.PIMvsTime = 1;
-    work.DisplayGraphs = 1;
-    int id = 0;
-    int rc = recordTest("SQLREP_Add_PIM_RLoss_vs_Time", setup, work, "PIM_RLoss_vs_Time", nullptr,
-                        SQLREP_PRL_AddEntry, &id);
-    if (rc == 0) {
-        SQLREP_PRLT_NeedNewTestInfo = 0;
-        SQLREP_LastPIM_RLoss_vs_TimeIndex = id;
-    }
-    return rc;
+    return recordSetup("SQLREP_Add_PIM_RLoss_vs_Time", setup, 1);
 }
 
 int SQLREP_Add_PIM_RLoss_Point_vs_Time(_PIM_RLOSS_POINT* point)
 {
     Locker lock(&GLOBAL_AppLock);
-    _PIM_RLOSS_POINT work = *point;
-    work.PIMvsTime = 1;
-    work.DisplayGraph = 1;
-    work.PIM_RLossID = SQLREP_LastPIM_RLoss_vs_TimeIndex;
-    return recordTest("SQLREP_Add_PIM_RLoss_Point_vs_Time", point, work, "PIM_RLoss_vsTimePoint",
-                      &SQLREP_PRLT_NeedNewTestInfo, SQLREP_PRLP_AddEntry, nullptr);
+    return recordReading("SQLREP_Add_PIM_RLoss_Point_vs_Time", point, 1);
 }
 
 int SQLREP_Add_PIMvsFreq(_PIMvsFreq_* test)

@@ -77,7 +77,7 @@ int SQLREP_SetupReportDB(sqlite3* db);
 
 // Connection management of the current report.
 int SQLREP_ReOpenCurrentReport();                    // read-write, no create
-int SQLREP_OpenDataBaseForRead(const std::string& path);
+int SQLREP_OpenDataBaseForRead(const std::string& path);  // read-only (read-write after a killed writer)
 int SQLREP_CloseCurrentDataBase();                   // twice does nothing; 0
 
 // Reads the header row (ID 1) of the open ReportDB into the record.

@@ -1,13 +1,14 @@
 #include "shell/MainMenu.h"
 
+#include "core/ActiveWindow.h"
 #include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "files/FilesGlobals.h"
 #include "files/ManageResources_Form.h"
 #include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/STR.h"
-#include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DTX_Form.h"
@@ -31,20 +32,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <cstdio>
 #include <cstring>
-
-int TxOnVisable = 0;
 
 namespace {
 
 const char* const ActiveReport = "/pim/reports/Active.report";
 const char* const ReportFolder = "/pim/reports/";
 const char* const ReportTemp = "/pim/reports/temp";
-
-// Mailbox codes carried out by the menu itself.
-enum { CMD_EnterDirect = 9, CMD_LeaveDirect = 10 };
 
 // The proposed name of a kept report: the report's stored name with every
 // character that file names cannot hold turned into "_".
@@ -62,6 +57,9 @@ QString cleanReportName(const char* name)
 MainMenu::MainMenu(QWidget* parent, const char* name, Qt::WindowFlags)
     : frm_MainMenu(parent, name, Qt::Window | Qt::FramelessWindowHint)
     , Config(nullptr, nullptr, {})
+    , Remote(this)
+    , EventLoopTimer(Remote.EventTimer)
+    , TxBlinkTimer(Remote.BlinkTimer)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{btn_Exit_SCPI_Direct, btn_Direct_TxOff, lbl_SCPIDirect,
                                                       btn_Shut_Down, TextLabel1, btn_Tavexo})
@@ -70,22 +68,16 @@ MainMenu::MainMenu(QWidget* parent, const char* name, Qt::WindowFlags)
 
     TakeCareOfAutoSaveReport();
 
-    EventLoopTimer = new QTimer(this);
-    EventLoopTimer->setSingleShot(true);
-    connect(EventLoopTimer, &QTimer::timeout, this, &MainMenu::EventLoop);
-    Command = 0;
-    EventLoopTimer->start(500);
-
-    DirectMode = false;
-    TxBlinkTimer = new QTimer(this);
-    TxBlinkTimer->setSingleShot(true);
-    connect(TxBlinkTimer, &QTimer::timeout, this, &MainMenu::SCPI_DirectUpdateTxOn);
+    Remote.ShowDirectMode = [this](bool on) { ShowDirectMode(on); };
+    Remote.ShowTxOn = [this](bool on) { btn_Direct_TxOff->setVisible(on); };
+    Remote.Start(500);
 }
 
 void MainMenu::show()
 {
     QWidget::show();
-    EventLoopTimer->start(1000);
+    GLOBAL_SetActiveWindow(ActiveWindow::MainMenu);
+    Remote.Start(1000);
 }
 
 int MainMenu::TakeCareOfAutoSaveReport()
@@ -204,101 +196,22 @@ void MainMenu::DTF_Clicked()
     printf("MainMenu::DTF_Clicked(): Used By Remote Exiting\n");
 }
 
-void MainMenu::EnterDirectMode()
+void MainMenu::ShowDirectMode(bool on)
 {
-    Gp_Hardware->SetToSCPI_DirectMode();
-    DirectMode = true;
-    btn_Exit_SCPI_Direct->show();
-    lbl_SCPIDirect->show();
+    btn_Exit_SCPI_Direct->setVisible(on);
+    lbl_SCPIDirect->setVisible(on);
     for (QWidget* w : {btn_PIM_RLoss, btn_PIM_vs_Time, btn_Freq_Sweep, btn_IM_Sweep, btn_Configure,
                        btn_ManageReports, btn_QuickStartGuide, btn_ManageResources})
-        w->hide();
-    SCPI_DirectUpdateTxOn();
+        w->setVisible(!on);
 }
 
-void MainMenu::LeaveDirectMode()
-{
-    Gp_Hardware->SetToSCPI_NormalMode();
-    DirectMode = false;
-    btn_Exit_SCPI_Direct->hide();
-    lbl_SCPIDirect->hide();
-    for (QWidget* w : {btn_PIM_RLoss, btn_PIM_vs_Time, btn_Freq_Sweep, btn_IM_Sweep, btn_Configure,
-                       btn_ManageReports, btn_QuickStartGuide, btn_ManageResources})
-        w->show();
-}
+void MainMenu::ExitSCPI_Direct() { Remote.ExitSCPI_Direct(); }
+void MainMenu::EventLoop() { Remote.EventLoop(); }
+void MainMenu::SCPI_DirectUpdateTxOn() { Remote.SCPI_DirectUpdateTxOn(); }
+void MainMenu::ExecuteCommand(int command, void* data) { GLOBAL_RemoteMailbox.ExecuteCommand(command, data); }
+int MainMenu::ExecuteCommandWait(int command, void* data) { return GLOBAL_RemoteMailbox.ExecuteCommandWait(command, data); }
 
-void MainMenu::ExitSCPI_Direct()
-{
-    // The button runs on the GUI thread, which itself empties the mailbox:
-    // posting there would make it wait for itself.
-    if (DirectMode)
-        LeaveDirectMode();
-}
-
-void MainMenu::EventLoop()
-{
-    EventLoopTimer->stop();
-    const int command = Command.load();
-    if (DirectMode) {
-        if (command == CMD_LeaveDirect)
-            LeaveDirectMode();
-    } else if (command == CMD_EnterDirect) {
-        EnterDirectMode();
-    }
-    Command = 0;
-    EventLoopTimer->start(50);
-}
-
-void MainMenu::SCPI_DirectUpdateTxOn()
-{
-    if (!DirectMode) {
-        btn_Direct_TxOff->hide();
-        return;
-    }
-    int on = 0;
-    int status = 0;
-    CLIENT_GetInt("directtxon", &on, &status, HardwareServer);
-    if (status == 0) {
-        if (on == 0) {
-            btn_Direct_TxOff->hide();
-        } else if (TxOnVisable == 0) {
-            btn_Direct_TxOff->show();
-            TxOnVisable = 1;
-        } else {
-            btn_Direct_TxOff->hide();
-            TxOnVisable = 0;
-        }
-    }
-    TxBlinkTimer->start(500);
-}
-
-void MainMenu::RequestTxBlink()
-{
-    QMetaObject::invokeMethod(TxBlinkTimer, [this] { TxBlinkTimer->start(500); }, Qt::QueuedConnection);
-}
-
-void MainMenu::ExecuteCommand(int command, void* data)
-{
-    while (Command.load() != 0)
-        QThread::msleep(10);
-    CommandData = data;
-    Command = command;
-    RequestTxBlink();
-}
-
-int MainMenu::ExecuteCommandWait(int command, void* data)
-{
-    while (Command.load() != 0)
-        QThread::msleep(25);
-    CommandData = data;
-    Command = command;
-    RequestTxBlink();
-    while (Command.load() != 0)
-        QThread::msleep(25);
-    return 0;
-}
-
-// The remote bridge's handlers; the SCPI command table fills them in.
+// The SCPI handlers reach these through the remote library (remote/RemoteMenu.h).
 int MainMenu::RMT_Set(int, double) { return -1; }
 int MainMenu::RMT_Get(int, double*) { return -1; }
 void MainMenu::DisplaySCPICommandError(char*) {}

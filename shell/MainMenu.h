@@ -5,13 +5,10 @@
 #pragma once
 
 #include "shell/ConfigMenu.h"
+#include "shell/RemoteEventLoop.h"
 #include "shell/frm_MainMenu.h"
 
 #include <QTimer>
-#include <atomic>
-
-// 1 while the blinking transmit indicator of direct mode is in its shown phase.
-extern int TxOnVisable;
 
 class MainMenu : public frm_MainMenu {
     Q_OBJECT
@@ -28,23 +25,16 @@ public:
     // "/pim/reports/Active.report" is made in every case. Returns 0.
     int TakeCareOfAutoSaveReport();
 
-    // Direct mode's widget changes and the hardware server's mode (GUI thread).
-    void EnterDirectMode();
-    void LeaveDirectMode();
-    // Starts the transmit-blink timer for 500 ms on the GUI thread; may be
-    // called from any thread.
-    void RequestTxBlink();
+    // Direct mode's widgets: the banner and exit button shown and the eight
+    // mode buttons hidden, or the other way round.
+    void ShowDirectMode(bool on);
 
     ConfigMenu Config;
-    QTimer* EventLoopTimer;
-    QTimer* TxBlinkTimer;
-    // The mailbox: 0 when empty, else the code waiting for EventLoop(). The
-    // data word is stored before the command word, so the GUI thread sees a
-    // command only together with its data.
-    std::atomic<int> Command{0};
-    std::atomic<void*> CommandData{nullptr};
-    // True while SCPI direct mode is on; written only by the GUI thread.
-    std::atomic<bool> DirectMode{false};
+    // The remote bridge's GUI side: empties the mailbox (core/RemoteBridge.h)
+    // on this thread and switches direct mode with the menu's widgets.
+    RemoteEventLoop Remote;
+    QTimer* EventLoopTimer;  // the bridge's event-loop timer
+    QTimer* TxBlinkTimer;    // the bridge's transmit-blink timer
 
 public slots:
     void Configure_Clicked() override;
@@ -66,7 +56,7 @@ public slots:
     void btn_CLoss_Clicked() override;
 
     // The mailbox slot: carries out the waiting command on the GUI thread,
-    // empties the mailbox and restarts the timer for 50 ms.
+    // empties the mailbox and restarts the timer for 50 ms (the bridge's).
     virtual void EventLoop();
     // Direct mode's transmit indicator: polls "directtxon" every 500 ms and
     // blinks the red indicator while the hardware transmits.
@@ -76,8 +66,8 @@ public slots:
     virtual int RMT_Get(int what, double* value);
     virtual void DisplaySCPICommandError(char* text);
     virtual int GetIdent(char* text);
-    // Waits, 10 ms at a time, until the mailbox is empty, then posts the
-    // command and has the blink timer started.
+    // The mailbox's ExecuteCommand: waits, 10 ms at a time, until the mailbox
+    // is empty, then posts the command and has the blink timer started.
     virtual void ExecuteCommand(int command, void* data);
     // Posts the command like ExecuteCommand (25 ms steps) and waits until the
     // GUI thread has carried it out. Returns 0.

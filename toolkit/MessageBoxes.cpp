@@ -74,6 +74,15 @@ void drainPending()
     g_draining = false;
 }
 
+// Set on a box whose trace line was printed when it was asked for.
+const char* const kTraced = "kivaroTraced";
+
+void printTrace(const QString& caption, QString text)
+{
+    text.replace('\n', "\\n");
+    printf("MessageBox \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+}
+
 // Prints the trace line of a box being shown.
 class BoxWatcher : public QObject {
 public:
@@ -84,10 +93,12 @@ protected:
     {
         if (e->type() == QEvent::Show && !e->spontaneous()) {
             auto* box = static_cast<QWidget*>(obj);
+            if (box->property(kTraced).toBool()) {
+                box->setProperty(kTraced, false);
+                return false;
+            }
             auto* label = box->findChild<QLabel*>("lbl_Message");
-            QString text = label ? label->text() : QString();
-            text.replace('\n', "\\n");
-            printf("MessageBox \"%s\": %s\n", qPrintable(box->windowTitle()), qPrintable(text));
+            printTrace(box->windowTitle(), label ? label->text() : QString());
         }
         return false;
     }
@@ -114,6 +125,30 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
         [p = Pending{which, caption, text}] {
             g_pending.push_back(p);
             drainPending();
+        },
+        Qt::QueuedConnection);
+    return MSGBOX_POSTED;
+}
+
+int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
+{
+    if (!sharedBox(which)) {
+        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        return MSGBOX_NO_BOX;
+    }
+    printTrace(caption, text);
+    QMetaObject::invokeMethod(
+        qApp,
+        [which, caption, text] {
+            QDialog* box = sharedBox(which);
+            if (!box)
+                return;
+            box->findChild<QLabel*>("lbl_Message")->setText(text);
+            box->setWindowTitle(caption);
+            if (!box->isVisible()) {
+                box->setProperty(kTraced, true);
+                box->show();
+            }
         },
         Qt::QueuedConnection);
     return MSGBOX_POSTED;

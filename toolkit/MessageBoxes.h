@@ -34,6 +34,13 @@ void MSGBOX_CreateSharedBoxes();
 // once and never waits for the GUI thread.
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
 
+// Shows a shared box with a caption and a text without waiting for the user,
+// from any thread: the trace line is printed at once, and the box is shown on
+// the GUI thread. A box of that kind that is still open takes the newer text
+// instead of a second box piling up, so one tap clears a burst. Returns
+// MSGBOX_POSTED (MSGBOX_NO_BOX when the box has not been created).
+int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text);
+
 // Parts of the boxes' forms.
 // Makes box print one trace line with its caption and the text of its
 // "lbl_Message" label whenever it is shown; with ignoreEscape the Escape key

@@ -8,6 +8,7 @@
 #include "TestStatusBar.h"
 
 #include "core/Global.h"
+#include "core/RemoteBridge.h"
 #include "files/ManageResources_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
@@ -378,7 +379,7 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     const size_t mark = sim.requests().size();
     std::thread server([&] { menu.ExecuteCommand(9, nullptr); });
     server.join();
-    ASSERT_TRUE(waitFor([&] { return menu.DirectMode.load(); }));
+    ASSERT_TRUE(waitFor([&] { return GLOBAL_RemoteMailbox.InDirectMode(); }));
     EXPECT_TRUE(menu.lbl_SCPIDirect->isVisible());
     EXPECT_TRUE(menu.btn_Exit_SCPI_Direct->isVisible());
     for (QWidget* w : {menu.btn_PIM_RLoss, menu.btn_PIM_vs_Time, menu.btn_Freq_Sweep, menu.btn_IM_Sweep,
@@ -389,7 +390,7 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     std::vector<std::string> requests = sim.requests(mark);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front(), "set:scpi_direct_on \n");
-    EXPECT_EQ(menu.Command.load(), 0);
+    EXPECT_EQ(GLOBAL_RemoteMailbox.Pending(), 0);
 
     // Not transmitting: the indicator stays hidden. Transmitting: it blinks.
     EXPECT_TRUE(waitFor([&] { return sim.requests(mark).size() >= 3; }));
@@ -411,7 +412,7 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
         menu.ExecuteCommand(9, nullptr);
         menu.ExecuteCommandWait(10, nullptr);
     });
-    while (menu.DirectMode.load())
+    while (GLOBAL_RemoteMailbox.InDirectMode())
         QTest::qWait(10);
     again.join();
     EXPECT_FALSE(menu.lbl_SCPIDirect->isVisible());
@@ -428,9 +429,10 @@ TEST_F(MainMenuTest, ExitButtonLeavesDirectMode)
 {
     MainMenu menu;
     menu.show();
-    menu.EnterDirectMode();
+    GLOBAL_RemoteMailbox.ExecuteCommand(9);
+    ASSERT_TRUE(waitFor([&] { return GLOBAL_RemoteMailbox.InDirectMode(); }));
     QTest::mouseClick(menu.btn_Exit_SCPI_Direct, Qt::LeftButton);
-    EXPECT_FALSE(menu.DirectMode.load());
+    EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
     EXPECT_TRUE(menu.btn_Configure->isVisible());
     EXPECT_FALSE(menu.btn_Exit_SCPI_Direct->isVisible());
 }

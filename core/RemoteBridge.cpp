@@ -1,0 +1,121 @@
+#include "core/RemoteBridge.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+const char* const RMT_TEXT_NOT_PVT = "SCPI Command Error !!!\nKivaro must be in PIM vs. Time";
+const char* const RMT_TEXT_NOT_MENU = "SCPI Command Error !!!\nKivaro must be in Main-Menu";
+const char* const RMT_TEXT_NOT_MENU_PVT = "SCPI Command Error !!!\nKivaro must be in Main-Menu or PIM vs. Time";
+const char* const RMT_TEXT_NOT_DTX = "SCPI Command Error !!!\nKivaro must be in Tavexo";
+const char* const RMT_TEXT_BUSY = "SCPI Command Error !!!\nKivaro is Busy";
+const char* const RMT_TEXT_DIRECT_MODE = "SCPI Command Error !!!\nIn Direct Mode";
+const char* const RMT_CAPTION_REFUSED = "SCPI Command Error !!!";
+const char* const RMT_TEXT_IM_OUT_OF_BAND = "IM Error !!!\nIM is not in the Rx Band";
+const char* const RMT_CAPTION_IM = "IM Error !!!";
+
+RemoteMailbox GLOBAL_RemoteMailbox;
+RemoteHooks GLOBAL_RemoteHooks;
+
+namespace {
+
+void waitEmpty(const std::atomic<int>& word, int stepMs)
+{
+    while (word.load(std::memory_order_acquire) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+}
+
+RemoteDecision refuse(const char* text, const char* caption = RMT_CAPTION_REFUSED)
+{
+    return {RemoteAction::Refuse, text, caption};
+}
+
+}  // namespace
+
+void RemoteMailbox::post(int code, void* data, int stepMs)
+{
+    waitEmpty(command_, stepMs);
+    data_.store(data, std::memory_order_release);
+    command_.store(code, std::memory_order_release);
+    if (OnPosted)
+        OnPosted();
+}
+
+int RemoteMailbox::ExecuteCommand(int code, void* data)
+{
+    post(code, data, 10);
+    return 0;
+}
+
+int RemoteMailbox::ExecuteCommandWait(int code, void* data)
+{
+    post(code, data, 25);
+    waitEmpty(command_, 25);
+    return 0;
+}
+
+void RemoteMailbox::Clear()
+{
+    data_.store(nullptr, std::memory_order_release);
+    command_.store(0, std::memory_order_release);
+}
+
+bool RemoteDecision::operator==(const RemoteDecision& o) const
+{
+    auto same = [](const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); };
+    return action == o.action && same(text, o.text) && same(caption, o.caption);
+}
+
+RemoteDecision RMT_Decide(int code, const RemoteState& s)
+{
+    if (s.directMode)
+        return {code == RMT_CMD_DIRECT_OFF ? RemoteAction::LeaveDirect : RemoteAction::Nothing};
+
+    const bool inPvt = s.active == ActiveWindow::PIMvsTime;
+    const bool inMenu = s.active == ActiveWindow::MainMenu;
+    switch (code) {
+    case RMT_CMD_PVT_START:
+    case RMT_CMD_PVT_NOISE:
+        if (!inPvt)
+            return refuse(RMT_TEXT_NOT_PVT);
+        if (s.pvtRunning)
+            return {};
+        if (s.imOutOfBand)
+            return refuse(RMT_TEXT_IM_OUT_OF_BAND, RMT_CAPTION_IM);
+        return {RemoteAction::PostToPVT};
+    case RMT_CMD_PVT_STOP:
+        if (!inPvt)
+            return refuse(RMT_TEXT_NOT_PVT);
+        return {s.pvtRunning ? RemoteAction::PostToPVT : RemoteAction::Nothing};
+    case RMT_CMD_PVT_OPEN:
+        if (!inPvt && !inMenu)
+            return refuse(RMT_TEXT_NOT_MENU_PVT);
+        return {s.pvtRunning ? RemoteAction::Nothing : RemoteAction::OpenPVT};
+    case RMT_CMD_PVT_REFRESH:
+        if (!inPvt)
+            return refuse(RMT_TEXT_NOT_MENU_PVT);
+        return {s.pvtRunning ? RemoteAction::Nothing : RemoteAction::PostToPVT};
+    case RMT_CMD_DIRECT_ON:
+        return {RemoteAction::EnterDirect};
+    case RMT_CMD_DTF_CAL_INIT:
+    case RMT_CMD_DTF_CAL_LOAD:
+    case RMT_CMD_DTF_CAL_OPEN:
+    case RMT_CMD_DTF_CAL_SHORT:
+    case RMT_CMD_DTF_CAL_FIN:
+    case RMT_CMD_DTF_MEAS:
+    case RMT_CMD_DTP_CAL_LOAD:
+    case RMT_CMD_DTP_MEAS:
+    case RMT_CMD_DTX_UNITS:
+        if (s.active != ActiveWindow::DTX)
+            return refuse(RMT_TEXT_NOT_DTX);
+        if (s.dtxBusy)
+            return refuse(RMT_TEXT_BUSY);
+        return {RemoteAction::PostToDTX};
+    case RMT_CMD_DTX_OPEN:
+        if (!inMenu && s.active != ActiveWindow::DTX)
+            return refuse(RMT_TEXT_NOT_MENU);
+        return {RemoteAction::OpenDTX};
+    default:
+        return {};  // 0, 10 outside direct mode, 201 and unknown codes
+    }
+}

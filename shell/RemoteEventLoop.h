@@ -1,0 +1,52 @@
+// The GUI-thread side of the remote bridge: empties the command mailbox
+// (core/RemoteBridge.h) every 50 ms, carries each code out or refuses it with
+// a box, switches SCPI direct mode and blinks the transmit indicator while the
+// hardware server transmits in direct mode. The main menu owns one and
+// connects its widgets through ShowDirectMode and ShowTxOn; its EventLoop,
+// ExitSCPI_Direct and SCPI_DirectUpdateTxOn slots are these.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QTimer;
+
+class RemoteEventLoop : public QObject {
+    Q_OBJECT
+public:
+    explicit RemoteEventLoop(QObject* parent = nullptr);
+    ~RemoteEventLoop() override;
+
+    // Arms the event-loop timer single-shot for ms.
+    void Start(int ms);
+    // One run of the mailbox: carries out or refuses the waiting code,
+    // empties the mailbox and re-arms the timer for 50 ms.
+    void EventLoop();
+    // Leaves direct mode at once (the exit button, on the GUI thread: posting
+    // into the mailbox it would itself have to empty would freeze it).
+    void ExitSCPI_Direct();
+    // The transmit-indicator poll: "directtxon" from the hardware server,
+    // every 500 ms while direct mode is on.
+    void SCPI_DirectUpdateTxOn();
+
+    // The main menu's widgets of direct mode: true shows lbl_SCPIDirect and
+    // btn_Exit_SCPI_Direct and hides the eight mode buttons, false undoes it.
+    std::function<void(bool)> ShowDirectMode;
+    // Shows or hides the transmit indicator btn_Direct_TxOff.
+    std::function<void(bool)> ShowTxOn;
+
+    // How long opening a screen waits for the other remote-driven screen to
+    // close before it refuses with the busy text.
+    int OpenTimeoutMs = 2000;
+
+    QTimer* EventTimer;
+    QTimer* BlinkTimer;
+
+private:
+    void carryOut(int code);
+    bool closeOtherScreen(QObject* screen);
+    void enterDirect();
+    void leaveDirect();
+
+    bool txOnVisible_ = false;
+};

@@ -1,0 +1,51 @@
+// Decodes a PNG file for the tests: header fields and the raw rows.
+#pragma once
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct DecodedPng {
+    bool ok = false;
+    unsigned width = 0, height = 0;
+    int depth = 0, colourType = -1, interlace = -1;
+    std::vector<unsigned char> pixels;  // rows as stored, no gaps
+    // Red, green and blue of a pixel of an RGB image.
+    std::vector<int> rgb(unsigned x, unsigned y) const
+    {
+        const unsigned char* p = &pixels[(size_t(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+inline DecodedPng readPng(const std::string& hostPath)
+{
+    DecodedPng out;
+    FILE* f = std::fopen(hostPath.c_str(), "rb");
+    if (!f)
+        return out;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return DecodedPng{};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    out.width = png_get_image_width(png, info);
+    out.height = png_get_image_height(png, info);
+    out.depth = png_get_bit_depth(png, info);
+    out.colourType = png_get_color_type(png, info);
+    out.interlace = png_get_interlace_type(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out.pixels.resize(rowBytes * out.height);
+    for (unsigned y = 0; y < out.height; ++y)
+        png_read_row(png, &out.pixels[rowBytes * y], nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    out.ok = true;
+    return out;
+}

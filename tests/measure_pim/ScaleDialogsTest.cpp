@@ -1,0 +1,203 @@
+// The PIM scale dialog and the receiver bandwidth dialog against the
+// simulated hardware server: limits on the keypad in dBm and dBc, Default,
+// units, the buzzer's mute flag, and the sample count each dialog sends.
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Receiver.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/RxBandWidth_Form.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ScaleDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        receiver.NOS_Selectable = 1;
+        Gp_Receiver = &receiver;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+    }
+    void TearDown() override
+    {
+        Gp_Receiver = nullptr;
+        Gp_Buzzer = nullptr;
+    }
+    std::vector<std::string> since(size_t mark) { return sim.requests(mark); }
+
+    // Opens a boundary's keypad, records what it shows, types or cancels.
+    QString enter(ConfigScale3Range_Form& d, const char* button, const char* typed)
+    {
+        QString shown;
+        answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+            KeyPad* kp = Gp_NumericKeyPad;
+            shown = kp->windowTitle() + "|" + kp->lbl_Prompt->text() + "|" + kp->lbl_Units->text() + "|" +
+                    kp->lbl_Limits->text();
+            if (!typed) {
+                clickButton(pad, "btn_Esc");
+                return;
+            }
+            kp->lbl_Value->setText(typed);
+            clickButton(pad, "btn_Ent");
+        });
+        clickButton(&d, button);
+        return shown;
+    }
+
+    TestRoot root;
+    HwSim sim;
+    std::unique_ptr<Buzzer> buzzer;
+    Receiver receiver;
+};
+
+QString texts(const ConfigScale3Range_Form& d)
+{
+    return d.btn_YR_Boundary->text() + " " + d.btn_GY_Boundary->text();
+}
+
+}  // namespace
+
+TEST_F(ScaleDialogs, LimitsInDBcAndDBmOnTheKeypad)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    buzzer->Mute = true;
+    d.PassLimit = -97;
+    d.FailLimit = -77;
+    d.DisplayUnits = 0;
+    d.TxPower = 43;
+    d.Update();
+    EXPECT_EQ(texts(d), "-140dBc -120dBc");
+    EXPECT_TRUE(d.rbtn_dBc->isChecked());
+    EXPECT_TRUE(d.rbtn_NF_Med->isChecked());  // the receiver's count
+
+    EXPECT_EQ(enter(d, "btn_YR_Boundary", "-150"),
+              "Set Meter Min Pass Value|Pass Level|dBc|Limits: -183.0 to -103.0 dBc");
+    EXPECT_DOUBLE_EQ(d.PassLimit, -107.0);
+    EXPECT_EQ(enter(d, "btn_GY_Boundary", nullptr),
+              "Set Meter Max Fail Value|Fail Level|dBc|Limits: -183.0 to -103.0 dBc");
+    EXPECT_DOUBLE_EQ(d.FailLimit, -77.0);
+
+    d.rbtn_dBm->click();
+    EXPECT_EQ(d.DisplayUnits, 1);
+    EXPECT_EQ(texts(d), "-107dBm -77dBm");  // the stored limits did not move
+    EXPECT_EQ(enter(d, "btn_GY_Boundary", "-70"),
+              "Set Meter Max Fail Value|Fail Level|dBm|Limits: -140.0 to -60.0 dBm");
+    EXPECT_DOUBLE_EQ(d.FailLimit, -70.0);
+
+    const size_t mark = sim.requests().size();
+    clickButton(&d, "btn_Default");
+    EXPECT_DOUBLE_EQ(d.PassLimit, -97.0);
+    EXPECT_DOUBLE_EQ(d.FailLimit, -77.0);
+    EXPECT_EQ(d.DisplayUnits, 0);
+    EXPECT_EQ(texts(d), "-140dBc -120dBc");
+    // Default leaves the buzzer and the count alone: the count is read, not sent.
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"get:rxnos\n"}));
+    EXPECT_TRUE(buzzer->Mute);
+}
+
+TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    buzzer->Mute = true;
+    d.Update();
+    EXPECT_TRUE(d.rbtn_BuzzerOff->isChecked());
+
+    size_t mark = sim.requests().size();
+    d.rbtn_NF_High->click();
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n"}));
+    answerModalClick("ConfigPimSCale", "btn_Cancle");
+    EXPECT_EQ(d.exec(), 0);
+    long count = 0;
+    receiver.GetNumberOfSamples(&count);
+    EXPECT_EQ(count, 4);  // kept although the dialog was cancelled
+
+    // Showing the count read back does not send it again.
+    mark = sim.requests().size();
+    d.rbtn_NF_Med->click();
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 16\n", "get:rxnos\n"}));
+
+    d.rbtn_BuzzerOn->click();
+    EXPECT_EQ(d.BuzzerEnabled, 1);
+    EXPECT_FALSE(buzzer->Mute);
+    // Opening muted silenced the buzzer; switching on beeps once.
+    EXPECT_EQ(root.read("/dev/pwm"), "0\n1 2000\n");
+    QTest::qWait(400);  // the test beep ends by itself
+    EXPECT_EQ(root.read("/dev/pwm"), "0\n1 2000\n0\n");
+}
+
+TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    d.FixedSamples = true;
+    d.Update();
+    d.show();
+    EXPECT_TRUE(d.rbtn_NF_High->isChecked());
+    EXPECT_FALSE(d.rbtn_NF_High->isEnabled());
+    EXPECT_TRUE(d.rbtn_NF_Low->isHidden());
+    EXPECT_TRUE(d.rbtn_NF_Med->isHidden());
+    d.hide();
+
+    ConfigScale3Range_Form e(nullptr, "ConfigPimSCale");
+    receiver.NOS_Selectable = 0;
+    const size_t mark = sim.requests().size();
+    e.Update();
+    e.show();
+    EXPECT_TRUE(e.btng_NoiseFloor->isHidden());
+    EXPECT_TRUE(since(mark).empty());
+    e.hide();
+}
+
+TEST_F(ScaleDialogs, BandwidthDialogSendsTheChosenCountEvenOnCancel)
+{
+    RxBandWidth_Form d(nullptr, "RxBandWidth");
+    answerModal("RxBandWidth", [](QWidget* w) {
+        auto* form = static_cast<RxBandWidth_Form*>(w);
+        EXPECT_TRUE(form->rb_NOS_16K->isChecked());
+        form->rb_NOS_4K->click();
+        clickButton(w, "btn_Cancel");
+    });
+    EXPECT_EQ(d.exec(), 0);
+    long count = 0;
+    receiver.GetNumberOfSamples(&count);
+    EXPECT_EQ(count, 4);
+
+    // A count outside the list: nothing selected, the same count sent back.
+    ASSERT_EQ(receiver.SetNumberOfSamples(5), 0);
+    size_t mark = sim.requests().size();
+    answerModal("RxBandWidth", [](QWidget* w) {
+        EXPECT_EQ(static_cast<RxBandWidth_Form*>(w)->btngrp_NOS_Buttons->checkedButton(), nullptr);
+        clickButton(w, "btn_OK");
+    });
+    d.exec();
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"get:rxnos\n", "set:rxnos 5\n"}));
+
+    // No count read back and none chosen: nothing is sent.
+    sim.send("sim.fault rxnos ERROR 5");
+    mark = sim.requests().size();
+    answerModalClick("RxBandWidth", "btn_OK");
+    d.exec();
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"get:rxnos\n"}));
+}

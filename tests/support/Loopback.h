@@ -1,0 +1,7 @@
+// Loopback TCP helpers for tests and benchmarks.
+#pragma once
+
+// A free loopback port (bound once and released).
+int freeTcpPort();
+// A connected socket to 127.0.0.1:port, or -1.
+int connectLoopback(int port);
