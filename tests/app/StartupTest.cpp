@@ -11,6 +11,7 @@
 
 #include "app/Startup.h"
 #include "core/Global.h"
+#include "files/FilesGlobals.h"
 #include "files/ManageResources_Form.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"

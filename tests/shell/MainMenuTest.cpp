@@ -9,6 +9,7 @@
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/FilesGlobals.h"
 #include "files/ManageResources_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
