@@ -54,8 +54,13 @@
 #include "toolkit/TextKeyBoard.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,40 @@ void installHooks()
     GLOBAL_RemoteHooks.captureScreen = [](const std::string& path) {
         return FB_CaptureScreenToPNG("/dev/fb0", path.c_str());
     };
+}
+
+// SIGTERM and SIGINT end the event loop on the GUI thread: the handler only
+// writes a byte into a pipe, a notifier on the GUI thread reads it and quits,
+// so the program leaves the event loop the ordinary way and exits with 0.
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    (void)!::write(quitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void quitOnSignals(QApplication& app)
+{
+    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        perror("quitOnSignals(): pipe");
+        return;
+    }
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        while (::read(quitPipe[0], &byte, 1) == 1) {
+        }
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -212,6 +251,7 @@ int KIVARO_Run(int argc, char** argv)
     // The application object takes the user's locale; numbers in files, trace
     // lines and replies are always written and read with a decimal point.
     setlocale(LC_NUMERIC, "C");
+    quitOnSignals(app);
 
     auto* splash = new Logo_Form(nullptr, "Logo", Qt::Window | Qt::FramelessWindowHint);
     splash->show();
