@@ -40,5 +40,36 @@ DAS_Tx_Form* Gp_DAS_Tx_Form = nullptr;
 DAS_Rx_Form* Gp_DAS_Rx_Form = nullptr;
 DTX_Form* Gp_DTX_Form = nullptr;
 CLoss_Form* Gp_CLoss_Form = nullptr;
-MainMenu* PIM_T = nullptr;
 IPSettings_Form* Gp_IPSettings_Form = nullptr;
+QWidget* Gp_PIM_RLoss_2_Form = nullptr;
+QWidget* Gp_PIMSweep_Form = nullptr;
+QWidget* Gp_ReportManeger_From = nullptr;
+std::atomic<MainMenu*> PIM_T{nullptr};
+
+_FrequencyInfo_ LIMITS_FrequencyInfo = {};
+_HardwareInfo_ HardwareInfo;
+
+int LIMITS_LoadFreqInfo()
+{
+    _FrequencyInfo_& f = LIMITS_FrequencyInfo;
+    f.Valid = 1;
+    f.NumberOfBands = 2;
+    f.TxMinFreq[0] = 1930;
+    f.TxMinFreq[1] = 2110;
+    f.TxMaxFreq[0] = 1990;
+    f.TxMaxFreq[1] = 2170;
+    f.RxMinFreq[0] = 1710;
+    f.RxMinFreq[1] = 1850;
+    f.RxMaxFreq[0] = 1770;
+    f.RxMaxFreq[1] = 1910;
+    return 0;
+}
+
+int HARDWARE_LoadHardwareInfo()
+{
+    HardwareInfo.Band = "1900";
+    HardwareInfo.Version = "1.2.3";
+    HardwareInfo.CalDate = "5/6/10";
+    HardwareInfo.CalDueDate = "5/6/11";
+    return 0;
+}

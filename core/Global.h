@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRecursiveMutex>
+#include <atomic>
 #include <string>
 
 class Hardware;
@@ -32,7 +33,11 @@ class DAS_Rx_Form;
 class DTX_Form;
 class CLoss_Form;
 class MainMenu;
+class Report_Form;
+class SiteInfo;
+class ManageReport_Form;
 class IPSettings_Form;
+class QWidget;
 class Settings;
 struct _Server_;
 
@@ -82,6 +87,39 @@ extern DAS_Tx_Form* Gp_DAS_Tx_Form;
 extern DAS_Rx_Form* Gp_DAS_Rx_Form;
 extern DTX_Form* Gp_DTX_Form;
 extern CLoss_Form* Gp_CLoss_Form;
-extern MainMenu* PIM_T;
-// The network settings dialog, created once by start-up.
+extern Report_Form* Gp_ReportForm;
+extern SiteInfo* Gp_SiteInfoForm;
+extern ManageReport_Form* Gp_ManageReport_Form;
 extern IPSettings_Form* Gp_IPSettings_Form;
+// Kept for older screens that are not built; they stay empty.
+extern QWidget* Gp_PIM_RLoss_2_Form;
+extern QWidget* Gp_PIMSweep_Form;
+extern QWidget* Gp_ReportManeger_From;
+
+// The main menu, published by main() only once it is completely built: a
+// server thread reads either null or the finished menu.
+extern std::atomic<MainMenu*> PIM_T;
+
+// Fixed frequency and hardware records that nothing else reads.
+struct _FrequencyInfo_ {
+    int Valid;
+    int NumberOfBands;
+    double TxMinFreq[20];
+    double TxMaxFreq[20];
+    double RxMinFreq[20];
+    double RxMaxFreq[20];
+};
+extern _FrequencyInfo_ LIMITS_FrequencyInfo;
+
+struct _HardwareInfo_ {
+    std::string Band;
+    std::string Version;
+    std::string CalDate;
+    std::string CalDueDate;
+};
+extern _HardwareInfo_ HardwareInfo;
+
+// Valid 1, two bands: 1930-1990 / 2110-2170 and 1710-1770 / 1850-1910 MHz. Returns 0.
+int LIMITS_LoadFreqInfo();
+// "1900", "1.2.3", "5/6/10", "5/6/11". Returns 0.
+int HARDWARE_LoadHardwareInfo();

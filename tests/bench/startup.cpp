@@ -1,0 +1,150 @@
+// Start-up time and memory: the time from starting kivaro (offscreen, on a
+// demo-style device root, with the hardware-server simulator) until it prints
+// "Kivaro Running", and its peak resident memory, beside a bare Qt widget
+// program started the same way (this program with --bare). Median of N runs
+// (10). Exits with 1 when kivaro takes 3x the bare program's time or more,
+// or 2x its memory or more.
+//   startup [N]
+#include "FreePort.h"
+#include "HwSim.h"
+#include "TestRoot.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double ms = -1;   // until the start line
+    long peakKiB = 0; // peak resident memory
+};
+
+// Starts program, reads its output until the line "Kivaro Running", ends it
+// with SIGTERM and collects its peak memory.
+Run measure(const std::string& program, const std::vector<std::string>& args)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<std::string> all = {program};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    Run run;
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, size_t(n));
+        if (text.find("Kivaro Running\n") != std::string::npos) {
+            run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+    }
+    ::kill(pid, SIGTERM);
+    int status;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    ::close(out[0]);
+    run.peakKiB = usage.ru_maxrss;
+    return run;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int bare(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget w(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    w.setGeometry(0, 0, 800, 600);
+    w.show();
+    QApplication::processEvents();
+    std::printf("Kivaro Running\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+std::string le32(int v)
+{
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 255);
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--bare")
+        return bare(1, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+
+    TestRoot root;
+    std::string eeprom = le32(301) + std::string(12, '\0');
+    for (int v : {2026, 1, 15, 2099, 12, 31})
+        eeprom += le32(v);
+    root.write("/dev/i2c/0/50.bin", eeprom);
+    root.write("/dev/pwm", "");
+    root.write("/etc/eth0-setting", "IP=192.168.1.120\nMask=255.255.255.0\nGateway=192.168.1.1\n"
+                                    "DNS=192.168.1.1\nMAC=00:1A:2B:3C:4D:5E\n");
+    root.write("/pim/QSG/QSG.html", "<html><body>Quick start</body></html>");
+    HwSim sim;
+    if (!sim.ok()) {
+        std::fprintf(stderr, "hwsim: %s\n", sim.why().c_str());
+        return 2;
+    }
+    char self[4096];
+    ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0)
+        return 2;
+    self[len] = '\0';
+
+    std::vector<double> kivaroMs, bareMs, kivaroKiB, bareKiB;
+    for (int i = 0; i < runs; ++i) {
+        Run k = measure(KIVARO_PROGRAM_PATH, {});
+        Run b = measure(self, {"--bare"});
+        if (k.ms < 0 || b.ms < 0) {
+            std::fprintf(stderr, "a program did not print its start line\n");
+            return 2;
+        }
+        kivaroMs.push_back(k.ms);
+        bareMs.push_back(b.ms);
+        kivaroKiB.push_back(double(k.peakKiB));
+        bareKiB.push_back(double(b.peakKiB));
+    }
+    const double km = median(kivaroMs), bm = median(bareMs), kk = median(kivaroKiB), bk = median(bareKiB);
+    std::printf("start-up, median of %d: kivaro %.1f ms, %.0f KiB peak; bare Qt program %.1f ms, %.0f KiB peak; "
+                "ratios %.2fx time, %.2fx memory (goals under 3x and 2x)\n",
+                runs, km, kk, bm, bk, km / bm, kk / bk);
+    return km / bm < 3.0 && kk / bk < 2.0 ? 0 : 1;
+}

@@ -1,0 +1,471 @@
+// The main menu: the active report left from the previous run, the buttons
+// and the screens they open, the remote-mode box with its outside program,
+// and SCPI direct mode through the mailbox against the simulator.
+#include "HwSim.h"
+#include "InstrumentObjects.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+#include "TestStatusBar.h"
+
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "files/FilesGlobals.h"
+#include "files/ManageResources_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "instrument/IconBar.h"
+#include "measure/distance/CLoss_Form.h"
+#include "measure/distance/DTX_Form.h"
+#include "measure/pim/PIM_RLOSS_From.h"
+#include "measure/pim/PIMvsTime_Form.h"
+#include "measure/sweep/DAS_Menu_Form.h"
+#include "measure/sweep/FreqSweep_Form.h"
+#include "measure/sweep/PIMSweep2_Form.h"
+#include "reports/SQLReport.h"
+#include "reportui/RenameReport_Form.h"
+#include "reportui/ViewReport_Form.h"
+#include "toolkit/DTextView.h"
+#include "shell/MainMenu.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const char* const Active = "/pim/reports/Active.report";
+
+// Everything the main menu reaches, published through the Gp_ globals for
+// one test and cleared afterwards.
+class MenuWorld {
+public:
+    explicit MenuWorld(const TestRoot& root)
+    {
+        root.write("/dev/pwm", "");
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        Gp_PIM_RLoss_Form = prl = new PIM_RLOSS_From(nullptr, "PIM and RLoss");
+        Gp_PIMvsTime_Form = pvt = new PIMvsTime_Form(nullptr, "Pim vs Time");
+        Gp_FreqSweep_Form = sweep = new FreqSweep_Form(nullptr, "Freq Sweep");
+        Gp_DAS_Menu_Form = das = new DAS_Menu_Form(nullptr, "DAS Menu");
+        Gp_ManageResources_Form = resources = new ManageResources_Form(nullptr, nullptr);
+        MSGBOX_CreateSharedBoxes();
+    }
+    ~MenuWorld()
+    {
+        for (QWidget* w : std::initializer_list<QWidget*>{prl, pvt, sweep, das, resources})
+            delete w;
+        Gp_PIM_RLoss_Form = nullptr;
+        Gp_PIMvsTime_Form = nullptr;
+        Gp_FreqSweep_Form = nullptr;
+        Gp_DAS_Menu_Form = nullptr;
+        Gp_ManageResources_Form = nullptr;
+        Gp_Buzzer = nullptr;
+    }
+
+    InstrumentObjects objects;
+    std::unique_ptr<Buzzer> buzzer;
+    PIM_RLOSS_From* prl;
+    PIMvsTime_Form* pvt;
+    FreqSweep_Form* sweep;
+    DAS_Menu_Form* das;
+    ManageResources_Form* resources;
+};
+
+// Writes a report file at a device path with the given header state.
+void writeReport(const std::string& path, int blank, int changed, const char* name)
+{
+    ASSERT_EQ(SQLREP_CreateNewReportDB(path), 0);
+    SQL_SiteInfo.Blank = blank;
+    SQL_SiteInfo.Changed = changed;
+    std::snprintf(SQL_SiteInfo.ReportName, sizeof SQL_SiteInfo.ReportName, "%s", name);
+    std::snprintf(SQL_SiteInfo.Site, sizeof SQL_SiteInfo.Site, "%s", "Old Site");
+    ASSERT_EQ(SQLREP_Update_SiteInfo(), 0);
+}
+
+struct Header {
+    bool read = false;
+    int blank = -1, changed = -1;
+    std::string name, site, date;
+};
+
+Header header(const std::string& path)
+{
+    Header h;
+    if (SQLREP_OpenReportAndLoadReportInfo(path) != 0)
+        return h;
+    h.read = true;
+    h.blank = SQL_SiteInfo.Blank;
+    h.changed = SQL_SiteInfo.Changed;
+    h.name = SQL_SiteInfo.ReportName;
+    h.site = SQL_SiteInfo.Site;
+    h.date = SQL_SiteInfo.Date;
+    return h;
+}
+
+std::vector<std::string> savedReports(const TestRoot& root)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root.host("/pim/reports")))
+        if (e.path().extension() == ".report" && e.path().filename() != "Active.report")
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(sim.ok()) << sim.why(); }
+    TestRoot root;
+    HwSim sim;
+    MenuWorld world{root};
+};
+
+}  // namespace
+
+// The report left from the previous run, against the files afterwards. In
+// every case a new blank, stamped active report is made.
+TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
+{
+    enum Answer { None, Ok, Cancel, OkFailThenCancel };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        Answer answer;
+        std::vector<std::string> saved;  // report files beside Active.report afterwards
+    } cases[] = {
+        {"no report", [] {}, None, {}},
+        {"unchanged", [] { writeReport(Active, 0, 0, "Kept"); }, None, {}},
+        {"blank though changed", [] { writeReport(Active, 1, 1, "Kept"); }, None, {}},
+        {"not a database", [&] { root.write(Active, "not a report at all"); }, None, {}},
+        {"changed, OK", [] { writeReport(Active, 0, 1, "Site 7/A"); }, Ok, {"Site_7_A.report"}},
+        {"changed, OK replaces an older save",
+         [&] {
+             root.write("/pim/reports/Site_7_A.report", "older save");
+             writeReport(Active, 0, 1, "Site 7/A");
+         },
+         Ok,
+         {"Site_7_A.report"}},
+        {"changed, Cancel", [] { writeReport(Active, 0, 1, "Site 7/A"); }, Cancel, {}},
+        {"changed, the move fails",
+         [&] {
+             root.write("/pim/reports/Site_7_A.report/inside", "x");
+             writeReport(Active, 0, 1, "Site 7/A");
+         },
+         OkFailThenCancel,
+         {"Site_7_A.report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.host("/pim/reports"));
+        std::filesystem::create_directories(root.host("/pim/reports/temp"));
+        c.prepare();
+        root.write("/dev/pwm", "");
+
+        QStringList seen;  // dialogs in the order shown, with what they showed
+        if (c.answer != None) {
+            answerModal("RenameReport", [&](QWidget* d) {
+                auto* rename = static_cast<RenameReport_Form*>(d);
+                seen << "rename " + rename->FileName + " | " + rename->lbl_Prompt->text() + " | " +
+                            rename->lbl_From->text() + " | buzzer " + QString::fromStdString(root.read("/dev/pwm"));
+                if (c.answer == Cancel) {
+                    clickButton(d, "PushButton1_2");
+                    return;
+                }
+                if (c.answer == OkFailThenCancel) {
+                    answerModal("Warining OK", [&](QWidget* box) {
+                        seen << "warning " + box->windowTitle() + " | " +
+                                    static_cast<frm_WarningOK*>(box)->lbl_Message->text();
+                        answerModal("RenameReport", [&](QWidget* again) {
+                            seen << "rename again " + static_cast<RenameReport_Form*>(again)->FileName;
+                            clickButton(again, "PushButton1_2");
+                        });
+                        clickButton(box, "btn_OK");
+                    });
+                }
+                clickButton(d, "PushButton1");
+            });
+        }
+        MainMenu menu;
+
+        const QString rename = "rename Site_7_A | An Autosave report was found on startup. |              "
+                               "Do you want to save it?  | buzzer 0\n";
+        if (c.answer == None)
+            EXPECT_TRUE(seen.isEmpty()) << seen.join("; ").toStdString();
+        else if (c.answer == OkFailThenCancel)
+            EXPECT_EQ(seen, QStringList({rename, "warning Copying Report | Can't save the report as Site_7_A",
+                                         "rename again Site_7_A"}));
+        else
+            EXPECT_EQ(seen, QStringList({rename}));
+
+        EXPECT_EQ(savedReports(root), c.saved);
+        if (c.answer == Ok) {
+            Header kept = header("/pim/reports/Site_7_A.report");
+            EXPECT_TRUE(kept.read);
+            EXPECT_EQ(kept.site, "Old Site");
+            EXPECT_EQ(kept.changed, 1);
+        }
+        if (c.answer == OkFailThenCancel)
+            EXPECT_TRUE(std::filesystem::is_directory(root.host("/pim/reports/Site_7_A.report")));
+        Header fresh = header(Active);
+        EXPECT_TRUE(fresh.read);
+        EXPECT_EQ(fresh.blank, 1);
+        EXPECT_EQ(fresh.changed, 0);
+        EXPECT_EQ(fresh.name, "");
+        EXPECT_EQ(fresh.site, "");
+        EXPECT_FALSE(fresh.date.empty()) << "the new report carries the date it was made";
+        EXPECT_EQ(SQLREP_ImageLoadDir, "/pim/reports/temp");
+        EXPECT_EQ(SQLREP_ImageSaveDir, "/pim/reports/temp");
+    }
+}
+
+TEST_F(MainMenuTest, WidgetsOfTheNormalMode)
+{
+    MainMenu menu;
+    EXPECT_EQ(menu.size(), QSize(800, 600));
+    EXPECT_TRUE(menu.windowFlags() & Qt::FramelessWindowHint);
+    menu.show();
+    const QStringList hidden = {"btn_Exit_SCPI_Direct", "btn_Direct_TxOff", "lbl_SCPIDirect",
+                                "btn_Shut_Down",        "TextLabel1",       "btn_Tavexo"};
+    const QStringList shown = {"btn_PIM_RLoss", "btn_PIM_vs_Time",     "btn_Freq_Sweep",      "btn_IM_Sweep",
+                               "btn_DTX",       "btn_DAS",             "btn_CLoss",           "btn_DTF",
+                               "btn_ManageReports", "btn_ManageSnapshots", "btn_ManageResources",
+                               "btn_Configure", "btn_QuickStartGuide"};
+    for (const QString& name : hidden)
+        EXPECT_FALSE(menu.findChild<QWidget*>(name)->isVisible()) << name.toStdString();
+    for (const QString& name : shown) {
+        auto* b = menu.findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        EXPECT_TRUE(b->isVisible()) << name.toStdString();
+        EXPECT_EQ(b->size(), QSize(134, 174)) << name.toStdString();
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull()) << "a picture button";
+    }
+    EXPECT_EQ(menu.btn_PIM_RLoss->pos(), QPoint(15, 50));
+    EXPECT_EQ(menu.btn_QuickStartGuide->pos(), QPoint(655, 420));
+    EXPECT_TRUE(menu.EventLoopTimer->isActive());
+    EXPECT_FALSE(menu.TxBlinkTimer->isActive());
+}
+
+// Each screen button shows its screen; the PIM-vs-time button first sets the
+// screen to local use.
+TEST_F(MainMenuTest, ButtonsShowTheirScreens)
+{
+    MainMenu menu;
+    menu.show();
+    world.pvt->InRemote = 1;
+    struct Case {
+        QPushButton* button;
+        QWidget* screen;
+    } cases[] = {
+        {menu.btn_PIM_RLoss, world.prl},        {menu.btn_PIM_vs_Time, world.pvt},
+        {menu.btn_Freq_Sweep, world.sweep},     {menu.btn_IM_Sweep, Gp_PIMSweep2_Form},
+        {menu.btn_DTX, Gp_DTX_Form},            {menu.btn_DAS, world.das},
+        {menu.btn_CLoss, Gp_CLoss_Form},        {menu.btn_ManageResources, world.resources},
+        {menu.btn_Configure, &menu.Config},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.screen->isVisible()) << c.button->objectName().toStdString();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_TRUE(c.screen->isVisible()) << c.button->objectName().toStdString();
+        c.screen->hide();
+    }
+    EXPECT_EQ(world.pvt->InRemote, 0);
+}
+
+// The per-use dialogs: each opens modally under its name and is released.
+TEST_F(MainMenuTest, ManagersOpenForOneUse)
+{
+    MainMenu menu;
+    menu.show();
+    for (const char* button : {"btn_ManageReports", "btn_ManageSnapshots"}) {
+        QString opened;
+        answerModal(button == std::string("btn_ManageReports") ? "Report Maneger" : "SnapShot Maneger",
+                    [&](QWidget* d) {
+                        opened = d->objectName();
+                        static_cast<QDialog*>(d)->reject();
+                    });
+        QTest::mouseClick(menu.findChild<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_FALSE(opened.isEmpty()) << button;
+        QTest::qWait(10);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), opened) << "released after use";
+    }
+}
+
+TEST_F(MainMenuTest, QuickStartGuideShowsTheGuide)
+{
+    root.write("/pim/QSG/QSG.html", "<html><body><h1>Quick start</h1><p>Connect the cable.</p></body></html>");
+    MainMenu menu;
+    menu.show();
+    QTest::mouseClick(menu.btn_QuickStartGuide, Qt::LeftButton);
+    ViewReport_Form* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<ViewReport_Form*>(w))
+            viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->View->toPlainText().contains("Connect the cable."));
+    QPointer<ViewReport_Form> gone = viewer;
+    QTest::mouseClick(viewer->btn_Exit, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(gone.isNull()) << "the viewer is released when closed";
+}
+
+// Remote mode: the outside program runs while the box shows, then the tones
+// go off and the program is stopped. A missing program still shows the box.
+TEST_F(MainMenuTest, RemoteModeRunsTheRemoteProgram)
+{
+    const std::string log = root.host("/remote.log");
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "missing");
+        std::filesystem::remove(root.host("/pim/bin/Remote"));
+        std::filesystem::remove(log);
+        if (installed) {
+            root.write("/pim/bin/Remote", "#!/bin/sh\necho \"args:$#\" >> '" + log +
+                                              "'\ntrap 'echo TERM >> \"" + log +
+                                              "\"; exit 0' TERM\nwhile :; do sleep 0.05; done\n");
+            std::filesystem::permissions(root.host("/pim/bin/Remote"), std::filesystem::perms::owner_all);
+        }
+        MainMenu menu;
+        menu.show();
+        const size_t mark = sim.requests().size();
+        QString caption, message;
+        answerModal("In Remote Mode", [&](QWidget* box) {
+            caption = box->windowTitle();
+            message = box->findChild<QLabel*>("lbl_Message")->text();
+            if (installed)
+                waitFor([&] { return root.read("/remote.log").find("args:0") != std::string::npos; });
+            clickButton(box, "btn_OK");
+        });
+        QTest::mouseClick(menu.btn_DTF, Qt::LeftButton);
+        EXPECT_EQ(caption, "Remote Mode");
+        EXPECT_EQ(message, "In Remote Mode");
+        std::vector<std::string> requests = sim.requests(mark);
+        EXPECT_FALSE(requests.empty()) << "the tones are switched off";
+        if (installed)
+            EXPECT_EQ(root.read("/remote.log"), "args:0\nTERM\n");
+        else
+            EXPECT_FALSE(root.exists("/remote.log"));
+    }
+}
+
+// Direct mode through the mailbox: command 9 from a server thread changes
+// the widgets and starts the blink poll; the indicator blinks while the
+// hardware server transmits; command 10 brings the normal mode back.
+TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
+{
+    MainMenu menu;
+    menu.show();
+    const size_t mark = sim.requests().size();
+    std::thread server([&] { menu.ExecuteCommand(9, nullptr); });
+    server.join();
+    ASSERT_TRUE(waitFor([&] { return GLOBAL_RemoteMailbox.InDirectMode(); }));
+    EXPECT_TRUE(menu.lbl_SCPIDirect->isVisible());
+    EXPECT_TRUE(menu.btn_Exit_SCPI_Direct->isVisible());
+    for (QWidget* w : {menu.btn_PIM_RLoss, menu.btn_PIM_vs_Time, menu.btn_Freq_Sweep, menu.btn_IM_Sweep,
+                       menu.btn_Configure, menu.btn_ManageReports, menu.btn_QuickStartGuide, menu.btn_ManageResources})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    for (QWidget* w : {menu.btn_DTX, menu.btn_DAS, menu.btn_CLoss, menu.btn_DTF, menu.btn_ManageSnapshots})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    std::vector<std::string> requests = sim.requests(mark);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "set:scpi_direct_on \n");
+    EXPECT_EQ(GLOBAL_RemoteMailbox.Pending(), 0);
+
+    // Not transmitting: the indicator stays hidden. Transmitting: it blinks.
+    EXPECT_TRUE(waitFor([&] { return sim.requests(mark).size() >= 3; }));
+    EXPECT_FALSE(menu.btn_Direct_TxOff->isVisible());
+    ASSERT_EQ(Gp_Generator->SetOnOff(1, 1), 0);
+    bool shown = waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); });
+    bool hiddenAgain = shown && waitFor([&] { return !menu.btn_Direct_TxOff->isVisible(); });
+    EXPECT_TRUE(shown && hiddenAgain) << "the indicator blinks";
+
+    // A failed read keeps the indicator as it is.
+    ASSERT_TRUE(waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); }));
+    ASSERT_EQ(sim.send("sim.fault directtxon Error"), "OK");
+    QTest::qWait(700);
+    EXPECT_TRUE(menu.btn_Direct_TxOff->isVisible());
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+
+    // Command 9 again changes nothing; command 10 leaves.
+    std::thread again([&] {
+        menu.ExecuteCommand(9, nullptr);
+        menu.ExecuteCommandWait(10, nullptr);
+    });
+    while (GLOBAL_RemoteMailbox.InDirectMode())
+        QTest::qWait(10);
+    again.join();
+    EXPECT_FALSE(menu.lbl_SCPIDirect->isVisible());
+    EXPECT_FALSE(menu.btn_Exit_SCPI_Direct->isVisible());
+    EXPECT_TRUE(menu.btn_PIM_RLoss->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !menu.btn_Direct_TxOff->isVisible(); }, 1000));
+    requests = sim.requests(mark);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "set:scpi_direct_on \n"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "set:scpi_direct_off \n"), 1);
+}
+
+// The exit button of direct mode leaves at once on the GUI thread.
+TEST_F(MainMenuTest, ExitButtonLeavesDirectMode)
+{
+    MainMenu menu;
+    menu.show();
+    GLOBAL_RemoteMailbox.ExecuteCommand(9);
+    ASSERT_TRUE(waitFor([&] { return GLOBAL_RemoteMailbox.InDirectMode(); }));
+    QTest::mouseClick(menu.btn_Exit_SCPI_Direct, Qt::LeftButton);
+    EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
+    EXPECT_TRUE(menu.btn_Configure->isVisible());
+    EXPECT_FALSE(menu.btn_Exit_SCPI_Direct->isVisible());
+}
+
+// The menu takes back a status bar that nobody holds whenever it paints, and
+// leaves a bar that a screen holds where it is.
+TEST(MainMenuStatusBar, TakenBackWhenUnheld)
+{
+    TestRoot root;
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    TestStatusBar statusBar(root);
+    IconBar* bar = statusBar.bar;
+    MainMenu menu;
+    menu.show();
+    ASSERT_TRUE(waitFor([&] { return bar->parentWidget() == &menu; }));
+    EXPECT_EQ(bar->TitleIcon->Title, "Main Menu");
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 800, 40));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->UpdateTimer->isActive());
+
+    QWidget screen(nullptr, Qt::Window);
+    screen.resize(800, 600);
+    bar->Attach(&screen, "PIM vs. Time", "PIMvsTime");
+    menu.update();
+    QTest::qWait(50);
+    EXPECT_EQ(bar->parentWidget(), &screen) << "a held bar stays with its screen";
+
+    bar->Release();
+    menu.update();
+    ASSERT_TRUE(waitFor([&] { return bar->parentWidget() == &menu; }));
+    EXPECT_EQ(bar->TitleIcon->Title, "Main Menu");
+    bar->Release();
+}
