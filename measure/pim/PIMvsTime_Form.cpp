@@ -101,6 +101,8 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
     ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
     Graph = new PIMvsTimeGraph(this, "graph1");
     Graph->setGeometry(5, 45, 625, 500);
+    recordGraph_ = new PIMvsTimeGraph(nullptr, "RecordGraph");
+    recordGraph_->resize(625, 500);
     connect(Graph, &PIMvsTimeGraph::ConfigXAxis, this, &PIMvsTime_Form::ConfigPlot);
     connect(Graph, &PIMvsTimeGraph::ConfigPIMAxis, this, &PIMvsTime_Form::ConfigPIM);
     connect(Graph, &PIMvsTimeGraph::ConfigRLossAxis, this, &PIMvsTime_Form::ConfigRLoss);
@@ -128,6 +130,7 @@ PIMvsTime_Form::~PIMvsTime_Form()
         Gp_IconBar->Release();
     if (GLOBAL_RemoteHooks.pvtScreen == this)
         GLOBAL_RemoteHooks = RemoteHooks{};
+    delete recordGraph_;
 }
 
 void PIMvsTime_Form::RegisterRemote()

@@ -71,6 +71,10 @@ public:
     // by start-up with the report screens (empty: the buttons do nothing but
     // a trace line).
     static std::function<void(QWidget*)> OpenReportMenuHook;
+    // Runs the report's site and sector dialogs when the report lacks them,
+    // then the label dialog: 1 with the label and comment, 0 when cancelled.
+    // Filled in by start-up with the report screens (empty: nothing is recorded).
+    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     bool LiveScreenMode = false;
     PIM_RLOSS_From* LiveScreen = nullptr;
@@ -131,6 +135,11 @@ private:
     void runPendingRemoteWork();
     // Largest PIM reading of the plot in dBm (tone power added in dBc).
     double peakPIMdBm() const;
+    // The set-up row of a new vs-time series from the test point; 0 or the
+    // report's error.
+    int addTestInfo();
 
     std::atomic<bool> remoteWorkPending_{false};
+    // The graph a remote client's recording is drawn on: never on screen.
+    PIMvsTimeGraph* recordGraph_;
 };

@@ -12,12 +12,18 @@
 #include "core/RemoteBridge.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/GraphDocument.h"
+#include "foundation/MeasurementSetup.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
+#include "foundation/ReportNeedFlags.h"
 #include "foundation/Status.h"
+#include "foundation/VSWR.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PIMvsTime_Form.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -29,6 +35,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -436,4 +443,147 @@ TEST_F(PIMvsTimeScreen, JsonTestTime)
         EXPECT_EQ(reply, c.reply) << c.settings;
         json_decref(s);
     }
+}
+
+namespace {
+
+std::vector<std::string> rows(const std::string& hostPath, const char* sql)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << hostPath;
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
+{
+    SQLREP_ImageLoadDir = "/pim/reports/temp";
+    SQLREP_ImageSaveDir = "/pim/reports/temp";
+    SQLREP_EditorRunning = 0;
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    _Sector_ sector{};
+    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
+    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
+    int sectorId = 0;
+    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+    VSWR vswr;
+    vswr.Enabled = true;
+    Gp_VSWR = &vswr;
+    int asked = 0;
+    PIMvsTime_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+        *label = "Port " + std::to_string(++asked);
+        *comment = "ok";
+        return asked == 3 ? 0 : 1;  // the third recording is cancelled
+    };
+    form->show();
+    auto finishedPlot = [&] {
+        pim().append(new DPoint(0.0, -95.0));
+        pim().append(new DPoint(0.2, -80.0));
+        rloss().append(new DPoint(0.0, 15.0));
+        rloss().append(new DPoint(0.2, 9.0));
+        form->HaveData = true;
+    };
+    finishedPlot();
+    SQLREP_PRLT_NeedNewTestInfo = 1;
+    form->RecoredReading();
+    form->RecoredReading();
+    form->RecoredReading();  // cancelled: nothing
+    tp().SetTxPower(30.0);   // a new set-up row follows
+    form->RecoredReading();
+
+    const std::string file = root.host("/pim/reports/Active.report");
+    EXPECT_EQ(rows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
+              (std::vector<std::string>{"20.0", "30.0"}));
+    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
+                         "FROM PIM_RLoss_Point WHERE PIMvsTime = 1 ORDER BY ID"),
+              (std::vector<std::string>{"Port 1|-80.0|-80.0|9.0|2.0|10.0|89504E47",
+                                        "Port 2|-80.0|-80.0|9.0|2.0|10.0|89504E47",
+                                        "Port 4|-80.0|-80.0|9.0|2.0|10.0|89504E47"}));
+    EXPECT_EQ(rows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
+
+    // An erased plot is never recorded.
+    form->Stop();
+    form->RecoredReading();
+    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
+
+    PIMvsTime_Form::RecordLabelHook = {};
+    Gp_VSWR = nullptr;
+    SQLREP_CloseCurrentDataBase();
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
+{
+    SQLREP_ImageLoadDir = "/pim/reports/temp";
+    SQLREP_ImageSaveDir = "/pim/reports/temp";
+    SQLREP_EditorRunning = 0;
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    _Sector_ sector{};
+    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
+    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
+    int sectorId = 0;
+    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+    const std::string file = root.host("/pim/reports/Active.report");
+
+    Graph doc;
+    ASSERT_EQ(doc.Initialize(), 0);
+    doc.Data->NumberOfYs = 2;
+    doc.Data->AppendDataPoint2(0.0, -50.0, 3.0);
+    doc.Data->AppendGap();
+    doc.Data->AppendDataPoint2(1.0, -150.0, 30.0);
+    doc.Config->YL_Units = 1;
+    doc.Config->YR_Units = 3;
+    doc.Setup->PRL_TestTime = 20.0;
+    std::string text;
+    ASSERT_EQ(doc.ToJSON_String(&text), 0);
+    ASSERT_EQ(text.find('\n'), std::string::npos);
+    root.write("/pim/reports/temp/pvt.json", text + "\n");
+
+    // The screen's own plot and units stay as they are.
+    form->show();
+    pim().append(new DPoint(0.0, -90.0));
+    auto request = [&](const std::string& graphFile) {
+        json_t* r = json_pack("{s:s, s:s, s:s, s:s, s:s}", "CMD", "PRL-Do", "Do", "Record-PVT", "Label", "Remote 1",
+                              "Comment", "c", "GraphFile", graphFile.c_str());
+        std::string reply = "stale";
+        EXPECT_EQ(form->RMT_RecordPoint(r, &reply), 0);
+        EXPECT_EQ(reply, "");
+        json_decref(r);
+    };
+    SQLREP_PRLT_NeedNewTestInfo = 1;
+    request("/pim/reports/temp/pvt.json");
+    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
+              (std::vector<std::string>{"Remote 1|-60.0|3.0|3.0|20.0|89504E47"}));
+    EXPECT_EQ(pim().count(), 1);
+    EXPECT_EQ(SavedSettings.VSWR_Units, 1);
+
+    // Refused, missing or unparsable files record nothing.
+    root.write("/pim/reports/temp/bad.json", "{not json\n");
+    root.write("/pim/outside.json", text + "\n");
+    for (const char* path : {"/pim/reports/temp/none.json", "/pim/reports/temp/../../outside.json", "/pim/outside.json",
+                             "/pim/reports/temp/bad.json"})
+        request(path);
+    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
+    SQLREP_CloseCurrentDataBase();
+    form->Exit();
 }
