@@ -63,6 +63,17 @@ int imInRange(const PimTestPoint* tp)
     return (tp && Gp_Receiver) ? Gp_Receiver->FrequencyInRange(tp->IMFrequency) : 0;
 }
 
+// Tunes the receiver to the IM product when it lies in a receive band; the
+// test point keeps the frequency the receiver reports back. Under the lock.
+void tuneReceiverToIM(PimTestPoint* tp)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (imInRange(tp) == 1) {
+        Gp_Receiver->SetFrequency(tp->IMFrequency);
+        Gp_Receiver->GetFrequency(&tp->IMFrequency);
+    }
+}
+
 // The return loss as the right axis shows it: dB held within 0 to 24 (a
 // reading below -10 dB, a reverse power far above the forward one, is shown
 // as 18.1), or VSWR held within 1 to 9.
@@ -184,10 +195,7 @@ void PIMvsTime_Form::sendSetUpToHardware()
         tp->SetTones(f1, f2);
     Gp_Generator->SetTxLevel(1, tp->TargetTxPower);
     Gp_Generator->SetTxLevel(2, tp->TargetTxPower);
-    if (imInRange(tp) == 1) {
-        Gp_Receiver->SetFrequency(tp->IMFrequency);
-        Gp_Receiver->GetFrequency(&tp->IMFrequency);
-    }
+    tuneReceiverToIM(tp);
 }
 
 void PIMvsTime_Form::show()
@@ -367,14 +375,8 @@ void PIMvsTime_Form::SetP()
 void PIMvsTime_Form::SetIMDualSiddedIM()
 {
     IMSelectHL_Form dialog(this, "SelectIMHL");
-    if (dialog.exec() == 1) {
-        PimTestPoint* tp = Gp_LastPIMTestPoint;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (imInRange(tp) == 1) {
-            Gp_Receiver->SetFrequency(tp->IMFrequency);
-            Gp_Receiver->GetFrequency(&tp->IMFrequency);
-        }
-    }
+    if (dialog.exec() == 1)
+        tuneReceiverToIM(Gp_LastPIMTestPoint);
     UpdateScreen();
 }
 
@@ -400,11 +402,8 @@ void PIMvsTime_Form::SetIM()
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         dialog.ApplyChoice(*tp);
-        if (imInRange(tp) == 1) {
-            Gp_Receiver->SetFrequency(tp->IMFrequency);
-            Gp_Receiver->GetFrequency(&tp->IMFrequency);
-        }
     }
+    tuneReceiverToIM(tp);
     btn_ReportPlot->hide();
     UpdateScreen();
 }

@@ -447,6 +447,20 @@ TEST_F(PIMvsTimeScreen, JsonTestTime)
 
 namespace {
 
+// A new active report with a current sector.
+void openReport()
+{
+    SQLREP_ImageLoadDir = "/pim/reports/temp";
+    SQLREP_ImageSaveDir = "/pim/reports/temp";
+    SQLREP_EditorRunning = 0;
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    _Sector_ sector{};
+    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
+    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
+    int sectorId = 0;
+    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+}
+
 std::vector<std::string> rows(const std::string& hostPath, const char* sql)
 {
     std::vector<std::string> out;
@@ -477,15 +491,9 @@ std::vector<std::string> rows(const std::string& hostPath, const char* sql)
 
 TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 {
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+    openReport();
+    if (HasFatalFailure())
+        return;
     VSWR vswr;
     vswr.Enabled = true;
     Gp_VSWR = &vswr;
@@ -534,15 +542,9 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 
 TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
 {
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+    openReport();
+    if (HasFatalFailure())
+        return;
     const std::string file = root.host("/pim/reports/Active.report");
 
     Graph doc;
