@@ -24,6 +24,7 @@
 #include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTimeGraph.h"
+#include "reportui/ReportManeger_Form.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -758,8 +759,10 @@ void PIMvsTime_Form::OpenReportMenu()
 {
     Stop();
     buzzerOff();
-    if (OpenReportMenuHook)
+    if (OpenReportMenuHook) {
         OpenReportMenuHook(this);
-    else
-        printf("PIMvsTime_Form::OpenReportMenu(): no report screens\n");
+        return;
+    }
+    ReportManeger_Form manager(this, "Report Maneger", 1);
+    manager.exec();
 }

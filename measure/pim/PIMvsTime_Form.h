@@ -67,13 +67,12 @@ public:
     // once after creating Gp_PIMvsTime_Form.
     void RegisterRemote();
 
-    // Reached by the screen's Report Menu button and by recording: filled in
-    // by start-up with the report screens (empty: the buttons do nothing but
-    // a trace line).
+    // Replaces the report manager of the Report Menu button (tests). Empty:
+    // the report manager itself.
     static std::function<void(QWidget*)> OpenReportMenuHook;
-    // Runs the report's site and sector dialogs when the report lacks them,
-    // then the label dialog: 1 with the label and comment, 0 when cancelled.
-    // Filled in by start-up with the report screens (empty: nothing is recorded).
+    // Replaces the report's site, sector and label dialogs of Record Plot
+    // (tests): 1 with the label and comment, 0 when cancelled. Empty: the
+    // dialogs themselves.
     static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     bool LiveScreenMode = false;
@@ -138,6 +137,9 @@ private:
     // The set-up row of a new vs-time series from the test point; 0 or the
     // report's error.
     int addTestInfo();
+    // The site and sector dialogs when the report lacks them, then the label
+    // dialog: 1 with the label and comment, 0 when cancelled.
+    int askLabel(std::string* label, std::string* comment);
 
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

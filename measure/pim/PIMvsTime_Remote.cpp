@@ -19,6 +19,9 @@
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/LabelSelect_Form.h"
+#include "reportui/SectorInfo_Form.h"
+#include "reportui/SiteInfo.h"
 #include "toolkit/MessageBoxes.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "toolkit/DRangeTrace.h"
@@ -255,6 +258,26 @@ int passFail(double pimDBm, const PimTestPoint* tp)
 
 }  // namespace
 
+int PIMvsTime_Form::askLabel(std::string* label, std::string* comment)
+{
+    // The dialogs' answers on site and sector are not examined: a report
+    // without them still takes the reading.
+    if (SQLREP_HaveSiteInfo == 0) {
+        SiteInfo site(nullptr, nullptr, 0);
+        site.exec();
+    }
+    if (SQLREP_HaveSectorInfo == 0) {
+        SectorInfo_Form sector(nullptr, nullptr, 0);
+        sector.exec();
+    }
+    LabelSelect_Form labels(nullptr, nullptr, false, 0);
+    if (labels.exec() == 0)
+        return 0;
+    *label = labels.Label.toStdString();
+    *comment = labels.Comment.toStdString();
+    return 1;
+}
+
 int PIMvsTime_Form::addTestInfo()
 {
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
@@ -375,11 +398,7 @@ void PIMvsTime_Form::RecoredReading()
     if (!tp || !HaveData)
         return;
     std::string label, comment;
-    if (!RecordLabelHook) {
-        printf("PIMvsTime_Form::RecoredReading(): no report screens\n");
-        return;
-    }
-    if (RecordLabelHook(&label, &comment) == 0)
+    if (RecordLabelHook ? RecordLabelHook(&label, &comment) == 0 : askLabel(&label, &comment) == 0)
         return;
 
     int rc = 0;
