@@ -313,6 +313,16 @@ void PIMvsTime_Form::UpdateScreen()
 
 // ---- Set-up changes ---------------------------------------------------------------
 
+bool PIMvsTime_Form::stopForSetting()
+{
+    // The live screen's history mode changes no setting here.
+    if (LiveScreenMode)
+        return false;
+    Stop();
+    buzzerOff();
+    return true;
+}
+
 int PIMvsTime_Form::SetFreq(int tone)
 {
     if (tone != 1 && tone != 2)
@@ -351,10 +361,8 @@ void PIMvsTime_Form::SetF2()
 
 void PIMvsTime_Form::SetP()
 {
-    if (LiveScreenMode)
+    if (!stopForSetting())
         return;
-    Stop();
-    buzzerOff();
     letEventsRun();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp && Gp_Generator) {
@@ -383,10 +391,8 @@ void PIMvsTime_Form::SetIMDualSiddedIM()
 
 void PIMvsTime_Form::SetIM()
 {
-    if (LiveScreenMode)
+    if (!stopForSetting())
         return;
-    Stop();
-    buzzerOff();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
@@ -411,10 +417,8 @@ void PIMvsTime_Form::SetIM()
 
 void PIMvsTime_Form::ConfigPlot()
 {
-    if (LiveScreenMode)
+    if (!stopForSetting())
         return;
-    Stop();
-    buzzerOff();
     PIMvsTimeConfig_Form* d = TestTimeDialog;
     d->Mode = Mode;
     d->CTestTime = CTestTime;
@@ -438,10 +442,8 @@ void PIMvsTime_Form::ConfigPlot()
 
 void PIMvsTime_Form::ConfigPIM()
 {
-    if (LiveScreenMode)
+    if (!stopForSetting())
         return;
-    Stop();
-    buzzerOff();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;

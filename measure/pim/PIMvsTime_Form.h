@@ -122,6 +122,9 @@ protected:
 
 private:
     int SetFreq(int tone);
+    // Stops the test and silences the buzzer before a setting changes; false
+    // (nothing done) in live-screen mode.
+    bool stopForSetting();
     void SetIMDualSiddedIM();
     void sendSetUpToHardware();
     void buzzerOff();
