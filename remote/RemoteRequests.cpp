@@ -8,6 +8,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "measure/pim/PIMvsTime_Form.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 #include "toolkit/DGraph.h"
@@ -289,6 +290,21 @@ int REMREP_Do(const std::string& request, std::string* reply)
             return -1;
         }
         return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply) : -1;
+    }
+    if (cmd == "PVT-GetSettings")
+        return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_GetSetting(reply) : -1;
+    if (cmd == "PVT-SetSettings") {
+        if (!settings || !json_is_object(settings)) {
+            std::printf("Error: PVT-SetSettings: Getting Data\n");
+            return -1;
+        }
+        return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_SetSetting(settings, reply) : -1;
+    }
+    if (cmd == "PRL-Do") {
+        std::string what;
+        DJSON_GetString(root, "Do", what, 103);
+        if (what == "Record-PVT")
+            return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->RMT_RecordPoint(root, reply) : -1;
     }
     return 0;
 }

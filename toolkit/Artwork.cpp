@@ -103,6 +103,22 @@ QImage ART_SnapshotIcon()
     return img;
 }
 
+QImage ART_AxisTitle(const QString& title, int scheme)
+{
+    // Screen graphs are light on black, report images dark on white.
+    const bool report = scheme == 2;
+    QImage img(20, 200, QImage::Format_RGB32);
+    img.fill(report ? Qt::white : Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(report ? QColor(0, 0, 0) : QColor(255, 255, 255));
+    p.setFont(FORM_Font("helvetica", 14, true));
+    p.translate(0, img.height());
+    p.rotate(-90);
+    p.drawText(QRectF(0, 0, img.height(), img.width()), Qt::AlignCenter, title);
+    return img;
+}
+
 int ART_WriteIconFiles(const std::string& hostFolder)
 {
     QDir dir(QString::fromStdString(hostFolder));
@@ -116,6 +132,14 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"gps_yellow_V3.bmp", ART_GpsIcon(QColor(255, 255, 0))},
         {"gps_green_V3.bmp", ART_GpsIcon(QColor(0, 255, 0))},
         {"prtscr.bmp", ART_SnapshotIcon()},
+        {"PIMdBc_1.bmp", ART_AxisTitle("PIM (dBc)", 1)},
+        {"PIMdBc_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
+        {"PIMdBm_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},
+        {"PIMdBm_2.bmp", ART_AxisTitle("PIM (dBm)", 2)},
+        {"RLossdB_1.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
+        {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
+        {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
+        {"VSWR_2.bmp", ART_AxisTitle("VSWR (:1)", 2)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))

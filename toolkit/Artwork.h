@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 #include <string>
 
 // The status screen's GPS button: the GPS symbol over the word "GPS".
@@ -22,7 +23,13 @@ QImage ART_GpsIcon(const QColor& color);
 // The snapshot button of the status bar (60 x 40): a camera.
 QImage ART_SnapshotIcon();
 
+// A graph's axis title written upwards (20 x 200): scheme 1 light on black
+// for the screen, 2 dark on white for report images.
+QImage ART_AxisTitle(const QString& title, int scheme);
+
 // Writes the status-bar icon files ("gps_red_V3.bmp", "gps_yellow_V3.bmp",
-// "gps_green_V3.bmp", "prtscr.bmp") into a host folder, creating it.
+// "gps_green_V3.bmp", "prtscr.bmp") and the axis titles of the PIM-vs-time
+// graph ("PIMdBc_1.bmp" .. "VSWR_2.bmp", _1 screen, _2 report) into a host
+// folder, creating it.
 // 0, or -1 when a file cannot be written.
 int ART_WriteIconFiles(const std::string& hostFolder);

@@ -1,7 +1,770 @@
 #include "measure/pim/PIMvsTime_Form.h"
 
-PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/ActiveWindow.h"
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DJson.h"
+#include "foundation/DMath.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/IniFile.h"
+#include "foundation/MeasurementSetup.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "instrument/Meter3RangeConfig.h"
+#include "instrument/PowerIcons.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/IMSelectHL_Form.h"
+#include "measure/pim/IMSelect_Form.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "reportui/ReportManeger_Form.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kSection = "PIMvsTimeTest";
+
+double monotonicSeconds()
 {
-    setObjectName(QString::fromUtf8(name));
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool measuresFwdRev()
+{
+    return Gp_Receiver && Gp_Receiver->HasFwdRevPower == 1;
+}
+
+bool hotForPower()
+{
+    return Gp_IconBar && Gp_IconBar->PATempIcon && Gp_IconBar->PATempIcon->HotPowerExceeded;
+}
+
+int imInRange(const PimTestPoint* tp)
+{
+    return (tp && Gp_Receiver) ? Gp_Receiver->FrequencyInRange(tp->IMFrequency) : 0;
+}
+
+// Tunes the receiver to the IM product when it lies in a receive band; the
+// test point keeps the frequency the receiver reports back. Under the lock.
+void tuneReceiverToIM(PimTestPoint* tp)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (imInRange(tp) == 1) {
+        Gp_Receiver->SetFrequency(tp->IMFrequency);
+        Gp_Receiver->GetFrequency(&tp->IMFrequency);
+    }
+}
+
+// The return loss as the right axis shows it: dB held within 0 to 24 (a
+// reading below -10 dB, a reverse power far above the forward one, is shown
+// as 18.1), or VSWR held within 1 to 9.
+double rightAxisValue(int units, double* rloss)
+{
+    if (units == 1) {
+        double r = *rloss;
+        if (r < -10.0)
+            r = 18.1;
+        else if (r < 0.0)
+            r = 0.0;
+        else if (r > 24.0)
+            r = 24.0;
+        *rloss = r;
+        return r;
+    }
+    double v = 9.0;
+    DMATH_RF_RLOSS_To_VSWR(*rloss, &v);
+    if (!std::isfinite(v))
+        v = 9.0;
+    return std::clamp(v, 1.0, 9.0);
+}
+
+}  // namespace
+
+std::function<void(QWidget*)> PIMvsTime_Form::OpenReportMenuHook;
+
+PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlags fl)
+    : frm_PIMvsTime(parent, name, fl | Qt::Window | Qt::FramelessWindowHint)
+{
+    LiveScreenMode = false;
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+
+    TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
+    ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
+    Graph = new PIMvsTimeGraph(this, "graph1");
+    Graph->setGeometry(5, 45, 625, 500);
+    recordGraph_ = new PIMvsTimeGraph(nullptr, "RecordGraph");
+    recordGraph_->resize(625, 500);
+    connect(Graph, &PIMvsTimeGraph::ConfigXAxis, this, &PIMvsTime_Form::ConfigPlot);
+    connect(Graph, &PIMvsTimeGraph::ConfigPIMAxis, this, &PIMvsTime_Form::ConfigPIM);
+    connect(Graph, &PIMvsTimeGraph::ConfigRLossAxis, this, &PIMvsTime_Form::ConfigRLoss);
+    ReadTimer = new QTimer(this);
+    ReadTimer->setSingleShot(true);
+    connect(ReadTimer, &QTimer::timeout, this, &PIMvsTime_Form::ReadPoint);
+    FORM_BlankCursor(this, true);
+
+    DCTestTime = 30;
+    TxOn = false;
+    Running = 0;
+    InRemote = 0;
+    Mode = 0;
+    CTestTime = 10;
+    DCTestEvery = 1;
+    DCAvg = 10;
+    TxOffRun = 0;
+    UpdateScreen();
+}
+
+PIMvsTime_Form::~PIMvsTime_Form()
+{
+    // The status bar is shared: it leaves with the screen, it is not deleted.
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    if (GLOBAL_RemoteHooks.pvtScreen == this)
+        GLOBAL_RemoteHooks = RemoteHooks{};
+    delete recordGraph_;
+}
+
+void PIMvsTime_Form::RegisterRemote()
+{
+    RemoteHooks& h = GLOBAL_RemoteHooks;
+    h.pvtScreen = this;
+    h.pvtRunning = [this] { return Running.load() == 1; };
+    h.pvtShowRemote = [this] {
+        show();
+        ToRemote();
+    };
+    h.pvtSet = [this](int id, double v) { return RMT_Set(id, v); };
+    h.pvtGet = [this](int id, double* out) { return RMT_Get(id, out); };
+    h.pvtGetData = [this](int id, double* values, int* count) { return GetSCPI_DoubleData(id, values, count); };
+    STATE_RegisterParticipant(SETUP_PIM_VS_TIME, [this] { return SaveSetUpData(); },
+                              [this] { return LoadSetUpData(); });
+}
+
+void PIMvsTime_Form::buzzerOff()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
+void PIMvsTime_Form::letEventsRun()
+{
+    QApplication::processEvents();
+}
+
+void PIMvsTime_Form::setTimeAxis()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    Graph->SetXScale(0, CTestTime);
+}
+
+// ---- Showing and refreshing -------------------------------------------------------
+
+void PIMvsTime_Form::sendSetUpToHardware()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp || !Gp_Generator)
+        return;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    double f1 = tp->F1, f2 = tp->F2;
+    Gp_Generator->SetFreq(1, f1);
+    Gp_Generator->GetFrequency(1, &f1);
+    Gp_Generator->SetFreq(2, f2);
+    Gp_Generator->GetFrequency(2, &f2);
+    // The test point keeps the frequencies the generator took.
+    if (f1 != tp->F1 || f2 != tp->F2)
+        tp->SetTones(f1, f2);
+    Gp_Generator->SetTxLevel(1, tp->TargetTxPower);
+    Gp_Generator->SetTxLevel(2, tp->TargetTxPower);
+    tuneReceiverToIM(tp);
+}
+
+void PIMvsTime_Form::show()
+{
+    LiveScreenMode = false;
+    btn_Exit->show();
+    btn_Back->hide();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        HaveData = false;
+        TxOn = false;
+    }
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "PIM vs. Time", "PIMvsTime");
+    QWidget::show();
+    GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
+    Running = 0;
+    ShowButtons();
+    SetOnIndicator(0);
+    buzzerOff();
+    if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Graph->PIMTrace->Limit2 = tp->PassIMLevel;
+        Graph->PIMTrace->Limit1 = tp->MargIMLevel;
+    }
+    sendSetUpToHardware();
+    Mode = 0;
+    setTimeAxis();
+    Graph->Clear();
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::ShowButtons()
+{
+    const int index = InRemote.load() + (Running.load() == 1 ? 2 : 0) + (HaveData ? 4 : 0);
+    auto set = [](std::initializer_list<QWidget*> shown, std::initializer_list<QWidget*> hidden) {
+        for (QWidget* w : hidden)
+            w->hide();
+        for (QWidget* w : shown)
+            w->show();
+    };
+    switch (index) {
+    case 0:
+        set({btn_StartPlot, btn_Report, btn_LoadState, btn_Exit}, {btn_StopPlot, btn_ReportPlot, btn_Local});
+        break;
+    case 1:
+    case 3:
+    case 5:
+        set({btn_Local}, {btn_StartPlot, btn_StopPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit});
+        break;
+    case 2:
+        set({btn_StopPlot}, {btn_StartPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit, btn_Local});
+        break;
+    case 4:
+        set({btn_StartPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit}, {btn_StopPlot, btn_Local});
+        break;
+    default:
+        break;
+    }
+}
+
+int PIMvsTime_Form::SetOnIndicator(int n)
+{
+    if (n == 0)
+        PIC_RF_On->hide();
+    else if (n == 3)
+        PIC_RF_On->setVisible(PIC_RF_On->isHidden());
+    else
+        PIC_RF_On->show();
+    return 0;
+}
+
+void PIMvsTime_Form::UpdateScreen()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp) {
+        if (TxOffRun)
+            btn_P->setText("Tx Off");
+        else
+            btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) +
+                           (tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
+        btn_F1->setText("F1: " + QString::number(tp->F1, 'f', 1) + " MHz");
+        btn_F2->setText("F2: " + QString::number(tp->F2, 'f', 1) + " MHz");
+        btn_IM->setText("IM:" + QString::number(tp->IM));
+
+        const bool inBand = imInRange(tp) == 1;
+        QPalette pal = btn_IM->palette();
+        pal.setColor(QPalette::ButtonText, inBand ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        pal.setColor(QPalette::Highlight, inBand ? QColor(0, 0, 128) : QColor(255, 0, 0));
+        pal.setColor(QPalette::Button, QColor(0, 0, 127));
+        pal.setColor(QPalette::Light, QColor(0, 0, 190));
+        pal.setColor(QPalette::Midlight, QColor(0, 0, 158));
+        pal.setColor(QPalette::Dark, QColor(0, 0, 63));
+        pal.setColor(QPalette::Mid, QColor(0, 0, 84));
+        pal.setColor(QPalette::Base, Qt::black);
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Shadow, Qt::black);
+        pal.setColor(QPalette::HighlightedText, Qt::white);
+        btn_IM->setPalette(pal);
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (tp)
+            Graph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower));
+        Graph->SetRLossUnits(SavedSettings.VSWR_Units);
+        Graph->YDivisions = 8;
+        Graph->SetXScale(0, CTestTime);
+        // The plot is erased: nothing is left to record.
+        HaveData = false;
+    }
+    Graph->Clear();
+    ShowButtons();
+}
+
+// ---- Set-up changes ---------------------------------------------------------------
+
+bool PIMvsTime_Form::stopForSetting()
+{
+    // The live screen's history mode changes no setting here.
+    if (LiveScreenMode)
+        return false;
+    Stop();
+    buzzerOff();
+    return true;
+}
+
+int PIMvsTime_Form::SetFreq(int tone)
+{
+    if (tone != 1 && tone != 2)
+        return -1;
+    Stop();
+    buzzerOff();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp && Gp_Generator) {
+        double copy = tone == 1 ? tp->F1 : tp->F2;
+        char accepted = 0;
+        Gp_Generator->OpenSetFreqMenu(tone, 1, &copy, &accepted);
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        const double f1 = tone == 1 ? copy : tp->F1;
+        const double f2 = tone == 2 ? copy : tp->F2;
+        if (f1 != tp->F1 || f2 != tp->F2)
+            tp->SetTones(f1, f2);
+    }
+    btn_ReportPlot->hide();
+    UpdateScreen();
+    // Every tone change is followed by the choice of the IM product.
+    SetIM();
+    return 0;
+}
+
+void PIMvsTime_Form::SetF1()
+{
+    if (!LiveScreenMode)
+        SetFreq(1);
+}
+
+void PIMvsTime_Form::SetF2()
+{
+    if (!LiveScreenMode)
+        SetFreq(2);
+}
+
+void PIMvsTime_Form::SetP()
+{
+    if (!stopForSetting())
+        return;
+    letEventsRun();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp && Gp_Generator) {
+        double copy = tp->TargetTxPower;
+        char accepted = 0;
+        Gp_Generator->OpenSetPowerMenu(1, &copy, &accepted);
+        if (accepted) {
+            printf("PIMvsTime_Form::SetP() : Power Changed to %.1f dBm\n", copy);
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            tp->SetTxPower(copy);
+            btn_ReportPlot->hide();
+        }
+    }
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::SetIMDualSiddedIM()
+{
+    IMSelectHL_Form dialog(this, "SelectIMHL");
+    if (dialog.exec() == 1)
+        tuneReceiverToIM(Gp_LastPIMTestPoint);
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::SetIM()
+{
+    if (!stopForSetting())
+        return;
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    if (Gp_Hardware && Gp_Hardware->IM_EitherSide == 1) {
+        SetIMDualSiddedIM();
+        btn_ReportPlot->hide();
+        UpdateScreen();
+        return;
+    }
+    IMSelect_Form dialog(this, "SelectIM");
+    dialog.ShowProducts(*tp);
+    if (dialog.exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dialog.ApplyChoice(*tp);
+    }
+    tuneReceiverToIM(tp);
+    btn_ReportPlot->hide();
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::ConfigPlot()
+{
+    if (!stopForSetting())
+        return;
+    PIMvsTimeConfig_Form* d = TestTimeDialog;
+    d->Mode = Mode;
+    d->CTestTime = CTestTime;
+    d->DCTestTime = DCTestTime;
+    d->DCTestEvery = DCTestEvery;
+    d->DCAvg = DCAvg;
+    if (d->exec() == 0)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Mode = d->Mode;
+        CTestTime = d->CTestTime;
+        DCTestTime = d->DCTestTime;
+        DCTestEvery = d->DCTestEvery;
+        DCAvg = d->DCAvg;
+    }
+    btn_ReportPlot->hide();
+    setTimeAxis();
+    Graph->Clear();
+}
+
+void PIMvsTime_Form::ConfigPIM()
+{
+    if (!stopForSetting())
+        return;
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    ConfigScale3Range_Form* d = ScaleDialog;
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DisplayUnits = tp->Units;
+    d->DefaultUnits = 0;
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->BuzzerEnabled = tp->BuzzerOn;
+    d->Update();
+    if (d->exec() == 0)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->SetLimits(d->PassLimit, d->FailLimit);
+        tp->Units = d->DisplayUnits;
+        tp->SetBuzzer(d->BuzzerEnabled != 0);
+    }
+    btn_ReportPlot->hide();
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::ConfigRLoss()
+{
+    if (LiveScreenMode)
+        return;
+    buzzerOff();
+    Meter3RangeConfig dialog(this, "ConfigRLossScale", true);
+    dialog.setWindowTitle("Set Return Loss Scale");
+    dialog.exec();
+    btn_ReportPlot->hide();
+}
+
+// ---- The test run -----------------------------------------------------------------
+
+void PIMvsTime_Form::Start()
+{
+    if (Gp_Receiver)
+        Gp_Receiver->VSWR_Alarm = false;
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    if (LiveScreenMode) {
+        printf("PIMvsTime_Form::Start(): live-screen mode\n");
+        return;
+    }
+    if (STATUS_PAsTempShutDown_Alarm) {
+        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+                    "Unit is too hot !!! Tx shut down. Please wait for unit to cool down!!");
+        return;
+    }
+    if (hotForPower()) {
+        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        return;
+    }
+    if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
+        return;
+    // A product outside the receive bands would be measured at another frequency.
+    if (imInRange(Gp_LastPIMTestPoint) != 1) {
+        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
+        return;
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        HaveData = false;
+        Running = 1;
+    }
+    ShowButtons();
+    TxOffRun = 0;
+    UpdateScreen();
+    SetOnIndicator(1);
+    Graph->Clear();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Generator)
+            Gp_Generator->TurnOn();
+        TxOn = true;
+        StartTime = 0.0;
+    }
+    ReadTimer->start(250);
+}
+
+void PIMvsTime_Form::StartTxOff()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Running = 1;
+        HaveData = false;
+    }
+    ShowButtons();
+    TxOffRun = 1;
+    UpdateScreen();
+    Graph->Clear();
+    letEventsRun();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        TxOn = true;
+        printf("Starting Timer\n");
+        StartTime = 0.0;
+    }
+    ReadTimer->start(250);
+}
+
+void PIMvsTime_Form::Stop()
+{
+    letEventsRun();
+    if (LiveScreenMode) {
+        printf("PIMvsTime_Form::Stop(): live-screen mode\n");
+        return;
+    }
+    ReadTimer->stop();
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    SetOnIndicator(0);
+    letEventsRun();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        TxOn = false;
+        Running = 0;
+        HaveData = false;
+    }
+    buzzerOff();
+    ShowButtons();
+    TxOffRun = 0;
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::abortTest()
+{
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    Stop();
+}
+
+void PIMvsTime_Form::ReadPoint()
+{
+    // 1. Alarms: the tones go off before any box shows.
+    bool alarm = STATUS_PAsTempShutDown_Alarm || hotForPower() ||
+                 (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
+    if (alarm)
+        abortTest();
+    if (Gp_Receiver && Gp_Receiver->VSWR_Alarm) {
+        abortTest();
+        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
+                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
+        Gp_Receiver->VSWR_Alarm = false;
+    }
+    // 2. A stopped test schedules nothing more.
+    if (!TxOn) {
+        ReadTimer->stop();
+        buzzerOff();
+        SetOnIndicator(0);
+        return;
+    }
+
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    double plotted = 0.0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        // 3. The reading. A transmitter-off run reads the receiver as well:
+        // with the tones off it hears the noise and outside signals.
+        if (TxOffRun == 0)
+            SetOnIndicator(3);
+        int status = -1;
+        double reading = PIMReading;
+        if (Gp_Receiver) {
+            if (measuresFwdRev()) {
+                double phase = 0, forward = 0, reverse = 0;
+                status = Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&reading, &phase, &forward, &reverse);
+                if (status == 0)
+                    RLossReading = forward - reverse;
+            } else {
+                status = Gp_Receiver->GetRSSI(&reading);
+            }
+        }
+        if (status != 0 || !std::isfinite(reading)) {
+            lock.unlock();
+            abortTest();
+            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+            return;
+        }
+        // 4. Clamp; 5. buzzer above the fail limit (dBm).
+        PIMReading = std::clamp(reading, -140.0, -60.0);
+        if (Gp_Buzzer) {
+            if (tp && PIMReading > tp->MargIMLevel)
+                Gp_Buzzer->TurnOn(2000);
+            else
+                Gp_Buzzer->TurnOff();
+        }
+        // 6. Elapsed seconds.
+        double t = 0.0;
+        const double now = monotonicSeconds();
+        if (StartTime == 0.0)
+            StartTime = now;
+        else
+            t = now - StartTime;
+        // 7. End of test: the last tick plots nothing.
+        if (t > CTestTime) {
+            ReadTimer->stop();
+            if (Gp_Generator)
+                Gp_Generator->TurnOff();
+            SetOnIndicator(0);
+            buzzerOff();
+            Running = 0;
+            HaveData = true;
+            ShowButtons();
+            return;
+        }
+        plotted = t;
+    }
+    // 8.
+    letEventsRun();
+    // A Stop or a setting change while events ran has erased the plot: this
+    // tick adds nothing to it and schedules nothing.
+    if (!TxOn || Running.load() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        const double t = plotted;
+        // 9. The plotted value in the display units; PIMReading stays in dBm.
+        const double value = (tp && tp->Units == 0) ? PIMReading - tp->TargetTxPower : PIMReading;
+        Graph->PIMTrace->append(new DPoint(t, value));
+        // 10. Right axis.
+        const int units = SavedSettings.VSWR_Units;
+        if (measuresFwdRev() && (units == 1 || units == 2)) {
+            const double r = rightAxisValue(units, &RLossReading);
+            if (TxOffRun == 0)
+                Graph->RLossTrace->append(new DPoint(t, r));
+        }
+    }
+    // 11.
+    Graph->Paint("", 1, 0, 1);
+    letEventsRun();
+    if (TxOn && Running.load() == 1)
+        ReadTimer->start(200);
+}
+
+// ---- Leaving, set-up files, remote layout --------------------------------------------
+
+void PIMvsTime_Form::Exit()
+{
+    ReadTimer->stop();
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        TxOn = false;
+        Running = 0;
+    }
+    buzzerOff();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    close();
+    GLOBAL_LeaveActiveWindow(ActiveWindow::PIMvsTime);
+}
+
+void PIMvsTime_Form::btn_Back_Clicked()
+{
+    // The way back to the live PIM screen belongs to its history mode.
+    printf("PIMvsTime_Form::btn_Back_Clicked()\n");
+    Exit();
+}
+
+void PIMvsTime_Form::LoadSaveSetting()
+{
+    Stop();
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    show();
+}
+
+int PIMvsTime_Form::SaveSetUpData()
+{
+    INI_WriteSection(kSection);
+    INI_WriteKeyValueInt("Mode", Mode);
+    INI_WriteKeyValueInt("CTestTime", CTestTime);
+    INI_WriteKeyValueInt("DCTestTime", DCTestTime);
+    INI_WriteKeyValueInt("DCTestEvery", DCTestEvery);
+    INI_WriteKeyValueInt("DCAvg", DCAvg);
+    return 0;
+}
+
+int PIMvsTime_Form::LoadSetUpData()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    INI_GetInt(kSection, "Mode", &Mode);
+    INI_GetInt(kSection, "CTestTime", &CTestTime);
+    INI_GetInt(kSection, "DCTestTime", &DCTestTime);
+    INI_GetInt(kSection, "DCTEstEvery", &DCTestEvery);
+    INI_GetInt(kSection, "DCAvg", &DCAvg);
+    return 0;
+}
+
+void PIMvsTime_Form::Local()
+{
+    InRemote = 0;
+    ShowButtons();
+}
+
+void PIMvsTime_Form::ToRemote()
+{
+    InRemote = 1;
+    ShowButtons();
+}
+
+// ---- Report -----------------------------------------------------------------------
+
+void PIMvsTime_Form::OpenReportMenu()
+{
+    Stop();
+    buzzerOff();
+    if (OpenReportMenuHook) {
+        OpenReportMenuHook(this);
+        return;
+    }
+    ReportManeger_Form manager(this, "Report Maneger", 1);
+    manager.exec();
 }

@@ -1,16 +1,150 @@
-// PIM against time.
-// A full-screen top-level window without decorations, whatever flags the
-// caller passes. Start-up builds the one instance hidden.
+// The PIM-vs-time screen: a timed PIM test at the test point's tones and
+// power, one reading every 200 ms plotted against elapsed seconds (PIM and,
+// where the receiver measures forward and reverse power, return loss or
+// VSWR), the buzzer above the fail limit, and the finished plot offered for
+// recording. One instance, Gp_PIMvsTime_Form, built at start-up.
+//
+// Threads: everything with widgets runs on the GUI thread. The SCPI thread
+// calls RMT_Set, RMT_Get and GetSCPI_DoubleData; the JSON thread calls the
+// PVT_RMT_ and RMT_Record functions. Each takes GLOBAL_AppLock for what it
+// reads or changes and touches no widget; a reading tick holds the same lock
+// for its work and lets it go before any box or event processing.
 #pragma once
 
-#include <QWidget>
+#include "measure/pim/frm_PIMvsTime.h"
 
-class PIMvsTime_Form : public QWidget {
+#include <jansson.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+class ConfigScale3Range_Form;
+class PIMvsTimeConfig_Form;
+class PIMvsTimeGraph;
+class PIM_RLOSS_From;
+class QTimer;
+
+class PIMvsTime_Form : public frm_PIMvsTime {
     Q_OBJECT
 public:
-    explicit PIMvsTime_Form(QWidget* parent = nullptr, const char* name = nullptr,
-                            Qt::WindowFlags flags = {});
+    PIMvsTime_Form(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags fl = {});
+    ~PIMvsTime_Form() override;
 
-    // 1 while the remote bridge drives the screen, 0 when worked locally.
-    int InRemote = 0;
+    // Prepares the screen for a test, sends the set-up to the hardware and shows it.
+    void show();
+
+    void ShowButtons();
+    int SetOnIndicator(int n);
+    // Refreshes texts, units and axes; empties the graph.
+    void UpdateScreen();
+    int LoadSetUpData();
+    int SaveSetUpData();
+    int QuickCal() { return 0; }
+
+    // Remote side. ToRemote/Local on the GUI thread.
+    virtual void ToRemote();
+    // SCPI thread. Id 5 sets the test time (2 to 240 s): 0, -1 refused
+    // (nothing changes), 3 an unknown id.
+    virtual int RMT_Set(int id, double value);
+    // SCPI thread: 0, 4 (ids 10, 11 without a finished test), 2 unknown id.
+    virtual int RMT_Get(int id, double* out);
+    // SCPI thread: arrays 501 (PIM), 502 (return loss), 503 (head); at most
+    // 5,050 values are written. 0, or 3 for an unknown id.
+    int GetSCPI_DoubleData(int id, double* values, int* count);
+    // Present for the old mailbox protocol; the mailbox posts events instead.
+    virtual int RMT_DoCMD(int code);
+    // JSON thread ("PVT-GetSettings", "PVT-SetSettings").
+    int PVT_RMT_GetSetting(std::string* reply);
+    int PVT_RMT_SetSetting(const json_t* settings, std::string* reply);
+    // JSON thread ("Record-PVT") and the set-up row of a new vs-time series.
+    int RMT_RecordPoint(const json_t* request, std::string* reply);
+    int RMT_RecordTestInfo();
+    int JunkREMREP_GenerateGraph_RVF(char*, char*) { return 0; }
+
+    // Fills the remote bridge's PIM-vs-time hooks with this screen and
+    // registers its set-up section with the state manager. Start-up calls it
+    // once after creating Gp_PIMvsTime_Form.
+    void RegisterRemote();
+
+    // Replaces the report manager of the Report Menu button (tests). Empty:
+    // the report manager itself.
+    static std::function<void(QWidget*)> OpenReportMenuHook;
+    // Replaces the report's site, sector and label dialogs of Record Plot
+    // (tests): 1 with the label and comment, 0 when cancelled. Empty: the
+    // dialogs themselves.
+    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
+
+    bool LiveScreenMode = false;
+    PIM_RLOSS_From* LiveScreen = nullptr;
+    bool TxOn = false;
+    bool HaveData = false;
+    double PIMReading = -140.0;  // dBm
+    double RLossReading = 0.0;   // dB
+    int Mode = 0;
+    int CTestTime = 10;
+    int DCTestTime = 30;
+    int DCTestEvery = 1;
+    int DCAvg = 10;
+    QTimer* ReadTimer;
+    double StartTime = 0.0;  // monotonic seconds of the first tick; 0.0 not yet taken
+    PIMvsTimeGraph* Graph;
+    PIMvsTimeConfig_Form* TestTimeDialog;
+    ConfigScale3Range_Form* ScaleDialog;
+    std::atomic<int> Running{0};
+    std::atomic<int> InRemote{0};
+    int TxOffRun = 0;
+
+public slots:
+    void Exit() override;
+    void LoadSaveSetting() override;
+    void Local() override;
+    void OpenReportMenu() override;
+    void RecoredReading() override;
+    void SetF1() override;
+    void SetF2() override;
+    void SetIM() override;
+    void SetP() override;
+    void Start() override;
+    void Stop() override;
+    void btn_Back_Clicked() override;
+
+    virtual void ReadPoint();
+    virtual void TimeIntervalUp() {}
+    virtual void Calibrate() {}
+    virtual void ConfigPlot();
+    virtual void ConfigPIM();
+    virtual void ConfigRLoss();
+    virtual void StartTxOff();
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    int SetFreq(int tone);
+    // Stops the test and silences the buzzer before a setting changes; false
+    // (nothing done) in live-screen mode.
+    bool stopForSetting();
+    void SetIMDualSiddedIM();
+    void sendSetUpToHardware();
+    void buzzerOff();
+    void letEventsRun();
+    void setTimeAxis();
+    // Ends a running test after an alarm or a failed reading: tones off, then Stop.
+    void abortTest();
+    // Stop and refresh asked for by RMT_Set, carried out on the GUI thread
+    // before any later mailbox command.
+    void runPendingRemoteWork();
+    // Largest PIM reading of the plot in dBm (tone power added in dBc).
+    double peakPIMdBm() const;
+    // The set-up row of a new vs-time series from the test point; 0 or the
+    // report's error.
+    int addTestInfo();
+    // The site and sector dialogs when the report lacks them, then the label
+    // dialog: 1 with the label and comment, 0 when cancelled.
+    int askLabel(std::string* label, std::string* comment);
+
+    std::atomic<bool> remoteWorkPending_{false};
+    // The graph a remote client's recording is drawn on: never on screen.
+    PIMvsTimeGraph* recordGraph_;
 };

@@ -2,8 +2,10 @@
 #include "InstrumentObjects.h"
 #include "TestRoot.h"
 
+#include "core/Global.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "measure/pim/PIMvsTime_Form.h"
 #include "remote/JsonServer.h"
 #include "reports/SQLReport.h"
 
@@ -184,6 +186,23 @@ TEST_F(JsonServer, GeneratorSettings)
     // Without "Settings": nothing, no reply, and the server goes on.
     EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings"})"), "");
     EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+}
+
+TEST_F(JsonServer, PIMvsTimeTestTime)
+{
+    PIMvsTime_Form form(nullptr, "frm_PIMvsTime");
+    Gp_PIMvsTime_Form = &form;
+    form.CTestTime = 10;
+    EXPECT_EQ(request(port, R"({"CMD":"PVT-GetSettings"})"), R"({"PRL_TestTime":10.00,"PRL_VsTime":1})");
+    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":12.7}})"), "");
+    EXPECT_EQ(form.CTestTime, 12);
+    // An empty object changes nothing; a refused value says so and changes nothing.
+    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{}})"), "");
+    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":0.5}})"),
+              "Error -1: In PVT_RMT_SetSetting");
+    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings"})"), "");
+    EXPECT_EQ(form.CTestTime, 12);
+    Gp_PIMvsTime_Form = nullptr;
 }
 
 TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)

@@ -10,8 +10,8 @@
 
 class IconBar;
 
-// Writes "/pim/img/gps_red_V3.bmp", ".../gps_yellow_V3.bmp",
-// ".../gps_green_V3.bmp" and ".../prtscr.bmp" into the root.
+// Writes the pictures of "/pim/img" (ART_WriteIconFiles: the status-bar icons
+// and the graph axis titles) into the root.
 void installIconImages(const TestRoot& root);
 
 // The pictures, a hardware identity as Gp_Hardware (PA temperature monitored

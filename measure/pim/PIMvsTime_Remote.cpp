@@ -1,0 +1,439 @@
+// The PIM-vs-time screen's remote side: mailbox events on the GUI thread,
+// value settings and queries on the SCPI thread, the test-time settings of
+// JSON clients, and recording into the report.
+#include "measure/pim/PIMvsTime_Form.h"
+
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DJson.h"
+#include "foundation/DMath.h"
+#include "foundation/DToolBox.h"
+#include "foundation/GraphDocument.h"
+#include "platform/DevicePath.h"
+#include "foundation/MeasurementSetup.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/ReportNeedFlags.h"
+#include "foundation/Settings.h"
+#include "foundation/VSWR.h"
+#include "reports/SQLREP_QT_Interface.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
+#include "reportui/LabelSelect_Form.h"
+#include "reportui/SectorInfo_Form.h"
+#include "reportui/SiteInfo.h"
+#include "toolkit/MessageBoxes.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "toolkit/DRangeTrace.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxSCPIValues = 5050;
+
+bool testTimeAllowed(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 2.0 && seconds <= 240.0;
+}
+
+}  // namespace
+
+void PIMvsTime_Form::customEvent(QEvent* event)
+{
+    if (event->type() != RMT_EVENT_TYPE)
+        return;
+    const int code = static_cast<RemoteCommandEvent*>(event)->Code();
+    printf("PIMvsTime Got Event  1234, data = %d\n", code);
+    // A setting made before this command is carried out first.
+    runPendingRemoteWork();
+    switch (code) {
+    case RMT_CMD_PVT_START:
+        show();
+        Start();
+        raise();
+        letEventsRun();
+        break;
+    case RMT_CMD_PVT_NOISE:
+        show();
+        StartTxOff();
+        raise();
+        letEventsRun();
+        break;
+    case RMT_CMD_PVT_STOP:
+        Stop();
+        letEventsRun();
+        break;
+    case RMT_CMD_PVT_REFRESH:
+        UpdateScreen();
+        letEventsRun();
+        break;
+    case RMT_CMD_LEAVE:
+        printf("PIMvsTime_Form::RMT_DoCMD(): case SCPI_CMD_EXIT :\n");
+        Local();
+        Exit();
+        break;
+    default:
+        break;
+    }
+}
+
+void PIMvsTime_Form::runPendingRemoteWork()
+{
+    if (!remoteWorkPending_.exchange(false))
+        return;
+    Stop();
+    buzzerOff();
+    btn_ReportPlot->hide();
+    setTimeAxis();
+    UpdateScreen();
+}
+
+int PIMvsTime_Form::RMT_Set(int id, double value)
+{
+    if (id != 5)
+        return 3;
+    if (!testTimeAllowed(value)) {
+        printf("PIMvsTime_Form::RMT_Set(): test time %f refused\n", value);
+        return -1;
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        CTestTime = static_cast<int>(std::trunc(value));
+    }
+    // The stop and refresh belong to the GUI thread; nothing waits for them.
+    remoteWorkPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { runPendingRemoteWork(); }, Qt::QueuedConnection);
+    return 0;
+}
+
+double PIMvsTime_Form::peakPIMdBm() const
+{
+    double lo = 0.0, hi = 0.0;
+    Graph->PIMTrace->GetYRange(&lo, &hi);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    return (tp && tp->Units == 0) ? hi + tp->TargetTxPower : hi;
+}
+
+int PIMvsTime_Form::RMT_Get(int id, double* out)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    switch (id) {
+    case 5:
+        *out = CTestTime;
+        return 0;
+    case 7:
+    case 8:
+        *out = Running.load() == 1 ? 1.0 : 0.0;
+        return 0;
+    case 6:
+    case 9:
+        return 0;
+    case 10:
+    case 11:
+        if (!HaveData || Graph->PIMTrace->isEmpty()) {
+            *out = 0.0;
+            return 4;
+        }
+        *out = peakPIMdBm();
+        if (id == 11)
+            *out -= tp ? tp->TargetTxPower : 0.0;
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+int PIMvsTime_Form::GetSCPI_DoubleData(int id, double* values, int* count)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    auto copyY = [&](DTrace* trace) {
+        const int n = std::min(trace->count(), kMaxSCPIValues);
+        for (int i = 0; i < n; ++i)
+            values[i] = trace->at(i)->Y;
+        *count = n;
+        return 0;
+    };
+    switch (id) {
+    case 501:
+        return copyY(Graph->PIMTrace);
+    case 502:
+        return copyY(Graph->RLossTrace);
+    case 503: {
+        double first = 0.0, last = 0.0;
+        Graph->PIMTrace->GetXRange(&first, &last);
+        values[0] = first;
+        values[1] = last;
+        values[2] = Graph->PIMTrace->count();
+        *count = 3;
+        return 0;
+    }
+    default:
+        return 3;
+    }
+}
+
+int PIMvsTime_Form::RMT_DoCMD(int code)
+{
+    printf("PIMvsTime_Form::RMT_DoCMD(): Entered\n");
+    switch (code) {
+    case 2:
+        letEventsRun();
+        Stop();
+        letEventsRun();
+        return 0;
+    case 4:
+        letEventsRun();
+        btn_ReportPlot->hide();
+        UpdateScreen();
+        letEventsRun();
+        return 0;
+    case 1:
+        if (Running.load() == 1)
+            Stop();
+        btn_StartPlot->click();
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int PIMvsTime_Form::PVT_RMT_GetSetting(std::string* reply)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    MeasurementSetup setup;
+    setup.PRL_TestTime = CTestTime;
+    DJsonEncoder encoder;
+    setup.PRL_ToJSON(&encoder);
+    *reply = encoder.GetJSON();
+    printf("PIMvsTime_Form::PVT_RMT_GetSetting(): Respons = %s\n", reply->c_str());
+    return 0;
+}
+
+int PIMvsTime_Form::PVT_RMT_SetSetting(const json_t* settings, std::string* reply)
+{
+    reply->clear();
+    // Only a member that is present changes the test time, and only to a
+    // value the keypad would take.
+    const json_t* member = settings ? json_object_get(settings, "PRL_TestTime") : nullptr;
+    if (!member)
+        return 0;
+    const double seconds = json_is_number(member) ? json_number_value(member) : NAN;
+    if (!testTimeAllowed(seconds)) {
+        printf("PIMvsTime_Form::PVT_RMT_SetSetting(): PRL_TestTime refused\n");
+        *reply = "Error -1: In PVT_RMT_SetSetting";
+        return -1;
+    }
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    CTestTime = static_cast<int>(std::trunc(seconds));
+    return 0;
+}
+
+// ---- Recording ----------------------------------------------------------------------
+
+std::function<int(std::string*, std::string*)> PIMvsTime_Form::RecordLabelHook;
+
+namespace {
+
+void copyText(char* dest, size_t size, const std::string& text)
+{
+    snprintf(dest, size, "%s", text.c_str());
+}
+
+int passFail(double pimDBm, const PimTestPoint* tp)
+{
+    int result = 1;
+    if (pimDBm > tp->PassIMLevel)
+        result = 2;
+    if (pimDBm > tp->MargIMLevel)
+        result = 3;
+    return result;
+}
+
+}  // namespace
+
+int PIMvsTime_Form::askLabel(std::string* label, std::string* comment)
+{
+    // The dialogs' answers on site and sector are not examined: a report
+    // without them still takes the reading.
+    if (SQLREP_HaveSiteInfo == 0) {
+        SiteInfo site(nullptr, nullptr, 0);
+        site.exec();
+    }
+    if (SQLREP_HaveSectorInfo == 0) {
+        SectorInfo_Form sector(nullptr, nullptr, 0);
+        sector.exec();
+    }
+    LabelSelect_Form labels(nullptr, nullptr, false, 0);
+    if (labels.exec() == 0)
+        return 0;
+    *label = labels.Label.toStdString();
+    *comment = labels.Comment.toStdString();
+    return 1;
+}
+
+int PIMvsTime_Form::addTestInfo()
+{
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return -1;
+    _PIM_RLoss_ setup{};
+    setup.F1 = tp->F1;
+    setup.F2 = tp->F2;
+    setup.FIM = tp->IMFrequency;
+    setup.IM = tp->IM;
+    setup.MaxIMPass = tp->PassIMLevel;
+    setup.MaxIMMarg = tp->MargIMLevel;
+    setup.PowerLevel = tp->TargetTxPower;
+    setup.HaveVSWR = (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0;
+    setup.TestLength = CTestTime;
+    setup.SampleIntervel = 0.2;
+    return SQLREP_Add_PIM_RLoss_vs_Time(&setup);
+}
+
+int PIMvsTime_Form::RMT_RecordTestInfo()
+{
+    printf("<><><><><> PIMvsTime_Form::RecoredReading(): Starting New PIM Vs Time Table\n");
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return addTestInfo();
+}
+
+int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
+{
+    reply->clear();
+    auto member = [&](const char* name) {
+        const json_t* m = request ? json_object_get(request, name) : nullptr;
+        std::string text = (m && json_is_string(m)) ? json_string_value(m) : "";
+        return text.substr(0, 259);
+    };
+    const std::string comment = member("Comment"), label = member("Label"), file = member("GraphFile");
+
+    // The client's file: confined to the scratch folder, a regular file of
+    // at most 1 MB. A refused, missing or unparsable file records nothing.
+    std::string path, why, text;
+    if (!platform::resolveClientPath(file, "/pim/reports/temp", path, &why)) {
+        printf("PIMvsTime_Form::RMT_RecordPoint(): refused path \"%s\": %s\n", file.c_str(), why.c_str());
+        return 0;
+    }
+    if (REMREP_LoadGraphJSON_FromFile(path, &text) != 0)
+        return 0;
+    printf("Got JSON:\n%s\n\n\n", text.c_str());
+    ::Graph document;
+    document.Initialize();
+    if (document.FromJSON_String(text) != 0 || !document.Data) {
+        printf("PIMvsTime_Form::RMT_RecordPoint(): no graph in \"%s\"\n", file.c_str());
+        return 0;
+    }
+
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return 0;
+    if (SQLREP_PRLT_NeedNewTestInfo == 1 && RMT_RecordTestInfo() != 0)
+        return 0;
+
+    PIMvsTimeGraph* g = recordGraph_;
+    g->PIMTrace->clear();
+    g->RLossTrace->clear();
+    const double testTime = document.Setup ? document.Setup->PRL_TestTime : 30.0;
+    g->SetXScale(0, testTime);
+    const double P = DTOOL_RoundToFloat(tp->TargetTxPower);
+    const int yl = document.Config ? document.Config->YL_Units : 0;
+    const int yr = document.Config ? document.Config->YR_Units : 0;
+    if (yl == 1 || yl == 2)
+        g->SetPIMUnits(yl == 1 ? 1 : 0, tp->PassIMLevel, tp->MargIMLevel, P);
+    // Only this graph's right axis follows the client; the user's units stay.
+    if (yr == 3)
+        g->SetRLossUnits(2);
+    else if (yr == 4)
+        g->SetRLossUnits(1);
+
+    double peak = -200.0, lowest = 100.0;
+    const int n = std::min<int>(document.Data->NumberOfPoints, int(document.Data->Data.size()));
+    for (int i = 0; i < n; ++i) {
+        const DataPoint_X_3Y& p = document.Data->Data[size_t(i)];
+        if (p.T != 1)
+            continue;
+        const double y1 = std::clamp(p.Y1, -140.0, -60.0);
+        peak = std::max(peak, y1);
+        const double value = yl == 2 ? y1 - P : y1;
+        g->PIMTrace->append(new DPoint(p.X, value));
+        printf("REMREP_GenerateGraph_RVF(): Data point %d, T=%.1f, PIM=%.1f, RLoss=%.1f\n", i, p.X, value, p.Y2);
+        lowest = std::min(lowest, p.Y2);
+        if (yr == 3) {
+            double v = 9.0;
+            DMATH_RF_RLOSS_To_VSWR(p.Y2, &v);
+            g->RLossTrace->append(new DPoint(p.X, std::clamp(std::isfinite(v) ? v : 9.0, 1.0, 9.0)));
+        } else if (yr == 4) {
+            g->RLossTrace->append(new DPoint(p.X, std::clamp(p.Y2, 0.0, 24.0)));
+        }
+    }
+
+    _PIM_RLOSS_POINT point{};
+    copyText(point.TestPoint, sizeof point.TestPoint, label);
+    copyText(point.Comment, sizeof point.Comment, comment);
+    SQLREP_QT_Interface::SQLREP_QT_SaveGraph(g, "/pim/reports/temp/", point.GraphFileName);
+    point.PIM = peak;
+    point.PeakPIM = peak;
+    point.RLoss = std::clamp(lowest, 0.0, 24.0);
+    point.SweepTime = testTime;
+    point.PassFail = passFail(peak, tp);
+    point.TxOn = 1;
+    if (SQLREP_Add_PIM_RLoss_Point_vs_Time(&point) != 0)
+        printf("PIMvsTime_Form::RMT_RecordPoint(): Could not record into the report.\n");
+    return 0;
+}
+
+void PIMvsTime_Form::RecoredReading()
+{
+    buzzerOff();
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    // Only a finished test on screen is recorded.
+    if (!tp || !HaveData)
+        return;
+    std::string label, comment;
+    if (RecordLabelHook ? RecordLabelHook(&label, &comment) == 0 : askLabel(&label, &comment) == 0)
+        return;
+
+    int rc = 0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (SQLREP_PRLT_NeedNewTestInfo == 1) {
+            printf("PIMvsTime_Form::RecoredReading(): Starting New PIM & RLoss Test Table\n");
+            rc = addTestInfo();
+        }
+        if (rc == 0) {
+            _PIM_RLOSS_POINT point{};
+            point.SweepTime = CTestTime;
+            point.TxOn = 1;
+            copyText(point.TestPoint, sizeof point.TestPoint, label);
+            copyText(point.Comment, sizeof point.Comment, comment);
+            SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", point.GraphFileName);
+            // The worst return loss in dB: the smallest of a return-loss trace,
+            // the largest VSWR converted back.
+            double rloss = 0.0;
+            if (Gp_VSWR && Gp_VSWR->Enabled && !Graph->RLossTrace->isEmpty()) {
+                double lo = 0.0, hi = 0.0;
+                Graph->RLossTrace->GetYRange(&lo, &hi);
+                if (SavedSettings.VSWR_Units == 2)
+                    rloss = hi > 1.0 ? 20.0 * std::log10((hi + 1.0) / (hi - 1.0)) : 24.0;
+                else
+                    rloss = lo;
+                rloss = std::clamp(rloss, 0.0, 24.0);
+            }
+            point.RLoss = rloss;
+            point.PIM = peakPIMdBm();
+            point.PeakPIM = point.PIM;
+            point.PassFail = passFail(point.PIM, tp);
+            rc = SQLREP_Add_PIM_RLoss_Point_vs_Time(&point);
+        }
+    }
+    if (rc != 0)
+        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+}

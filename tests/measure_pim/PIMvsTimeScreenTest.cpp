@@ -1,0 +1,591 @@
+// The PIM-vs-time screen against the simulated hardware server: the set-up
+// sent by show(), the timed run and its end, Stop and setting changes that
+// erase the plot, the clamps and the buzzer, the alarms, the refused start
+// and a failed reading; the remote side: mailbox events, RMT_Set/RMT_Get and
+// the arrays from another thread during a test, and the JSON test time.
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+#include "TestStatusBar.h"
+
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/GraphDocument.h"
+#include "foundation/MeasurementSetup.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/ReportNeedFlags.h"
+#include "foundation/Status.h"
+#include "foundation/VSWR.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PIMvsTime_Form.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// The receiver hears exactly the interferer at the IM frequency (no noise).
+const char* const kScenario =
+    R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 15,
+        "interferers": [{"freq_mhz": 844.0, "level_dbm": -90}]})";
+
+std::string key(const std::string& request)
+{
+    const size_t end = request.find_first_of(" \n");
+    return request.substr(0, end);
+}
+
+class PIMvsTimeScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        bar = std::make_unique<TestStatusBar>(root, 0);
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        tp().F1 = 869.0;
+        tp().F2 = 894.0;
+        tp().IM = 3;
+        tp().IM_Side = 0;
+        tp().IMFrequency = 844.0;
+        tp().TargetTxPower = 20.0;
+        tp().PassIMLevel = -97.0;
+        tp().MargIMLevel = -77.0;
+        tp().Units = 1;
+        tp().BuzzerOn = 1;
+        gen.F1_MinFreq[0] = 869.0;
+        gen.F1_MaxFreq[0] = 894.0;
+        gen.F2_MinFreq[0] = 869.0;
+        gen.F2_MaxFreq[0] = 894.0;
+        gen.MinTxPower = 20.0;
+        gen.MaxTxPower = 46.0;
+        Gp_Generator = &gen;
+        rx.NumberOfBands = 1;
+        rx.BandMinFreq[0] = 824.0;
+        rx.BandMaxFreq[0] = 849.0;
+        rx.HasFwdRevPower = 1;
+        rx.RevPowerAlarmLevel = 100.0;
+        Gp_Receiver = &rx;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        savedUnits = SavedSettings.VSWR_Units;
+        SavedSettings.VSWR_Units = 1;
+        STATUS_PAsTempShutDown_Alarm = false;
+        form = std::make_unique<PIMvsTime_Form>(nullptr, "frm_PIMvsTime");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_Buzzer = nullptr;
+        SavedSettings.VSWR_Units = savedUnits;
+        STATUS_PAsTempShutDown_Alarm = false;
+    }
+    PimTestPoint& tp() { return bar->testPoint; }
+    void scenario(const std::string& json) { ASSERT_EQ(sim.send("sim.scenario " + json), "OK"); }
+    D3RangeTrace& pim() { return *form->Graph->PIMTrace; }
+    D2RangeTrace& rloss() { return *form->Graph->RLossTrace; }
+    // Starts a test and waits for its first plotted point.
+    void firstPoint()
+    {
+        form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    }
+    bool shown(QWidget* w) const { return !w->isHidden(); }
+
+    TestRoot root;
+    HwSim sim{kScenario};
+    std::unique_ptr<TestStatusBar> bar;
+    std::unique_ptr<Buzzer> buzzer;
+    Generator gen;
+    Receiver rx;
+    int savedUnits = 1;
+    std::unique_ptr<PIMvsTime_Form> form;
+};
+
+}  // namespace
+
+TEST_F(PIMvsTimeScreen, ShowSendsTonesPowerAndReceiveFrequencyInOrder)
+{
+    const size_t mark = sim.requests().size();
+    form->show();
+    std::vector<std::string> keys;
+    for (const std::string& r : sim.requests(mark))
+        if (r.find(":tx") != std::string::npos || r.find(":rx") != std::string::npos)
+            keys.push_back(key(r));
+    EXPECT_EQ(keys, (std::vector<std::string>{"set:txfreq[1]", "get:txfreq[1]", "set:txfreq[2]", "get:txfreq[2]",
+                                              "set:txlevel[1]", "set:txlevel[2]", "set:rxfreq", "get:rxfreq"}));
+    EXPECT_EQ(form->btn_P->text(), "P: 20.0 dBm");
+    EXPECT_EQ(form->btn_F1->text(), "F1: 869.0 MHz");
+    EXPECT_EQ(form->btn_IM->text(), "IM:3");
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::PIMvsTime);
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
+{
+    form->show();
+    form->CTestTime = 2;
+    QElapsedTimer clock;
+    clock.start();
+    form->Start();
+    EXPECT_TRUE(shown(form->btn_StopPlot));
+    EXPECT_FALSE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_Exit));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 2000));
+    EXPECT_GE(clock.elapsed(), 240);
+    EXPECT_DOUBLE_EQ(pim().at(0)->X, 0.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 5000));
+
+    const int n = pim().count();
+    EXPECT_GE(n, 7);
+    EXPECT_LE(n, 11);
+    for (int i = 1; i < n; ++i)
+        EXPECT_GE(pim().at(i)->X - pim().at(i - 1)->X, 0.19);
+    EXPECT_LE(pim().at(n - 1)->X, 2.0);  // the tick past the time plots nothing
+    EXPECT_EQ(rloss().count(), n);
+    EXPECT_TRUE(form->HaveData);
+    EXPECT_TRUE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_StopPlot));
+    EXPECT_FALSE(shown(form->PIC_RF_On));
+    // No further tick comes.
+    QTest::qWait(450);
+    EXPECT_EQ(pim().count(), n);
+
+    double out = 0;
+    EXPECT_EQ(form->RMT_Get(10, &out), 0);
+    EXPECT_NEAR(out, -90.0, 0.01);
+    EXPECT_EQ(form->RMT_Get(11, &out), 0);
+    EXPECT_NEAR(out, -110.0, 0.01);
+    double head[3];
+    int count = 0;
+    EXPECT_EQ(form->GetSCPI_DoubleData(503, head, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_DOUBLE_EQ(head[0], 0.0);
+    EXPECT_DOUBLE_EQ(head[2], n);
+
+    // A setting change erases the plot and the offer.
+    answerModalClick("PIMvsTimeConfig", "btn_Cancle");
+    form->ConfigPlot();
+    EXPECT_EQ(pim().count(), 0);
+    EXPECT_FALSE(form->HaveData);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    EXPECT_EQ(form->RMT_Get(10, &out), 4);
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, StopErasesThePlot)
+{
+    form->show();
+    form->CTestTime = 20;
+    firstPoint();
+    form->Stop();
+    EXPECT_EQ(pim().count(), 0);
+    EXPECT_FALSE(form->HaveData);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    QTest::qWait(300);
+    EXPECT_EQ(pim().count(), 0);  // no tick after the stop
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, ClampsByUnits)
+{
+    form->show();
+    form->CTestTime = 20;
+    const struct {
+        double level, rloss;
+        int pimUnits, vswrUnits;
+        double pimPlotted, rightPlotted;
+    } cases[] = {
+        {-55, 15, 1, 1, -60, 15},      {-150, 15, 1, 1, -140, 15},  {-55, 15, 0, 1, -80, 15},
+        {-150, 30, 0, 1, -160, 24},    {-90, -12, 1, 1, -90, 18.1}, {-90, -5, 1, 1, -90, 0},
+        {-90, -5, 1, 2, -90, 9},       {-90, 0.5, 1, 2, -90, 9},    {-90, 30, 1, 2, -90, 1.065},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.rloss << " " << c.pimUnits << c.vswrUnits);
+        scenario(R"({"return_loss_db": )" + std::to_string(c.rloss) + R"(, "interferers": [{"freq_mhz": 844.0, "level_dbm": )" +
+                 std::to_string(c.level) + "}]}");
+        tp().Units = c.pimUnits;
+        SavedSettings.VSWR_Units = c.vswrUnits;
+        firstPoint();
+        EXPECT_NEAR(pim().at(0)->Y, c.pimPlotted, 0.01);
+        ASSERT_GE(rloss().count(), 1);
+        EXPECT_NEAR(rloss().at(0)->Y, c.rightPlotted, 0.01);
+        form->Stop();
+    }
+}
+
+TEST_F(PIMvsTimeScreen, BuzzerAtTheFailLimitAndJustAbove)
+{
+    form->show();
+    form->CTestTime = 20;
+    for (double level : {-77.0, -76.9}) {
+        scenario(R"({"interferers": [{"freq_mhz": 844.0, "level_dbm": )" + std::to_string(level) + "}]}");
+        root.write("/dev/pwm", "");
+        firstPoint();
+        const std::string pwm = root.read("/dev/pwm");
+        if (level > -77.0)
+            EXPECT_NE(pwm.find("1 2000"), std::string::npos) << pwm;
+        else
+            EXPECT_EQ(pwm.find("1 2000"), std::string::npos) << pwm;
+        form->Stop();
+    }
+    // Muted: nothing sounds.
+    buzzer->Mute = true;
+    root.write("/dev/pwm", "");
+    firstPoint();
+    EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+    form->Stop();
+}
+
+TEST_F(PIMvsTimeScreen, VSWRAlarmAndFailedReadingStopTheTest)
+{
+    form->show();
+    form->CTestTime = 20;
+    rx.RevPowerAlarmLevel = 25.0;
+    scenario(R"({"return_loss_db": -12})");
+    QString text;
+    answerModal("Warining OK", [&](QWidget* box) {
+        text = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 3000));
+    EXPECT_EQ(text, "VSWR Too High !!! ");
+    EXPECT_FALSE(rx.VSWR_Alarm);
+    EXPECT_FALSE(form->HaveData);
+    EXPECT_EQ(pim().count(), 0);
+
+    rx.RevPowerAlarmLevel = 100.0;
+    sim.send("sim.fault rxmagangfwdrev ERROR 5");
+    text.clear();
+    answerModal("Warining OK", [&](QWidget* box) {
+        text = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty() && form->Running.load() == 0; }, 3000));
+    EXPECT_EQ(text, "Hardware Error");
+    EXPECT_FALSE(form->HaveData);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)
+{
+    form->show();
+    const struct {
+        double im;
+        bool paAlarm;
+        const char* caption;
+    } cases[] = {{844.0, true, "PAs Too Hot"}, {860.0, false, "Frequency Error"}};
+    for (const auto& c : cases) {
+        tp().IMFrequency = c.im;
+        STATUS_PAsTempShutDown_Alarm = c.paAlarm;
+        QString caption;
+        answerModal("Warining OK", [&](QWidget* box) {
+            caption = box->windowTitle();
+            clickButton(box, "btn_OK");
+        });
+        const size_t mark = sim.requests().size();
+        form->Start();
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(form->Running.load(), 0);
+        for (const std::string& r : sim.requests(mark))
+            EXPECT_EQ(r.find("txonoff"), std::string::npos) << r;
+    }
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, MailboxEventsAndRemoteLayout)
+{
+    form->RegisterRemote();
+    ASSERT_TRUE(GLOBAL_RemoteHooks.pvtShowRemote);
+    GLOBAL_RemoteHooks.pvtShowRemote();
+    EXPECT_TRUE(shown(form->btn_Local));
+    EXPECT_FALSE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_Exit));
+
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    EXPECT_TRUE(GLOBAL_RemoteHooks.pvtRunning());
+    EXPECT_TRUE(shown(form->btn_Local));
+    EXPECT_FALSE(shown(form->btn_StopPlot));
+
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_STOP));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 2000));
+    EXPECT_EQ(pim().count(), 0);
+
+    // An unknown code and another event type change nothing.
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(77));
+    QApplication::postEvent(form.get(), new QEvent(QEvent::Type(1235)));
+    QApplication::processEvents();
+
+    // Noise run: the receiver is read with the tones off, no return-loss point.
+    tp().Units = 0;
+    const size_t mark = sim.requests().size();
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_NOISE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 2; }, 3000));
+    EXPECT_EQ(form->btn_P->text(), "Tx Off");
+    EXPECT_EQ(rloss().count(), 0);
+    // The dBm reading is kept apart from the plotted dBc value.
+    EXPECT_NEAR(pim().at(0)->Y, -110.0, 0.01);
+    EXPECT_NEAR(pim().at(1)->Y, -110.0, 0.01);
+    for (const std::string& r : sim.requests(mark))
+        EXPECT_EQ(r.find("set:txonoff[1] 1"), std::string::npos) << r;
+
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_LEAVE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isHidden(); }, 2000));
+    EXPECT_EQ(form->Running.load(), 0);
+    EXPECT_EQ(form->InRemote.load(), 0);
+}
+
+TEST_F(PIMvsTimeScreen, RemoteSettingAndQueriesFromAnotherThreadDuringATest)
+{
+    form->RegisterRemote();
+    form->show();
+    form->CTestTime = 30;
+    firstPoint();
+
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread scpi([&] {
+        std::vector<double> values(5050);
+        for (int i = 0; i < 50; ++i) {
+            int count = -1;
+            if (form->GetSCPI_DoubleData(501, values.data(), &count) != 0 || count < 0 || count > 5050)
+                ++bad;
+            for (int k = 0; k < count; ++k)
+                if (values[k] > -60.0 || values[k] < -140.0)
+                    ++bad;
+            double out = 0;
+            if (form->RMT_Get(7, &out) != 0)
+                ++bad;
+            QThread::msleep(10);
+        }
+        double nan = std::nan("");
+        if (form->RMT_Set(5, nan) == 0 || form->RMT_Set(5, 241) == 0 || form->RMT_Set(5, 1.5) == 0)
+            ++bad;
+        if (form->RMT_Set(9, 4) != 3)
+            ++bad;
+        if (form->RMT_Set(5, 45.9) != 0)
+            ++bad;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    scpi.join();
+    EXPECT_EQ(bad.load(), 0);
+    double out = 0;
+    EXPECT_EQ(form->RMT_Get(5, &out), 0);
+    EXPECT_DOUBLE_EQ(out, 45.0);
+    // The stop and refresh follow on the GUI thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 2000));
+    EXPECT_EQ(pim().count(), 0);
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 45.0);
+    EXPECT_EQ(form->RMT_Get(42, &out), 2);
+    int count = 0;
+    EXPECT_EQ(form->GetSCPI_DoubleData(600, &out, &count), 3);
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, JsonTestTime)
+{
+    std::string reply;
+    form->CTestTime = 10;
+    EXPECT_EQ(form->PVT_RMT_GetSetting(&reply), 0);
+    EXPECT_EQ(reply, R"({"PRL_TestTime":10.00,"PRL_VsTime":1})");
+
+    const struct {
+        const char* settings;
+        int rc;
+        int time;
+        const char* reply;
+    } cases[] = {
+        {R"({"PRL_TestTime":12.7})", 0, 12, ""},
+        {R"({})", 0, 12, ""},  // a missing member changes nothing
+        {R"({"PRL_TestTime":500})", -1, 12, "Error -1: In PVT_RMT_SetSetting"},
+        {R"({"PRL_TestTime":"x"})", -1, 12, "Error -1: In PVT_RMT_SetSetting"},
+        {R"({"PRL_TestTime":1})", -1, 12, "Error -1: In PVT_RMT_SetSetting"},
+    };
+    for (const auto& c : cases) {
+        json_error_t error;
+        json_t* s = json_loads(c.settings, 0, &error);
+        ASSERT_NE(s, nullptr);
+        reply = "stale";
+        EXPECT_EQ(form->PVT_RMT_SetSetting(s, &reply), c.rc) << c.settings;
+        EXPECT_EQ(form->CTestTime, c.time) << c.settings;
+        EXPECT_EQ(reply, c.reply) << c.settings;
+        json_decref(s);
+    }
+}
+
+namespace {
+
+// A new active report with a current sector.
+void openReport()
+{
+    SQLREP_ImageLoadDir = "/pim/reports/temp";
+    SQLREP_ImageSaveDir = "/pim/reports/temp";
+    SQLREP_EditorRunning = 0;
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    _Sector_ sector{};
+    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
+    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
+    int sectorId = 0;
+    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+}
+
+std::vector<std::string> rows(const std::string& hostPath, const char* sql)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << hostPath;
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
+{
+    openReport();
+    if (HasFatalFailure())
+        return;
+    VSWR vswr;
+    vswr.Enabled = true;
+    Gp_VSWR = &vswr;
+    int asked = 0;
+    PIMvsTime_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+        *label = "Port " + std::to_string(++asked);
+        *comment = "ok";
+        return asked == 3 ? 0 : 1;  // the third recording is cancelled
+    };
+    form->show();
+    auto finishedPlot = [&] {
+        pim().append(new DPoint(0.0, -95.0));
+        pim().append(new DPoint(0.2, -80.0));
+        rloss().append(new DPoint(0.0, 15.0));
+        rloss().append(new DPoint(0.2, 9.0));
+        form->HaveData = true;
+    };
+    finishedPlot();
+    SQLREP_PRLT_NeedNewTestInfo = 1;
+    form->RecoredReading();
+    form->RecoredReading();
+    form->RecoredReading();  // cancelled: nothing
+    tp().SetTxPower(30.0);   // a new set-up row follows
+    form->RecoredReading();
+
+    const std::string file = root.host("/pim/reports/Active.report");
+    EXPECT_EQ(rows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
+              (std::vector<std::string>{"20.0", "30.0"}));
+    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
+                         "FROM PIM_RLoss_Point WHERE PIMvsTime = 1 ORDER BY ID"),
+              (std::vector<std::string>{"Port 1|-80.0|-80.0|9.0|2.0|10.0|89504E47",
+                                        "Port 2|-80.0|-80.0|9.0|2.0|10.0|89504E47",
+                                        "Port 4|-80.0|-80.0|9.0|2.0|10.0|89504E47"}));
+    EXPECT_EQ(rows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
+
+    // An erased plot is never recorded.
+    form->Stop();
+    form->RecoredReading();
+    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
+
+    PIMvsTime_Form::RecordLabelHook = {};
+    Gp_VSWR = nullptr;
+    SQLREP_CloseCurrentDataBase();
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
+{
+    openReport();
+    if (HasFatalFailure())
+        return;
+    const std::string file = root.host("/pim/reports/Active.report");
+
+    Graph doc;
+    ASSERT_EQ(doc.Initialize(), 0);
+    doc.Data->NumberOfYs = 2;
+    doc.Data->AppendDataPoint2(0.0, -50.0, 3.0);
+    doc.Data->AppendGap();
+    doc.Data->AppendDataPoint2(1.0, -150.0, 30.0);
+    doc.Config->YL_Units = 1;
+    doc.Config->YR_Units = 3;
+    doc.Setup->PRL_TestTime = 20.0;
+    std::string text;
+    ASSERT_EQ(doc.ToJSON_String(&text), 0);
+    ASSERT_EQ(text.find('\n'), std::string::npos);
+    root.write("/pim/reports/temp/pvt.json", text + "\n");
+
+    // The screen's own plot and units stay as they are.
+    form->show();
+    pim().append(new DPoint(0.0, -90.0));
+    auto request = [&](const std::string& graphFile) {
+        json_t* r = json_pack("{s:s, s:s, s:s, s:s, s:s}", "CMD", "PRL-Do", "Do", "Record-PVT", "Label", "Remote 1",
+                              "Comment", "c", "GraphFile", graphFile.c_str());
+        std::string reply = "stale";
+        EXPECT_EQ(form->RMT_RecordPoint(r, &reply), 0);
+        EXPECT_EQ(reply, "");
+        json_decref(r);
+    };
+    SQLREP_PRLT_NeedNewTestInfo = 1;
+    request("/pim/reports/temp/pvt.json");
+    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
+              (std::vector<std::string>{"Remote 1|-60.0|3.0|3.0|20.0|89504E47"}));
+    EXPECT_EQ(pim().count(), 1);
+    EXPECT_EQ(SavedSettings.VSWR_Units, 1);
+
+    // Refused, missing or unparsable files record nothing.
+    root.write("/pim/reports/temp/bad.json", "{not json\n");
+    root.write("/pim/outside.json", text + "\n");
+    for (const char* path : {"/pim/reports/temp/none.json", "/pim/reports/temp/../../outside.json", "/pim/outside.json",
+                             "/pim/reports/temp/bad.json"})
+        request(path);
+    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
+    SQLREP_CloseCurrentDataBase();
+    form->Exit();
+}
