@@ -14,6 +14,7 @@
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
 #include "foundation/Status.h"
+#include "foundation/UdpLink.h"
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -490,6 +492,73 @@ TEST_F(LivePim, UnitsToggleBeforeOnKeepsDashesAndExitCopiesTheMeterLimits)
     EXPECT_FALSE(screen->ReadTimer->isActive());
     EXPECT_FALSE(screen->TxOffTimer->isActive());
     EXPECT_EQ(screen->TxOn, 0);
+}
+
+TEST_F(LivePim, LevellingRunsOnlyWithoutNoCalTx)
+{
+    open();
+    generator.NoCalTx = false;
+    struct Case {
+        bool needCal;
+        std::vector<std::string> expected;  // in this order among the requests
+        QString p1;
+    };
+    const Case cases[] = {
+        {true, {"set:txonoff[1] 0\n", "set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n",
+                "set:txonoff[1] 1\n"},
+         "43.0 dBm"},
+        {false, {"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 43000 200\n",
+                 "set:txonoff[2] 1\n", "set: txrelevelp 1 43000 200\n", "set: txrelevel2p 46000 200\n"},
+         "43.0 dBm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needCal);
+        tp().NeedCal = c.needCal;
+        const size_t from = mark();
+        on(1);
+        const auto r = sim.requests(from);
+        auto at = r.begin();
+        for (const std::string& e : c.expected) {
+            at = std::find(at, r.end(), e);
+            EXPECT_NE(at, r.end()) << e;
+        }
+        EXPECT_FALSE(tp().NeedCal);
+        EXPECT_EQ(screen->btn_P1->text(), c.p1);
+        screen->btn_Off_Clicked();
+    }
+}
+
+TEST_F(LivePim, EitherSideImDialogStoresTheChoiceAndRetunes)
+{
+    open();
+    on(1);
+    answerModal("frm_SelectIMHL", [&](QWidget* dialog) {
+        clickButton(dialog, "rb_IM3H");
+        clickButton(dialog, "btn_OK");
+    });
+    const size_t from = mark();
+    screen->SetIM();
+    EXPECT_EQ(tp().IM, 3);
+    EXPECT_EQ(tp().IM_Side, 1);
+    EXPECT_NEAR(tp().IMFrequency, 787.0, 1e-9);
+    EXPECT_TRUE(sent(from, "set:rxfreq 787000\n"));
+    EXPECT_EQ(screen->btn_IM->text(), "IM3 @ 787.0 MHz");
+    // This path leaves the transmitter as it was.
+    EXPECT_EQ(screen->TxOn, 1);
+}
+
+TEST_F(LivePim, UdpSwitchWaitsForReadingsAndPressesOnAndOff)
+{
+    open();
+    int result = -9;
+    std::thread peer([&] { result = CMD_SetVariable("TxOnOff", "1"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 1; }, 3000));
+    peer.join();
+    EXPECT_EQ(result, 0);
+    std::thread off([&] { result = CMD_SetVariable("TxOnOff", "0"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
+    off.join();
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace
