@@ -27,8 +27,13 @@ static int control(int request, int value)
     return ::write(Buzzer::fd, line, size_t(n)) == n ? 0 : -1;
 }
 
+// Buzzers alive: the first opens the device, the last closes it.
+static int users = 0;
+
 Buzzer::Buzzer()
 {
+    if (users++ > 0 && fd >= 0)
+        return;  // the device is open already: share it
     std::string path = platform::devicePath("/dev/pwm");
     struct stat info;
     standIn = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -37,7 +42,7 @@ Buzzer::Buzzer()
 
 Buzzer::~Buzzer()
 {
-    if (fd >= 0) {
+    if (--users == 0 && fd >= 0) {
         control(0, 0);
         ::close(fd);
         fd = -1;

@@ -17,7 +17,9 @@ public:
     // Stops the tone; returns the control call's result.
     int TurnOff();
 
-    // The device, shared by every Buzzer; -1 while it is not open (every
-    // request then fails quietly with -1).
+    // The device, shared by every Buzzer: the first one alive opens it, a
+    // later one uses it as it is, the last one destroyed stops the tone and
+    // closes it. -1 while it is not open (every request then fails quietly
+    // with -1).
     static int fd;
 };

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +24,10 @@ constexpr int MaxFields = 100;
 constexpr int LineChars = 900;
 constexpr int LineTimeLimit = 5;   // seconds for one line
 constexpr int CycleTimeLimit = 5;  // seconds without a position sentence
-constexpr auto FailurePause = std::chrono::seconds(1);
+constexpr int FailurePauseMs = 1000;
 
 bool readerRunning = false;
 std::atomic<bool> stopRequested{false};
-std::mutex pauseLock;
-std::condition_variable pauseWake;
 
 class ReadingLock {
 public:
@@ -82,6 +79,7 @@ int GPS_Start(const char* devicePath)
     }
     snprintf(GPS_DevicePort, sizeof GPS_DevicePort, "%s", devicePath ? devicePath : "");
     stopRequested = false;
+    GPSCOMM_ClearStop();
     GPS_Thread_ID = pthread_create(&GPS_Thread, nullptr, GPS_ThreadFunction, nullptr);
     if (GPS_Thread_ID != 0) {
         printf("GPS_Start(): can't create the GPS reader thread [Error %d]\n", GPS_Thread_ID);
@@ -95,12 +93,12 @@ void GPS_Stop()
 {
     if (!readerRunning)
         return;
-    {
-        std::lock_guard<std::mutex> lock(pauseLock);
-        stopRequested = true;
-    }
-    pauseWake.notify_all();
+    // The reader waits on its port and on the stop signal together, so it
+    // ends at once whatever it is waiting for.
+    stopRequested = true;
+    GPSCOMM_RaiseStop();
     pthread_join(GPS_Thread, nullptr);
+    GPSCOMM_ClearStop();
     readerRunning = false;
 }
 
@@ -126,10 +124,8 @@ void* GPS_ThreadFunction(void*)
         int status = GPS_GetLocation(GPS_DevicePort, &GPS_LastReading);
         // A cycle that got no position sentence pauses before the port is
         // opened again, so a missing or silent receiver costs no processor time.
-        if (status == GPS_STATUS_NO_DEVICE || status == GPS_STATUS_READ_FAILED || status == GPS_STATUS_NO_POSITION) {
-            std::unique_lock<std::mutex> lock(pauseLock);
-            pauseWake.wait_for(lock, FailurePause, [] { return stopRequested.load(); });
-        }
+        if (status == GPS_STATUS_NO_DEVICE || status == GPS_STATUS_READ_FAILED || status == GPS_STATUS_NO_POSITION)
+            GPSCOMM_Pause(FailurePauseMs);
     }
     return nullptr;
 }
@@ -143,7 +139,13 @@ int GPS_GetLocation(const char* devicePath, _GPS_Location_* location)
         char line[1000];
         line[0] = '\0';
         int rc = GPS_COMM_RxLine(line, LineChars, LineTimeLimit);
-        usleep(10000);
+        if (rc == GPSCOMM_STOPPED) {
+            // The reader is being stopped: the reading stays as it was.
+            GPSCOMM_CloseRS232();
+            ReadingLock lock;
+            return location->Status;
+        }
+        GPSCOMM_Pause(10);
         if (rc != 0)
             return failCycle(location, GPS_STATUS_READ_FAILED);
         bool position;

@@ -49,6 +49,8 @@ extern int GPS_Thread_ID;
 int GPS_Start(const char* devicePath);
 // Ends the reader thread and waits for it (used when a test or the program
 // shuts the reader down; the instrument itself keeps it for the whole run).
+// Returns at once: the reader waits on its port and on a stop signal
+// together, whether it is reading a line or pausing after a failed cycle.
 void GPS_Stop();
 // Copies the last reading under the mutex into location (its DisplayedFixTime
 // is left alone), sets the copy's Age, and returns the copied status.

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,10 +18,24 @@ namespace {
 int portFd = -1;
 struct termios portSettings;
 
-long long steadySeconds()
+// The stop signal: an event counter that stays readable while raised. Made
+// once and kept for the process's life.
+int stopFd()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+// Waits for the port (when port is set) and the stop signal together, up to
+// ms milliseconds. 1 the stop signal is raised, 0 otherwise (the port may be
+// readable or the time ran out), -1 the wait failed.
+int waitForPortOrStop(bool port, int ms)
+{
+    struct pollfd fds[2] = {{stopFd(), POLLIN, 0}, {portFd, POLLIN, 0}};
+    const int n = poll(fds, port ? 2 : 1, ms);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    return (fds[0].revents & POLLIN) ? 1 : 0;
 }
 
 }  // namespace
@@ -50,10 +67,22 @@ int GPSCOMM_CloseRS232()
 
 int GPS_COMM_RxLine(char* buffer, int maxChars, int timeLimit)
 {
-    usleep(1000);
-    const long long start = steadySeconds();
+    if (GPSCOMM_Pause(1))
+        return GPSCOMM_STOPPED;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeLimit);
     int count = 0;
-    while (count <= maxChars && steadySeconds() <= start + timeLimit) {
+    while (count <= maxChars) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left < 0)
+            break;
+        const int woke = waitForPortOrStop(true, int(left) + 1);
+        if (woke == 1)
+            return GPSCOMM_STOPPED;
+        if (woke < 0) {
+            puts("Lost Connection With GPS");
+            return -1;
+        }
         char c;
         ssize_t n = read(portFd, &c, 1);
         if (n == 1) {
@@ -69,10 +98,9 @@ int GPS_COMM_RxLine(char* buffer, int maxChars, int timeLimit)
                 printf("Lost Connection To GPS [write=Error %d]\n", errno);
                 return -1;
             }
-            usleep(10000);
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            usleep(10000);  // nothing waiting yet on the non-blocking port
-        } else if (errno != EINTR) {
+            if (GPSCOMM_Pause(10))
+                return GPSCOMM_STOPPED;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             puts("Lost Connection With GPS");
             return -1;
         }
@@ -83,6 +111,23 @@ int GPS_COMM_RxLine(char* buffer, int maxChars, int timeLimit)
     }
     buffer[count] = '\0';
     return 0;
+}
+
+void GPSCOMM_RaiseStop()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(stopFd(), &one, sizeof one);
+}
+
+void GPSCOMM_ClearStop()
+{
+    uint64_t value = 0;
+    [[maybe_unused]] ssize_t n = read(stopFd(), &value, sizeof value);
+}
+
+bool GPSCOMM_Pause(int ms)
+{
+    return waitForPortOrStop(false, ms) == 1;
 }
 
 int GPSCOMM_Initialize()

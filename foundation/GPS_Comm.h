@@ -8,7 +8,17 @@ int GPSCOMM_CloseRS232();
 // Reads one line of at most maxChars + 1 ordinary characters into buffer
 // (room for maxChars + 2 bytes): the line keeps its line feed or carriage
 // return, followed by a zero. 0 a line was read, -1 the port failed,
-// -2 no line end within timeLimit seconds.
+// -2 no line end within timeLimit seconds, GPSCOMM_STOPPED the stop signal
+// was raised. It waits on the port and on the stop signal together.
 int GPS_COMM_RxLine(char* buffer, int maxChars, int timeLimit);
+constexpr int GPSCOMM_STOPPED = -3;
+
+// The stop signal of the reader: raised, every wait of GPS_COMM_RxLine and
+// GPSCOMM_Pause ends at once until it is cleared again.
+void GPSCOMM_RaiseStop();
+void GPSCOMM_ClearStop();
+// Waits up to ms milliseconds or until the stop signal is raised; true when
+// it was.
+bool GPSCOMM_Pause(int ms);
 // Does nothing; returns 0.
 int GPSCOMM_Initialize();

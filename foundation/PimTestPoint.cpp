@@ -7,6 +7,7 @@
 #include "foundation/MeasurementSetup.h"
 #include "foundation/Receiver.h"
 #include "foundation/IMCalc.h"
+#include "foundation/ReportNeedFlags.h"
 #include "core/Global.h"
 
 #include <cmath>
@@ -153,8 +154,14 @@ void PimTestPoint::SetLimits(double passLevel, double failLevel)
     SetupChanged();
 }
 
+std::atomic<int> SQLREP_PRL_NeedNewTestInfo{0};
+std::atomic<int> SQLREP_PRLT_NeedNewTestInfo{0};
+
 int PimTestPoint::SetupChanged()
 {
+    // The next reading of either kind starts a new set-up row in the report.
+    SQLREP_PRL_NeedNewTestInfo = 1;
+    SQLREP_PRLT_NeedNewTestInfo = 1;
     return CalculateRxFreq();
 }
 

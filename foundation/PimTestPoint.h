@@ -45,8 +45,8 @@ public:
 
     // Every change of tones, power, IM order or side, or limits ends here,
     // so that what must follow a new set-up is done in one place: the
-    // receive frequency is recomputed for it (and the report's flags that ask
-    // for a new set-up row belong here). Also called by a set-up file load
+    // receive frequency is recomputed for it and the report's need flags
+    // (foundation/ReportNeedFlags.h) are raised. Also called by a set-up file load
     // that changed any of them. Returns CalculateRxFreq's result.
     int SetupChanged();
 

@@ -31,8 +31,8 @@ static bool isWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The work buffer of the original was bounded (1,003 and 199 characters);
-// here it is the text's own length, so a longer text is stripped whole.
+// Strips white space from both ends of text in place. The work copy is as
+// long as the text itself, so a text of any length is stripped whole.
 static char* stripInPlace(char* text)
 {
     if (!text)

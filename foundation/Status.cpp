@@ -9,10 +9,10 @@
 #include <mutex>
 #include <string>
 
-int STATUS_Alarms = 0;
-bool STATUS_PAsTempShutDown_Alarm = false;
-double STATUS_PAsTemp = 0.0;
-double STATUS_BattCharge = 0.0;
+std::atomic<int> STATUS_Alarms{0};
+std::atomic<bool> STATUS_PAsTempShutDown_Alarm{false};
+std::atomic<double> STATUS_PAsTemp{0.0};
+std::atomic<double> STATUS_BattCharge{0.0};
 
 namespace {
 
@@ -46,8 +46,10 @@ int pollValue(const char* request, std::string& value)
 
 int STATUS_Update()
 {
-    STATUS_GetPasTemp(&STATUS_PAsTemp);
-    STATUS_GetAlarms(&STATUS_Alarms);
+    double degrees = 0.0;
+    int alarms = 0;
+    STATUS_GetPasTemp(&degrees);  // each publishes its value when the poll succeeds
+    STATUS_GetAlarms(&alarms);
     STATUS_AnalizeResults();
     return 0;
 }
@@ -57,7 +59,7 @@ int STATUS_GetPasTemp(double* degrees)
     std::string value;
     int rc = pollValue("get:pastemp\n", value);
     if (rc == 0)
-        *degrees = STATUS_PAsTemp = strtod(value.c_str(), nullptr) / 1000.0;
+        STATUS_PAsTemp = *degrees = strtod(value.c_str(), nullptr) / 1000.0;
     return rc;
 }
 
@@ -67,7 +69,7 @@ int STATUS_GetAlarms(int* alarms)
     int rc = pollValue("get:alarms\n", value);
     if (rc == 0) {
         long word = strtol(value.c_str(), nullptr, 10);
-        *alarms = STATUS_Alarms = word > INT_MAX ? INT_MAX : word < INT_MIN ? INT_MIN : int(word);
+        STATUS_Alarms = *alarms = word > INT_MAX ? INT_MAX : word < INT_MIN ? INT_MIN : int(word);
     }
     return rc;
 }

@@ -1,16 +1,19 @@
 // Status and alarm polling: the hardware server's PA temperature and alarm
 // word, published for every screen, and the readings of the status screen.
-// GUI thread only.
+// The poll runs on the GUI thread; the published values are atomics, so the
+// remote servers' threads read them without the application lock.
 #pragma once
 
 #include "foundation/Client.h"
 
-extern int STATUS_Alarms;                   // last alarm word; nonzero: PAs shut down
-extern bool STATUS_PAsTempShutDown_Alarm;   // STATUS_Alarms != 0, set at every poll
-extern double STATUS_PAsTemp;               // last PA temperature, degrees Celsius
+#include <atomic>
+
+extern std::atomic<int> STATUS_Alarms;                  // last alarm word; nonzero: PAs shut down
+extern std::atomic<bool> STATUS_PAsTempShutDown_Alarm;  // STATUS_Alarms != 0, set at every poll
+extern std::atomic<double> STATUS_PAsTemp;              // last PA temperature, degrees Celsius
 // Battery charge in whole percent, written by the status bar's battery icon;
 // -1 the battery bus could not be opened, -2 the read failed.
-extern double STATUS_BattCharge;
+extern std::atomic<double> STATUS_BattCharge;
 
 // Codes of the poll's own exchange (besides 0, 70 and a negative socket result).
 enum {

@@ -6,6 +6,7 @@
 #include "instrument/IconBar.h"
 
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
@@ -85,6 +86,7 @@ void Graph_Form::show(DGraph* graph)
 
     btn_Marker1_Clicked->setChecked(true);
     btn_Marker2_Clicked->setChecked(false);
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     graph->Marker_1_On = 1;
     graph->Paint(QString(), 0, 0, 1);
 }
@@ -111,6 +113,7 @@ void Graph_Form::Exit()
 
 void Graph_Form::selectMarker(int number)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     QPushButton* own = number == 1 ? btn_Marker1_Clicked : btn_Marker2_Clicked;
     QPushButton* other = number == 1 ? btn_Marker2_Clicked : btn_Marker1_Clicked;
     const bool on = own->isChecked();
@@ -139,10 +142,14 @@ void Graph_Form::Marker_2_Clicked()
     selectMarker(2);
 }
 
-// ---- Dragging ----------------------------------------------------------------------
+// ---- Dragging ----
+// Every handler below changes the graph's markers or cross-hair under the
+// application lock, so a report render on another thread never sees them
+// half-changed.------------------------------------------------------------------
 
 void Graph_Form::GraphMousePressEvent(QMouseEvent* event)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     ShownGraph->Dragging = true;
     ShownGraph->Paint(QString(), 0, 0, 1);
     ShownGraph->SetupForMarkers();
@@ -154,6 +161,7 @@ void Graph_Form::GraphMousePressEvent(QMouseEvent* event)
 // drag that readout shows the previous move's value until the release.
 void Graph_Form::GraphMouseMovedEvent(QMouseEvent* event)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     for (int number : {1, 2}) {
         Marker m = marker(g, number);
@@ -169,6 +177,7 @@ void Graph_Form::GraphMouseMovedEvent(QMouseEvent* event)
 
 void Graph_Form::GraphMouseReleaseEvent(QMouseEvent*)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     puts("Graph_Form::GraphMouseReleaseEvent(QMouseEvent* Event)");
     ShownGraph->HideCrossHair();
     ShownGraph->Dragging = false;
@@ -179,6 +188,7 @@ void Graph_Form::GraphMouseReleaseEvent(QMouseEvent*)
 
 void Graph_Form::fineMove(int step)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     for (int number : {1, 2}) {
         Marker m = marker(g, number);
@@ -218,6 +228,7 @@ void Graph_Form::Right_Slow_Clicked()
 // looks like a peak or a valley on the screen.
 void Graph_Form::search(bool peakButton, bool left)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     const bool peak = (g->Y1Min < g->Y1Max) ? peakButton : !peakButton;
     for (int number : {1, 2}) {

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 
 namespace {
 
@@ -29,6 +28,13 @@ bool knownUnits(int units)
 Meter3RangeConfig::Meter3RangeConfig(QWidget* parent, const char* name, bool, Qt::WindowFlags)
     : frm_ConfigMeter(parent, name, true, kWindowFlags)
 {
+    beepTimer_.setSingleShot(true);
+    beepTimer_.setTimerType(Qt::PreciseTimer);
+    beepTimer_.setInterval(300);
+    connect(&beepTimer_, &QTimer::timeout, this, [] {
+        if (Gp_Buzzer)
+            Gp_Buzzer->TurnOff();
+    });
     FORM_BlankCursor(this, true);
 }
 
@@ -139,19 +145,26 @@ void Meter3RangeConfig::radio_UnitsChanged()
     UpdateScreen();
 }
 
+Meter3RangeConfig::~Meter3RangeConfig()
+{
+    // A dialog closed during its test beep does not leave the tone on.
+    if (beepTimer_.isActive() && Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
 void Meter3RangeConfig::radio_BuzzerChanged()
 {
     if (rbtn_BuzzerOn->isChecked()) {
         BuzzerFlag = 1;
         if (Gp_Buzzer) {
-            // A short test beep; the dialog waits for it.
+            // A short test beep; a timer ends it, so the dialog stays live.
             Gp_Buzzer->Mute = false;
             Gp_Buzzer->TurnOn(2000);
-            QThread::msleep(300);
-            Gp_Buzzer->TurnOff();
+            beepTimer_.start();
         }
     } else if (rbtn_BuzzerOff->isChecked()) {
         BuzzerFlag = 0;
+        beepTimer_.stop();
         if (Gp_Buzzer)
             Gp_Buzzer->TurnOff();
     }

@@ -7,6 +7,8 @@
 
 #include "instrument/frm_ConfigMeter.h"
 
+#include <QTimer>
+
 class Meter3RangeConfig : public frm_ConfigMeter {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
     // maximise buttons, whatever modal and f say.
     explicit Meter3RangeConfig(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
                                Qt::WindowFlags f = {});
+    ~Meter3RangeConfig() override;
 
     // Fills the whole dialog from the members: boundary texts, units, buzzer
     // (switching it on beeps) and the receiver's current sample count.
@@ -57,4 +60,5 @@ private:
     void selectCount(long count);
 
     bool reflectingCount_ = false;  // the count read back is being shown
+    QTimer beepTimer_;              // ends the test beep
 };

@@ -49,10 +49,11 @@ int Status_Form::exec()
     lbl_RxPLL->setText(lockText(RxLocked));
     STATUS_GetPsVoltage(&Voltage);
     lbl_Voltage->setText(QString::number(Voltage, 'g', 4) + " Vdc");
-    if (STATUS_BattCharge < 0)
+    const double charge = STATUS_BattCharge;
+    if (charge < 0)
         lbl_BattCharge->setText("No Batt");
     else
-        lbl_BattCharge->setText(QString::number(STATUS_BattCharge, 'g', 4) + " %");
+        lbl_BattCharge->setText(QString::number(charge, 'g', 4) + " %");
     return StatusForm::exec();
 }
 
@@ -79,8 +80,12 @@ int SetLCD_Brightness(int percent)
         return -1;
     }
     const std::string text = std::to_string(percent);
-    [[maybe_unused]] ssize_t written = write(fd, text.data(), text.size());
-    close(fd);
+    const ssize_t written = write(fd, text.data(), text.size());
+    const bool closed = close(fd) == 0;
+    if (written != ssize_t(text.size()) || !closed) {
+        printf("Error Writing LCD Brightness Control. Setting Brighness To %d\n", percent);
+        return -1;
+    }
     return 0;
 }
 

@@ -21,9 +21,7 @@ frm_Graph::frm_Graph(QWidget* parent, const char* name, Qt::WindowFlags fl)
         return FORM_PictureButton(this, objectName, QRect(x, y, w, h), pm, pictureFont);
     };
     auto radio = [&](const char* objectName, int y) {
-        auto* r = new QRadioButton(this);
-        r->setObjectName(objectName);
-        r->setGeometry(645, y, 145, 30);
+        auto* r = FORM_Place<QRadioButton>(this, objectName, QRect(645, y, 145, 30));
         r->setFont(FORM_Font("times", 19, false));
         return r;
     };

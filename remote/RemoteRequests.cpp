@@ -9,6 +9,7 @@
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
 #include "platform/DevicePath.h"
+#include "reports/SQLReport.h"
 #include "toolkit/DGraph.h"
 #include "toolkit/DRangeTrace.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 const char* const REMREP_ClientFolder = "/pim/reports/temp";
+std::function<int(const json_t*, std::string*)> REMREP_RPT_SiteInfo;
 
 namespace {
 
@@ -196,6 +198,56 @@ int REMREP_CMD_MakeGraph(const json_t* request, std::string* reply)
     return 0;
 }
 
+int REMREP_RPT_Get_Int(const json_t* request, std::string* reply)
+{
+    int code = 0;
+    if (!parameter(request, &code))
+        return -1;
+    int flag = 0;
+    switch (code) {
+    case 1: flag = SQLREP_HaveSiteInfo; break;
+    case 2: flag = SQLREP_HaveSectorInfo; break;
+    case 3: flag = SQLREP_PRL_NeedNewTestInfo.load(); break;
+    case 4: flag = SQLREP_PRLT_NeedNewTestInfo.load(); break;
+    default:
+        *reply = "?";
+        return 0;
+    }
+    // Clients read 1 as "the report asks for it", whatever the flag's sense.
+    *reply = flag == 0 ? "1" : "0";
+    return 0;
+}
+
+int REMREP_RPT_AddNewSector(const json_t* request, std::string* reply)
+{
+    _Sector_ sector{};
+    if (DJSON_GetString(request, "Sector", sector.Sector, sizeof sector.Sector) != 0 ||
+        DJSON_GetString(request, "Feeder", sector.Feeder, sizeof sector.Feeder) != 0)
+        return -1;
+    std::printf("REMREP_RPT_AddNewSector() :Sector Info : Sector = %s, Feeder = %s\n", sector.Sector, sector.Feeder);
+    // While the report editor runs, a write from here would be lost with
+    // its working copy: refused, nothing changes.
+    int rc = SQLREP_WriteAllowed();
+    if (rc == 0)
+        rc = SQLREP_Add_NewSector(&sector, nullptr);
+    if (rc == 0)
+        SQLREP_HaveSectorInfo = 1;
+    *reply = rc == 0 ? "OK" : "Error";
+    return rc;
+}
+
+int REMREP_RPT_Do(const json_t* request, std::string* reply)
+{
+    std::string what;
+    if (DJSON_GetString(request, "Do", what, 107) != 0)
+        return -1;
+    if (what == "AddNewSector")
+        return REMREP_RPT_AddNewSector(request, reply);
+    if (what == "SiteInfo" && REMREP_RPT_SiteInfo)
+        return REMREP_RPT_SiteInfo(request, reply);
+    return 0;
+}
+
 int REMREP_Do(const std::string& request, std::string* reply)
 {
     reply->clear();
@@ -225,6 +277,10 @@ int REMREP_Do(const std::string& request, std::string* reply)
         return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_GetSetting(reply) : -1;
     if (cmd == "MakeGraph")
         return REMREP_CMD_MakeGraph(root, reply);
+    if (cmd == "RPT-Do")
+        return REMREP_RPT_Do(root, reply);
+    if (cmd == "RPT-Get-Int")
+        return REMREP_RPT_Get_Int(root, reply);
     if (cmd == "RPT-Set" || cmd == "DTX-Set")
         return 0;
     if (cmd == "GEN-SetSettings") {

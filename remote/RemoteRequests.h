@@ -5,6 +5,7 @@
 
 #include <jansson.h>
 
+#include <functional>
 #include <string>
 
 int REMREP_Initialize();
@@ -17,6 +18,13 @@ int REMREP_Get_String(const json_t* request, std::string* reply);
 int REMREP_CMD_MakeGraph(const json_t* request, std::string* reply);
 // Draws the graph file input (a device path) into the PNG file output.
 int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output);
+
+int REMREP_RPT_Get_Int(const json_t* request, std::string* reply);
+int REMREP_RPT_Do(const json_t* request, std::string* reply);
+int REMREP_RPT_AddNewSector(const json_t* request, std::string* reply);
+// "RPT-Do" "SiteInfo": fills the report's site record from the request and
+// the instrument's identity; set where the site dialog's filling lives.
+extern std::function<int(const json_t*, std::string*)> REMREP_RPT_SiteInfo;
 
 // The folder that graph files named by a client must stay in.
 extern const char* const REMREP_ClientFolder;

@@ -32,6 +32,8 @@ QFont DGraph::GraphFont()
 
 int DGraph::AddTrace(DTrace* trace, int axis)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    noteSize();
     if (!trace)
         return -1;
     trace->Axis = axis;
@@ -41,18 +43,23 @@ int DGraph::AddTrace(DTrace* trace, int axis)
 
 int DGraph::RemoveTrace(DTrace* trace)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     Traces.removeOne(trace);
     return 0;
 }
 
 int DGraph::ClearTraces()
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    noteSize();
     Traces.clear();
     return 0;
 }
 
 int DGraph::SetXScale(double min, double max)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    noteSize();
     XMin = min;
     XMax = max;
     return 0;
@@ -60,6 +67,8 @@ int DGraph::SetXScale(double min, double max)
 
 int DGraph::SetYScale(int axis, double min, double max)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    noteSize();
     if (axis == 1) {
         Y1Min = min;
         Y1Max = max;
@@ -74,6 +83,7 @@ int DGraph::SetYScale(int axis, double min, double max)
 
 void DGraph::SetUpColors(int id)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     const DGraphColorScheme s(id);
     ColorSchemeId = s.Id;
     BackgroundColor = s.BackgroundColor;
@@ -105,6 +115,7 @@ void DGraph::SetUpColors(int id)
 
 int DGraph::FixTraceDirections()
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     for (DTrace* t : Traces)
         t->FixOrderToXIncress();
     return 0;
@@ -146,8 +157,12 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 
 int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     SetUpColors(colorSchemeId);
-    const int w = width(), h = height();
+    // Only the graph's own thread reads the widget's geometry; a render on
+    // another thread uses the size noted there last.
+    noteSize();
+    const int w = renderSize_.width(), h = renderSize_.height();
     if (w <= 0 || h <= 0)
         return -1;
     if (image->size() != QSize(w, h) || image->format() != QImage::Format_RGB32)
@@ -170,6 +185,19 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
     DrawMarkerValue(&p);
     DrawMarkers(&p);
     return 0;
+}
+
+void DGraph::noteSize()
+{
+    if (QThread::currentThread() != thread())
+        return;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    renderSize_ = size();
+}
+
+void DGraph::resizeEvent(QResizeEvent*)
+{
+    noteSize();
 }
 
 void DGraph::paintEvent(QPaintEvent*)
@@ -254,7 +282,7 @@ int DGraph::DrawCurves(QPainter* p)
 int DGraph::DrawText(QPainter* p)
 {
     p->setPen(QPen(XLabelColor));
-    p->drawText(QRect(0, height() - 25, width(), 15), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
+    p->drawText(QRect(0, renderSize_.height() - 25, renderSize_.width(), 15), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
                 XTitle);
     return 0;
 }
@@ -344,6 +372,7 @@ void DGraph::updateMarker(int px, int* py, double* x, double* y, int* valid, dou
 
 void DGraph::UpdateMarkers()
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (Marker_1_On != 0)
         updateMarker(Marker_1_X, &Marker_1_Y, &Marker_1_XValue, &Marker_1_YValue, &Marker_1_Valid,
                      &Marker_1_Y2Value, &Marker_1_Valid2);
@@ -402,6 +431,7 @@ void DGraph::drawMarkerLines(QPainter* p, const QString& number, int row, int le
 
 int DGraph::DrawMarkerValue(QPainter* p)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (p)
         p->setFont(GraphFont());
     drawMarkerLines(p, "1", 3, 240, Marker_1_On, Marker_1_Valid, Marker_1_XValue, Marker_1_YValue,
@@ -434,6 +464,7 @@ int DGraph::DrawMarkerValue(QPainter* p)
 
 int DGraph::DrawMarkers(QPainter* p)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (!p) {
         requestOverlay(&markerOverlay_);
         return 0;
@@ -460,6 +491,7 @@ int DGraph::DrawMarker(int number, int kind, QPainter* p)
 
 int DGraph::SetupForMarkers()
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = true;
     CrossHairX = CrossHairY = -100;
     return 0;
@@ -467,6 +499,7 @@ int DGraph::SetupForMarkers()
 
 int DGraph::DrawCrossHair(int x, int y)
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     CrossHairX = std::clamp(x, GraphAria.left(), std::max(GraphAria.left(), GraphAria.right()));
     CrossHairY = std::clamp(y, GraphAria.top(), std::max(GraphAria.top(), GraphAria.bottom()));
     update();
@@ -475,6 +508,7 @@ int DGraph::DrawCrossHair(int x, int y)
 
 int DGraph::HideCrossHair()
 {
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = false;
     readoutOverlay_ = false;
     update();
@@ -485,9 +519,12 @@ int DGraph::HideCrossHair()
 
 void DGraph::GraphClicked()
 {
-    if (HaveTraceData() == 0)
-        return;
-    FixTraceDirections();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (HaveTraceData() == 0)
+            return;
+        FixTraceDirections();
+    }
     if (!OpenGraphView)
         return;
     OpenGraphView(this);

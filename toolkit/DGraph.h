@@ -26,6 +26,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QResizeEvent;
 class QPainter;
 
 class DGraph : public QWidget {
@@ -64,8 +65,12 @@ public:
     // path). The last integer 1 recomputes the markers; the middle two are
     // not used. 0, or -1 when the file cannot be written. Paint and
     // paintEvent hold the application lock (GLOBAL_AppLock) while they read
-    // the traces, so a render on another thread under that lock never
-    // overlaps them.
+    // the traces, and every change of traces, scales, colours and markers
+    // made through the graph or the full-screen view holds it too, so a render
+    // on another thread never overlaps them. A render into a file on another
+    // thread draws at the size the graph's own thread noted last (set-up,
+    // resize or paint) and never reads the widget's geometry nor asks for an
+    // update.
     virtual int Paint(QString file, int, int, int updateMarkers);
     virtual void ConfigXScale() {}
     virtual void ConfigY1Scale() {}
@@ -184,6 +189,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent*) override {}
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // X at a grid column and the grid row of y for an axis range, with no
@@ -195,6 +201,11 @@ private:
                          int valid, double x, double y, double y2, QString* text, QString* text2);
     void requestOverlay(bool* flag);
 
+    // Keeps renderSize_ at the widget's size when called on the graph's own
+    // thread; a no-op on any other.
+    void noteSize();
+
+    QSize renderSize_;             // the size every render draws at
     bool imageFresh_ = false;     // GraphPixmap rendered since the last paint event
     bool inPaintEvent_ = false;
     bool readoutOverlay_ = false;  // DrawMarkerValue without a painter

@@ -118,3 +118,13 @@ void FORM_NotImplemented(const char* slot)
 {
     qWarning("%s: Not implemented yet!", slot);
 }
+
+bool FORM_TouchRadioButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+bool FORM_TouchCheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}

@@ -2,9 +2,11 @@
 // backgrounds, picture buttons and the default slot warning.
 #pragma once
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -36,11 +38,45 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,
                       bool fixed, const QString& caption, const QColor& background);
 
-// A new W, child of parent, with an object name, at place.
+// A radio button and a check box that take a tap anywhere in the place their
+// form gives them: Qt's own take only the indicator and the label, so a tap
+// beside a short label in a wide place would do nothing on the touch screen.
+class FORM_TouchRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+};
+class FORM_TouchCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+};
+
+// The class FORM_Place makes for a W: the touch forms of radio buttons and
+// check boxes, W itself otherwise.
+template <typename W>
+struct FORM_Touch {
+    using type = W;
+};
+template <>
+struct FORM_Touch<QRadioButton> {
+    using type = FORM_TouchRadioButton;
+};
+template <>
+struct FORM_Touch<QCheckBox> {
+    using type = FORM_TouchCheckBox;
+};
+
+// A new W, child of parent, with an object name, at place. A radio button or
+// a check box placed so reacts to a tap anywhere in place.
 template <typename W>
 W* FORM_Place(QWidget* parent, const char* name, const QRect& place)
 {
-    W* widget = new W(parent);
+    W* widget = new typename FORM_Touch<W>::type(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(place);
     return widget;

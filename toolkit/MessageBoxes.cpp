@@ -118,8 +118,16 @@ void MSGBOX_CreateSharedBoxes()
 
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 {
-    if (QThread::currentThread() == qApp->thread())
-        return runBox(which, caption, text);
+    if (QThread::currentThread() == qApp->thread()) {
+        QDialog* box = sharedBox(which);
+        if (!box || !box->isVisible())
+            return runBox(which, caption, text);
+        // The box is open further up this stack: running it again would
+        // overwrite its text and start a second exec() that Qt refuses.
+        g_pending.push_back(Pending{which, caption, text});
+        drainPending();
+        return MSGBOX_POSTED;
+    }
     QMetaObject::invokeMethod(
         qApp,
         [p = Pending{which, caption, text}] {

@@ -17,8 +17,10 @@ enum class MsgBox {
     Message,   // Gp_MessageOK_Form: returns 0
 };
 
-// Result of MSGBOX_Show when the box was handed to the GUI thread.
-constexpr int MSGBOX_POSTED = -1;
+// Result of MSGBOX_Show when the box was queued to be shown later (asked for by
+// another thread, or on the GUI thread while that box is already open). It is
+// neither a button's result nor -1.
+constexpr int MSGBOX_POSTED = -3;
 // Result of MSGBOX_Show when the box has not been created.
 constexpr int MSGBOX_NO_BOX = -2;
 
@@ -27,11 +29,12 @@ constexpr int MSGBOX_NO_BOX = -2;
 // ("Warining OK"). A box that already exists is kept.
 void MSGBOX_CreateSharedBoxes();
 
-// Shows a shared box with a caption and a text. On the GUI thread it sets the
-// box's text and caption, runs it modally and returns its result. On any other
-// thread the request is queued to the GUI thread, which shows the queued boxes
-// one after the other once the box is free; the call returns MSGBOX_POSTED at
-// once and never waits for the GUI thread.
+// Shows a shared box with a caption and a text. On the GUI thread, when the box
+// is free, it sets the box's text and caption, runs it modally and returns its
+// result. On any other thread, or on the GUI thread while that box is already
+// open, the request is queued and the GUI thread shows the queued boxes one
+// after the other once the box is free; the call returns MSGBOX_POSTED at once
+// and never waits (nor touches the open box).
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
 
 // Shows a shared box with a caption and a text without waiting for the user,

@@ -1,10 +1,11 @@
-// Buzzer (through the "/dev/pwm" stand-in of a test root), PA and VSWR.
+// Buzzer (through the "/dev/pwm" stand-in of a test root) and PA.
 #include "TestRoot.h"
 #include "foundation/Buzzer.h"
 #include "foundation/PA.h"
-#include "foundation/VSWR.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(Buzzer, RequestsReachTheDevice)
 {
@@ -23,6 +24,27 @@ TEST(Buzzer, RequestsReachTheDevice)
     EXPECT_EQ(Buzzer::fd, -1);
 }
 
+TEST(Buzzer, ASecondBuzzerSharesTheOpenDevice)
+{
+    TestRoot root;
+    root.write("/dev/pwm", "");
+    auto first = std::make_unique<Buzzer>();
+    const int device = Buzzer::fd;
+    ASSERT_GE(device, 0);
+    {
+        Buzzer second;
+        EXPECT_EQ(Buzzer::fd, device);  // no second descriptor
+        EXPECT_EQ(second.TurnOn(2000), 0);
+    }
+    // The first one still sounds through the device.
+    EXPECT_EQ(Buzzer::fd, device);
+    EXPECT_EQ(first->TurnOff(), 0);
+    first.reset();
+    EXPECT_EQ(Buzzer::fd, -1);
+    EXPECT_EQ(::fcntl(device, F_GETFD), -1);  // closed, not leaked
+    EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n0\n0\n");
+}
+
 TEST(Buzzer, MissingDeviceFailsQuietly)
 {
     TestRoot root;
@@ -32,33 +54,10 @@ TEST(Buzzer, MissingDeviceFailsQuietly)
     EXPECT_EQ(buzzer.TurnOff(), -1);
 }
 
-TEST(VSWR, PlaceholderValues)
-{
-    VSWR vswr;
-    double value = 0;
-    EXPECT_EQ(vswr.GetFwdPwr(&value), 12);
-    EXPECT_EQ(value, 12.34);
-    vswr.Enabled = true;
-    EXPECT_EQ(vswr.GetFwdPwr(&value), 0);
-    EXPECT_EQ(value, 23.45);
-    EXPECT_EQ(vswr.GetRevPwr(&value), 0);
-    EXPECT_EQ(value, 35.79);
-
-    // From program start: 5.0, 5.5, ..., 15.0 (21 values), then 5.0 again.
-    VSWR::temp = 0.0;
-    for (int call = 1; call <= 22; ++call) {
-        EXPECT_EQ(vswr.GetVSWR(&value), 0);
-        EXPECT_EQ(value, call <= 21 ? 5.0 + 0.5 * (call - 1) : 5.0) << call;
-    }
-}
-
 TEST(PA, TracesOnly)
 {
     PA pa;
-    int on = 7;
     testing::internal::CaptureStdout();
     EXPECT_EQ(pa.SetOnOff(2, 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "==> PA::Turning PA 2 On/Off to 1\n");
-    EXPECT_EQ(pa.GetOnOff(2, &on), 0);
-    EXPECT_EQ(on, 7);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <termios.h>
@@ -313,6 +314,33 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
     EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == 0; }));
     again.unplug();  // the reader's line read ends at once
     GPS_Stop();
+}
+
+// Stopping never waits for the reader's cycle: neither for a line from a
+// silent receiver (5 s) nor for the pause after a missing one (1 s).
+TEST(GpsReader, StopReturnsAtOnce)
+{
+    for (bool plugged : {true, false}) {
+        SCOPED_TRACE(plugged ? "silent receiver" : "no receiver");
+        TestRoot root;
+        std::unique_ptr<GpsReceiver> receiver;
+        if (plugged)
+            receiver = std::make_unique<GpsReceiver>(root);
+        ASSERT_EQ(GPS_Start(Port), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reader waits now
+        const auto start = Clock::now();
+        GPS_Stop();
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    }
+    // A stopped reader leaves the line reader usable on its own.
+    TestRoot root;
+    GpsReceiver receiver(root);
+    ASSERT_EQ(GPSCOMM_InitRS232(Port), 0);
+    receiver.send("$GPRMC,2\r");
+    char line[1000];
+    EXPECT_EQ(GPS_COMM_RxLine(line, 900, 1), 0);
+    EXPECT_STREQ(line, "$GPRMC,2\r");
+    GPSCOMM_CloseRS232();
 }
 
 }  // namespace

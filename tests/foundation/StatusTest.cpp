@@ -1,4 +1,5 @@
 // Status and alarm polling against the simulator with scripted replies.
+#include "ScopedGlobal.h"
 #include "SimReplies.h"
 #include "foundation/Status.h"
 
@@ -12,10 +13,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
-        STATUS_PAsTemp = 20.0;
-        STATUS_Alarms = 0;
-        STATUS_PAsTempShutDown_Alarm = false;
     }
+    ScopedGlobal<std::atomic<double>> temperature{STATUS_PAsTemp, 20.0};
+    ScopedGlobal<std::atomic<int>> alarms{STATUS_Alarms, 0};
+    ScopedGlobal<std::atomic<bool>> shutDown{STATUS_PAsTempShutDown_Alarm, false};
     HwSim sim;
 };
 

@@ -11,8 +11,10 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -219,4 +221,53 @@ TEST_F(GraphView, SearchesActOnMarkerTwoAndIgnoreMisses)
     const double x = graph.Marker_2_XValue;
     view.btn_PeakRight_Clicked();
     EXPECT_DOUBLE_EQ(graph.Marker_2_XValue, x);
+}
+
+TEST_F(GraphView, ReportRenderOnAnotherThreadWhileTheViewMovesAMarker)
+{
+    // A server thread renders the graph into a report image over and over
+    // while the finger drags marker 1, steps it and searches peaks. Every
+    // change and every render holds the application lock: under the
+    // sanitizers an unguarded change of the markers' texts or the colours
+    // shows as a use after free or a torn value.
+    view.show(&graph);
+    std::atomic<bool> stop{false};
+    std::atomic<int> renders{0}, failures{0};
+    QThread* server = QThread::create([&] {
+        while (!stop) {
+            if (graph.Paint("/pim/reports/temp/live.png", 1, 0, 1) != 0)
+                ++failures;
+            ++renders;
+        }
+    });
+    server->start();
+
+    const int y = graph.height() / 2;
+    for (int round = 0; round < 3; ++round) {
+        QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(columnOf(10), y));
+        for (double x = 10; x <= 90; x += 4)
+            QTest::mouseMove(&graph, QPoint(columnOf(x), y));
+        QTest::mouseMove(&graph, QPoint(columnOf(40), y));
+        QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(columnOf(40), y));
+        view.Right_Slow_Clicked();
+        view.btn_PeakLeft_Clicked();
+        QTest::mouseClick(view.btn_Marker2_Clicked, Qt::LeftButton);
+        touch(60);
+        QTest::mouseClick(view.btn_Marker1_Clicked, Qt::LeftButton);
+        QCoreApplication::processEvents();  // paint events of the screen
+    }
+    while (renders < 3)
+        QThread::yieldCurrentThread();
+    stop = true;
+    server->wait();
+    delete server;
+
+    EXPECT_EQ(failures, 0);
+    // The last search left marker 1 on the peak at 30, marker 2 parked at 60.
+    EXPECT_NEAR(graph.Marker_1_XValue, 30.0, 0.5);
+    EXPECT_EQ(graph.Marker_1_On, 1);
+    EXPECT_EQ(graph.Marker_2_On, 2);
+    EXPECT_NEAR(graph.Marker_2_XValue, 60.0, 0.5);
+    const QImage image(QString::fromStdString(root.host("/pim/reports/temp/live.png")));
+    EXPECT_EQ(image.size(), graph.size());
 }

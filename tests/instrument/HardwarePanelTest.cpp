@@ -2,6 +2,8 @@
 // frequency and power entries on the keypad and the tone switches.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "ScopedGlobal.h"
+#include "SimReplies.h"
 #include "TestRoot.h"
 
 #include "foundation/Generator.h"
@@ -27,18 +29,7 @@ protected:
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
         MSGBOX_CreateSharedBoxes();
-        Gp_Generator = &generator;
-        Gp_Receiver = &receiver;
-        Gp_VSWR = &vswr;
-        Gp_NumericKeyPad = &keypad;
         keypad.SetLimits(-100, 10000);
-    }
-    void TearDown() override
-    {
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        Gp_VSWR = nullptr;
-        Gp_NumericKeyPad = nullptr;
     }
     // The requests since mark that contain text.
     std::vector<std::string> requestsWith(size_t mark, const std::string& text)
@@ -55,6 +46,12 @@ protected:
     Receiver receiver;
     VSWR vswr;
     KeyPad keypad{nullptr, "KeyPad"};
+    // The panel's objects while the test runs; the previous ones afterwards
+    // (a keypad another test made for the whole run stays reachable).
+    ScopedGlobal<Generator*> generatorObject{Gp_Generator, &generator};
+    ScopedGlobal<Receiver*> receiverObject{Gp_Receiver, &receiver};
+    ScopedGlobal<VSWR*> vswrObject{Gp_VSWR, &vswr};
+    ScopedGlobal<KeyPad*> keypadObject{Gp_NumericKeyPad, &keypad};
 };
 
 // Answers the keypad by typing text and pressing Enter.
@@ -77,11 +74,12 @@ TEST_F(HardwarePanel, ReadingsOnlyForTheCheckedBoxes)
     QTest::qWait(500);  // first reading after 250 ms, then every 200 ms
     EXPECT_TRUE(sim.requests(mark).empty());
 
+    simReply(sim, "rxmagangfwdrev", "OK -73460 12000 40000 20000\n");
     panel.chk_RSSI->setChecked(true);
     panel.chk_FWD->setChecked(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.lbl_FWD_Power->text() == "12.3 dBm"; }, 2000));
     EXPECT_FALSE(requestsWith(mark, "get:rxmagangfwdrev").empty());
-    EXPECT_EQ(panel.lbl_RSSI->text(), QString::asprintf("%.1f", panel.RSSI));
+    EXPECT_EQ(panel.lbl_RSSI->text(), "-73.5");
     EXPECT_TRUE(panel.ReadingTimer.isSingleShot());
 }
 

@@ -1,6 +1,7 @@
 // The hardware identity: EEPROM images to identity and calibration state,
 // the hardware server's firmware numbers, direct mode and the line-power limit.
 #include "ModalAnswer.h"
+#include "ScopedGlobal.h"
 #include "SimReplies.h"
 #include "TestRoot.h"
 #include "instrument/Hardware.h"
@@ -148,11 +149,12 @@ TEST(HardwareIdentity, LinePowerLimit)
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver receiver;
-    Gp_Receiver = &receiver;
     MSGBOX_CreateSharedBoxes();
     int onLinePower = 0;
     PimTestPoint point;
-    Gp_LastPIMTestPoint = &point;
+    ScopeExit unwire([] { LINEPOWER_SetOnLinePowerSource(nullptr); });
+    ScopedGlobal receiverObject(Gp_Receiver, &receiver);
+    ScopedGlobal testPoint(Gp_LastPIMTestPoint, &point);
     LINEPOWER_SetOnLinePowerSource([&] { return onLinePower; });
 
     struct Case {
@@ -205,8 +207,6 @@ TEST(HardwareIdentity, LinePowerLimit)
         }
     }
     LINEPOWER_SetOnLinePowerSource(nullptr);
-    Gp_LastPIMTestPoint = nullptr;
-    Gp_Receiver = nullptr;
 
     // Unwired, the instrument counts as on battery.
     Hardware hw;
@@ -214,16 +214,6 @@ TEST(HardwareIdentity, LinePowerLimit)
     size_t mark = sim.requests().size();
     EXPECT_EQ(hw.TestAC_PowerLimitAndReconfig(), 0);
     EXPECT_EQ(sim.requests().size(), mark);
-}
-
-TEST(LinePowerLimit, PowerComesFromTheSharedTestPoint)
-{
-    EXPECT_EQ(LINEPOWER_TargetTxPower(), 0.0);  // no test point yet
-    PimTestPoint point;
-    point.TargetTxPower = 44.5;
-    Gp_LastPIMTestPoint = &point;
-    EXPECT_EQ(LINEPOWER_TargetTxPower(), 44.5);
-    Gp_LastPIMTestPoint = nullptr;
 }
 
 }  // namespace

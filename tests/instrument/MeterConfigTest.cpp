@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -186,10 +187,13 @@ TEST_F(MeterConfig, BuzzerOnBeepsOnceAndOffStops)
     QElapsedTimer clock;
     clock.start();
     dialog->Update();
-    EXPECT_GE(clock.elapsed(), 290);
+    // The beep sounds for 300 ms without holding the GUI thread.
+    EXPECT_LT(clock.elapsed(), 280);
+    EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n");
     EXPECT_TRUE(dialog->rbtn_BuzzerOn->isChecked());
     EXPECT_FALSE(buzzer->Mute);  // cleared at once, so the beep sounds
-    EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n0\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root.read("/dev/pwm") == "1 2000\n0\n"; }, 2000));
+    EXPECT_GE(clock.elapsed(), 295);
 
     dialog->rbtn_BuzzerOff->click();
     EXPECT_EQ(dialog->BuzzerFlag, 0);

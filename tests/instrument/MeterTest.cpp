@@ -293,8 +293,10 @@ TEST_F(MeterSetUp, AcceptedDialogChangesMeterAndTestPoint)
     EXPECT_EQ(meter->UnitsText, "dBc");
     EXPECT_EQ(testPoint.BuzzerOn, 0);
     EXPECT_TRUE(buzzer->Mute);
-    // Opening with the buzzer on beeped once; switching it off stopped it.
-    EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n0\n0\n");
+    // Opening with the buzzer on sounded the test beep once; switching it
+    // off stopped the tone (before or after the beep's own end).
+    const std::string pwm = root.read("/dev/pwm");
+    EXPECT_TRUE(pwm == "1 2000\n0\n" || pwm == "1 2000\n0\n0\n") << pwm;
     ASSERT_EQ(axes.count(), 1);
     EXPECT_EQ(axes.at(0), (QList<QVariant>{-140.0, -88.0, -77.0, -60.0}));
     EXPECT_EQ(toggles.count(), 1);

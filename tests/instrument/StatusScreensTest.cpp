@@ -1,5 +1,6 @@
 // The status and alarms screen with readings from the simulator, the
 // backlight file, and the GPS details dialog's texts.
+#include "ScopedGlobal.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "SimReplies.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <map>
 
 namespace {
@@ -44,8 +46,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
-        STATUS_BattCharge = -1;
     }
+    ScopedGlobal<std::atomic<double>> charge{STATUS_BattCharge, -1};
     TestRoot root;
     HwSim sim;
     TestStatusBar fixture{root};
@@ -132,6 +134,18 @@ TEST_F(StatusScreen, MissingBacklightFileIsNotCreated)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Error Opening LCD Brightness Control. Setting Brighness To 60"), std::string::npos);
     EXPECT_FALSE(root.exists(Backlight));
+}
+
+TEST_F(StatusScreen, FailedBacklightWriteIsReported)
+{
+    // A control that takes no value: every write fails with "no space".
+    root.write(Backlight, "");
+    ASSERT_EQ(::unlink(root.host(Backlight).c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", root.host(Backlight).c_str()), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SetLCD_Brightness(60), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error Writing LCD Brightness Control"),
+              std::string::npos);
 }
 
 TEST_F(StatusScreen, GpsButtonOpensTheGpsDetails)

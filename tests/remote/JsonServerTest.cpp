@@ -5,6 +5,9 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "remote/JsonServer.h"
+#include "reports/SQLReport.h"
+
+#include <sqlite3.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -213,4 +216,70 @@ TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)
     ASSERT_EQ(::mkfifo(root.host("/pim/reports/temp/fifo").c_str(), 0600), 0);
     request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/fifo","OutputFile":"/pim/reports/temp/d.png"})");
     EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+}
+
+namespace {
+
+// Rows of a query on the report file, each row's columns joined by "|".
+std::vector<std::string> rows(const std::string& hostPath, const char* sql)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            row += std::string(i ? "|" : "") + (t ? reinterpret_cast<const char*>(t) : "");
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
+{
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    const std::string file = root.host("/pim/reports/Active.report");
+    struct Case {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {R"({"CMD":"RPT-Get-Int","Parameter":1})", "1"},  // no site information yet
+        {R"({"CMD":"RPT-Get-Int","Parameter":2})", "1"},
+        {R"({"CMD":"RPT-Get-Int","Parameter":3})", "0"},  // a new report asks for a set-up row
+        {R"({"CMD":"RPT-Get-Int","Parameter":9})", "?"},
+        {R"({"CMD":"RPT-Get-Int"})", ""},
+        {R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Alpha"})", ""},  // no feeder
+        {R"({"CMD":"RPT-Do","Do":"Other"})", ""},
+        {R"({"CMD":"RPT-Do"})", ""},
+        {R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Alpha ' ; DROP TABLE Sectors; --","Feeder":"F1"})", "OK"},
+        {R"({"CMD":"RPT-Get-Int","Parameter":2})", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(request(port, c.request), c.reply) << c.request;
+    EXPECT_EQ(rows(file, "SELECT Sector, Feeder FROM Sectors"),
+              (std::vector<std::string>{"Alpha ' ; DROP TABLE Sectors; --|F1"}));
+    EXPECT_EQ(rows(file, "SELECT Changed FROM SiteRepInfo"), (std::vector<std::string>{"1"}));
+
+    // While the report editor runs, the server's writes are refused.
+    SQLREP_EditorRunning = 1;
+    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Beta","Feeder":"F2"})"), "Error");
+    SQLREP_EditorRunning = 0;
+    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM Sectors"), (std::vector<std::string>{"1"}));
+
+    // A report file gone missing: "Error", the flag stays as it was.
+    SQLREP_HaveSectorInfo = 0;
+    ::unlink(file.c_str());
+    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Gamma","Feeder":"F3"})"), "Error");
+    EXPECT_EQ(SQLREP_HaveSectorInfo, 0);
 }

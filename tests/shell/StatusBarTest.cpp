@@ -1,6 +1,7 @@
 // The status bar: layout, timer, hand-over between screens, taps, the clock
 // texts, and the battery, line-power, PA-temperature and GPS icons fed from
 // fixture files and simulator replies.
+#include "ScopedGlobal.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -418,7 +419,7 @@ TEST(StatusBarPictures, MissingPicturesLeaveTheIconsBlack)
 {
     TestRoot root;
     Hardware hardware;
-    Gp_Hardware = &hardware;
+    ScopedGlobal hardwareObject(Gp_Hardware, &hardware);
     testing::internal::CaptureStdout();
     {
         IconBar bar;
@@ -433,5 +434,4 @@ TEST(StatusBarPictures, MissingPicturesLeaveTheIconsBlack)
     for (const char* line : {"Error Loading /pim/img/gps_red_V3.bmp", "Error Loading /pim/img/gps_yellow_V3.bmp",
                              "Error Loading /pim/img/gps_green_V3.bmp", "Error Loading /pim/img/prtscr.bmp"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
-    Gp_Hardware = nullptr;
 }

@@ -1,3 +1,4 @@
+#include "ScopedGlobal.h"
 #include "TestRoot.h"
 #include "core/Global.h"
 #include "toolkit/DGraph.h"
@@ -46,23 +47,10 @@ void recordOpen(DGraph* g)
 
 }  // namespace
 
-TEST(ColorScheme, SchemesAndUnknownIds)
+// The schemes' colours show in the rendered images (see GraphRender and
+// PaintAppliesScreenThenReportThenScreen); here only the ids' rules.
+TEST(ColorScheme, UnknownIds)
 {
-    DGraphColorScheme screen(1), report(2);
-    EXPECT_EQ(screen.Id, 1);
-    EXPECT_EQ(screen.BackgroundColor, QColor(0, 0, 0));
-    EXPECT_EQ(screen.Trace1Color, QColor(128, 255, 255));
-    EXPECT_EQ(screen.Trace1Width, 1);
-    EXPECT_EQ(screen.BorderWidth, 0);
-    EXPECT_EQ(report.Id, 2);
-    EXPECT_EQ(report.BackgroundColor, QColor(255, 255, 255));
-    EXPECT_EQ(report.GridColor, QColor(0, 0, 128));
-    EXPECT_EQ(report.Trace1Color, QColor(128, 0, 255));
-    EXPECT_EQ(report.MarginalColor, QColor(210, 210, 0));
-    EXPECT_EQ(report.Trace2Width, 2);
-    EXPECT_EQ(report.BorderWidth, 2);
-    EXPECT_EQ(report.MarkerOutlineColor, QColor(255, 255, 255));
-
     // 99 sets its own members and leaves the rest; other ids change nothing.
     DGraphColorScheme s(2);
     EXPECT_EQ(s.SetColorScheme(99), 0);
@@ -283,7 +271,7 @@ TEST(GraphMarkers, ReadoutLines)
 TEST(GraphTouch, ZonesOfTheRelease)
 {
     g_opened = nullptr;
-    DGraph::OpenGraphView = recordOpen;
+    ScopedGlobal opener(DGraph::OpenGraphView, recordOpen);
     TestGraph g;
     DTrace first, second;
     g.AddTrace(&first, 1);
@@ -329,7 +317,6 @@ TEST(GraphTouch, ZonesOfTheRelease)
     EXPECT_EQ(released.count(), 1);
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(g.y1Hook, 0);
-    DGraph::OpenGraphView = nullptr;
 }
 
 TEST(GraphOverlay, DragDrawsOverTheKeptImage)

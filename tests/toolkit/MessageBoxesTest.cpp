@@ -124,6 +124,28 @@ TEST_F(MessageBoxes, BoxesAskedForByAnotherThreadAreShownInTurnOnTheGuiThread)
     EXPECT_EQ(shown, QStringList({"PAs Too Hot:first", "Command Error:one", "Command Error:two"}));
 }
 
+TEST_F(MessageBoxes, ABoxAskedForOnTheGuiThreadWhileOpenWaitsItsTurn)
+{
+    // The status bar's PA warning arrives while the keypad's range warning
+    // shows: the open box keeps its text and the second one follows it.
+    QStringList shown;
+    int nested = 0;
+    answerModal("Warining OK", [&](QWidget* d) {
+        nested = MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "second");
+        shown << d->windowTitle() + ":" + d->findChild<QLabel*>("lbl_Message")->text();
+        answerModal("Warining OK", [&](QWidget* d2) {
+            shown << d2->windowTitle() + ":" + d2->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(d2, "btn_OK");
+        });
+        clickButton(d, "btn_OK");
+    });
+    EXPECT_EQ(MSGBOX_Show(MsgBox::Warning, "Out of Range", "first"), 1);
+    EXPECT_EQ(nested, MSGBOX_POSTED);
+    EXPECT_NE(MSGBOX_POSTED, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2 && !Gp_WarningOK->isVisible(); }, 5000));
+    EXPECT_EQ(shown, QStringList({"Out of Range:first", "PAs Too Hot:second"}));
+}
+
 TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
 {
     for (bool exitOnCancel : {false, true}) {

@@ -1,5 +1,5 @@
 // Touch widgets: finger scrolling of the list and the text view, tap fields
-// and the image widget.
+// the image widget, and the form's radio buttons and check boxes.
 #include "TestRoot.h"
 
 #include "toolkit/DImage.h"
@@ -7,8 +7,11 @@
 #include "toolkit/DListBox.h"
 #include "toolkit/DSelectLabel.h"
 #include "toolkit/DTextView.h"
+#include "toolkit/FormTools.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -165,4 +168,34 @@ TEST(DImageView, SetImageTracesTheNameAndTheHtmlAndReleaseClicks)
     EXPECT_EQ(clicked.count(), 0);
     finger(view.viewport(), QEvent::MouseButtonRelease, 10, 10, Qt::NoButton);
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// A radio button or check box placed by a form takes a tap anywhere in its
+// place, also far right of a short label, where Qt's own takes none.
+TEST(FormButtons, TapAnywhereInThePlaceSelects)
+{
+    QWidget form;
+    form.resize(400, 100);
+    auto* radio = FORM_Place<QRadioButton>(&form, "rbtn_On", QRect(0, 0, 300, 40));
+    radio->setText("On");
+    auto* check = FORM_Place<QCheckBox>(&form, "chk_On", QRect(0, 50, 300, 40));
+    check->setText("On");
+    auto* plain = new QRadioButton("On", &form);
+    plain->setGeometry(0, 0, 300, 40);
+    plain->hide();
+    form.show();
+
+    const QPoint farRight(290, 35);  // bottom right corner, beside the label
+    QTest::mouseClick(radio, Qt::LeftButton, {}, farRight);
+    EXPECT_TRUE(radio->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton, {}, farRight);
+    EXPECT_TRUE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(150, 5));
+    EXPECT_FALSE(check->isChecked());
+
+    // Qt's own radio button ignores the same tap.
+    radio->hide();
+    plain->show();
+    QTest::mouseClick(plain, Qt::LeftButton, {}, farRight);
+    EXPECT_FALSE(plain->isChecked());
 }

@@ -1,0 +1,240 @@
+// The report database against bare sqlite3 calls doing the same work:
+//  (a) recording an interference sweep with a 30 KB graph PNG
+//      (SQLREP_Add_RSSIvsFreq: test row with graph, TestList row, header row,
+//      one transaction, one open per test) next to bare calls writing the same
+//      rows the same way;
+//  (b) opening a report of 2,000 tests to continue and reading each test by
+//      ID through its table's read (graph files written) next to bare selects
+//      of the same rows by ID writing the same files.
+//
+//   report_db [tests]      (a) records that many tests (default 200)
+//
+// Prints the total of each in milliseconds and the ratio. Exits with 1 when
+// recording takes 1.5 times the bare floor or more, or reading 2 times.
+#include "TestRoot.h"
+#include "core/Global.h"
+#include "platform/DevicePath.h"
+#include "reports/SQLReport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+const int kReadTests = 2000;
+const size_t kGraphBytes = 30 * 1024;
+
+std::string graphBytes()
+{
+    std::string g(kGraphBytes, '\0');
+    for (size_t i = 0; i < g.size(); ++i)
+        g[i] = char((i * 131) ^ (i >> 7));
+    return g;
+}
+
+void writeFile(const std::string& host, const std::string& data)
+{
+    std::ofstream(host, std::ios::binary) << data;
+}
+
+bool check(int rc, const char* what)
+{
+    if (rc != 0)
+        std::fprintf(stderr, "report_db: %s failed with %d\n", what, rc);
+    return rc == 0;
+}
+
+_RSSIvsFreq_ sweep(int n, const char* graph)
+{
+    _RSSIvsFreq_ r{};
+    std::snprintf(r.TestPoint, sizeof r.TestPoint, "Antenna %d", n);
+    std::strcpy(r.Comment, "benchmark");
+    std::strcpy(r.GraphFileName, graph);
+    r.FStart = 1850.0;
+    r.FEnd = 1910.0;
+    r.FStep = 0.1;
+    r.MaxRSSIPass = -100.0;
+    r.MaxRSSIMarg = -90.0;
+    r.MaxRSSI = -95.0 - n % 10;
+    r.MaxRSSIFreq = 1880.0;
+    r.PassFail = 1;
+    return r;
+}
+
+// A report with site information and one sector, made by the module.
+bool newReport(const std::string& device)
+{
+    std::remove(platform::devicePath(device).c_str());
+    if (!check(SQLREP_CreateNewReportDB(device), "new report"))
+        return false;
+    std::strcpy(SQL_SiteInfo.Site, "Bench");
+    SQL_SiteInfo.Blank = 0;
+    SQLREP_HaveSiteInfo = 1;
+    if (!check(SQLREP_Update_SiteInfo(), "site"))
+        return false;
+    _Sector_ s{};
+    std::strcpy(s.Sector, "A");
+    int id = 0;
+    SQLREP_HaveSectorInfo = 1;
+    return check(SQLREP_Add_NewSector(&s, &id), "sector");
+}
+
+sqlite3* openBare(const std::string& device)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(platform::devicePath(device).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The rows of one recording, written with bare calls: the file read, test
+// row with its graph, TestList row, header row; one transaction.
+int bareRecord(sqlite3* db, int n, const std::string& graphHost, bool withTransaction)
+{
+    std::string png;
+    {
+        std::ifstream in(graphHost, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (withTransaction)
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO RSSIvsFreq (Deleted, SectorID, Date, Time, TestPoint, Comment, "
+                       "GraphFileName, Graph, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
+                       "MaxRSSIFreq, PassFail, PowerLevel) VALUES (0, 1, '12/13/2026', '14:05', ?, "
+                       "'benchmark', 'g.png', ?, 1850.0, 1910.0, 0.1, -100.0, -90.0, ?, 1880.0, 1, 0.0)",
+                       -1, &s, nullptr);
+    const std::string label = "Antenna " + std::to_string(n);
+    sqlite3_bind_text(s, 1, label.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, png.data(), int(png.size()), SQLITE_STATIC);
+    sqlite3_bind_double(s, 3, -95.0 - n % 10);
+    int rc = sqlite3_step(s) == SQLITE_DONE ? 0 : 1;
+    sqlite3_finalize(s);
+    const int id = int(sqlite3_last_insert_rowid(db));
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO TestList (Deleted, SectorIndex, TestType, TestIndex) VALUES (0, 1, "
+                       "'RSSIvsFreq', ?)",
+                       -1, &s, nullptr);
+    sqlite3_bind_int(s, 1, id);
+    rc |= sqlite3_step(s) == SQLITE_DONE ? 0 : 1;
+    sqlite3_finalize(s);
+    rc |= sqlite3_exec(db, "UPDATE SiteRepInfo SET Changed = 1 WHERE ID = 1", nullptr, nullptr, nullptr);
+    if (withTransaction)
+        rc |= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int recordTests = argc > 1 ? std::atoi(argv[1]) : 200;
+    if (recordTests < 1) {
+        std::fprintf(stderr, "usage: report_db [tests]\n");
+        return 2;
+    }
+    TestRoot root;
+    SQLREP_ImageLoadDir = "/pim/reports/temp";
+    SQLREP_ImageSaveDir = "/pim/reports/temp/module";
+    std::filesystem::create_directories(root.host("/pim/reports/temp/module"));
+    std::filesystem::create_directories(root.host("/pim/reports/temp/bare"));
+    const std::string png = graphBytes();
+    writeFile(root.host("/pim/reports/temp/g.png"), png);
+
+    // (a) recording.
+    if (!newReport("/pim/reports/bare.report") || !newReport("/pim/reports/Active.report"))
+        return 2;
+    auto start = Clock::now();
+    for (int n = 0; n < recordTests; ++n) {
+        sqlite3* db = openBare("/pim/reports/bare.report");
+        int rc = bareRecord(db, n, root.host("/pim/reports/temp/g.png"), true);
+        sqlite3_close(db);
+        if (!check(rc, "bare recording"))
+            return 2;
+    }
+    const double bareRecordMs = millisecondsSince(start);
+    start = Clock::now();
+    for (int n = 0; n < recordTests; ++n) {
+        _RSSIvsFreq_ r = sweep(n, "g.png");
+        if (!check(SQLREP_Add_RSSIvsFreq(&r), "recording"))
+            return 2;
+    }
+    const double recordMs = millisecondsSince(start);
+
+    // (b) reading a report of 2,000 tests (made with bare calls in one go).
+    if (!newReport("/pim/reports/big.report"))
+        return 2;
+    {
+        sqlite3* db = openBare("/pim/reports/big.report");
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int n = 0; n < kReadTests; ++n)
+            bareRecord(db, n, root.host("/pim/reports/temp/g.png"), false);
+        sqlite3_exec(db, "UPDATE RSSIvsFreq SET GraphFileName = ID || '.png'", nullptr, nullptr, nullptr);
+        if (!check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "big report"))
+            return 2;
+        sqlite3_close(db);
+    }
+    start = Clock::now();
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(platform::devicePath("/pim/reports/big.report").c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
+        for (int id = 1; id <= kReadTests; ++id) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT * FROM RSSIvsFreq WHERE ID = ?", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, id);
+            if (sqlite3_step(s) != SQLITE_ROW)
+                return 2;
+            const std::string name =
+                root.host("/pim/reports/temp/bare/") + reinterpret_cast<const char*>(sqlite3_column_text(s, 7));
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0 || ::write(fd, sqlite3_column_blob(s, 8), size_t(sqlite3_column_bytes(s, 8))) < 0)
+                return 2;
+            ::close(fd);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+    }
+    const double bareReadMs = millisecondsSince(start);
+    start = Clock::now();
+    if (!check(SQLREP_OpenReportToContinue("/pim/reports/big.report"), "open to continue") ||
+        !check(SQLREP_OpenDataBaseForRead("/pim/reports/big.report"), "open for read"))
+        return 2;
+    for (int id = 1; id <= kReadTests; ++id) {
+        _RSSIvsFreq_ r{};
+        if (!check(SQLREP_RVF_GetEntry(ReportDB, id, &r), "read"))
+            return 2;
+    }
+    SQLREP_CloseCurrentDataBase();
+    const double readMs = millisecondsSince(start);
+
+    const double recordRatio = recordMs / bareRecordMs;
+    const double readRatio = readMs / bareReadMs;
+    std::printf("\n%-44s %10s %10s %7s %6s\n", "", "module ms", "bare ms", "ratio", "goal");
+    std::printf("%-44s %10.1f %10.1f %7.2f %6s\n",
+                (std::to_string(recordTests) + " recordings, 30 KB graph each").c_str(), recordMs, bareRecordMs,
+                recordRatio, "1.5");
+    std::printf("%-44s %10.1f %10.1f %7.2f %6s\n", "open 2,000 tests, read each with its graph", readMs,
+                bareReadMs, readRatio, "2.0");
+    const bool missed = recordRatio >= 1.5 || readRatio >= 2.0;
+    if (missed)
+        std::printf("report_db: goal missed\n");
+    return missed ? 1 : 0;
+}
