@@ -1,0 +1,93 @@
+// repgen: the report generator.
+//   RepGen REPORT OUTDIR/ BASE OPTION...   options -H, -HR (HTML), -P (HTML and PDF)
+//   PDFRep IN.native OUT.pdf               (when called by that name)
+// Paths are device paths, mapped under $KIVARO_ROOT. Exit status: 0 when
+// everything was written, 1 when the input cannot be read or an output cannot
+// be written, 2 for a bad or missing argument.
+#include "platform/DevicePath.h"
+#include "repgen/NativePdf.h"
+#include "repgen/ReportDocument.h"
+#include "repgen/ReportReader.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage(const char* message)
+{
+    std::fprintf(stderr,
+                 "repgen: %s\n"
+                 "usage: RepGen REPORT OUTDIR/ BASE -H|-HR|-P...\n"
+                 "       PDFRep IN.native OUT.pdf\n",
+                 message);
+    return 2;
+}
+
+QString host(const std::string& devicePath) { return QString::fromStdString(platform::devicePath(devicePath)); }
+
+int fail(const QString& what)
+{
+    std::fprintf(stderr, "repgen: %s\n", qPrintable(what));
+    return 1;
+}
+
+// A base name: not empty, no folder part.
+bool bareName(const std::string& s) { return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos; }
+
+int pdfRep(int argc, char** argv)
+{
+    if (argc != 3)
+        return usage("PDFRep takes two arguments");
+    QString error;
+    if (!NPDF_Convert(host(argv[1]), host(argv[2]), &error))
+        return fail(error);
+    return 0;
+}
+
+int repGen(int argc, char** argv)
+{
+    if (argc < 5)
+        return usage("missing arguments");
+    const std::string report = argv[1], folder = argv[2], base = argv[3];
+    if (report.empty())
+        return usage("empty report path");
+    if (folder.empty() || folder.back() != '/')
+        return usage("the output folder must end in \"/\"");
+    if (!bareName(base))
+        return usage("the base name must be a bare file name");
+    bool pdf = false;
+    for (int i = 4; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-P"))
+            pdf = true;
+        else if (std::strcmp(argv[i], "-H") != 0 && std::strcmp(argv[i], "-HR") != 0)
+            return usage((std::string("unknown option ") + argv[i]).c_str());
+    }
+    RG_Reader reader;
+    RG_Report contents;
+    QString error;
+    if (!reader.open(platform::devicePath(report), &error) || !reader.read(&contents, &error))
+        return fail(QString::fromStdString(report) + " is not a readable report: " + error);
+    const QString b = QString::fromStdString(base);
+    if (!RG_WriteDocument(RG_BuildDocument(contents, b), host(folder), b, pdf, &error))
+        return fail(error);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Always drawn off-screen, whatever the caller's environment names: the
+    // generator never opens a display of its own.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const char* slash = std::strrchr(argv[0], '/');
+    const char* name = slash ? slash + 1 : argv[0];
+    if (!std::strcmp(name, "PDFRep"))
+        return pdfRep(argc, argv);
+    return repGen(argc, argv);
+}

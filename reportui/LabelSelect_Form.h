@@ -1,0 +1,35 @@
+// The test label chooser run by every recording: a label from the labels
+// file (the list may be added to), a comment, and a new sector on demand.
+// After OK, Label and Comment hold the choice ("None" gives an empty label).
+#pragma once
+
+#include "reportui/frm_LabelSelect.h"
+
+#include <QString>
+
+class DLabel;
+class DListBox;
+#include <QMouseEvent>
+
+class LabelSelect_Form : public frm_LabelSelect {
+    Q_OBJECT
+public:
+    explicit LabelSelect_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
+                              unsigned int flags = 0);
+
+    DListBox* lst_LabelList;
+    DLabel* lbl_Comment;
+    QString Label;
+    QString Comment;
+
+    void LoadLabels();
+    void SaveLabels();
+
+public slots:
+    void AddLabel() override;
+    void DeletLabel() override;
+    void Done() override;
+    void EditLabel() override;
+    void NewSector() override;
+    virtual void Comment_Clicked(QMouseEvent* e);
+};

@@ -1,0 +1,158 @@
+// The report menu: its previews through the real generator, New Report,
+// New Sector/Feeder and Save Report to both drives.
+#include "ReportUiFixture.h"
+
+#include "reportui/ReportManeger_Form.h"
+#include "toolkit/DTextView.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReportMenu : public ReportUiTest {
+public:
+    // The save-as dialog's stand-in: answers the next calls in order and
+    // records each proposal.
+    void saveAs(std::vector<std::pair<QString, int>> answers)
+    {
+        auto queue = std::make_shared<std::vector<std::pair<QString, int>>>(std::move(answers));
+        RPT_RunSaveAsDialog = [this, queue](const QString& proposal, QString* name, int* usb) {
+            proposals << proposal;
+            if (queue->empty())
+                return 0;
+            *name = queue->front().first;
+            *usb = queue->front().second;
+            queue->erase(queue->begin());
+            return 1;
+        };
+    }
+
+    void Record()
+    {
+        EnterSite("Main St");
+        AddSector("North");
+        WriteGraph("g.png");
+        _RSSIvsFreq_ s = Sweep("Recorded sweep", "g.png");
+        ASSERT_EQ(SQLREP_Add_RSSIvsFreq(&s), 0);
+    }
+
+    QStringList proposals;
+};
+
+}  // namespace
+
+TEST_F(ReportMenu, PreviewShowsTheBlankPageOrTheGeneratedReport)
+{
+    ReportManeger_Form menu;
+    menu.show();
+    EXPECT_EQ(menu.View->toPlainText().trimmed(), "Blank Test Report");
+    EXPECT_TRUE(root.exists("/pim/reports/temp/temp.html"));  // the generator ran all the same
+
+    Record();
+    menu.show();
+    EXPECT_NE(menu.View->toPlainText().indexOf("Recorded sweep"), -1);
+    EXPECT_NE(menu.View->toPlainText().indexOf("Main St"), -1);
+
+    // A report the generator cannot read gives an empty page, not the last one.
+    root.write(kActive, "not a report");
+    menu.show();
+    EXPECT_TRUE(menu.View->toPlainText().isEmpty());
+}
+
+TEST_F(ReportMenu, NewReportAsksOnlyForAChangedStartedReport)
+{
+    ReportManeger_Form menu;
+    // Blank: replaced without a question.
+    menu.btn_NewReport_Clicked();
+    EXPECT_TRUE(boxes.isEmpty());
+
+    Record();
+    answerBox(true, false);  // Cancel keeps it
+    menu.btn_NewReport_Clicked();
+    EXPECT_EQ(boxes, QStringList{"Confirm Discard|Current report not Saved.\n Do you want to Discard?"});
+    EXPECT_EQ(Look(host()).count("RSSIvsFreq"), 1);
+
+    answerBox(true, true);
+    menu.btn_NewReport_Clicked();
+    EXPECT_EQ(Look(host()).count("RSSIvsFreq"), 0);
+    EXPECT_EQ(header("Blank, Changed, ReportName"), "1|0|");
+    EXPECT_EQ(SQLREP_HaveSiteInfo, 0);
+    EXPECT_EQ(menu.View->toPlainText().trimmed(), "Blank Test Report");
+}
+
+TEST_F(ReportMenu, SaveLocalKeepsTheCopyAsItWasAndMarksTheActiveReportSaved)
+{
+    Record();
+    saveAs({{"Site_7", 0}});
+    std::strcpy(SQL_SiteInfo.Company, "ACME");
+    std::strcpy(SQL_SiteInfo.Site, "Main St");
+    ReportManeger_Form menu;
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(proposals, QStringList{"ACME_Main_St"});
+    ASSERT_TRUE(root.exists("/pim/reports/Site_7.report"));
+    EXPECT_EQ(Look(root.host("/pim/reports/Site_7.report")).one("SELECT Changed, ReportName FROM SiteRepInfo"), "1|");
+    EXPECT_EQ(header("Changed, ReportName"), "0|Site_7");
+
+    // Onto the existing name: Cancel returns to the dialog with the name
+    // last chosen; "Active" is refused there too.
+    saveAs({{"Site_7", 0}, {"Active", 0}, {"Other", 0}});
+    answerBox(true, false);
+    answerBox(false);
+    boxes.clear();
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(proposals.mid(1), QStringList({"Site_7", "Site_7", "Active"}));
+    EXPECT_EQ(boxes, QStringList({"Confirm Overwrite report|A report with this name already exists !!\n\nDo you want "
+                                  "to overwrite the report?",
+                                  "File Name Error|File Name Error. \"Active\" is the active report"}));
+    EXPECT_TRUE(root.exists("/pim/reports/Other.report"));
+    EXPECT_EQ(header("ReportName"), "Other");
+}
+
+TEST_F(ReportMenu, SaveToUsbCopiesAndExportsOrStopsWithoutADisk)
+{
+    Record();
+    ReportManeger_Form menu;
+    fs::remove_all(root.host("/udisk"));
+    saveAs({{"Tower", 1}});
+    answerBox(false);
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(boxes, QStringList{"USB Disk not found|USB Disk not found"});
+    EXPECT_EQ(header("Changed, ReportName"), "1|");
+
+    fs::create_directories(root.host("/udisk"));
+    saveAs({{"Tower", 1}});
+    menu.btn_SaveReport_Clicked();
+    for (const char* f : {"/udisk/Tower/Tower.report", "/udisk/Tower/Tower.html", "/udisk/Tower/Tower.pdf",
+                          "/udisk/Tower/Tower_RSSIvsFreq_1.png"})
+        EXPECT_TRUE(root.exists(f)) << f;
+    EXPECT_EQ(header("Changed, ReportName"), "0|Tower");
+}
+
+TEST_F(ReportMenu, AFailedSaveKeepsTheReportUnsaved)
+{
+    Record();
+    fs::create_directories(root.host("/pim/reports/Bad.report/x"));  // a folder where the file goes
+    saveAs({{"Bad", 0}});
+    answerBox(true, true);
+    answerBox(false);
+    ReportManeger_Form menu;
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(boxes.last(), "Save Report|Report not saved");
+    EXPECT_EQ(header("Changed, ReportName"), "1|");
+}
+
+TEST_F(ReportMenu, NewSectorAsksForTheSiteFirst)
+{
+    ReportManeger_Form menu;
+    answerModal("frm_SiteInfo", [](QWidget* d) {
+        answerModal("frm_SectorInfo", [](QWidget* s) { clickButton(s, "btn_OK"); }, 15000);
+        clickButton(d, "btn_Exit");
+    });
+    menu.btn_NewSector_Clicked();
+    EXPECT_EQ(SQLREP_HaveSiteInfo, 1);
+    EXPECT_EQ(SQLREP_HaveSectorInfo, 1);
+    EXPECT_EQ(Look(host()).count("Sectors"), 1);
+    EXPECT_EQ(menu.View->toPlainText().indexOf("Blank Test Report"), -1);
+}
