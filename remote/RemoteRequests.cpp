@@ -8,6 +8,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "measure/pim/PIM_RLOSS_From.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 #include "toolkit/DGraph.h"
@@ -248,6 +249,17 @@ int REMREP_RPT_Do(const json_t* request, std::string* reply)
     return 0;
 }
 
+// "PRL-Get", "PRL-Set" and "PRL-Do" alike: "Do" names the recording.
+int REMREP_PRL_Do(const json_t* request, std::string* reply)
+{
+    std::string what;
+    if (DJSON_GetString(request, "Do", what, 107) != 0)
+        return 0;
+    if (what == "RecordPoint" && Gp_PIM_RLoss_Form)
+        return Gp_PIM_RLoss_Form->RMT_RecordPoint(request, reply);
+    return 0;
+}
+
 int REMREP_Do(const std::string& request, std::string* reply)
 {
     reply->clear();
@@ -279,6 +291,8 @@ int REMREP_Do(const std::string& request, std::string* reply)
         return REMREP_CMD_MakeGraph(root, reply);
     if (cmd == "RPT-Do")
         return REMREP_RPT_Do(root, reply);
+    if (cmd == "PRL-Get" || cmd == "PRL-Set" || cmd == "PRL-Do")
+        return REMREP_PRL_Do(root, reply);
     if (cmd == "RPT-Get-Int")
         return REMREP_RPT_Get_Int(root, reply);
     if (cmd == "RPT-Set" || cmd == "DTX-Set")

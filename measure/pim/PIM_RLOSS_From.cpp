@@ -18,6 +18,8 @@
 #include "instrument/Meter3Range.h"
 #include "measure/pim/IMSelectHL_Form.h"
 #include "measure/pim/IMSelect_Form.h"
+#include "reportui/ReportManeger_Form.h"
+#include "reportui/Report_Form.h"
 #include "toolkit/CalInProgress_Form.h"
 #include "toolkit/DTrace.h"
 #include "toolkit/FormTools.h"
@@ -39,7 +41,6 @@
 #include <cstdio>
 
 PIMRL_HistoryHooks PIMRL_History;
-std::function<void(QWidget*)> PIMRL_OpenReportManager;
 
 namespace {
 
@@ -87,6 +88,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     YellowPalette = textPalette(QColor(255, 255, 0));
     WhitePalette = textPalette(QColor(255, 255, 255));
 
+    ReportForm = std::make_unique<Report_Form>(nullptr);
     PIMTrace = new DTrace;
     RLossTrace = new DTrace;
 
@@ -415,8 +417,10 @@ void PIM_RLOSS_From::btn_Report_Clicked()
     btn_Off_Clicked();
     QApplication::processEvents();
     QApplication::processEvents();
-    if (PIMRL_OpenReportManager)
-        PIMRL_OpenReportManager(this);
+    {
+        ReportManeger_Form manager(this, "Report Maneger");
+        manager.exec();
+    }
     endHandler(350);
 }
 

@@ -9,13 +9,18 @@
 
 #include <QPalette>
 
+#include <jansson.h>
+
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
 
 class DTrace;
 class Meter3Range;
 class MyLable;
 class QTimer;
+class Report_Form;
 
 // The history view on the PIM-vs-time screen's graph shows this screen's
 // readings; that screen fills these in. Empty members do nothing.
@@ -28,9 +33,6 @@ struct PIMRL_HistoryHooks {
     std::function<void()> txOff;                   // the transmit-on limit ran out
 };
 extern PIMRL_HistoryHooks PIMRL_History;
-
-// The report manager ("Report Maneger"), opened modally over the screen.
-extern std::function<void(QWidget* parent)> PIMRL_OpenReportManager;
 
 class PIM_RLOSS_From : public frm_LiveIM {
     Q_OBJECT
@@ -46,6 +48,12 @@ public:
     int SaveSetUpData();
     int LoadSetUpData();
     int QuickCal();
+
+    // Recording from the JSON server's thread: the test entry when the
+    // set-up changed, and a point entry from the request's members. Neither
+    // touches a widget or the hardware. Return 0.
+    int RMT_RecordTestInfo();
+    int RMT_RecordPoint(const json_t* request, std::string* reply);
 
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
@@ -74,6 +82,7 @@ public:
     QTimer* TxOffTimer;
     int BlinkPhase = 0;
     QPalette RedPalette, GreenPalette, YellowPalette, WhitePalette;
+    std::unique_ptr<Report_Form> ReportForm;  // built with no parent, never shown
 
     // The last reading's request failed (the receiver's stand-in values), and
     // a reading of the present transmit-on period failed.
@@ -83,6 +92,7 @@ public:
 public slots:
     void Calibrate() override;
     void LoadSaveSetting() override;
+    void RecoredReading() override;
     void SetF1() override;
     void SetF2() override;
     void SetIM() override;
