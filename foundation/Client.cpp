@@ -81,6 +81,32 @@ size_t receiveReply(int fd, char* reply, size_t maxReply)
     return got;
 }
 
+// connect() on a blocking socket that a signal interrupts goes on by itself:
+// wait for it to complete (up to the receive timeout) and take its outcome.
+bool connectTo(int fd, const sockaddr_in& address)
+{
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINTR && errno != EINPROGRESS)
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(CLIENT_ReceiveTimeoutSec);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        int error = 0;
+        socklen_t length = sizeof error;
+        return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+}
+
 // Cuts the comment and splits the reply into the word store. The caller
 // holds CLIENT_Lock().
 int parseReply(char* reply)
@@ -153,16 +179,21 @@ double toDouble(const char* text)
 // 2 another word.
 int wordStatus() { return is(0, "OK") ? 0 : is(0, "Error") ? 1 : 2; }
 
-// A text exchange (get, text set, set-and-read): the exchange's own result is
-// not consulted, a failed connection reads as "Error 70". Runs evaluate
-// under the lock on the parsed reply and returns its result.
+// A text exchange (get, text set, set-and-read): a failed connection reads as
+// "Error 70". Runs evaluate under the lock on the parsed reply and returns its
+// result. Without a socket the values are those of an empty reply, the status
+// is the socket call's result and the call returns 1.
 template <class Evaluate>
-int textExchange(const Request& request, _Server_ server, Evaluate evaluate)
+int textExchange(const Request& request, _Server_ server, int* status, Evaluate evaluate)
 {
     char reply[CLIENT_ReplyBuffer];
-    CLIENT_TxRx(request.text, reply, 0, server);
+    const int rc = CLIENT_TxRx(request.text, reply, 0, server);
     std::lock_guard<std::mutex> lock(CLIENT_Lock());
-    return evaluate(parseReply(reply));
+    const int result = evaluate(parseReply(reply));
+    if (rc >= 0)
+        return result;
+    *status = rc;
+    return 1;
 }
 
 }  // namespace
@@ -179,8 +210,7 @@ int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ 
     char host[sizeof server.Host + 1];
     std::memcpy(host, server.Host, sizeof server.Host);
     host[sizeof server.Host] = '\0';
-    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 || !connectTo(fd, address)) {
         ::close(fd);
         return 70;
     }
@@ -235,7 +265,7 @@ int CLIENT_SetLong(const char* key, long value, int* status, _Server_ server)
 
 int CLIENT_SetLong_GetLong(const char* key, long value, long* replyValue, int* status, _Server_ server)
 {
-    return textExchange(Request("set:%s %ld\n", key, value), server, [&](int words) {
+    return textExchange(Request("set:%s %ld\n", key, value), server, status, [&](int words) {
         if (words < 2) {
             *status = 205;
             return 0;
@@ -249,7 +279,7 @@ int CLIENT_SetLong_GetLong(const char* key, long value, long* replyValue, int* s
 
 static int textSet(const Request& request, int* status, _Server_ server)
 {
-    return textExchange(request, server, [&](int) {
+    return textExchange(request, server, status, [&](int) {
         *status = wordStatus();
         return *status == 2 ? 1 : 0;
     });
@@ -272,7 +302,7 @@ int CLIENT_Do(const char* key, int* status, _Server_ server)
 
 int CLIENT_Get(const char* key, char* value, int* status, _Server_ server)
 {
-    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+    return textExchange(Request("get:%s\n", key), server, status, [&](int words) {
         value[0] = '\0';
         if (words < 2) {
             *status = 205;
@@ -311,7 +341,7 @@ int CLIENT_GetDouble(const char* key, double* value, int* status, _Server_ serve
 
 int CLIENT_Get2xLong(const char* key, long* v1, long* v2, int* status, _Server_ server)
 {
-    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+    return textExchange(Request("get:%s\n", key), server, status, [&](int words) {
         if (words < 3) {
             *v1 = *v2 = 0;
             *status = 205;
@@ -326,7 +356,7 @@ int CLIENT_Get2xLong(const char* key, long* v1, long* v2, int* status, _Server_ 
 
 int CLIENT_Get4xLong(const char* key, long* v1, long* v2, long* v3, long* v4, int* status, _Server_ server)
 {
-    return textExchange(Request("get:%s\n", key), server, [&](int words) {
+    return textExchange(Request("get:%s\n", key), server, status, [&](int words) {
         long* values[] = {v1, v2, v3, v4};
         *status = words < 5 ? 205 : wordStatus();
         for (int i = 0; i < 4; ++i)

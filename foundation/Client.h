@@ -14,7 +14,9 @@
 //        "Error", an empty reply)
 //   203  numeric set answered with more than two words
 //   70   numeric set: no connection (the call returns 201)
-//   <0   numeric set: no socket (the socket call's result; the call returns 201)
+//   <0   no socket could be created (the socket call's result): numeric sets
+//        return 201, the numeric gets return the status, every other call
+//        returns 1 and leaves its values as an empty reply does
 //   1    get / text set / set-and-read answered "Error" (also the text
 //        "Error 70" that stands for a failed connection)
 //   2    get / text set / set-and-read answered with another first word
@@ -48,7 +50,8 @@ enum {
 // Seconds a request waits for the server's reply before it counts as empty.
 constexpr int CLIENT_ReceiveTimeoutSec = 5;
 
-// One exchange: connect, send the request, read the reply until a line feed,
+// One exchange: connect (a connect that a signal interrupts is waited for,
+// up to the receive timeout), send the request, read the reply until a line feed,
 // the peer's close, CLIENT_MaxReply bytes or the receive timeout, close.
 // reply (CLIENT_ReplyBuffer bytes) is zero-terminated. Returns 0 once the
 // request was sent, 70 when the connection failed (reply "Error 70\n"), or

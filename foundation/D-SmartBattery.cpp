@@ -109,11 +109,18 @@ int D_SBATT_GetDesignVoltage(int fd, double* volts) { return readScaled(fd, 0x19
 
 int D_SBATT_GetDeviceName(int fd, char* name)
 {
+    return D_SBATT_GetDeviceName(fd, name, I2C_SMBUS_BLOCK_MAX + 1);
+}
+
+int D_SBATT_GetDeviceName(int fd, char* name, size_t size)
+{
     unsigned char bytes[I2C_SMBUS_BLOCK_MAX];
     int length = 0;
     int rc = D_SMBUS_BlockRead(fd, 0x21, bytes, &length);
     if (rc != 0)
         return rc;
+    if (size_t(length) >= size)
+        return -1;
     std::memcpy(name, bytes, size_t(length));
     name[length] = '\0';
     return 0;

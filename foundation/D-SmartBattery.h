@@ -5,6 +5,8 @@
 // untouched.
 #pragma once
 
+#include <cstddef>
+
 constexpr int D_SBATT_Address = 11;
 
 // The whole pack at once.
@@ -48,7 +50,11 @@ int D_SBATT_GetStatus(int fd, unsigned int* status);
 int D_SBATT_GetCycleCount(int fd, unsigned int* cycles);
 int D_SBATT_GetDesignCapacity(int fd, double* ampereHours);
 int D_SBATT_GetDesignVoltage(int fd, double* volts);
-// The device name: the block bytes and a terminating zero (room for 33 bytes).
+// The device name: the block bytes and a terminating zero into name, a buffer
+// of size bytes. 0; -1 when the name does not fit (name unchanged); the read's
+// failure code.
+int D_SBATT_GetDeviceName(int fd, char* name, size_t size);
+// The same into a buffer of 33 bytes (every name fits).
 int D_SBATT_GetDeviceName(int fd, char* name);
 
 // One register into the record's field, with the record's descriptor.

@@ -44,9 +44,12 @@ int DETHER_SaveInfo(const char* path, const _DETHER_NET_IP_Info* info)
     int rc = DKV_OpenWriteFile(path);
     if (rc != 0)
         return rc;
+    // A refused field fails the session: the close then keeps the previous file.
+    bool refused = false;
     for (const auto& f : kFields) {
         const char* field = info->*f.field;
-        DKV_WriteKeyValue(f.key, std::string(field, strnlen(field, sizeof(info->*f.field))).c_str());
+        refused |= DKV_WriteKeyValue(f.key, std::string(field, strnlen(field, sizeof(info->*f.field))).c_str()) != 0;
     }
-    return DKV_CloseWriteFile();
+    const int closed = DKV_CloseWriteFile();
+    return refused ? -1 : closed;
 }

@@ -17,6 +17,7 @@ struct _DETHER_NET_IP_Info {
 // untouched.
 int DETHER_LoadInfo(const char* path, _DETHER_NET_IP_Info* info);
 // Replaces the file by the five lines IP, Mask, Gateway, DNS, MAC ("%s=%s").
-// Returns 0, or the open error (-1, -2) with nothing written, or -1 when the
-// new file could not be stored (the previous one is kept).
+// Returns 0, or the open error (-1, -2) with nothing written, or -1 when a
+// field was refused (empty, or a value that would not read back) or the new
+// file could not be stored; the previous file is then kept.
 int DETHER_SaveInfo(const char* path, const _DETHER_NET_IP_Info* info);

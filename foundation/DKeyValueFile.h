@@ -7,25 +7,33 @@
 // 2 key and value, -1 anything else.
 #pragma once
 
-// Marks both files as not open, releasing whatever a caller left open. Returns 0.
+#include <cstddef>
+
+// Closes the read file and discards a write file this thread left open (its
+// new contents go; the file keeps what it held). Returns 0.
 int DKV_Initialize();
 
 int DKV_OpenReadFile(const char* path);
 int DKV_CloseReadFile();
-// Copies the value of the first line with the key into value (at least 200
-// bytes). 0 found, -2 the file has no such key, -10 no read file open.
+// Copies the value of the first line with the key into value, a buffer of
+// size bytes. 0 found, -2 the file has no such key, -10 no read file open, -5
+// the value does not fit (value then holds "").
+int DKV_GetValue(const char* key, char* value, size_t size);
+// The same into a buffer of at least 200 bytes (every value fits).
 int DKV_GetValue(const char* key, char* value);
 // The same, converted; the target is changed only when the code is 0.
 int DKV_GetInt(const char* key, int* value);
 int DKV_GetLong(const char* key, long* value);
 int DKV_GetDouble(const char* key, double* value);
 
+// Write sessions belong to a thread as in IniFile.h.
 int DKV_OpenWriteFile(const char* path);
-// 0; -1 when a write, the flush or the close failed (the previous file stays).
+// 0; -1 when an entry was refused or a write, the flush or the close failed
+// (the previous file stays).
 int DKV_CloseWriteFile();
 // "%s=%s\n". A value that would not read back bare is written in quotes.
 // -10 no write file, -1 the write failed or the entry cannot be written as
-// one line that reads back whole (nothing is written then).
+// one line that reads back whole (nothing is written then; see IniFile.h).
 int DKV_WriteKeyValue(const char* key, const char* value);
 int DKV_WriteKeyValueInt(const char* key, int value);        // "%d"
 int DKV_WriteKeyValueLong(const char* key, long value);      // "%ld"

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace i2csim {
@@ -51,11 +52,18 @@ int eepromTransfer(int dirFd, BusState& bus, char direction, unsigned char comma
             return -ENXIO;
         unsigned address = (unsigned(command) << 8) | (data->word & 0xff);
         unsigned char byte = data->word >> 8;
-        ssize_t n = pwrite(fd, &byte, 1, address);
+        // The image is the whole chip: a write past its last byte is refused,
+        // never a reason for the image to grow.
+        struct stat image;
+        ssize_t n = -1;
+        if (fstat(fd, &image) == 0 && off_t(address) < image.st_size)
+            n = pwrite(fd, &byte, 1, address);
         close(fd);
         if (n != 1)
             return -EIO;
-        bus.pointer = (address + 1) & 0xffff;
+        // After the last byte the pointer rolls over to the first, so the
+        // acknowledge poll that follows a write reads a byte there too.
+        bus.pointer = off_t(address + 1) < image.st_size ? address + 1 : 0;
         return 0;
     }
     if (direction == I2C_SMBUS_READ && size == I2C_SMBUS_BYTE) {

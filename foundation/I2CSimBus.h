@@ -2,7 +2,9 @@
 // so the program runs and is tested on a desktop. The slaves are files:
 //   50.bin  the EEPROM at 0x50, its whole contents (16-bit addressing: a
 //           write-byte transfer sets the address pointer, receive-byte reads
-//           and advances it, a write-word transfer writes one byte);
+//           and advances it, a write-word transfer writes one byte and
+//           leaves the pointer after it, rolling over to 0 after the last
+//           byte; a read or write past the image's last byte gives -EIO);
 //   0b.txt  the smart battery at 0x0b, one register a line ("0x0d 57");
 //           a word register holds a number (decimal or 0x hex, negative
 //           numbers as 16-bit two's complement), a block register any text;

@@ -6,66 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 using namespace settingsfile;
 
 namespace {
 
-// Every section header and key line of a file, read once. A lookup searches
-// only the first section of a name and takes the first line of a key in it,
-// so only those are kept.
-class IniIndex {
-public:
-    void clear()
-    {
-        sections_.clear();
-        current_ = nullptr;
-    }
-
-    void add(char* line)
-    {
-        char section[kLineChars + 1], key[kLineChars + 1], value[kLineChars + 1];
-        switch (INI_ParsLine(line, section, key, value)) {
-        case 2:
-            if (current_)
-                current_->endsAtHeader = true;
-            {
-                auto inserted = sections_.emplace(section, Section());
-                current_ = inserted.second ? &inserted.first->second : nullptr;
-            }
-            break;
-        case 3:
-            if (current_)
-                current_->keys.emplace(key, value);
-            break;
-        default:
-            break;
-        }
-    }
-
-    int find(const std::string& section, const std::string& key, char* value) const
-    {
-        auto s = sections_.find(section);
-        if (s == sections_.end())
-            return -2;
-        auto k = s->second.keys.find(key);
-        if (k == s->second.keys.end())
-            return s->second.endsAtHeader ? -4 : -3;
-        copyOut(k->second, value);
-        return 0;
-    }
-
-private:
-    struct Section {
-        std::unordered_map<std::string, std::string> keys;
-        bool endsAtHeader = false;  // another header follows before the end of the file
-    };
-    std::unordered_map<std::string, Section> sections_;
-    Section* current_ = nullptr;  // the section whose lines are being read, if searchable
-};
-
-ReadFile<IniIndex> readFile;
+ReadFile readFile(true);
 WriteFile writeFile;
 
 }  // namespace
@@ -73,7 +19,7 @@ WriteFile writeFile;
 void INI_Initialize()
 {
     readFile.close();
-    writeFile.close();
+    writeFile.discard();
 }
 
 int INI_OpenReadFile(const char* path) { return readFile.open(path); }
@@ -84,28 +30,32 @@ int INI_CloseReadFile()
     return 0;
 }
 
+int INI_GetValue(const char* section, const char* key, char* value, size_t size)
+{
+    return readFile.lookup(section, key, value, size);
+}
+
 int INI_GetValue(const char* section, const char* key, char* value)
 {
-    const std::string s = upperCase(section), k = upperCase(key);
-    return readFile.lookup([&](const IniIndex& index) { return index.find(s, k, value); });
+    return INI_GetValue(section, key, value, 200);
 }
 
 int INI_GetInt(const char* section, const char* key, int* value)
 {
     char text[200];
-    return storeNumber(INI_GetValue(section, key, text), text, value);
+    return storeNumber(INI_GetValue(section, key, text, sizeof text), text, value);
 }
 
 int INI_GetLong(const char* section, const char* key, long* value)
 {
     char text[200];
-    return storeNumber(INI_GetValue(section, key, text), text, value);
+    return storeNumber(INI_GetValue(section, key, text, sizeof text), text, value);
 }
 
 int INI_GetDouble(const char* section, const char* key, double* value)
 {
     char text[200];
-    return storeNumber(INI_GetValue(section, key, text), text, value);
+    return storeNumber(INI_GetValue(section, key, text, sizeof text), text, value);
 }
 
 int INI_OpenWriteFile(const char* path) { return writeFile.open(path); }
@@ -118,7 +68,7 @@ int INI_CloseWriteFile()
 int INI_WriteSection(const char* section)
 {
     const std::string header = std::string("[") + section + "]";
-    return writeFile.write(fitsOneLine(header), "\n" + header + "\n");
+    return writeFile.write(isWritableName(section) && fitsOneLine(header), "\n" + header + "\n");
 }
 
 int INI_WriteKeyValue(const char* key, const char* value)
@@ -128,36 +78,36 @@ int INI_WriteKeyValue(const char* key, const char* value)
     return writeFile.write(accepted, line + "\n");
 }
 
-int INI_WriteKeyValueInt(const char* key, int value) { return INI_WriteKeyValue(key, std::to_string(value).c_str()); }
+int INI_WriteKeyValueInt(const char* key, int value) { return INI_WriteKeyValue(key, numberText(value).c_str()); }
 
 int INI_WriteKeyValueLong(const char* key, long value)
 {
-    return INI_WriteKeyValue(key, std::to_string(value).c_str());
+    return INI_WriteKeyValue(key, numberText(value).c_str());
 }
 
 int INI_WriteKeyValueDouble(const char* key, double value)
 {
-    return INI_WriteKeyValue(key, std::to_string(value).c_str());
+    return INI_WriteKeyValue(key, numberText(value).c_str());
 }
 
 int INI_ParsLine(char* line, char* section, char* key, char* value)
 {
     STR_StripLeadingTrailingWS(line);
-    const size_t length = std::strlen(line);
-    if (length == 0)
+    const LineParts parts = classify(line, true);
+    switch (parts.kind) {
+    case LineParts::Empty:
         return 0;
-    if (isComment(line))
+    case LineParts::Comment:
         return 1;
-    if (line[0] == '[' && line[length - 1] == ']') {
-        copyOut(upperCase(trimmed(std::string(line + 1, std::strcspn(line + 1, "]")))), section);
+    case LineParts::Section:
+        copyParts(parts, section, value);
         return 2;
-    }
-    std::string k, v;
-    if (!parseEntry(line, k, v))
+    case LineParts::Entry:
+        copyParts(parts, key, value);
+        return 3;
+    default:
         return -1;
-    copyOut(k, key);
-    copyOut(v, value);
-    return 3;
+    }
 }
 
 static const char* const kTestFile = "/TestFiles/TestWR.INI";

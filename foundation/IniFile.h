@@ -12,32 +12,43 @@
 // 2 section header, 3 key and value, -1 anything else.
 #pragma once
 
-// Marks both files as not open, releasing whatever a caller left open.
+#include <cstddef>
+
+// Closes the read file and discards a write file this thread left open (its
+// new contents go; the file keeps what it held).
 void INI_Initialize();
 
 int INI_OpenReadFile(const char* path);
 int INI_CloseReadFile();
 // Copies the value of the first line with the key in the first section of that
-// name into value (at least 200 bytes). 0 found, -10 no read file, -2 no such
+// name into value, a buffer of size bytes. 0 found, -10 no read file, -2 no such
 // section, -3 the file ended inside the section without the key, -4 the next
-// section header came first.
+// section header came first, -5 the value does not fit (value then holds "").
+int INI_GetValue(const char* section, const char* key, char* value, size_t size);
+// The same into a buffer of at least 200 bytes (every value fits).
 int INI_GetValue(const char* section, const char* key, char* value);
 // The same, converted; the target is changed only when the code is 0.
 int INI_GetInt(const char* section, const char* key, int* value);
 int INI_GetLong(const char* section, const char* key, long* value);
 int INI_GetDouble(const char* section, const char* key, double* value);
 
+// A write session belongs to the thread that opens it until it closes it: a
+// second thread's open waits for the close, and writes from a thread without a
+// session get -10. Opening again on the same thread gives -2.
 int INI_OpenWriteFile(const char* path);
-// 0; -1 when a write, the flush or the close failed: the file then keeps its
-// previous contents (a new file is written beside it and replaces it only once
-// it is stored whole).
+// 0; -1 when an entry was refused or a write, the flush or the close failed:
+// the file then keeps its previous contents (a new file is written beside it
+// and replaces it only once it is stored whole).
 int INI_CloseWriteFile();
-// "\n[%s]\n". -10 no write file, -1 the write failed or the header would be
-// longer than a reader takes in one line.
+// "\n[%s]\n". -10 no write file, -1 the write failed or the name would not
+// read back (empty, blank at either end, holding "=" or "]", starting with "#"
+// or "//", or longer than a reader takes in one line).
 int INI_WriteSection(const char* section);
 // "%s = %s\n". A value that would not read back bare is written in quotes.
 // -10 no write file, -1 the write failed or the entry cannot be written as
-// one line that reads back whole (nothing is written then).
+// one line that reads back whole (nothing is written then): an empty value, a
+// key that would not read back (as a section name, or starting with "["), a
+// line feed, longer than one line. Numbers are written in the C locale.
 int INI_WriteKeyValue(const char* key, const char* value);
 int INI_WriteKeyValueInt(const char* key, int value);        // "%d"
 int INI_WriteKeyValueLong(const char* key, long value);      // "%ld"

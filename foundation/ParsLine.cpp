@@ -57,6 +57,11 @@ int PARS_RemoveLeadingTrailingWS(char* text)
 
 int PARS_SQLParsRequest(char* text, int* verb, char* argument)
 {
+    return PARS_SQLParsRequest(text, verb, argument, std::strlen(text) + 1);
+}
+
+int PARS_SQLParsRequest(char* text, int* verb, char* argument, size_t size)
+{
     PARS_RemoveLeadingTrailingWS(text);
     const char* colon = std::strchr(text, ':');
     if (!colon || colon - text > 20)
@@ -69,7 +74,12 @@ int PARS_SQLParsRequest(char* text, int* verb, char* argument)
             *verb = i + 1;
     if (*verb == 5)
         return 102;
-    std::strcpy(argument, colon + 1);
-    PARS_RemoveLeadingTrailingWS(argument);
+    const size_t length = std::strlen(colon + 1);  // trailing blanks are already gone
+    if (length >= size) {
+        if (size > 0)
+            argument[0] = '\0';
+        return 103;
+    }
+    std::memcpy(argument, colon + 1, length + 1);
     return 0;
 }

@@ -3,6 +3,8 @@
 // parsing and until the words needed are copied out.
 #pragma once
 
+#include <cstddef>
+
 enum {
     PARS_MaxWords = 50,       // word pointers stored
     PARS_ArgArraySize = 1100, // bytes of the word text area
@@ -25,6 +27,8 @@ int PARS_RemoveLeadingTrailingWS(char* text);
 // Parses "verb:argument". Trailing blanks are removed; the verb code is
 // "get" 1, "set" 2, "do" 3, "raw" 4, anything else 5 (returns 102). No ":"
 // or a verb longer than 20 characters returns 101. Otherwise the argument
-// (trailing blanks removed) is copied to argument, which must hold as many
-// bytes as text, and 0 is returned.
+// (trailing blanks removed) is copied to argument, a buffer of size bytes, and
+// 0 is returned; 103 when it does not fit (argument then holds "").
+int PARS_SQLParsRequest(char* text, int* verb, char* argument, size_t size);
+// The same with an argument buffer that holds as many bytes as text.
 int PARS_SQLParsRequest(char* text, int* verb, char* argument);

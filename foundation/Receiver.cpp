@@ -100,10 +100,12 @@ int Receiver::GetRSSI(double* dBm)
 int Receiver::GetRSSI_Mag_Rad(double* mag, double* rad)
 {
     double dBm, deg, fwd, rev;
-    GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev);
+    int status = GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev);
     *mag = DMATH_dB2Mag(dBm);
     *rad = DMATH_Deg2Rad(deg);
-    return 0;
+    // A failed reading is reported: the simulated values must not pass for
+    // a measurement.
+    return status;
 }
 
 int Receiver::GetS11_Mag_Rad(double* mag, double* rad)

@@ -50,7 +50,7 @@ public:
     int GetRSSI_dBm_Deg_Fwd_Rev(double* dBm, double* deg, double* fwdDBm, double* revDBm);
     // The same reading keeping only the level; returns its status.
     int GetRSSI(double* dBm);
-    // The same reading as linear magnitude and radians; returns 0.
+    // The same reading as linear magnitude and radians; returns its status.
     int GetRSSI_Mag_Rad(double* mag, double* rad);
     // One "s11dbdeg" reading as linear magnitude and radians. On failure:
     // 50 ms pause and simulated values. Returns the status.

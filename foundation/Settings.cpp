@@ -39,7 +39,8 @@ int Settings::SaveSettings()
         code = -8;
     else if (INI_WriteKeyValue("LastOperator", LastOperator.c_str()) != 0)
         code = -9;
-    // The file is replaced only when everything written was stored.
+    // The file is replaced only when everything was accepted and stored; a
+    // refused entry leaves the session failed, so the close keeps the old file.
     if (INI_CloseWriteFile() != 0 && code == 0)
         code = -1;
     if (code != 0)

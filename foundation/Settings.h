@@ -12,9 +12,11 @@ public:
     Settings();
 
     // Replaces the settings file by the record. 0, -1 the file cannot be
-    // created, or the failed write: -2 the header, -3 "Rev", "DistanceUnits"
-    // or "VSWR_Units", -4 "TimeFormat", -5 "DateFormat", -6 "DefaultSetupFile",
-    // -7 "LastSiteName", -8 "LastTechName", -9 "LastOperator".
+    // created or stored, or the first refused or failed write: -2 the header,
+    // -3 "Rev", "DistanceUnits" or "VSWR_Units", -4 "TimeFormat", -5
+    // "DateFormat", -6 "DefaultSetupFile", -7 "LastSiteName", -8
+    // "LastTechName", -9 "LastOperator" (a text must not be empty). On any
+    // failure the file keeps what it held.
     int SaveSettings();
     // Reads the record; a missing number becomes 1, a missing text empty. A
     // missing file is created from the record as it stands. Returns the lookup

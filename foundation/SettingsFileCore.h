@@ -2,16 +2,22 @@
 // share: the entry syntax, the way lines are read and written, and the one read
 // file and one write file each module keeps for the whole process.
 //
-// A read file is read once when it is opened: every line goes into an index of
-// the module's own kind, and lookups work on that index. The state of each file
-// is guarded by a mutex, so calls from two threads cannot tear it apart; the
-// return codes stay those of the modules (-2 already open, -1 cannot open,
-// -10 nothing open).
+// A read file is read once when it is opened: its bytes are kept and an index
+// of views into them answers lookups, which neither copy nor allocate. The
+// state of each file is guarded by a mutex, so calls from two threads cannot
+// tear it apart; the return codes stay those of the modules (-2 already open,
+// -1 cannot open, -10 nothing open).
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace settingsfile {
 
@@ -23,110 +29,175 @@ constexpr int kLineChars = 199;
 std::string trimmed(const std::string& text);
 std::string upperCase(std::string text);
 // A stripped line beginning with "#" or "//".
-bool isComment(const char* line);
-// Matches a stripped line against the three entry forms, in this order:
-// key = "value", key = 'value', key = value (up to the first ";" or "#").
-// The key comes back trimmed and upper case, the value trimmed.
-bool parseEntry(const char* line, std::string& key, std::string& value);
-// Copies text and its terminating zero into a caller's buffer.
-void copyOut(const std::string& text, char* buffer);
+bool isComment(std::string_view line);
 
+// What a line holds, as views into it.
+struct LineParts {
+    enum Kind { Empty, Comment, Section, Entry, Other } kind = Empty;
+    std::string_view name;   // the section or key, trimmed, as written
+    std::string_view value;  // the value of an entry, trimmed
+};
+// Classifies a line without its outer blanks. With sections, "[name]" is a
+// section header. Otherwise the three entry forms are tried in this order:
+// key = "value", key = 'value', key = value (up to the first ";" or "#").
+LineParts classify(std::string_view stripped, bool sections);
+// Copies the line's section or key (upper case) and value into the caller's
+// buffers, which must hold the line.
+void copyParts(const LineParts& parts, char* name, char* value);
+
+// Copies text and a terminating zero into a buffer of size bytes: 0, or -5
+// when it does not fit (the buffer then holds "" when it has room for it).
+int copyOut(std::string_view text, char* buffer, size_t size);
+
+// A section or key name that reads back as written: not empty, no blank at
+// either end, no "=" or "]", not starting with "#", "//" or (a key) "[".
+bool isWritableName(std::string_view name);
 // Composes "key<separator>value". A value that would not read back bare
 // (it holds "#" or ";", begins or ends with a blank, or begins with a quote) is
 // enclosed in double quotes, or in single quotes when it holds a double quote.
 // A value that holds both quote characters and only has outer blanks is
 // written bare (the reader drops outer blanks either way).
-// False when the entry cannot be written as one line that reads back whole:
-// longer than kLineChars, a line feed inside, or a value holding both quote
-// characters that would read back cut or changed when bare.
+// False when the entry would not read back whole: an empty value, a key that
+// is not isWritableName, longer than kLineChars, a line feed inside, or a
+// value holding both quote characters that would read back cut or changed when bare.
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line);
 // A line of at most kLineChars characters without a line feed.
 bool fitsOneLine(const std::string& line);
 
+// Numbers as the writers store them, always in the C locale: "%d", "%ld", "%f".
+std::string numberText(int value);
+std::string numberText(long value);
+std::string numberText(double value);
+
 // Stores the conversion of text into target when rc is 0; returns rc.
 // Whole numbers: leading blanks and a sign, digits up to the first other
-// character, 0 without digits. Reals: the standard decimal conversion.
+// character, 0 without digits. Reals: the standard decimal conversion in the
+// C locale, whatever the process locale.
 int storeNumber(int rc, const char* text, int* target);
 int storeNumber(int rc, const char* text, long* target);
 int storeNumber(int rc, const char* text, double* target);
 
-// The one read file of a module. Index gets clear() and add(char* line) for
-// each piece of at most kLineChars characters.
-template <class Index>
+// Names matched without regard to case (ASCII letters), by hash; nothing is
+// allocated on a lookup.
+class EntryIndex {
+public:
+    explicit EntryIndex(bool sections) : sections_(sections) {}
+    // The file's bytes, to be filled before build(); its memory is kept from
+    // one file to the next.
+    std::string& text() { return text_; }
+    // Indexes text() (less than 4 GiB), line piece by line piece.
+    void build();
+    // Forgets the file (keeping the memory for the next one).
+    void clear();
+    // Flat files: 0 found, -2 no such key. Sectioned files: 0 found, -2 no such
+    // section, -3 the file ended inside the section without the key, -4 the
+    // next section header came first. Found values are copied as copyOut does
+    // (-5 too long for the buffer).
+    int find(std::string_view section, std::string_view key, char* value, size_t size) const;
+
+private:
+    // Item numbers by hash, open addressing; only the first item of a name goes in.
+    class Table {
+    public:
+        void clear();
+        // The item whose hash matches and same(item) holds, or -1.
+        template <class Same>
+        long find(uint64_t hash, Same same) const;
+        // Adds item unless an item whose hash matches and same(item) holds
+        // is there already: -1 added, else that item.
+        template <class Same>
+        long insertFirst(uint64_t hash, uint32_t item, Same same);
+        // Room for this many items without growing.
+        void reserve(size_t items);
+
+    private:
+        struct Slot {
+            uint32_t hash;  // the low half of the item's hash
+            uint32_t item;  // item + 1; 0 empty
+        };
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
+    struct SectionInfo {
+        std::string_view name;
+        bool endsAtHeader;  // another header follows before the end of the file
+    };
+    // Offsets into the file's bytes (a line is far shorter than 64 KiB).
+    struct Entry {
+        uint32_t section;
+        uint32_t key;
+        uint32_t value;
+        uint16_t keyLength;
+        uint16_t valueLength;
+    };
+    std::string_view keyOf(const Entry& e) const { return std::string_view(text_).substr(e.key, e.keyLength); }
+    std::string_view valueOf(const Entry& e) const
+    {
+        return std::string_view(text_).substr(e.value, e.valueLength);
+    }
+    void add(std::string_view piece, long& current);
+    long findSection(std::string_view name, uint64_t hash) const;
+    long findEntry(uint32_t section, std::string_view key, uint64_t hash) const;
+
+    bool sections_;
+    std::string text_;
+    std::vector<SectionInfo> sectionList_;
+    mutable long lastSection_ = -1;  // the section the last lookup found
+    mutable long lastEntry_ = -1;    // the entry the last lookup found
+    std::vector<Entry> entries_;
+    Table sectionTable_, entryTable_;
+};
+
+// The one read file of a module.
 class ReadFile {
 public:
-    // 0, -2 a file is already open, -1 the file cannot be opened.
+    explicit ReadFile(bool sections) : index_(sections) {}
+    // 0, -2 a file is already open, -1 the file cannot be opened (or is 4 GiB
+    // or larger).
     int open(const char* devicePath);
     // Forgets the open file, if any.
     void close();
-    // find(const Index&) on the open file's index; -10 when none is open.
-    template <class Find>
-    int lookup(Find find);
+    // EntryIndex::find on the open file; -10 when none is open.
+    int lookup(std::string_view section, std::string_view key, char* value, size_t size);
 
 private:
     std::mutex mutex_;
     bool open_ = false;
-    Index index_;
+    EntryIndex index_;
 };
 
-// The one write file of a module.
+// The one write file of a module. A write session belongs to the thread that
+// opened it, from open() to close(): another thread's open() waits for it, and
+// only the owner writes into it.
 class WriteFile {
 public:
-    // Starts a new file: 0, -2 a file is already open, -1 it cannot be created.
-    // The lines go to a temporary file beside it; the file itself is replaced
-    // only when close() finds every write stored.
+    // Starts a new file: 0, -2 this thread already has it open, -1 it cannot be
+    // created. Waits while another thread's session is open. The lines go to a
+    // temporary file beside the file, which is replaced only when close() finds
+    // every write accepted and stored.
     int open(const char* devicePath);
-    // Flushes and closes the open file, if any, and puts it in place: 0, or -1
-    // when a write, the flush or the close failed; the previous file is then
-    // kept as it was. Nothing open: 0.
+    // Ends this thread's session and puts the file in place: 0, or -1 when an
+    // entry was refused or a write, the flush or the close failed; the previous
+    // file is then kept as it was. No session of this thread: 0.
     int close();
-    // Writes text when accepted: 0, -10 no file open, -1 refused or the write failed.
+    // Ends this thread's session, if any, without touching the file: the
+    // temporary goes, the previous file stays.
+    void discard();
+    // Writes text when accepted: 0, -10 no session of this thread, -1 refused
+    // or the write failed (the session is then failed).
     int write(bool accepted, const std::string& text);
 
 private:
+    bool ownedHere() const { return out_ && owner_ == std::this_thread::get_id(); }
+    void release();
+
     std::mutex mutex_;
+    std::condition_variable released_;
+    std::thread::id owner_;
     FILE* out_ = nullptr;
     std::string target_;
     std::string temp_;
     bool failed_ = false;
 };
-
-FILE* openForReading(const char* devicePath);
-
-template <class Index>
-int ReadFile<Index>::open(const char* devicePath)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (open_)
-        return -2;
-    FILE* in = openForReading(devicePath);
-    if (!in)
-        return -1;
-    index_.clear();
-    char line[kLineChars + 1];
-    while (std::fgets(line, sizeof line, in))
-        index_.add(line);
-    std::fclose(in);
-    open_ = true;
-    return 0;
-}
-
-template <class Index>
-void ReadFile<Index>::close()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = false;
-    index_.clear();
-}
-
-template <class Index>
-template <class Find>
-int ReadFile<Index>::lookup(Find find)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!open_)
-        return -10;
-    return find(static_cast<const Index&>(index_));
-}
 
 }  // namespace settingsfile

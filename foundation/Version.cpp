@@ -1,23 +1,26 @@
 #include "foundation/Version.h"
 
 #include <cstdio>
-#include <cstring>
 
-char* VER_GetVersionString(char* buffer)
+char* VER_GetVersionString(char* buffer, size_t size)
 {
-    sprintf(buffer, "%d.%d.%d", VER_MAJOR, VER_MINOR, VER_BUILD);
+    std::snprintf(buffer, size, "%d.%d.%d", VER_MAJOR, VER_MINOR, VER_BUILD);
     return buffer;
 }
 
 // The release's fixed stamp, not the compiler's, so every build identifies alike.
-char* Ver_GetBuildDate(char* buffer)
+char* Ver_GetBuildDate(char* buffer, size_t size)
 {
-    strcpy(buffer, "Jul 23 2018");
+    std::snprintf(buffer, size, "%s", "Jul 23 2018");
     return buffer;
 }
 
-char* Ver_GetBuildTime(char* buffer)
+char* Ver_GetBuildTime(char* buffer, size_t size)
 {
-    strcpy(buffer, "19:32:43");
+    std::snprintf(buffer, size, "%s", "19:32:43");
     return buffer;
 }
+
+char* VER_GetVersionString(char* buffer) { return VER_GetVersionString(buffer, VER_TextSize); }
+char* Ver_GetBuildDate(char* buffer) { return Ver_GetBuildDate(buffer, VER_TextSize); }
+char* Ver_GetBuildTime(char* buffer) { return Ver_GetBuildTime(buffer, VER_TextSize); }

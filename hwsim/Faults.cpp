@@ -22,10 +22,20 @@ std::string Faults::add(const std::string& written)
     std::string key = written.substr(0, keyEnd);
     Fault fault;
     size_t at = key.find('@');
+    size_t hash = key.find('#');
+    if (at != std::string::npos && hash != std::string::npos)
+        return "a fault takes @N or #K, not both: " + key;
     if (at != std::string::npos) {
         if (!parseLong(key.substr(at + 1), fault.remaining) || fault.remaining <= 0)
             return "bad count in " + key;
         key.resize(at);
+    } else if (hash != std::string::npos) {
+        long k;
+        if (!parseLong(key.substr(hash + 1), k) || k <= 0)
+            return "bad count in " + key;
+        fault.skip = k - 1;
+        fault.remaining = 1;
+        key.resize(hash);
     }
     size_t kindStart = written.find_first_not_of(' ', keyEnd);
     if (kindStart == std::string::npos)
@@ -67,6 +77,10 @@ std::optional<Fault> Faults::take(const std::string& key)
         it = byKey_.find("*");
     if (it == byKey_.end())
         return std::nullopt;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return std::nullopt;
+    }
     Fault fault = it->second;
     if (it->second.remaining > 0 && --it->second.remaining == 0)
         byKey_.erase(it);

@@ -1,9 +1,10 @@
 // Faults injected per key, from the scenario or the control channel.
 //
-// A fault is written "KEY[@N] KIND [ARG]": KEY is a key of the protocol
+// A fault is written "KEY[@N|#K] KIND [ARG]": KEY is a key of the protocol
 // ("txfreq[1]", "rxmagangfwdrev", ...) or "*" for every key without a fault
-// of its own; "@N" limits it to the next N requests of that key (otherwise it
-// stays until cleared). Kinds:
+// of its own; "@N" limits it to the next N requests of that key, "#K" to the
+// K-th next request only (the ones before it are answered as usual);
+// otherwise it stays until cleared. Kinds:
 //   ERROR n      reply "ERROR n" (n may be any text)
 //   Error text   reply "Error text" (text may be empty)
 //   few          the normal reply without its last value
@@ -29,6 +30,7 @@ struct Fault {
     std::string kind;
     std::string arg;
     long remaining = -1;  // requests left; -1 until cleared
+    long skip = 0;        // requests answered as usual before it applies
 
     // True for the kinds whose request is not carried out.
     bool refusesRequest() const { return kind == "ERROR" || kind == "Error" || kind == "refuse" || kind == "reply"; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 
 namespace hwsim {
@@ -12,7 +13,22 @@ namespace {
 
 double toMilliwatt(double dBm) { return std::pow(10.0, dBm / 10.0); }
 double toDBm(double mW) { return mW > 0 ? 10.0 * std::log10(mW) : -200.0; }
-long milli(double value) { return std::lround(value * 1000.0); }
+// Thousandths of a value; a result beyond what a reply carries is held at the
+// nearest end (far beyond anything the hardware reports).
+long milli(double value)
+{
+    constexpr double Limit = 1e15;
+    const double scaled = value * 1000.0;
+    if (std::isnan(scaled))
+        return 0;
+    return std::lround(std::clamp(scaled, -Limit, Limit));
+}
+
+// Levels and tolerances in thousandths of a dB(m) that requests may set: far
+// beyond any hardware, and small enough that no sum or difference of them
+// leaves a long.
+constexpr long LevelLimit = 1000000;
+bool levelInRange(long value) { return value >= -LevelLimit && value <= LevelLimit; }
 
 std::string ok() { return "OK\n"; }
 std::string ok(long value) { return "OK " + std::to_string(value) + "\n"; }
@@ -76,35 +92,73 @@ void Model::updateTemperatures(double now)
         shutDown_ = false;
 }
 
-double Model::receivedDBm()
+double Model::noiseDBm()
 {
     double samples = std::max<long>(rxNos_, 1);
     double floor = knobs.noiseFloorDBm - 10.0 * std::log10(samples / 16.0);
     // A normal distribution needs a positive deviation: no jitter otherwise.
     double sigma = knobs.noiseJitterDB / std::sqrt(samples / 16.0);
     double jitter = sigma > 0 ? std::normal_distribution<double>(0.0, sigma)(rng_) : 0.0;
-    double mW = toMilliwatt(floor + jitter);
+    return floor + jitter;
+}
+
+std::vector<double> Model::productShifts() const
+{
+    std::vector<double> shifts;
+    if (!transmitting(0) || !transmitting(1))
+        return shifts;
     // Frequencies in kHz: the tones and the receiver are set in whole kHz,
     // so IM products are compared exactly.
     double rx = double(rxFreqKHz_);
-    if (transmitting(0) && transmitting(1)) {
-        double fLow = double(std::min(tone_[0].freqKHz, tone_[1].freqKHz));
-        double fHigh = double(std::max(tone_[0].freqKHz, tone_[1].freqKHz));
-        double meanLevel = (tone_[0].levelMilli + tone_[1].levelMilli) / 2000.0;
-        for (int order = 3; order <= 9; order += 2) {
-            int m = (order + 1) / 2;
-            double products[] = {m * fLow - (m - 1) * fHigh, m * fHigh - (m - 1) * fLow};
-            double level = knobs.pimIm3DBm + knobs.badConnectorDB - knobs.pimOrderStepDB * (order - 3) / 2 +
-                           knobs.pimSlope * (meanLevel - 43.0);
-            for (double f : products)
-                if (std::fabs(rx - f) <= knobs.pimMatchKHz)
-                    mW += toMilliwatt(level);
-        }
+    double fLow = double(std::min(tone_[0].freqKHz, tone_[1].freqKHz));
+    double fHigh = double(std::max(tone_[0].freqKHz, tone_[1].freqKHz));
+    double meanLevel = (tone_[0].levelMilli + tone_[1].levelMilli) / 2000.0;
+    for (int order = 3; order <= 9; order += 2) {
+        int m = (order + 1) / 2;
+        double products[] = {m * fLow - (m - 1) * fHigh, m * fHigh - (m - 1) * fLow};
+        double shift = knobs.badConnectorDB - knobs.pimOrderStepDB * (order - 3) / 2 +
+                       knobs.pimSlope * (meanLevel - 43.0);
+        for (double f : products)
+            if (std::fabs(rx - f) <= knobs.pimMatchKHz)
+                shifts.push_back(shift);
     }
+    return shifts;
+}
+
+std::vector<const Interferer*> Model::interferersHeard() const
+{
+    std::vector<const Interferer*> heard;
     for (const Interferer& i : knobs.interferers)
-        if (std::fabs(rx - std::round(i.freqMHz * 1000.0)) <= i.widthKHz / 2.0)
-            mW += toMilliwatt(i.levelDBm);
+        if (std::fabs(double(rxFreqKHz_) - std::round(i.freqMHz * 1000.0)) <= i.widthKHz / 2.0)
+            heard.push_back(&i);
+    return heard;
+}
+
+double Model::receivedDBm()
+{
+    double mW = toMilliwatt(noiseDBm());
+    for (double shift : productShifts())
+        mW += toMilliwatt(knobs.pimIm3DBm + shift);
+    for (const Interferer* i : interferersHeard())
+        mW += toMilliwatt(i->levelDBm);
     return toDBm(mW);
+}
+
+void Model::cableReading(double& dBm, double& degrees)
+{
+    const Cable& cable = *knobs.cable;
+    const double rxMHz = rxFreqKHz_ / 1000.0;
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
+    std::complex<double> signal = 0.0;
+    for (double shift : productShifts())
+        signal += cable.pim(rxMHz, shift);
+    signal *= cable.instrument(rxMHz);
+    signal += std::polar(std::pow(10.0, noiseDBm() / 20.0), turn(rng_));
+    for (const Interferer* i : interferersHeard())
+        signal += std::polar(std::pow(10.0, i->levelDBm / 20.0), turn(rng_));
+    double magnitude = std::abs(signal);
+    dBm = magnitude > 0 ? 20.0 * std::log10(magnitude) : -200.0;
+    degrees = cable.pimSign() * std::arg(signal) * 180.0 / M_PI;
 }
 
 std::string Model::handle(const std::string& verb, const std::string& key, const std::string& value, double now)
@@ -139,6 +193,9 @@ std::string Model::set(const std::string& key, const std::string& value)
         size_t count = key == "txrelevel2p" ? 2 : 3;
         if (numbers.size() != count)
             return BadValue;
+        for (size_t i = count - 2; i < count; ++i)
+            if (!levelInRange(numbers[i]))
+                return OutOfRange;
         if (key == "txrelevel2p") {
             // Both tones share the total power.
             long each = numbers[0] - 3010;
@@ -159,6 +216,8 @@ std::string Model::set(const std::string& key, const std::string& value)
         return ok();
     }
     if ((t = toneIndex(key, "txlevel")) >= 0) {
+        if (!levelInRange(n))
+            return OutOfRange;
         tone_[t].levelMilli = n;
         return ok(n);
     }
@@ -201,8 +260,15 @@ std::string Model::get(const std::string& key)
     if (key == "rxnos")
         return ok(rxNos_);
     if (key == "rxmagangfwdrev" || key == "rxmagang") {
-        std::uniform_real_distribution<double> phase(-180.0, 180.0);
-        std::vector<long> values = {milli(receivedDBm()), milli(phase(rng_))};
+        std::vector<long> values;
+        if (knobs.cable) {
+            double dBm, degrees;
+            cableReading(dBm, degrees);
+            values = {milli(dBm), milli(degrees)};
+        } else {
+            std::uniform_real_distribution<double> phase(-180.0, 180.0);
+            values = {milli(receivedDBm()), milli(phase(rng_))};
+        }
         if (key == "rxmagangfwdrev") {
             double fwd = forwardDBm();
             values.push_back(milli(fwd));
@@ -210,8 +276,15 @@ std::string Model::get(const std::string& key)
         }
         return ok(values);
     }
-    if (key == "s11dbdeg")
-        return ok(std::vector<long>{milli(-knobs.returnLossDB), 0});
+    if (key == "s11dbdeg") {
+        if (!knobs.cable)
+            return ok(std::vector<long>{milli(-knobs.returnLossDB), 0});
+        double magnitude, degrees;
+        knobs.cable->s11(rxFreqKHz_ / 1000.0, magnitude, degrees);
+        if (!std::isfinite(magnitude) || !std::isfinite(degrees))
+            return "Error no reading\n";
+        return ok(std::vector<long>{milli(magnitude > 0 ? 20.0 * std::log10(magnitude) : -200.0), milli(degrees)});
+    }
     if (key == "firmwarerevmajor")
         return ok(knobs.firmwareMajor);
     if (key == "firmwarerevminor")

@@ -5,7 +5,10 @@
 // temperature with the shut-down alarm, receive-band interferers).
 #pragma once
 
+#include "hwsim/Cable.h"
+
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +48,10 @@ struct Knobs {
     double paRestartC = 75.0;       // alarm cleared below
 
     std::vector<Interferer> interferers;
+
+    // The feed line behind the port (see Cable.h); without it the readings
+    // know no distances.
+    std::optional<Cable> cable;
 };
 
 class Model {
@@ -80,6 +87,15 @@ private:
     bool transmitting(int i) const;
     double forwardDBm() const;
     double receivedDBm();
+    // Noise of one reading, dBm: the floor for the sample count with its jitter.
+    double noiseDBm();
+    // Level shift (dB against IM3 with both tones at 43 dBm, the bad
+    // connector included) of each IM product of the tones that the receiver
+    // sits on.
+    std::vector<double> productShifts() const;
+    std::vector<const Interferer*> interferersHeard() const;
+    // Level (dBm) and phase (degrees) of a reading with a cable.
+    void cableReading(double& dBm, double& degrees);
     int toneIndex(const std::string& key, const char* base) const;
 };
 

@@ -1,5 +1,7 @@
 #include "hwsim/Scenario.h"
 
+#include <climits>
+#include <cmath>
 #include <jansson.h>
 #include <memory>
 #include <vector>
@@ -7,6 +9,13 @@
 namespace hwsim {
 
 namespace {
+
+// Levels, offsets and the other real knobs a scenario may set: far beyond any
+// instrument, and small enough that the model's arithmetic stays finite in
+// what it reports.
+constexpr double RealLimit = 1e6;
+
+bool realInRange(json_t* number) { return std::fabs(json_number_value(number)) <= RealLimit; }
 
 struct JsonFree {
     void operator()(json_t* j) const { json_decref(j); }
@@ -54,6 +63,8 @@ std::string readInterferers(json_t* list, std::vector<Interferer>& out)
         json_t* w = json_object_get(item, "width_khz");
         if (!json_is_object(item) || !json_is_number(f) || !json_is_number(l) || (w && !json_is_number(w)))
             return "an interferer needs freq_mhz and level_dbm numbers";
+        if (!realInRange(f) || !realInRange(l) || (w && !realInRange(w)))
+            return "an interferer number is out of range";
         in.freqMHz = json_number_value(f);
         in.levelDBm = json_number_value(l);
         if (w)
@@ -89,6 +100,12 @@ std::string applyScenario(const std::string& text, Knobs& knobs, Faults& faults)
                 return why;
             continue;
         }
+        if (member == "cable") {
+            std::string why = mergeCable(value, next.cable);
+            if (!why.empty())
+                return why;
+            continue;
+        }
         if (member == "faults") {
             if (!json_is_array(value))
                 return "faults must be a list";
@@ -112,6 +129,9 @@ std::string applyScenario(const std::string& text, Knobs& knobs, Faults& faults)
             return "unknown scenario member " + member;
         if (!json_is_number(value) || (knob->integer && !json_is_integer(value)))
             return member + " must be a number";
+        if (knob->integer ? json_integer_value(value) < INT_MIN || json_integer_value(value) > INT_MAX
+                          : !realInRange(value))
+            return member + " is out of range";
         if (knob->integer)
             next.*(knob->integer) = int(json_integer_value(value));
         else

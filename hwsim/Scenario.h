@@ -13,11 +13,12 @@
 //   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w}, ...]
 //                 (replaces the list; freq_mhz to the nearest kHz; width_khz
 //                 optional, 200)
-//   faults        ["KEY[@N] KIND [ARG]", ...] (added; see Faults.h)
+//   faults        ["KEY[@N|#K] KIND [ARG]", ...] (added; see Faults.h)
+//   cable         the feed line with reflectors and PIM sources, the port
+//                 state and the instrument's error terms (merged member by
+//                 member; null removes it; see Cable.h)
 //
-// The model of a cable with reflectors and PIM sources at distances (velocity
-// factor, loss, antenna point, instrument error terms, port states) will be
-// one more member object, "cable", beside these.
+// A number beyond +-1e6 (an integer beyond an int) is refused.
 #pragma once
 
 #include "hwsim/Faults.h"

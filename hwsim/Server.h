@@ -2,7 +2,7 @@
 // one reply of one write, then close. A single thread serves every
 // connection through poll(), so a silent or delayed connection holds up no
 // other. Requests starting with "sim." are the control channel of tests:
-//   sim.fault KEY[@N] KIND [ARG]   inject a fault (see Faults.h)
+//   sim.fault KEY[@N|#K] KIND [ARG] inject a fault (see Faults.h)
 //   sim.clear [KEY]                clear one fault or all
 //   sim.scenario {JSON}            merge a scenario object (see Scenario.h)
 //   sim.refuse MS                  refuse every connection for MS ms

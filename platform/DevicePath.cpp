@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -121,6 +122,11 @@ bool resolveClientPath(const std::string& clientPath, const std::string& allowed
         devFolder += "/" + p;
     for (const auto& p : path)
         devFull += "/" + p;
+    // A link as the last element is refused whether it leads anywhere or not:
+    // creating the file through a dangling link would follow it out of the folder.
+    struct stat last;
+    if (::lstat(devicePath(devFull).c_str(), &last) == 0 && S_ISLNK(last.st_mode))
+        return fail("path names a symbolic link");
     std::string hostFolder = realLocation(devicePath(devFolder.empty() ? "/" : devFolder));
     std::string hostFull = realLocation(devicePath(devFull));
     if (hostFull.compare(0, hostFolder.size(), hostFolder) != 0 ||

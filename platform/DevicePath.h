@@ -27,7 +27,8 @@ int jsonPort();
 // Resolves a device path named by a network client. The path must lie inside
 // allowedFolder (a device folder such as "/pim/reports"): it is normalised,
 // ".." components are refused, and the host path's real location (symbolic
-// links followed as far as the path exists) must stay inside the folder.
+// links followed as far as the path exists) must stay inside the folder. A
+// path whose last element is a symbolic link is refused, dangling or not.
 // Returns true and the normalised device path in resolved (still to be passed
 // through devicePath() for I/O), or false with a reason in error.
 bool resolveClientPath(const std::string& clientPath, const std::string& allowedFolder,

@@ -109,6 +109,14 @@ void RPT_SetupDialog(QDialog* d, const char* name, const char* fallback, QSize s
     FORM_IgnoreEscape(d);
 }
 
+void RPT_SetupScreen(QWidget* w, const char* name, const char* fallback)
+{
+    w->setObjectName(name && *name ? name : fallback);
+    w->setFixedSize(800, 600);
+    w->setFont(FORM_Font("times", 25, false));
+    w->setWindowTitle("Base");
+}
+
 QPushButton* RPT_Button(QWidget* parent, const char* name, const QRect& place, PicSign sign, PicColour colour,
                         const QString& words, const QFont& font)
 {

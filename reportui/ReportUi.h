@@ -60,6 +60,9 @@ bool RPT_RefuseActiveName(const QString& name);
 // The set-up of the report screens' dialogs: object name, modal, fixed size,
 // caption, the blank cursor on everything, and Escape ignored.
 void RPT_SetupDialog(QDialog* d, const char* name, const char* fallback, QSize size, const QString& caption);
+// The set-up of the report screens that are plain widgets: object name,
+// fixed 800 x 600, the 25-point "times" font, caption "Base".
+void RPT_SetupScreen(QWidget* w, const char* name, const char* fallback);
 // A picture button without text: a round sign and the words drawn in.
 QPushButton* RPT_Button(QWidget* parent, const char* name, const QRect& place, PicSign sign, PicColour colour,
                         const QString& words, const QFont& font);

@@ -7,11 +7,7 @@
 
 frm_Report::frm_Report(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
 {
-    setObjectName(name && *name ? name : "frm_Report");
-    resize(800, 600);
-    setFixedSize(800, 600);
-    setFont(FORM_Font("times", 25, false));
-    setWindowTitle("Base");
+    RPT_SetupScreen(this, name, "frm_Report");
     const QFont f = font();
     btn_SiteInfo = RPT_Button(this, "btn_SiteInfo", QRect(640, 55, 156, 86), PicSign::Star, PicColour::Blue,
                               "Site Info", f);

@@ -8,11 +8,7 @@
 
 frm_ViewReport::frm_ViewReport(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
 {
-    setObjectName(name && *name ? name : "frm_ViewReport");
-    resize(800, 600);
-    setFixedSize(800, 600);
-    setFont(FORM_Font("times", 25, false));
-    setWindowTitle("Base");
+    RPT_SetupScreen(this, name, "frm_ViewReport");
     btn_Exit = RPT_Button(this, "btn_Exit", QRect(650, 505, 145, 86), PicSign::LeftArrow, PicColour::Green, "Exit",
                           FORM_Font(font(), 19, true));
     connect(btn_Exit, &QPushButton::clicked, this, &frm_ViewReport::btn_Exit_Clicked);

@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins
           libsqlite3-dev libjansson-dev libpng-dev libfftw3-dev libgtest-dev libgmock-dev
-          fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py)
+          fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py locales)
 # Further package names on the command line are installed too (the run
 # script's virtual display and VNC server).
 PACKAGES+=("$@")
@@ -17,4 +17,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A decimal-comma locale: the settings-file tests prove that numbers are
+# written and read in the C locale whatever the process locale is.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
 fi

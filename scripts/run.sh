@@ -48,7 +48,8 @@ trap cleanup EXIT
 start_sim() {
   local port=$1 out="$ROOT/hwsim.out"
   : > "$out"
-  "$BUILD/hwsim/hwsim" --port "$port" --log "$ROOT/hwsim-requests.log" > "$out" 2>&1 &
+  "$BUILD/hwsim/hwsim" --port "$port" --log "$ROOT/hwsim-requests.log" \
+    --scenario "$SRC/scripts/demo-scenario.json" > "$out" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 50); do
     if [ -s "$out" ] && head -1 "$out" | grep -qE '^[0-9]+$'; then

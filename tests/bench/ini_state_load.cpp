@@ -4,8 +4,8 @@
 //
 //   ini_state_load [repetitions]
 //
-// Prints the best and the median time of each in milliseconds. Exits with 1 when
-// the load takes 50 ms or more.
+// Prints the best and the median time of each in milliseconds and the ratio of
+// the medians. Exits with 1 when the load takes more than 3 times the plain read.
 #include "StateFileSample.h"
 #include "TestRoot.h"
 #include "foundation/IniFile.h"
@@ -69,7 +69,7 @@ struct Times {
 
 int main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     TestRoot root;
     const auto file = model308StateFile();
     if (writeIniFile(kFile, file) != 0) {
@@ -101,7 +101,8 @@ int main(int argc, char** argv)
                 read.median());
     std::printf("%-34s best %8.3f ms   median %8.3f ms\n", "load (open, every lookup, close)", loaded.best(),
                 loaded.median());
-    const bool met = loaded.median() < 50.0;
-    std::printf("load under 50 ms: %s\n", met ? "yes" : "NO");
+    const double ratio = loaded.median() / read.median();
+    const bool met = ratio <= 3.0;
+    std::printf("load / plain read: %.2f (at most 3): %s\n", ratio, met ? "yes" : "NO");
     return met ? 0 : 1;
 }

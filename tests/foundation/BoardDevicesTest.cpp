@@ -119,6 +119,20 @@ TEST_F(SimBus, DeviceNameBlock)
         EXPECT_STREQ(name, c.name);
         D_SBATT_Close(fd);
     }
+
+    // The sized form: the name and its zero must fit the buffer.
+    battery("0x21 KVR-BP66\n");
+    int fd = -1;
+    ASSERT_EQ(D_SBATT_Open(Bus, D_SBATT_Address, &fd), 0);
+    char name[12];
+    std::memset(name, 'g', sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    EXPECT_EQ(D_SBATT_GetDeviceName(fd, name, 8), -1);
+    EXPECT_EQ(std::string(name), std::string(11, 'g'));
+    EXPECT_EQ(D_SBATT_GetDeviceName(fd, name, 9), 0);
+    EXPECT_STREQ(name, "KVR-BP66");
+    EXPECT_EQ(std::string(name + 9), "gg");  // nothing written past the size
+    D_SBATT_Close(fd);
 }
 
 TEST_F(SimBus, MultiplexerAndBlockWritesReachTheWire)
@@ -168,6 +182,17 @@ TEST_F(SimBus, EepromReadsAndWritesBytes)
     unsigned char back[5] = {};
     EXPECT_EQ(EEPROM16_ReadBytes(0, EEPROM16_Address, 39, back, 5), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), std::string("\0KVR\0", 5));
+
+    // The last byte is written and reported done; a write past it is refused
+    // and the image keeps its size.
+    const unsigned char last[] = {'Z'};
+    EXPECT_EQ(EEPROM16_WriteBytes(0, EEPROM16_Address, 63, last, 1), 0);
+    EXPECT_EQ(root.read("/dev/i2c/0/50.bin").substr(63), "Z");
+    EXPECT_EQ(EEPROM16_WriteBytes(0, EEPROM16_Address, 62, text, 3), -1);
+    EXPECT_EQ(EEPROM16_WriteBytes(0, EEPROM16_Address, 0x1000, text, 1), -1);
+    const std::string after = root.read("/dev/i2c/0/50.bin");
+    ASSERT_EQ(after.size(), 64u);
+    EXPECT_EQ(after.substr(62), "KV");  // the bytes up to the end were written
 
     // Past the end of the image, on a bus that does not exist, on a bus
     // number that is refused, and without the EEPROM.

@@ -4,9 +4,20 @@
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/ParsLine.h"
+#include "foundation/Status.h"
 #include "hwsim/Text.h"
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -280,6 +291,165 @@ TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
+// No socket can be created (every descriptor in use): each family reports the
+// socket call's result as its status, not an empty reply.
+TEST(Client, NoSocketHasItsOwnStatus)
+{
+    using F = Family;
+    const struct {
+        Family family;
+        Outcome expected;
+    } rows[] = {
+        {F::NumericSet, {-1, 201, {}}},
+        {F::TextSet, {-1, 1, {}}},
+        {F::Get, {-1, 1, {""}}},
+        {F::SetGet, {-1, 1, {"-1"}}},
+        {F::Get2, {-1, 1, {"0", "0"}}},
+        {F::Get4, {-1, 1, {"0", "0", "0", "0"}}},
+    };
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(lowestFree);  // the next descriptor would be past the limit
+    std::vector<Outcome> got;
+    long number = 5;
+    int numberStatus = 0, numberResult = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    for (const auto& row : rows)
+        got.push_back(call(row.family));
+    numberResult = CLIENT_GetLong("rxnos", &number, &numberStatus, HardwareServer);
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(name(rows[i].family));
+        EXPECT_EQ(got[i].status, rows[i].expected.status);
+        EXPECT_EQ(got[i].result, rows[i].expected.result);
+        EXPECT_EQ(got[i].values, rows[i].expected.values);
+    }
+    EXPECT_EQ(numberStatus, -1);
+    EXPECT_EQ(numberResult, -1);
+    EXPECT_EQ(number, 0);
+}
+
+namespace {
+
+void ignoreSignal(int) {}
+
+// A loopback listener whose accept queue is full: a new connection waits in
+// connect() until the queue is served.
+class FullListener {
+public:
+    FullListener()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 0) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~FullListener()
+    {
+        for (int f : fillers_)
+            close(f);
+        close(fd_);
+    }
+    int port() const { return port_; }
+
+    // Accepts every connection and answers the first request with reply;
+    // gives up after the given time.
+    void serve(const std::string& reply, std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+        bool answered = false;
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            if (poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            for (size_t i = fds.size(); i-- > 0;) {
+                if (!(fds[i].revents & POLLIN))
+                    continue;
+                if (i == 0) {
+                    int c = accept(fd_, nullptr, nullptr);
+                    if (c >= 0)
+                        fds.push_back({c, POLLIN, 0});
+                    continue;
+                }
+                char request[200];
+                if (recv(fds[i].fd, request, sizeof request, 0) > 0)
+                    answered = send(fds[i].fd, reply.data(), reply.size(), MSG_NOSIGNAL) > 0;
+                close(fds[i].fd);
+                fds.erase(fds.begin() + long(i));
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i)
+            close(fds[i].fd);
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
+}  // namespace
+
+// A signal that interrupts connect() leaves the connection on its way: the
+// client and the status poll wait for it and get the reply, instead of
+// reporting no connection.
+TEST(Client, InterruptedConnectIsWaitedFor)
+{
+    struct sigaction action{}, previous{};
+    action.sa_handler = ignoreSignal;  // no SA_RESTART: the signal interrupts connect()
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    const char* previousPort = std::getenv("KIVARO_HW_PORT");
+    const std::string savedPort = previousPort ? previousPort : "";
+
+    const std::function<std::string()> polls[] = {
+        [] {
+            long value = 0;
+            int status = -1;
+            CLIENT_GetLong("rxnos", &value, &status, HardwareServer);
+            return std::to_string(status) + " " + std::to_string(value);
+        },
+        [] {
+            int alarms = -1;
+            int rc = STATUS_GetAlarms(&alarms);
+            return std::to_string(rc) + " " + std::to_string(alarms);
+        },
+    };
+    for (const auto& poll : polls) {
+        FullListener listener;
+        ASSERT_GT(listener.port(), 0);
+        setenv("KIVARO_HW_PORT", std::to_string(listener.port()).c_str(), 1);
+        std::string result;
+        std::thread client([&] { result = poll(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // inside connect()
+        pthread_kill(client.native_handle(), SIGUSR1);
+        listener.serve("OK 1\n", std::chrono::milliseconds(3500));
+        client.join();
+        EXPECT_EQ(result, "0 1");
+    }
+    if (previousPort)
+        setenv("KIVARO_HW_PORT", savedPort.c_str(), 1);
+    else
+        unsetenv("KIVARO_HW_PORT");
+    sigaction(SIGUSR1, &previous, nullptr);
+}
+
 TEST(ParsLine, SplitsAtBlanksAndLineFeedsOnly)
 {
     struct Case {
@@ -338,5 +508,16 @@ TEST(ParsLine, RequestParsing)
         EXPECT_EQ(PARS_SQLParsRequest(buffer.data(), &verb, argument.data()), c.result);
         EXPECT_EQ(verb, c.verb);
         EXPECT_STREQ(argument.c_str(), c.argument);
+    }
+
+    // The sized form: the argument and its zero must fit; nothing is written past the size.
+    for (size_t size : {8, 9}) {
+        char request[] = "set:rxnos 16  ";
+        char argument[12];
+        std::memset(argument, 'g', sizeof argument);
+        int verb = -1;
+        EXPECT_EQ(PARS_SQLParsRequest(request, &verb, argument, size), size == 9 ? 0 : 103);
+        EXPECT_STREQ(argument, size == 9 ? "rxnos 16" : "");
+        EXPECT_EQ(std::string(argument + 9, 3), "ggg");
     }
 }

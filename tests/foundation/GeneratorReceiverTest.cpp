@@ -261,7 +261,7 @@ TEST(Receiver, SimulatedReadingsWithoutServer)
     double dBm;
     EXPECT_EQ(r.GetRSSI(&dBm), 205);
     EXPECT_EQ(dBm, -140.0);
-    EXPECT_EQ(r.GetRSSI_Mag_Rad(&mag, &rad), 0);
+    EXPECT_EQ(r.GetRSSI_Mag_Rad(&mag, &rad), 205);
     EXPECT_NEAR(mag, std::pow(10.0, -139.0 / 20), 1e-15);
 }
 

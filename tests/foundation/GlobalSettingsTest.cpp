@@ -3,8 +3,10 @@
 #include "foundation/Settings.h"
 #include "platform/FileOps.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -97,12 +99,13 @@ TEST(GlobalSettings, NamesRoundTrip)
     s.DistanceUnits = 2;
     s.VSWR_Units = 2;
     s.TimeFormat = 2;
-    s.LastSiteName = "";
+    s.LastSiteName = "Site=3 [north]";
     s.LastTechName = "J. Doe #2; night";
     s.LastOperator = "  Acme  ";
     s.DefaultSetupFile = "'quoted'";
     ASSERT_EQ(s.SaveSettings(), 0);
-    EXPECT_NE(root.read(kFile).find("LastSiteName = \nLastTechName = \"J. Doe #2; night\"\n"), std::string::npos);
+    EXPECT_NE(root.read(kFile).find("LastSiteName = Site=3 [north]\nLastTechName = \"J. Doe #2; night\"\n"),
+              std::string::npos);
 
     Settings t;
     EXPECT_EQ(t.LoadSettings(), 0);
@@ -110,7 +113,7 @@ TEST(GlobalSettings, NamesRoundTrip)
     EXPECT_EQ(t.VSWR_Units, 2);
     EXPECT_EQ(t.TimeFormat, 2);
     EXPECT_EQ(t.DateFormat, 1);
-    EXPECT_EQ(t.LastSiteName, "");
+    EXPECT_EQ(t.LastSiteName, "Site=3 [north]");
     EXPECT_EQ(t.LastTechName, "J. Doe #2; night");
     EXPECT_EQ(t.LastOperator, "Acme");
     EXPECT_EQ(t.DefaultSetupFile, "'quoted'");
@@ -120,20 +123,70 @@ TEST(GlobalSettings, SaveFailures)
 {
     TestRoot root;
     Settings s;
+    s.LastSiteName = "Old site";
     ASSERT_EQ(s.SaveSettings(), 0);
+    const std::string before = root.read(kFile);
 
-    // Too long for one line: the save stops there and reports the key's code.
-    s.LastSiteName = std::string(200, 's');
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(s.SaveSettings(), -7);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error !!!: Settings::SaveSettings(), Error -7\n");
-    EXPECT_EQ(root.read(kFile).find("LastSiteName"), std::string::npos);
+    // A text the file cannot hold (too long for one line, or empty): the save
+    // reports the key's code and the file keeps every byte it held.
+    struct Case {
+        std::string Settings::*field;
+        std::string value;
+        int code;
+    } cases[] = {
+        {&Settings::LastSiteName, std::string(200, 's'), -7},
+        {&Settings::LastSiteName, "", -7},
+        {&Settings::LastOperator, "", -9},
+        {&Settings::DefaultSetupFile, "a\nRev = 9", -6},
+    };
+    for (const auto& c : cases) {
+        Settings t = s;
+        t.*c.field = c.value;
+        t.LastTechName = "New tech";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(t.SaveSettings(), c.code);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Error !!!: Settings::SaveSettings(), Error " + std::to_string(c.code) + "\n");
+        EXPECT_EQ(root.read(kFile), before) << c.code;
+        EXPECT_FALSE(root.exists(std::string(kFile) + ".part"));
+    }
 
     ASSERT_EQ(platform::removeFile(kFile), 0);
     ASSERT_EQ(platform::removeEmptyDir("/pim/setups"), 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(s.SaveSettings(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error !!!: Settings::SaveSettings(), Error -1\n");
+}
+
+// Two threads save at once (each starts by resetting the module): neither
+// breaks into the other's file, both succeed, and the file is one whole record.
+TEST(GlobalSettings, TwoThreadsSavingAtOnce)
+{
+    TestRoot root;
+    Settings a, b;
+    a.LastSiteName = "Site A";
+    a.DistanceUnits = 2;
+    b.LastSiteName = "Site B";
+    b.LastTechName = std::string(150, 'b');
+    ASSERT_EQ(a.SaveSettings(), 0);
+    const std::string fileA = root.read(kFile);
+    ASSERT_EQ(b.SaveSettings(), 0);
+    const std::string fileB = root.read(kFile);
+
+    std::atomic<int> failures{0};
+    auto saver = [&](Settings& s) {
+        for (int i = 0; i < 100; ++i)
+            failures += s.SaveSettings() != 0;
+    };
+    testing::internal::CaptureStdout();
+    std::thread ta(saver, std::ref(a)), tb(saver, std::ref(b));
+    ta.join();
+    tb.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failures, 0);
+    const std::string last = root.read(kFile);
+    EXPECT_TRUE(last == fileA || last == fileB) << last;
+    EXPECT_FALSE(root.exists(std::string(kFile) + ".part"));
 }
 
 }  // namespace

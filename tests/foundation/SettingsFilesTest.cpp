@@ -5,6 +5,8 @@
 #include "foundation/IniFile.h"
 
 #include <atomic>
+#include <chrono>
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 #include <cstring>
@@ -202,10 +204,19 @@ TEST_F(SettingsFiles, OpenAndCloseCodes)
     EXPECT_EQ(DKV_CloseReadFile(), 0);
     EXPECT_EQ(DKV_GetValue("K", value), -10);
 
-    // Initialize releases what callers left open; buffered lines still reach the file.
+    // Initialize releases what callers left open: a half-written file is
+    // discarded, the file keeps what it held, and no temporary stays behind.
     EXPECT_EQ(INI_WriteKeyValue("K", "left open"), 0);
+    EXPECT_EQ(DKV_WriteKeyValue("K", "left open"), 0);
+    root.write("/pim/setups/w3", "K=before\n");
     INI_Initialize();
-    EXPECT_EQ(root.read("/pim/setups/w"), "K = left open\n");
+    DKV_Initialize();
+    EXPECT_FALSE(root.exists("/pim/setups/w"));
+    EXPECT_FALSE(root.exists("/pim/setups/w.part"));
+    EXPECT_EQ(root.read("/pim/setups/w3"), "K=before\n");
+    EXPECT_FALSE(root.exists("/pim/setups/w3.part"));
+    EXPECT_EQ(INI_WriteKeyValue("K", "v"), -10);
+    EXPECT_EQ(INI_CloseWriteFile(), 0);
     EXPECT_EQ(INI_GetValue("S", "K", value), -10);
     EXPECT_EQ(INI_OpenReadFile("/pim/setups/b"), 0);
     EXPECT_EQ(INI_OpenWriteFile("/pim/setups/w2"), 0);
@@ -277,8 +288,72 @@ TEST_F(SettingsFiles, WrittenBytes)
     EXPECT_EQ(root.read("/etc/kv"), "IP=10.0.0.1\nN=3\nD=0.500000\n");
 }
 
+// Numbers go into the files and come out of them in the C locale, whatever
+// the process locale: a decimal comma would not read back elsewhere.
+TEST_F(SettingsFiles, NumbersIgnoreTheProcessLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    struct Restore {
+        std::string locale;
+        ~Restore() { std::setlocale(LC_ALL, locale.c_str()); }
+    } restore{saved};
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not available (scripts/deps.sh generates it)";
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+    ASSERT_STREQ(comma, "0,5");  // the locale really writes a decimal comma
+
+    ASSERT_EQ(INI_OpenWriteFile("/pim/setups/n"), 0);
+    ASSERT_EQ(DKV_OpenWriteFile("/etc/n"), 0);
+    EXPECT_EQ(INI_WriteSection("N"), 0);
+    EXPECT_EQ(INI_WriteKeyValueDouble("D", -1234.5), 0);
+    EXPECT_EQ(INI_WriteKeyValueLong("L", 1234567L), 0);
+    EXPECT_EQ(DKV_WriteKeyValueDouble("D", 0.25), 0);
+    EXPECT_EQ(INI_CloseWriteFile(), 0);
+    EXPECT_EQ(DKV_CloseWriteFile(), 0);
+    EXPECT_EQ(root.read("/pim/setups/n"), "\n[N]\nD = -1234.500000\nL = 1234567\n");
+    EXPECT_EQ(root.read("/etc/n"), "D=0.250000\n");
+
+    root.write("/pim/setups/r", "[N]\nD = 2.75\nE = 1.5e3\n");
+    ASSERT_EQ(INI_OpenReadFile("/pim/setups/r"), 0);
+    ASSERT_EQ(DKV_OpenReadFile("/etc/n"), 0);
+    double d = 0, e = 0, k = 0;
+    EXPECT_EQ(INI_GetDouble("N", "D", &d), 0);
+    EXPECT_EQ(INI_GetDouble("N", "E", &e), 0);
+    EXPECT_EQ(DKV_GetDouble("D", &k), 0);
+    EXPECT_EQ(d, 2.75);
+    EXPECT_EQ(e, 1500.0);
+    EXPECT_EQ(k, 0.25);
+}
+
+// The sized lookups never write past the buffer; a value that does not fit
+// is not handed out cut.
+TEST_F(SettingsFiles, SizedLookupsKeepToTheBuffer)
+{
+    root.write("/pim/setups/s", "[S]\nK = 12345\n");
+    root.write("/etc/s", "K=12345\n");
+    ASSERT_EQ(INI_OpenReadFile("/pim/setups/s"), 0);
+    ASSERT_EQ(DKV_OpenReadFile("/etc/s"), 0);
+    struct Case {
+        size_t size;
+        int code;
+        const char* value;
+    } cases[] = {{6, 0, "12345"}, {5, -5, ""}, {1, -5, ""}, {0, -5, "guard"}};
+    for (const auto& c : cases) {
+        char ini[8] = "guard", dkv[8] = "guard";
+        EXPECT_EQ(INI_GetValue("S", "K", ini, c.size), c.code) << c.size;
+        EXPECT_EQ(DKV_GetValue("K", dkv, c.size), c.code) << c.size;
+        EXPECT_STREQ(ini, c.value) << c.size;
+        EXPECT_STREQ(dkv, c.value) << c.size;
+        EXPECT_EQ(std::string(ini + 6, 2), std::string("\0\0", 2));  // bytes past the size untouched
+    }
+    char small[2] = "x";
+    EXPECT_EQ(INI_GetValue("S", "Missing", small, sizeof small), -3);
+    EXPECT_EQ(DKV_GetValue("Missing", small, sizeof small), -2);
+}
+
 // Every write, INI or DKV, with the line it should produce (without the line
-// feed), or nullptr when it must be refused.
+// feed), or refused.
 TEST_F(SettingsFiles, EntryThatWouldNotReadBackWholeIsRefused)
 {
     const std::string fits(195, 'v');  // "K = " + 195 = 199 characters
@@ -298,21 +373,50 @@ TEST_F(SettingsFiles, EntryThatWouldNotReadBackWholeIsRefused)
         {[&] { return INI_WriteKeyValue("K", (";" + std::string(193, 'v')).c_str()); }, "", true},
         {[&] { return INI_WriteKeyValueDouble("K", 1e300); }, "", true},
         {[&] { return INI_WriteKeyValue("K", "a\"b'c#"); }, "", true},  // needs quotes, holds both kinds
+        // Values and names that would not read back as written.
+        {[&] { return INI_WriteKeyValue("K", ""); }, "", true},
+        {[&] { return INI_WriteKeyValue("", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("A=B", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("A]", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue(" K", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("K\t", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("#K", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("//K", "v"); }, "", true},
+        {[&] { return INI_WriteKeyValue("[K", "v]"); }, "", true},  // would read as a header
+        {[&] { return INI_WriteKeyValue("/K#1", "v"); }, "/K#1 = v", false},
+        {[&] { return INI_WriteSection(""); }, "", true},
+        {[&] { return INI_WriteSection("a]b"); }, "", true},
+        {[&] { return INI_WriteSection("a=b"); }, "", true},
+        {[&] { return INI_WriteSection(" S"); }, "", true},
+        {[&] { return INI_WriteSection("#S"); }, "", true},
+        {[&] { return INI_WriteSection("//S"); }, "", true},
+        {[&] { return INI_WriteSection("S[1 #"); }, "\n[S[1 #]", false},
     };
+    // A refused entry fails the whole save: the file keeps what it held.
+    const std::string before = "[Old]\nK = before\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
+        root.write("/pim/setups/w", before);
         ASSERT_EQ(INI_OpenWriteFile("/pim/setups/w"), 0);
         EXPECT_EQ(cases[i].write(), cases[i].refused ? -1 : 0) << i;
         EXPECT_EQ(INI_WriteKeyValue("After", "1"), 0);
-        INI_CloseWriteFile();
-        EXPECT_EQ(root.read("/pim/setups/w"), (cases[i].refused ? "" : cases[i].line + "\n") + "After = 1\n") << i;
+        EXPECT_EQ(INI_CloseWriteFile(), cases[i].refused ? -1 : 0) << i;
+        EXPECT_EQ(root.read("/pim/setups/w"), cases[i].refused ? before : cases[i].line + "\nAfter = 1\n") << i;
+        EXPECT_FALSE(root.exists("/pim/setups/w.part")) << i;
     }
 
     ASSERT_EQ(DKV_OpenWriteFile("/etc/kv"), 0);
     EXPECT_EQ(DKV_WriteKeyValue("K", std::string(197, 'v').c_str()), 0);
-    EXPECT_EQ(DKV_WriteKeyValue("K", std::string(198, 'v').c_str()), -1);
-    EXPECT_EQ(DKV_WriteKeyValue("MAC", "x\nIP=1.2.3.4"), -1);
-    DKV_CloseWriteFile();
+    EXPECT_EQ(DKV_CloseWriteFile(), 0);
     EXPECT_EQ(root.read("/etc/kv"), "K=" + std::string(197, 'v') + "\n");
+    const std::pair<std::string, std::string> refused[] = {
+        {"K", std::string(198, 'v')}, {"MAC", "x\nIP=1.2.3.4"}, {"K", ""}, {"IP=", "v"}, {"", "v"}};
+    for (const auto& [key, value] : refused) {
+        ASSERT_EQ(DKV_OpenWriteFile("/etc/kv"), 0);
+        EXPECT_EQ(DKV_WriteKeyValue("IP", "1.2.3.4"), 0);
+        EXPECT_EQ(DKV_WriteKeyValue(key.c_str(), value.c_str()), -1) << key;
+        EXPECT_EQ(DKV_CloseWriteFile(), -1);
+        EXPECT_EQ(root.read("/etc/kv"), "K=" + std::string(197, 'v') + "\n");
+    }
 
     // The longest accepted entry reads back whole, and the next line stays its own.
     root.write("/pim/setups/r", "[S]\nK = " + fits + "\nNext = 2\n");
@@ -326,7 +430,7 @@ TEST_F(SettingsFiles, ValuesAreQuotedOnlyWhenTheyWouldNotReadBack)
     struct Case {
         const char* value;
         const char* written;  // the value as it stands in the file
-        const char* readBack; // nullptr: the key reads as missing
+        const char* readBack;
     } cases[] = {
         {"Site 1", "Site 1", "Site 1"},
         {"a=b", "a=b", "a=b"},
@@ -343,7 +447,6 @@ TEST_F(SettingsFiles, ValuesAreQuotedOnlyWhenTheyWouldNotReadBack)
         {"  ", "\"  \"", ""},
         // Both quote kinds: no quotes fit, but outer blanks alone read back the same bare.
         {" 5\" it's ", " 5\" it's ", "5\" it's"},
-        {"", "", nullptr},
     };
     ASSERT_EQ(INI_OpenWriteFile("/pim/setups/q"), 0);
     ASSERT_EQ(DKV_OpenWriteFile("/etc/q"), 0);
@@ -368,11 +471,6 @@ TEST_F(SettingsFiles, ValuesAreQuotedOnlyWhenTheyWouldNotReadBack)
         char a[200] = "", b[200] = "";
         const int iniCode = INI_GetValue("S", key.c_str(), a);
         const int dkvCode = DKV_GetValue(key.c_str(), b);
-        if (!cases[i].readBack) {
-            EXPECT_EQ(iniCode, -3) << i;
-            EXPECT_EQ(dkvCode, -2) << i;
-            continue;
-        }
         EXPECT_EQ(iniCode, 0) << i;
         EXPECT_EQ(dkvCode, 0) << i;
         EXPECT_STREQ(a, cases[i].readBack) << i;
@@ -435,6 +533,40 @@ TEST_F(SettingsFiles, LargeStateFileReadsBackEveryKey)
     EXPECT_EQ(rc, -4);
     iniValue("DTF_CalData", "0_RE", &rc);
     EXPECT_EQ(rc, -3);
+}
+
+// A write session belongs to the thread that opened it: another thread can
+// neither write into it nor close or discard it, and its own open waits until
+// the session is closed.
+TEST_F(SettingsFiles, SecondWriterWaitsForTheFirst)
+{
+    ASSERT_EQ(INI_OpenWriteFile("/pim/setups/w"), 0);
+    EXPECT_EQ(INI_WriteKeyValue("Writer", "first"), 0);
+    std::atomic<bool> opened{false}, proceed{false};
+    int otherWrite = 0, otherClose = 1, otherOpen = 1;
+    std::thread other([&] {
+        otherWrite = INI_WriteKeyValue("Writer", "intruder");
+        otherClose = INI_CloseWriteFile();
+        INI_Initialize();
+        otherOpen = INI_OpenWriteFile("/pim/setups/w");
+        opened = true;
+        while (!proceed)
+            std::this_thread::yield();
+        INI_WriteKeyValue("Writer", "second");
+        INI_CloseWriteFile();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(INI_WriteKeyValue("More", "1"), 0);
+    EXPECT_EQ(INI_CloseWriteFile(), 0);
+    const std::string first = root.read("/pim/setups/w");
+    proceed = true;
+    other.join();
+    EXPECT_EQ(first, "Writer = first\nMore = 1\n");
+    EXPECT_EQ(otherWrite, -10);
+    EXPECT_EQ(otherClose, 0);
+    EXPECT_EQ(otherOpen, 0);
+    EXPECT_EQ(root.read("/pim/setups/w"), "Writer = second\n");
 }
 
 // Threads share each module's open file; whatever they interleave, every call

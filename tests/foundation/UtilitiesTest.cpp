@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/statfs.h>
 
@@ -80,6 +81,24 @@ TEST(Version, FixedTexts)
     EXPECT_STREQ(VER_GetVersionString(buf), "5.0.22");
     EXPECT_STREQ(Ver_GetBuildDate(buf), "Jul 23 2018");
     EXPECT_STREQ(Ver_GetBuildTime(buf), "19:32:43");
+
+    // The sized forms cut the text to the buffer and never write past it.
+    struct Case {
+        char* (*text)(char*, size_t);
+        size_t size;
+        const char* expected;
+    } cases[] = {
+        {VER_GetVersionString, 4, "5.0"},  {Ver_GetBuildDate, 7, "Jul 23"}, {Ver_GetBuildTime, 1, ""},
+        {Ver_GetBuildDate, VER_TextSize, "Jul 23 2018"}, {VER_GetVersionString, 0, "guard"},
+    };
+    for (const auto& c : cases) {
+        char guarded[16];
+        std::memset(guarded, 'g', sizeof guarded);
+        std::memcpy(guarded, "guard", 6);
+        EXPECT_STREQ(c.text(guarded, c.size), c.expected) << c.size;
+        for (size_t i = std::max<size_t>(c.size, 6); i < sizeof guarded; ++i)
+            EXPECT_EQ(guarded[i], 'g') << c.size << " " << i;
+    }
 }
 
 TEST(RFNumbers, Conversions)

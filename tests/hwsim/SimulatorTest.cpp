@@ -318,3 +318,58 @@ TEST(Simulator, DirectModeTransmitFlag)
     CLIENT_Set("scpi_direct_off", "", &status, HardwareServer);
     EXPECT_EQ(getLong("directtxon"), 0);
 }
+
+// Levels from requests and numbers from the scenario are range-checked before
+// any arithmetic: the extremes get the key's error reply (or the scenario is
+// refused), nothing overflows (the sanitizers would stop the simulator), and
+// the simulator answers on.
+TEST(Simulator, NumbersOutOfRangeAreRefused)
+{
+    HwSim sim(Quiet);
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    struct Row {
+        const char* request;
+        const char* reply;
+    } rows[] = {
+        {"set:txlevel[1] 9223372036854775807\n", "ERROR 4\n"},
+        {"set:txlevel[2] -9223372036854775808\n", "ERROR 4\n"},
+        {"set:txlevel[1] 1000001\n", "ERROR 4\n"},
+        {"set: txrelevel2p -9223372036854775808 500\n", "ERROR 4\n"},
+        {"set: txrelevel2p 46000 9223372036854775807\n", "ERROR 4\n"},
+        {"set: txrelevelp 0 9223372036854775807 500\n", "ERROR 4\n"},
+        {"set: txrelevelp 1 -9223372036854775808 500\n", "ERROR 4\n"},
+        {"set:txlevel[1] 9223372036854775808\n", "ERROR 3\n"},  // not a long at all
+        // The largest accepted levels still give finite readings.
+        {"set:txlevel[1] 1000000\n", "OK 1000000\n"},
+        {"set:txlevel[2] 1000000\n", "OK 1000000\n"},
+        {"set: txrelevel2p -1000000 1000000\n", "OK\n"},
+        {"set: txrelevelp 0 1000000 -1000000\n", "OK\n"},
+        {"set:txonoff[1] 1\n", "OK\n"},
+        {"set:txonoff[2] 1\n", "OK\n"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(sim.exchange(row.request), row.reply) << row.request;
+    for (const char* key : {"rxmagangfwdrev", "patemp[1]", "pastemp"}) {
+        int status = -1;
+        long value = 0;
+        CLIENT_GetLong(key, &value, &status, HardwareServer);
+        EXPECT_EQ(status, 0) << key;
+    }
+
+    const std::string refused[] = {
+        R"({"noise_floor_dbm": 1e300})",
+        R"({"bad_connector_db": -1000001})",
+        R"({"device_id": 9223372036854775807})",
+        R"({"interferers": [{"freq_mhz": 710.0, "level_dbm": 1e308}]})",
+    };
+    for (const auto& scenario : refused)
+        EXPECT_NE(sim.send("sim.scenario " + scenario).rfind("Error ", 0), std::string::npos) << scenario;
+    EXPECT_EQ(sim.send(R"(sim.scenario {"return_loss_db": 1000000, "pa_c_per_watt": 1000000})"), "OK");
+    EXPECT_EQ(sim.exchange("get:deviceid\n"), "OK 301\n");
+    std::istringstream words(sim.exchange("get:s11dbdeg\n"));
+    std::string ok;
+    long returnLoss = 0;
+    words >> ok >> returnLoss;
+    EXPECT_EQ(ok, "OK");
+    EXPECT_EQ(returnLoss, -1000000000L);
+}

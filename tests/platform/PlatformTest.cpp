@@ -43,6 +43,10 @@ TEST(ClientPath, StaysInsideItsFolder)
     root.write("/pim/reports/a.report", "x");
     root.write("/pim/setups/secret", "x");
     std::filesystem::create_directory_symlink(root.host("/pim/setups"), root.host("/pim/reports/link"));
+    // Links as the last element: one to a file inside, one dangling out of the
+    // folder (creating the file would follow it out).
+    std::filesystem::create_symlink(root.host("/pim/reports/a.report"), root.host("/pim/reports/inner.report"));
+    std::filesystem::create_symlink(root.host("/pim/setups/planted"), root.host("/pim/reports/dangling.report"));
 
     struct Case {
         const char* path;
@@ -59,6 +63,9 @@ TEST(ClientPath, StaysInsideItsFolder)
         {"/pim/reports", false, ""},
         {"/pim/reportsX/a", false, ""},
         {"/pim/reports/link/secret", false, ""},
+        {"/pim/reports/inner.report", false, ""},
+        {"dangling.report", false, ""},
+        {"/pim/reports/link", false, ""},
         {"", false, ""},
     };
     for (const auto& c : cases) {

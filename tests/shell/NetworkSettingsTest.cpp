@@ -104,9 +104,16 @@ TEST_F(NetworkSettings, ActionsAgainstTheFile)
          long40.substr(0, 29) + " 255.0.0.0 10.0.0.1"},
         {"keyboard cancelled", [](NetworkSettings& t, IPSettings_Form& f) { t.keyboardEdit(f.Mask, "Net Mask", nullptr); },
          "btn_OK", 1, kStored, "10.0.0.5 255.0.0.0 10.0.0.1"},
-        {"empty keyboard text", [](NetworkSettings& t, IPSettings_Form& f) { t.keyboardEdit(f.Gateway, "Gateway", ""); },
-         "btn_OK", 1, "IP=10.0.0.5\nMask=255.0.0.0\nGateway=\nDNS=10.0.0.2\nMAC=00:11:22:33:44:55\n",
-         "10.0.0.5 255.0.0.0 "},
+        // An empty field would not read back: the save is refused and the file kept.
+        {"empty keyboard text",
+         [](NetworkSettings& t, IPSettings_Form& f) {
+             t.keyboardEdit(f.Gateway, "Gateway", "");
+             answerModal("Warining OK", [](QWidget* box) {
+                 EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text(), "Can't write /etc/eth0-setting");
+                 clickButton(box, "btn_OK");
+             });
+         },
+         "btn_OK", 1, kStored, "10.0.0.5 255.0.0.0 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,231 @@
+// End to end through the simulated feed line: each model's distance sweeps
+// taken through Generator and Receiver as the DTX screen takes them (plan,
+// step direction, stored phase sign, 64 samples), calibrated on the simulated
+// standards, corrected and transformed over 0 to 100 m. The peaks must lie at
+// the reflector's and the PIM source's delay with their levels.
+#include "HwSim.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "measure/distance/FreqToTime_V3.h"
+#include "measure/distance/VNA.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double C = 299792458.0;
+constexpr double Velocity = 0.88;
+constexpr double WindowEndM = 100.0;
+constexpr int TimePoints = 500;
+
+constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
+constexpr double SourceM = 61.0, SourceDBm = -90.0;
+
+// The per-model sweep plans of the DTX screen.
+struct Plan {
+    int id;
+    int fixedTone;
+    double fixedFreq;
+    int steppedTone;
+    double dtpStart, dtpStep;
+    int dtpSteps;
+    int dtfTone;
+    double dtfStart, dtfStep;
+    int dtfPoints;
+    bool invert;
+};
+
+const Plan Plans[] = {
+    {301, 2, 733.0, 1, 698.0, 0.2, 112, 2, 698.0, 0.2, 121, false},
+    {302, 2, 791.0, 1, 832.2, 0.4, 47, 2, 832.0, 0.2, 151, false},
+    {303, 1, 864.0, 2, 834.0, 0.2, 62, 2, 824.0, 0.2, 126, false},
+    {304, 2, 965.0, 1, 885.0, 0.4, 52, 2, 880.0, 0.4, 88, false},
+    {305, 2, 1880.0, 1, 1730.0, 0.4, 137, 2, 1710.0, 0.4, 187, false},
+    {306, 2, 1932.6, 1, 1710.2, 0.4, 112, 2, 1850.0, 0.4, 151, false},
+    {307, 2, 2690.0, 1, 2550.0, 0.4, 50, 2, 2500.0, 0.4, 176, false},
+    {308, 1, 807.0, 2, 709.0, 0.4, 90, 2, 703.0, 0.2, 226, true},
+};
+
+// Receive and stepped-tone frequency of distance-to-PIM point i.
+void dtpFrequencies(const Plan& p, int i, double& rx, double& tx)
+{
+    bool upward = p.id == 301 || p.id == 308;
+    rx = p.dtpStart + (upward ? i : p.dtpSteps - i) * p.dtpStep;
+    bool lowerProduct = p.id == 301 || p.id == 303 || p.id == 306;
+    tx = lowerProduct ? 2 * p.fixedFreq - rx : (rx + p.fixedFreq) / 2;
+}
+
+using Sweep = std::vector<float>;  // (magnitude, phase) pairs
+
+class DistancePhysics : public testing::TestWithParam<Plan> {
+protected:
+    Generator generator;
+    Receiver receiver;
+    std::unique_ptr<HwSim> sim;
+
+    void start(const Plan& p)
+    {
+        std::string cable = R"({"cable": {"model": )" + std::to_string(p.id) +
+                            R"(, "velocity": 0.88, "loss_db_per_100m": 5, "reflectors": [{"distance_m": 37, "return_loss_db": 12}], "pim_sources": [{"distance_m": 61, "level_dbm": -90}]}})";
+        sim = std::make_unique<HwSim>(cable);
+        ASSERT_TRUE(sim->ok()) << sim->why();
+        ASSERT_EQ(receiver.SetNumberOfSamples(64), 0);
+    }
+    void port(const char* name)
+    {
+        ASSERT_EQ(sim->send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}"), "OK");
+    }
+
+    // A distance-to-fault sweep: generator off, the stimulus at 40 dBm, the
+    // receiver following it; phases stored as read or negated.
+    Sweep dtfSweep(const Plan& p, bool invert)
+    {
+        generator.TurnOff();
+        generator.SetTxLevel(p.dtfTone, 40.0);
+        Sweep out;
+        double f = p.dtfStart;
+        for (int i = 0; i < p.dtfPoints; ++i) {
+            generator.SetFreq(p.dtfTone, f);
+            receiver.SetFrequency(f);
+            double mag = 0, rad = 0;
+            EXPECT_EQ(receiver.GetS11_Mag_Rad(&mag, &rad), 0);
+            out.push_back(float(mag));
+            out.push_back(float(invert ? -rad : rad));
+            f += p.dtfStep;
+        }
+        return out;
+    }
+
+    // A distance-to-PIM sweep: both tones at 43 dBm and on, one fixed and one
+    // stepped; steps + 1 readings, phases stored negated.
+    Sweep dtpSweep(const Plan& p)
+    {
+        generator.SetTxLevel(1, 43.0);
+        generator.SetTxLevel(2, 43.0);
+        generator.SetFreq(p.fixedTone, p.fixedFreq);
+        generator.TurnOn();
+        Sweep out;
+        for (int i = 0; i <= p.dtpSteps; ++i) {
+            double rx, tx;
+            dtpFrequencies(p, i, rx, tx);
+            generator.SetFreq(p.steppedTone, tx);
+            receiver.SetFrequency(rx);
+            double mag = 0, rad = 0;
+            EXPECT_EQ(receiver.GetRSSI_Mag_Rad(&mag, &rad), 0);
+            out.push_back(float(mag));
+            out.push_back(float(-rad));
+        }
+        generator.TurnOff();
+        return out;
+    }
+};
+
+// Levels (dB) of the time response over 0 .. 100 m, triangle window.
+std::vector<float> transform(Sweep sweep, int points, double stepMHz)
+{
+    std::vector<float> time(2 * TimePoints);
+    _F2T_FreqToTimeConfig_ config{};
+    config.NumberOfFreqPoints = points;
+    config.FreqStep = stepMHz * 1e6;
+    config.Window = F2T_WindowTriangle;
+    config.NumberOfTimePoints = TimePoints;
+    config.StartTime = 0.0;
+    config.EndTime = 2 * WindowEndM / (Velocity * C);
+    config.FreqPoints = reinterpret_cast<float(*)[2]>(sweep.data());
+    config.TimePoints = reinterpret_cast<float(*)[2]>(time.data());
+    EXPECT_EQ(F2T_DoConversion(&config), 0);
+    std::vector<float> levels;
+    for (int k = 0; k < TimePoints; ++k)
+        levels.push_back(time[2 * size_t(k) + 1]);
+    return levels;
+}
+
+int peakOf(const std::vector<float>& levels)
+{
+    int best = 0;
+    for (int k = 1; k < int(levels.size()); ++k)
+        if (levels[size_t(k)] > levels[size_t(best)])
+            best = k;
+    return best;
+}
+
+// The time point of a distance along the cable.
+int pointOf(double meters) { return int(std::lround(meters / WindowEndM * (TimePoints - 1))); }
+
+}  // namespace
+
+TEST_P(DistancePhysics, FaultAndPimPeaksAtTheirDistances)
+{
+    const Plan& p = GetParam();
+    start(p);
+
+    // Distance to fault: load, open, short, then the line.
+    auto calibrate = [&](bool invert) {
+        auto trace = std::make_unique<S11_3TermCalTrace>();
+        for (const char* standard : {"load", "open", "short"}) {
+            port(standard);
+            Sweep s = dtfSweep(p, invert);
+            for (int i = 0; i < p.dtfPoints; ++i) {
+                auto value = VNA_MagRad_To_Complex(s[2 * size_t(i)], s[2 * size_t(i) + 1]);
+                S11_3TermCalPoint& point = trace->Points[i];
+                (standard[0] == 'l' ? point.S11l : standard[0] == 'o' ? point.S11o : point.S11s) = value;
+            }
+        }
+        for (int i = 0; i < p.dtfPoints; ++i)
+            EXPECT_EQ(trace->Points[i].Calculate3TermCorrectionFactors(), 0) << i;
+        port("line");
+        return trace;
+    };
+    auto corrected = [&](const S11_3TermCalTrace& trace, const Sweep& raw) {
+        Sweep out;
+        for (int i = 0; i < p.dtfPoints; ++i) {
+            std::complex<double> g;
+            EXPECT_EQ(trace.Points[i].CorrectS11_3Term(
+                          VNA_MagRad_To_Complex(raw[2 * size_t(i)], raw[2 * size_t(i) + 1]), &g),
+                      0);
+            double mag, rad;
+            VNA_Complex_To_MagRad(g, &mag, &rad);
+            out.push_back(float(mag));
+            out.push_back(float(rad));
+        }
+        return out;
+    };
+    auto trace = calibrate(p.invert);
+    Sweep line = dtfSweep(p, p.invert);
+    std::vector<float> dtf = transform(corrected(*trace, line), p.dtfPoints, p.dtfStep);
+    const double reflectorDB = -(ReflectorRL + 2 * ReflectorM * LossPer100m / 100);
+    EXPECT_NEAR(peakOf(dtf), pointOf(ReflectorM), 1);
+    EXPECT_NEAR(dtf[size_t(peakOf(dtf))], reflectorDB, 0.05);
+
+    // Uncorrected, the instrument's own terms show through.
+    std::vector<float> uncorrected = transform(line, p.dtfPoints, p.dtfStep);
+    EXPECT_GT(std::fabs(uncorrected[size_t(pointOf(ReflectorM))] - reflectorDB), 0.5);
+    if (p.invert) {
+        // Taken with the opposite phase sign throughout, the reflection falls
+        // before time 0 and leaves the window.
+        auto asRead = calibrate(false);
+        std::vector<float> wrong = transform(corrected(*asRead, dtfSweep(p, false)), p.dtfPoints, p.dtfStep);
+        EXPECT_LT(wrong[size_t(pointOf(ReflectorM))], reflectorDB - 10);
+    }
+
+    // Distance to PIM: the reference on the PIM standard, then the line.
+    port("pimstd");
+    Sweep reference = dtpSweep(p);
+    port("line");
+    Sweep raw = dtpSweep(p);
+    Sweep dtpCorrected;
+    for (int i = 0; i < p.dtpSteps; ++i) {
+        dtpCorrected.push_back(raw[2 * size_t(i)]);
+        dtpCorrected.push_back(raw[2 * size_t(i) + 1] - reference[2 * size_t(i) + 1]);
+    }
+    std::vector<float> dtp = transform(dtpCorrected, p.dtpSteps, p.dtpStep);
+    EXPECT_NEAR(peakOf(dtp), pointOf(SourceM), 1);
+    EXPECT_NEAR(dtp[size_t(peakOf(dtp))], SourceDBm, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DistancePhysics, testing::ValuesIn(Plans),
+                         [](const testing::TestParamInfo<Plan>& info) { return std::to_string(info.param.id); });
