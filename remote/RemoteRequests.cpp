@@ -8,6 +8,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
@@ -249,6 +250,19 @@ int REMREP_RPT_Do(const json_t* request, std::string* reply)
     return 0;
 }
 
+// "PRL-Get", "PRL-Set" and "PRL-Do" alike: "Do" names the recording.
+int REMREP_PRL_Do(const json_t* request, std::string* reply)
+{
+    std::string what;
+    if (DJSON_GetString(request, "Do", what, 107) != 0)
+        return 0;
+    if (what == "RecordPoint" && Gp_PIM_RLoss_Form)
+        return Gp_PIM_RLoss_Form->RMT_RecordPoint(request, reply);
+    if (what == "Record-PVT" && Gp_PIMvsTime_Form)
+        return Gp_PIMvsTime_Form->RMT_RecordPoint(request, reply);
+    return 0;
+}
+
 int REMREP_Do(const std::string& request, std::string* reply)
 {
     reply->clear();
@@ -280,6 +294,8 @@ int REMREP_Do(const std::string& request, std::string* reply)
         return REMREP_CMD_MakeGraph(root, reply);
     if (cmd == "RPT-Do")
         return REMREP_RPT_Do(root, reply);
+    if (cmd == "PRL-Get" || cmd == "PRL-Set" || cmd == "PRL-Do")
+        return REMREP_PRL_Do(root, reply);
     if (cmd == "RPT-Get-Int")
         return REMREP_RPT_Get_Int(root, reply);
     if (cmd == "RPT-Set" || cmd == "DTX-Set")
@@ -299,12 +315,6 @@ int REMREP_Do(const std::string& request, std::string* reply)
             return -1;
         }
         return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_SetSetting(settings, reply) : -1;
-    }
-    if (cmd == "PRL-Do") {
-        std::string what;
-        DJSON_GetString(root, "Do", what, 103);
-        if (what == "Record-PVT")
-            return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->RMT_RecordPoint(root, reply) : -1;
     }
     return 0;
 }

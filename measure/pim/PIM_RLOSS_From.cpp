@@ -1,7 +1,483 @@
 #include "measure/pim/PIM_RLOSS_From.h"
 
-PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DMath.h"
+#include "foundation/Generator.h"
+#include "foundation/IMCalc.h"
+#include "foundation/IniFile.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "foundation/UdpLink.h"
+#include "foundation/VSWR.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "instrument/Meter3Range.h"
+#include "measure/pim/IMSelectHL_Form.h"
+#include "measure/pim/IMSelect_Form.h"
+#include "reportui/ReportManeger_Form.h"
+#include "reportui/Report_Form.h"
+#include "toolkit/CalInProgress_Form.h"
+#include "toolkit/DTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/MyLable.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPushButton>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+PIMRL_HistoryHooks PIMRL_History;
+
+namespace {
+
+PimTestPoint* tp() { return Gp_LastPIMTestPoint; }
+
+QPalette textPalette(const QColor& colour)
 {
-    setObjectName(QString::fromUtf8(name));
+    QPalette pal;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            pal.setColor(group, QPalette::ColorRole(role), Qt::black);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::BrightText, QPalette::ButtonText,
+                          QPalette::HighlightedText})
+            pal.setColor(group, role, colour);
+    }
+    return pal;
+}
+
+void offer(const QString& line)
+{
+    Server_Tx(line.toLatin1().constData());
+}
+
+void silence()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
+bool reportsRLoss() { return Gp_VSWR && Gp_VSWR->Enabled; }
+
+}  // namespace
+
+double PIM_RLOSS_From::RoundHalfDB(double x)
+{
+    return std::round(static_cast<float>(2.0 * x)) / 2.0;
+}
+
+PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
+    : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint)
+{
+    setFixedSize(800, 600);
+    RedPalette = textPalette(QColor(255, 0, 0));
+    GreenPalette = textPalette(QColor(0, 255, 0));
+    YellowPalette = textPalette(QColor(255, 255, 0));
+    WhitePalette = textPalette(QColor(255, 255, 255));
+
+    ReportForm = std::make_unique<Report_Form>(nullptr);
+    PIMTrace = new DTrace;
+    RLossTrace = new DTrace;
+
+    Meter = new Meter3Range(this, "PIM Meter");
+    Meter->setGeometry(0, 45, 160, 555);
+    Meter->CarrierPower = 43.0;
+    Meter->SetValue(0, 1);
+    Meter->SetUnits(1, 1);
+
+    BigReading = new MyLable(this, "PIM Lable");
+    BigReading->setGeometry(170, 50, 440, 100);
+    connect(Meter, &Meter3Range::signal_SetTextValue, BigReading, &MyLable::setValue);
+    connect(BigReading, &MyLable::signal_ConfigMenuReq, Meter, &Meter3Range::btn_ConfigMenuReqest);
+    connect(BigReading, &MyLable::signal_ToggleUnits, Meter, &Meter3Range::ToggleUnits);
+    connect(BigReading, &MyLable::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
+    connect(Meter, &Meter3Range::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
+
+    ReadTimer = new QTimer(this);
+    ReadTimer->setSingleShot(true);
+    connect(ReadTimer, &QTimer::timeout, this, &PIM_RLOSS_From::ReadPoint);
+    TxOffTimer = new QTimer(this);
+    TxOffTimer->setSingleShot(true);
+    connect(TxOffTimer, &QTimer::timeout, this, &PIM_RLOSS_From::TimeIntervalUp);
+
+    FORM_BlankCursor(this, true);
+
+    btn_Off_Clicked();
+    TxOn = 0;
+    UpdateScreen();
+    btn_Off->hide();
+    btn_On->show();
+    TxOffTimer->stop();
+
+    NoTxOnReading = 1;
+    RLoss = 0;
+    ReadingEnabled = 0;
+    lbl_MinIM->setPalette(WhitePalette);
+    lbl_MinIM->setText("Min=--- dBm");
+    lbl_MaxIM->setPalette(WhitePalette);
+    lbl_MaxIM->setText("Max=--- dBm");
+
+    STATE_RegisterParticipant(
+        SETUP_PIM_RLOSS, [this] { return SaveSetUpData(); }, [this] { return LoadSetUpData(); });
+
+    // The UDP link's transmitter switch: it waits for ReadingEnabled, then
+    // presses On or Off on the GUI thread.
+    UDP_ScreenHooks hooks;
+    hooks.ready = [this] { return ReadingEnabled.load() == 1; };
+    hooks.active = [this] { return isVisible(); };
+    hooks.press = [this](bool on) {
+        QMetaObject::invokeMethod(this, on ? "btn_On_Clicked" : "btn_Off_Clicked", Qt::QueuedConnection);
+    };
+    UDP_SetScreenHooks(hooks);
+}
+
+PIM_RLOSS_From::~PIM_RLOSS_From()
+{
+    UDP_SetScreenHooks(UDP_ScreenHooks());
+    STATE_RegisterParticipant(SETUP_PIM_RLOSS, {}, {});
+    delete PIMTrace;
+    delete RLossTrace;
+}
+
+int PIM_RLOSS_From::SaveSetUpData()
+{
+    INI_WriteSection("PIM&RLossTest");
+    return 0;
+}
+
+int PIM_RLOSS_From::LoadSetUpData() { return 0; }
+
+void PIM_RLOSS_From::beginHandler()
+{
+    silence();
+    ReadingEnabled = 0;
+    ReadTimer->stop();
+    btn_Off_Clicked();
+}
+
+void PIM_RLOSS_From::endHandler(int delayMs)
+{
+    ReadTimer->start(delayMs);
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::sendTones()
+{
+    PimTestPoint* t = tp();
+    double f1 = t->F1, f2 = t->F2;
+    Gp_Generator->SetFreq(1, f1);
+    Gp_Generator->GetFrequency(1, &f1);
+    Gp_Generator->SetFreq(2, f2);
+    Gp_Generator->GetFrequency(2, &f2);
+    if (f1 != t->F1 || f2 != t->F2)
+        t->SetTones(f1, f2);
+}
+
+void PIM_RLOSS_From::tuneReceiver()
+{
+    PimTestPoint* t = tp();
+    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) != 1)
+        return;
+    Gp_Receiver->SetFrequency(t->IMFrequency);
+    Gp_Receiver->GetFrequency(&t->IMFrequency);
+}
+
+void PIM_RLOSS_From::show()
+{
+    silence();
+    ShowIconBar();
+    QWidget::show();
+
+    PimTestPoint* t = tp();
+    Meter->PassLevel = t->PassIMLevel;
+    Meter->FailLevel = t->MargIMLevel;
+    P1 = P2 = t->TargetTxPower;
+    LastReading = Gp_Receiver->MinRSSI;
+    Meter->SetValue(LastReading, 1);
+
+    if (!reportsRLoss())
+        lbl_RLoss->setText(QString());
+    lbl_RF_Sate->setText("Working...");
+    UpdateScreen();
+    QApplication::processEvents();
+
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        sendTones();
+        tuneReceiver();
+        Meter->PassLevel = t->PassIMLevel;
+        Meter->FailLevel = t->MargIMLevel;
+        P1 = P2 = t->TargetTxPower;
+        Gp_Generator->SetTxLevel(1, t->TargetTxPower);
+        Gp_Generator->SetTxLevel(2, t->TargetTxPower);
+    }
+
+    TxOn = 0;
+    QWidget::show();
+    UpdateScreen();
+    ReadTimer->start(250);
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::ShowIconBar()
+{
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "PIM and Return Loss", "PIM_RLoss");
+    QApplication::processEvents();
+}
+
+void PIM_RLOSS_From::setRLossText()
+{
+    if (!reportsRLoss()) {
+        lbl_RLoss->setText(QString());
+        return;
+    }
+    const bool vswrUnits = SavedSettings.VSWR_Units == 2;
+    if (!TxOn) {
+        lbl_RLoss->setText(vswrUnits ? "VSWR = -.-:1" : "Return Loss = --.- dB");
+        return;
+    }
+    if (vswrUnits) {
+        double v = 0;
+        DMATH_RF_RLOSS_To_VSWR(RLoss, &v);
+        v = std::clamp(v, 1.0, 9.0);
+        lbl_RLoss->setText(QString::asprintf("VSWR = %.1f:1", v));
+    } else {
+        RLoss = std::clamp(RLoss, 0.0, 24.0);
+        lbl_RLoss->setText(QString::asprintf("Return Loss = %.1f dB", RLoss));
+    }
+}
+
+void PIM_RLOSS_From::UpdateScreen()
+{
+    PimTestPoint* t = tp();
+    if (!t)
+        return;
+    btn_P1->setText(QString::asprintf("%.1f dBm", P1));
+    btn_P2->setText(QString::asprintf("%.1f dBm", P2));
+    btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
+    btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
+    btn_IM->setText(QString::asprintf("IM%d @ %.1f MHz", t->IM, t->IMFrequency));
+    const bool inBand = Gp_Receiver && Gp_Receiver->FrequencyInRange(t->IMFrequency) == 1;
+    QPalette pal = btn_IM->palette();
+    pal.setColor(QPalette::ButtonText, inBand ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    btn_IM->setPalette(pal);
+    setRLossText();
+}
+
+int PIM_RLOSS_From::codeOf(double dBm) const
+{
+    const PimTestPoint* t = tp();
+    if (dBm > t->MargIMLevel)
+        return 3;
+    if (dBm > t->PassIMLevel)
+        return 2;
+    return 1;
+}
+
+void PIM_RLOSS_From::colourByLevel(QLabel* label, double dBm)
+{
+    const int code = codeOf(dBm);
+    label->setPalette(code == 3 ? RedPalette : code == 2 ? YellowPalette : GreenPalette);
+}
+
+void PIM_RLOSS_From::showMinMax()
+{
+    if (tp()->Units == 1) {
+        lbl_MinIM->setText(QString::asprintf("Min= %.1f dBm", MinIM));
+        lbl_MaxIM->setText(QString::asprintf("Max= %.1f dBm", MaxIM));
+    } else {
+        lbl_MinIM->setText(QString::asprintf("Min= %.1f dBc", MinIM - RoundedPower));
+        lbl_MaxIM->setText(QString::asprintf("Max= %.1f dBc", MaxIM - RoundedPower));
+    }
+    colourByLevel(lbl_MinIM, MinIM);
+    colourByLevel(lbl_MaxIM, MaxIM);
+}
+
+void PIM_RLOSS_From::UnitsChanged()
+{
+    if (NoTxOnReading) {
+        lbl_MinIM->setPalette(WhitePalette);
+        lbl_MinIM->setText("Min=--- dBm");
+        lbl_MaxIM->setPalette(WhitePalette);
+        lbl_MaxIM->setText("Max=--- dBm");
+        return;
+    }
+    showMinMax();
+}
+
+void PIM_RLOSS_From::SetF1()
+{
+    beginHandler();
+    PimTestPoint* t = tp();
+    double f = t->F1;
+    char accepted = 0;
+    Gp_Generator->OpenSetFreqMenu(1, 1, &f, &accepted);
+    if (accepted == 1) {
+        t->SetTones(f, t->F2);
+        btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
+        SetIM();
+        P1 = P2 = t->TargetTxPower;
+    }
+    UpdateScreen();
+    endHandler();
+}
+
+void PIM_RLOSS_From::SetF2()
+{
+    beginHandler();
+    PimTestPoint* t = tp();
+    if (Gp_Generator->F2_MinFreq[0] == Gp_Generator->F2_MaxFreq[0]) {
+        MSGBOX_Show(MsgBox::Warning, "Static Frequency",
+                    QString::asprintf("F2 is static at %.1f MHz", Gp_Generator->F2_MinFreq[0]));
+        endHandler();
+        return;
+    }
+    double f = t->F2;
+    char accepted = 0;
+    Gp_Generator->OpenSetFreqMenu(2, 1, &f, &accepted);
+    if (accepted == 1) {
+        t->SetTones(t->F1, f);
+        btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
+        SetIM();
+        P1 = P2 = t->TargetTxPower;
+        UpdateScreen();
+    }
+    endHandler();
+}
+
+void PIM_RLOSS_From::setPower()
+{
+    beginHandler();
+    PimTestPoint* t = tp();
+    double p = t->TargetTxPower;
+    char accepted = 0;
+    Gp_Generator->OpenSetPowerMenu(1, &p, &accepted);
+    if (accepted == 1) {
+        t->SetTxPower(p);
+        P1 = P2 = p;
+        UpdateScreen();
+    }
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    endHandler();
+}
+
+void PIM_RLOSS_From::SetP1() { setPower(); }
+void PIM_RLOSS_From::SetP2() { setPower(); }
+
+void PIM_RLOSS_From::SetIM()
+{
+    silence();
+    ReadingEnabled = 0;
+    ReadTimer->stop();
+    PimTestPoint* t = tp();
+    std::printf("PIM_RLOSS_From::SetIM() [1707]: Model = %s\n", Gp_Hardware ? Gp_Hardware->Model.c_str() : "");
+    if (Gp_Hardware && Gp_Hardware->IM_EitherSide == 1) {
+        std::printf("PIM_RLOSS_From::SetIMDualSiddedIM() [1654] :\n");
+        IMSelectHL_Form dialog(this);
+        if (dialog.exec() == 1)
+            tuneReceiver();
+        UpdateScreen();
+    } else {
+        btn_Off_Clicked();
+        IMSelect_Form dialog(this);
+        dialog.ShowProducts(*t);
+        if (dialog.exec() == 1 && dialog.ApplyChoice(*t) == 1)
+            tuneReceiver();
+        UpdateScreen();
+    }
+    endHandler();
+}
+
+void PIM_RLOSS_From::btn_DisplayPIMvsTime_Clicked()
+{
+    if (PIMRL_History.show)
+        PIMRL_History.show();
+}
+
+void PIM_RLOSS_From::btn_Report_Clicked()
+{
+    ReadingEnabled = 0;
+    ReadTimer->stop();
+    silence();
+    btn_Off_Clicked();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    {
+        ReportManeger_Form manager(this, "Report Maneger");
+        manager.exec();
+    }
+    endHandler(350);
+}
+
+void PIM_RLOSS_From::LoadSaveSetting()
+{
+    ReadingEnabled = 0;
+    ReadTimer->stop();
+    silence();
+    btn_Off_Clicked();
+    {
+        ManageState_Form manager;
+        manager.exec();
+    }
+    ExecState();
+    show();
+    endHandler();
+}
+
+void PIM_RLOSS_From::ExecState()
+{
+    silence();
+    ReadingEnabled = 0;
+    PimTestPoint* t = tp();
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        sendTones();
+        tuneReceiver();
+    }
+    btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
+    btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
+    P1 = P2 = t->TargetTxPower;
+    UpdateScreen();
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::btn_Exit_Clicked()
+{
+    ReadingEnabled = 0;
+    ReadTimer->stop();
+    TxOffTimer->stop();
+    if (Gp_IconBar)
+        Gp_IconBar->Release();
+    Gp_Generator->TurnOff();
+    btn_Off_Clicked();
+    PimTestPoint* t = tp();
+    if (Meter->FailLevel != t->MargIMLevel || Meter->PassLevel != t->PassIMLevel)
+        t->SetLimits(Meter->PassLevel, Meter->FailLevel);
+    offer("update[100]: Mode=0");
+    silence();
+    ReadTimer->stop();
+    hide();
+}
+
+void PIM_RLOSS_From::paintEvent(QPaintEvent* event)
+{
+    frm_LiveIM::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QPen(frameRed_ ? QColor(255, 0, 0) : QColor(255, 255, 255), 4));
+    p.drawRect(167, 48, 445, 275);
 }

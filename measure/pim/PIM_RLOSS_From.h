@@ -1,13 +1,129 @@
-// Live PIM and return-loss screen.
-// A full-screen top-level window without decorations, whatever flags the
-// caller passes. Start-up builds the one instance hidden.
+// The live PIM and return-loss screen "PIM and Return Loss": tones and power
+// of the test point are set here and switched on; a chain of single-shot
+// readings shows the PIM level on the meter and in large digits, the minimum
+// and maximum since On, the return loss or VSWR and the transmitter state.
+// One instance, Gp_PIM_RLoss_Form, built at start-up and hidden.
 #pragma once
 
-#include <QWidget>
+#include "measure/pim/frm_LiveIM.h"
 
-class PIM_RLOSS_From : public QWidget {
+#include <QPalette>
+
+#include <jansson.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class DTrace;
+class Meter3Range;
+class MyLable;
+class QTimer;
+class Report_Form;
+
+// The history view on the PIM-vs-time screen's graph shows this screen's
+// readings; that screen fills these in. Empty members do nothing.
+struct PIMRL_HistoryHooks {
+    std::function<void()> show;                    // Graph: open the view
+    std::function<void()> clear;                   // On cleared the traces
+    std::function<void(double x, double pim)> addPIM;
+    std::function<void(double x, double rloss)> addRLoss;
+    std::function<void()> refresh;                 // after each transmit-on reading
+    std::function<void()> txOff;                   // the transmit-on limit ran out
+};
+extern PIMRL_HistoryHooks PIMRL_History;
+
+class PIM_RLOSS_From : public frm_LiveIM {
     Q_OBJECT
 public:
-    explicit PIM_RLOSS_From(QWidget* parent = nullptr, const char* name = nullptr,
-                            Qt::WindowFlags flags = {});
+    // Always a top-level window of 800 x 600 without decorations.
+    explicit PIM_RLOSS_From(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);
+    ~PIM_RLOSS_From() override;
+
+    void show();
+    void ShowIconBar();
+    void UpdateScreen();
+    void ExecState();
+    int SaveSetUpData();
+    int LoadSetUpData();
+    int QuickCal();
+
+    // Recording from the JSON server's thread: the test entry when the
+    // set-up changed, and a point entry from the request's members. Neither
+    // touches a widget or the hardware. Return 0.
+    int RMT_RecordTestInfo();
+    int RMT_RecordPoint(const json_t* request, std::string* reply);
+
+    // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
+    static double RoundHalfDB(double x);
+
+    double TxStartTime = 0;    // s, monotonic; 0 = no transmit-on reading yet
+    double TxElapsed = 0;      // s since TxStartTime at the last reading
+    double MinIM = 0;          // dBm since On
+    double MaxIM = 0;
+    double RoundedPower = 0;   // r(TargetTxPower) at the last reading
+    int FirstReading = 1;
+    int NoTxOnReading = 1;
+    DTrace* PIMTrace;          // (TxElapsed, reading dBm) while on
+    DTrace* RLossTrace;        // (TxElapsed, return loss dB or VSWR)
+    std::atomic<int> ReadingEnabled{0};
+    int TxOn = 0;
+    double P1 = 0;
+    double P2 = 0;
+    double LastReading = 0;    // dBm, clamped to the receiver's scale
+    double LastReadingDBc = 0;
+    double RLoss = 0;          // dB, forward - reverse
+    int PassFail = 0;
+    double TotalPower = 0;
+    Meter3Range* Meter;
+    MyLable* BigReading;
+    QTimer* ReadTimer;
+    QTimer* TxOffTimer;
+    int BlinkPhase = 0;
+    QPalette RedPalette, GreenPalette, YellowPalette, WhitePalette;
+    std::unique_ptr<Report_Form> ReportForm;  // built with no parent, never shown
+
+    // The last reading's request failed (the receiver's stand-in values), and
+    // a reading of the present transmit-on period failed.
+    bool LastReadingFailed = false;
+    bool TxOnPeriodFailed = false;
+
+public slots:
+    void Calibrate() override;
+    void LoadSaveSetting() override;
+    void RecoredReading() override;
+    void SetF1() override;
+    void SetF2() override;
+    void SetIM() override;
+    void SetP1() override;
+    void SetP2() override;
+    void btn_DisplayPIMvsTime_Clicked() override;
+    void btn_Exit_Clicked() override;
+    void btn_Off_Clicked() override;
+    void btn_On_Clicked() override;
+    void btn_Report_Clicked() override;
+
+    virtual void btn_On_Clicked2();
+    virtual void btn_Off_Clicked2();
+    virtual void ReadPoint();
+    virtual void TimeIntervalUp();
+    virtual void UnitsChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void switchOff();
+    void waitMs(int ms);
+    bool frameRed_ = false;  // the frame's colour at the next paint
+    void beginHandler();
+    void endHandler(int delayMs = 250);
+    void setPower();
+    void tuneReceiver();
+    void sendTones();
+    void showMinMax();
+    void colourByLevel(QLabel* label, double dBm);
+    void setRLossText();
+    int codeOf(double dBm) const;
 };

@@ -1,0 +1,366 @@
+// The measurement cycle of the live PIM screen: On and Off, the chain of
+// single-shot readings, the transmit-on time limit and the levelling.
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DMath.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "foundation/UdpLink.h"
+#include "foundation/VSWR.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "instrument/Meter3Range.h"
+#include "measure/pim/PIM_RLOSS_From.h"
+#include "toolkit/CalInProgress_Form.h"
+#include "toolkit/DTrace.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+PimTestPoint* tp() { return Gp_LastPIMTestPoint; }
+
+double monotonicNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void offer(const QString& line) { Server_Tx(line.toLatin1().constData()); }
+
+bool paOverPower()
+{
+    return Gp_IconBar && Gp_IconBar->PATempIcon && Gp_IconBar->PATempIcon->HotPowerExceeded;
+}
+
+}  // namespace
+
+void PIM_RLOSS_From::switchOff()
+{
+    Gp_Generator->TurnOff();
+    btn_Off_Clicked();
+}
+
+void PIM_RLOSS_From::waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void PIM_RLOSS_From::btn_On_Clicked()
+{
+    PimTestPoint* t = tp();
+    NoTxOnReading = 0;
+    FirstReading = 1;
+    Gp_Receiver->VSWR_Alarm = false;
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    if (paOverPower()) {
+        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        return;
+    }
+    if (STATUS_PAsTempShutDown_Alarm) {
+        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+                    "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
+        return;
+    }
+    if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
+        return;
+    if (TxOn)
+        return;
+
+    ReadTimer->stop();
+    ReadingEnabled = 0;
+    btn_Off->show();
+    btn_On->hide();
+    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) == 0) {
+        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
+        btn_Off->hide();
+        btn_On->show();
+        ReadingEnabled = 1;
+        ReadTimer->start(350);
+        return;
+    }
+    UpdateScreen();
+    frameRed_ = true;
+    repaint();
+    QApplication::processEvents();
+    lbl_RF_Sate->setPalette(GreenPalette);
+    lbl_RF_Sate->setText("TX ON");
+    QApplication::processEvents();
+
+    if (t->GetNeedCal())
+        Calibrate();
+    else
+        QuickCal();
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOn();
+    }
+    TxOffTimer->start(GLOBAL_TimerInterval * 1000);
+    PIMTrace->clear();
+    RLossTrace->clear();
+    if (PIMRL_History.clear)
+        PIMRL_History.clear();
+    TxOnPeriodFailed = false;
+    TxStartTime = 0;
+    TxOn = 1;
+    ReadTimer->start(350);
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::btn_Off_Clicked()
+{
+    ReadTimer->stop();
+    if (!TxOn)
+        return;
+    // Called inside a handler (readings already held), the handler's end
+    // restarts the readings; otherwise they go on from here.
+    const int enabled = ReadingEnabled;
+    ReadingEnabled = 0;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOff();
+    }
+    TxOn = 0;
+    frameRed_ = false;
+    update();
+    btn_On->show();
+    btn_Off->hide();
+    lbl_RF_Sate->setPalette(RedPalette);
+    lbl_RF_Sate->setText("TX OFF");
+    if (enabled) {
+        ReadingEnabled = 1;
+        ReadTimer->start(350);
+    }
+    QApplication::processEvents();
+}
+
+void PIM_RLOSS_From::TimeIntervalUp()
+{
+    const int enabled = ReadingEnabled;
+    ReadingEnabled = 0;
+    TxOffTimer->stop();
+    if (TxOn)
+        btn_Off_Clicked();
+    if (PIMRL_History.txOff)
+        PIMRL_History.txOff();
+    ReadingEnabled = 1;
+    if (enabled && isVisible() && !ReadTimer->isActive())
+        ReadTimer->start(350);
+}
+
+void PIM_RLOSS_From::ReadPoint()
+{
+    if (!isVisible()) {
+        ReadTimer->stop();
+        return;
+    }
+    PimTestPoint* t = tp();
+
+    // Alarms: each switches the tones off (before any box shows).
+    if (STATUS_PAsTempShutDown_Alarm || paOverPower()) {
+        switchOff();
+    } else if (TxOn && Gp_Receiver->VSWR_Alarm) {
+        switchOff();
+        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
+                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
+        Gp_Receiver->VSWR_Alarm = false;
+    } else if (TxOn && Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1) {
+        switchOff();
+    }
+    if (!isVisible())
+        return;
+    if (ReadingEnabled == 0) {
+        ReadTimer->start(50);
+        return;
+    }
+    ReadingEnabled = 0;
+    ReadTimer->start(350);
+
+    QMutexLocker lock(&GLOBAL_AppLock);
+    if (TxOn) {
+        lbl_RF_Sate->setPalette(GreenPalette);
+        BlinkPhase = BlinkPhase ? 0 : 1;
+        lbl_RF_Sate->setText(BlinkPhase ? "TX ON" : "");
+    } else {
+        lbl_RF_Sate->setPalette(RedPalette);
+        BlinkPhase = BlinkPhase ? 0 : 1;
+        lbl_RF_Sate->setText(BlinkPhase ? " TX OFF" : "TX OFF");
+    }
+
+    double phase = 0, fwd = 0, rev = 0;
+    int status;
+    const bool fwdRev = Gp_Receiver->HasFwdRevPower != 0;
+    if (fwdRev)
+        status = Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&LastReading, &phase, &fwd, &rev);
+    else
+        status = Gp_Receiver->GetRSSI(&LastReading);
+    LastReadingFailed = status != 0;
+    if (TxOn && LastReadingFailed)
+        TxOnPeriodFailed = true;
+    LastReading = std::clamp(LastReading, Gp_Receiver->MinRSSI, Gp_Receiver->MaxRSSI);
+
+    if (Gp_Buzzer) {
+        if (LastReading > t->MargIMLevel)
+            Gp_Buzzer->TurnOn(2000);
+        else
+            Gp_Buzzer->TurnOff();
+    }
+
+    TotalPower = t->TargetTxPower + 3;
+    Meter->CarrierPower = RoundHalfDB(t->TargetTxPower);
+    LastReadingDBc = LastReading - t->TargetTxPower;
+
+    if (TxOn) {
+        const double now = monotonicNow();
+        if (TxStartTime == 0) {
+            TxStartTime = now;
+            TxElapsed = 0;
+        } else {
+            TxElapsed = now - TxStartTime;
+        }
+    }
+
+    if (fwdRev) {
+        const bool vswrUnits = SavedSettings.VSWR_Units == 2;
+        if (TxOn) {
+            RLoss = fwd - rev;
+            double value;
+            if (vswrUnits) {
+                double v = 0;
+                DMATH_RF_RLOSS_To_VSWR(RLoss, &v);
+                value = std::clamp(v, 1.0, 9.0);
+                lbl_RLoss->setText(QString::asprintf("VSWR = %.1f:1", value));
+                std::printf("PIM_RLOSS_From::ReadPoint(): VSWR = %1f\n", value);
+            } else {
+                RLoss = std::clamp(RLoss, 0.0, 24.0);
+                value = RLoss;
+                lbl_RLoss->setText(QString::asprintf("Return Loss = %.1f dB", value));
+            }
+            RLossTrace->append(new DPoint(TxElapsed, value));
+            if (PIMRL_History.addRLoss)
+                PIMRL_History.addRLoss(TxElapsed, value);
+        } else {
+            lbl_RLoss->setText(vswrUnits ? "VSWR = --:1" : "Return Loss = --.- dB");
+        }
+    } else {
+        lbl_RLoss->setText(QString());
+    }
+
+    RoundedPower = RoundHalfDB(t->TargetTxPower);
+    if (!TxOn) {
+        Meter->SetValue(RoundHalfDB(LastReading), 1);
+    } else {
+        PIMTrace->append(new DPoint(TxElapsed, LastReading));
+        if (PIMRL_History.addPIM)
+            PIMRL_History.addPIM(TxElapsed, LastReading);
+        if (FirstReading) {
+            MinIM = MaxIM = LastReading;
+            FirstReading = 0;
+        } else {
+            MaxIM = std::max(MaxIM, LastReading);
+            MinIM = std::min(MinIM, LastReading);
+        }
+        if (PIMRL_History.refresh)
+            PIMRL_History.refresh();
+        Meter->SetReadingAndMinMax(RoundHalfDB(LastReading), RoundHalfDB(MinIM), RoundHalfDB(MaxIM), 1);
+        showMinMax();
+    }
+
+    const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
+    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
+                            codeOf(LastReading), t->Units));
+    if (TxOn)
+        Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
+
+    frameRed_ = TxOn && BlinkPhase;
+    update();
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::Calibrate()
+{
+    if (Gp_Generator->NoCalTx)
+        return;
+    PimTestPoint* t = tp();
+    if (TxOn)
+        btn_Off_Clicked();
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+    ReadingEnabled = 0;
+    offer("update[100]: Mode=2");
+    Gp_Generator->TurnOff();
+    t->NeedCal = true;
+    t->Calibrated = false;
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+
+    CalInProgress_Form box(this, "CalInProgress", true);
+    for (int tone = 1; tone <= 2; ++tone) {
+        box.SetMessage(QString::asprintf("Calibrating F%d Power Level To %.1f dBm", tone, t->TargetTxPower));
+        box.show();
+        QApplication::processEvents();
+        double achieved = t->TargetTxPower;
+        Gp_Generator->DoLevelPower(tone, t->TargetTxPower, &achieved, false);
+        box.hide();
+        (tone == 1 ? P1 : P2) = achieved;
+        (tone == 1 ? btn_P1 : btn_P2)->setText(QString::asprintf("%.1f dBm", achieved));
+    }
+    t->NeedCal = false;
+    t->Calibrated = true;
+    offer("update[100]: Mode=0");
+    ReadingEnabled = 1;
+}
+
+int PIM_RLOSS_From::QuickCal()
+{
+    if (Gp_Generator->NoCalTx)
+        return 0;
+    PimTestPoint* t = tp();
+    offer("update[100]: Mode=2");
+    CalInProgress_Form box(this, "CalInProgress", true);
+    box.SetMessage("Quick Cal");
+    box.show();
+    QApplication::processEvents();
+    double level = 0, phase = 0, fwd = 0, rev = 0;
+    for (int tone = 1; tone <= 2; ++tone) {
+        Gp_Generator->SetOnOff(tone, 1);
+        Gp_Generator->SetOnOff(tone == 1 ? 2 : 1, 0);
+        waitMs(200);
+        if (tone == 2)
+            QApplication::processEvents();
+        Gp_Generator->DoRelevelPower(tone, t->TargetTxPower, t->LevelTolerance, nullptr);
+        Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
+        if (std::fabs(fwd - t->TargetTxPower) > 3 * t->LevelTolerance) {
+            double achieved = 0;
+            Gp_Generator->DoLevelPower(tone, t->TargetTxPower, &achieved, false);
+        }
+    }
+    Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
+    Gp_Generator->TurnOn();
+    waitMs(200);
+    Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
+    btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
+    btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
+    box.hide();
+    QApplication::processEvents();
+    offer("update[100]: Mode=0");
+    return 0;
+}
+
+void PIM_RLOSS_From::btn_On_Clicked2() {}
+void PIM_RLOSS_From::btn_Off_Clicked2() {}

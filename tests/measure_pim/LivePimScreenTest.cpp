@@ -1,0 +1,425 @@
+// The live PIM and return-loss screen against the simulated hardware server:
+// what show() sends and shows, the refusals of On, the reading chain with its
+// meter, labels, buzzer and traces, the alarms, the transmit-on limit, the
+// set-up keypads and IM dialogs, Exit, and faults of the server.
+#include "LivePimFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST_F(LivePim, ConstructionWiresMeterAndBigReadingAndStartsIdle)
+{
+    EXPECT_EQ(screen->Meter->objectName(), "PIM Meter");
+    EXPECT_EQ(screen->BigReading->objectName(), "PIM Lable");
+    EXPECT_EQ(screen->Meter->geometry(), QRect(0, 45, 160, 555));
+    EXPECT_EQ(screen->BigReading->geometry(), QRect(170, 50, 440, 100));
+    EXPECT_EQ(screen->size(), QSize(800, 600));
+    EXPECT_EQ(tp().Units, 1);
+    EXPECT_EQ(screen->lbl_MinIM->text(), "Min=--- dBm");
+    EXPECT_EQ(screen->lbl_MaxIM->text(), "Max=--- dBm");
+    EXPECT_TRUE(screen->btn_Off->isHidden());
+    EXPECT_EQ(screen->ReadingEnabled, 0);
+    EXPECT_EQ(screen->NoTxOnReading, 1);
+    // The meter hands its text and colour to the big reading.
+    emit screen->Meter->signal_SetTextValue("-100.0 m", 1);
+    EXPECT_STREQ(screen->BigReading->ReadingText, "-100.0 m");
+    EXPECT_EQ(screen->BigReading->ColourIndex, 1);
+}
+
+TEST_F(LivePim, ShowSendsTheSetupAndShowsItsTexts)
+{
+    struct Case {
+        const Model* model;
+        std::vector<std::string> requests;
+        QString f1, f2, im;
+        bool imInBand;
+    };
+    const Case cases[] = {
+        {&k301,
+         {"set:txfreq[1] 760000\n", "get:txfreq[1]\n", "set:txfreq[2] 733000\n", "get:txfreq[2]\n",
+          "set:rxfreq 706000\n", "get:rxfreq\n", "set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n"},
+         "760.0 MHz", "733.0 MHz", "IM3 @ 706.0 MHz", true},
+        {&k302,
+         {"set:txfreq[1] 815000\n", "get:txfreq[1]\n", "set:txfreq[2] 791000\n", "get:txfreq[2]\n",
+          "set:rxfreq 839000\n", "get:rxfreq\n", "set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n"},
+         "815.0 MHz", "791.0 MHz", "IM3 @ 839.0 MHz", true},
+        {&k307,
+         {"set:txfreq[1] 2625000\n", "get:txfreq[1]\n", "set:txfreq[2] 2690000\n", "get:txfreq[2]\n",
+          "set:rxfreq 2560000\n", "get:rxfreq\n", "set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n"},
+         "2625.0 MHz", "2690.0 MHz", "IM3 @ 2560.0 MHz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model->id);
+        load(*c.model);
+        const size_t from = mark();
+        screen->show();
+        EXPECT_EQ(screen->lbl_RF_Sate->text(), "Working...");
+        auto r = sim.requests(from);
+        r.resize(std::min(r.size(), c.requests.size()));
+        EXPECT_EQ(r, c.requests);
+        EXPECT_EQ(screen->btn_F1->text(), c.f1);
+        EXPECT_EQ(screen->btn_F2->text(), c.f2);
+        EXPECT_EQ(screen->btn_P1->text(), "43.0 dBm");
+        EXPECT_EQ(screen->btn_P2->text(), "43.0 dBm");
+        EXPECT_EQ(screen->btn_IM->text(), c.im);
+        EXPECT_EQ(screen->btn_IM->palette().color(QPalette::ButtonText), QColor(0, 255, 0));
+        EXPECT_EQ(screen->lbl_RLoss->text(), "Return Loss = --.- dB");
+        EXPECT_EQ(Gp_IconBar->parentWidget(), screen.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+        screen->btn_Exit_Clicked();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
+    }
+}
+
+TEST_F(LivePim, OnIsRefusedOutOfBandWhenHotAndAtShutDown)
+{
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"out of band", [&] { tp().IMFrequency = 740.0; }, "Frequency Error"},
+        {"hot", [&] { Gp_IconBar->PATempIcon->HotPowerExceeded = true; }, "PAs Too Hot"},
+        {"shut down", [&] { STATUS_PAsTempShutDown_Alarm = true; }, "PAs Too Hot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QString caption;
+        answerModal("Warining OK", [&](QWidget* box) {
+            caption = box->windowTitle();
+            clickButton(box, "btn_OK");
+        });
+        const size_t from = mark();
+        screen->btn_On_Clicked();
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(screen->TxOn, 0);
+        EXPECT_FALSE(sent(from, "set:txonoff[1] 1\n"));
+        EXPECT_FALSE(screen->btn_On->isHidden());
+        EXPECT_TRUE(screen->btn_Off->isHidden());
+        tp().IMFrequency = 706.0;
+        Gp_IconBar->PATempIcon->HotPowerExceeded = false;
+        STATUS_PAsTempShutDown_Alarm = false;
+    }
+    // The chain goes on after a refusal.
+    const int before = screen->BlinkPhase;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != before; }, 2000));
+}
+
+TEST_F(LivePim, ReadingsFollowThePimSourceWithMeterLabelsBuzzerAndTraces)
+{
+    open();
+    const size_t from = mark();
+    on(2);
+    EXPECT_TRUE(sent(from, "set:txonoff[1] 1\n"));
+    EXPECT_TRUE(sent(from, "set:txonoff[2] 1\n"));
+    EXPECT_TRUE(sent(from, "get:rxmagangfwdrev\n"));
+    // Default source: about -120 dBm, a pass.
+    EXPECT_LT(screen->LastReading, -110.0);
+    EXPECT_TRUE(screen->lbl_MinIM->text().startsWith("Min= -1")) << screen->lbl_MinIM->text().toStdString();
+    EXPECT_EQ(screen->lbl_MinIM->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(screen->lbl_RLoss->text(), "Return Loss = 20.0 dB");
+    EXPECT_EQ(screen->RLossTrace->count(), screen->PIMTrace->count());
+    EXPECT_EQ(screen->PIMTrace->last()->Y, screen->LastReading);
+    EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+
+    // A bad connector lifts the product above the fail limit: buzzer and red.
+    ASSERT_EQ(sim.send(R"(sim.scenario {"bad_connector_db": 60})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->LastReading > -77.0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->MaxIM > -77.0; }, 3000));
+    EXPECT_NE(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+    EXPECT_EQ(screen->lbl_MaxIM->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_LT(screen->MinIM, -110.0);
+
+    // Off: no more trace points, the meter still follows the receiver.
+    screen->btn_Off_Clicked();
+    EXPECT_EQ(screen->TxOn, 0);
+    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
+    const int points = screen->PIMTrace->count();
+    const int phase = screen->BlinkPhase;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
+    EXPECT_EQ(screen->PIMTrace->count(), points);
+    EXPECT_EQ(screen->lbl_RLoss->text(), "Return Loss = --.- dB");
+}
+
+TEST_F(LivePim, ClampAndDbcLabels)
+{
+    // A product above the receiver's ceiling is shown at the ceiling.
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pim_im3_dbm": -40})"), "OK");
+    tp().TargetTxPower = 43.2;
+    tp().Units = 0;
+    open();
+    on(1);
+    EXPECT_EQ(screen->LastReading, -60.0);
+    EXPECT_EQ(screen->PIMTrace->last()->Y, -60.0);
+    EXPECT_EQ(screen->RoundedPower, 43.0);
+    EXPECT_EQ(screen->lbl_MaxIM->text(), "Max= -103.0 dBc");
+    EXPECT_EQ(screen->Meter->CarrierPower, 43.0);
+
+    struct R {
+        double x, r;
+    };
+    for (const R& c : {R{-120.3, -120.5}, R{-120.2, -120.0}, R{-120.25, -120.5}, R{43.2, 43.0}, R{43.25, 43.5}})
+        EXPECT_EQ(PIM_RLOSS_From::RoundHalfDB(c.x), c.r) << c.x;
+}
+
+TEST_F(LivePim, ReadingsAreClampedToTheReceiverScaleAndReturnLossTo0To24)
+{
+    struct Case {
+        const char* reply;
+        double reading;
+        QString rloss;
+    };
+    const Case cases[] = {
+        {"OK -77000 0 39000 38500\\n", -77.0, "Return Loss = 0.5 dB"},
+        {"OK -150000 0 46000 26000\\n", -140.0, "Return Loss = 20.0 dB"},
+        {"OK -50000 0 46000 16000\\n", -60.0, "Return Loss = 24.0 dB"},
+    };
+    open();
+    on(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev reply ") + c.reply), "OK");
+        const int points = screen->PIMTrace->count();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));
+        EXPECT_EQ(screen->LastReading, c.reading);
+        EXPECT_EQ(screen->PIMTrace->last()->Y, c.reading);
+        EXPECT_EQ(screen->lbl_RLoss->text(), c.rloss);
+        if (c.reading == -77.0) {
+            // Exactly at the fail limit: no buzzer and the marginal colour.
+            EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+            EXPECT_EQ(screen->lbl_MaxIM->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        }
+        sim.send("sim.clear");
+    }
+}
+
+TEST_F(LivePim, HighReversePowerStopsTheTransmitterWithTheVswrBox)
+{
+    open();
+    on(1);
+    QString caption;
+    answerModal("Warining OK", [&](QWidget* box) {
+        caption = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    const size_t from = mark();
+    ASSERT_EQ(sim.send(R"(sim.scenario {"return_loss_db": 3})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 4000));
+    EXPECT_EQ(caption, "VSWR Too High !!! ");
+    EXPECT_EQ(screen->TxOn, 0);
+    EXPECT_FALSE(receiver.VSWR_Alarm);
+    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+}
+
+TEST_F(LivePim, VswrUnitsShowTheRatio)
+{
+    SavedSettings.VSWR_Units = 2;
+    open();
+    EXPECT_EQ(screen->lbl_RLoss->text(), "VSWR = --:1");
+    screen->UpdateScreen();
+    EXPECT_EQ(screen->lbl_RLoss->text(), "VSWR = -.-:1");
+    on(1);
+    EXPECT_EQ(screen->lbl_RLoss->text(), "VSWR = 1.2:1");
+    SavedSettings.VSWR_Units = 1;
+}
+
+TEST_F(LivePim, TransmitOnLimitSwitchesTheTonesOff)
+{
+    GLOBAL_TimerInterval = 1;
+    open();
+    on(1);
+    const size_t from = mark();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
+    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+    // Readings go on with the transmitter off.
+    const int phase = screen->BlinkPhase;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
+}
+
+TEST_F(LivePim, ServerFaultsKeepTheChainRunning)
+{
+    open();
+    on(1);
+    for (const char* fault : {"ERROR 5", "Error", "few", "empty", "@1 silent"}) {
+        SCOPED_TRACE(fault);
+        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev") + (fault[0] == '@' ? "" : " ") + fault), "OK");
+        const int points = screen->PIMTrace->count();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 15000));
+        if (fault[0] != '@') {
+            EXPECT_TRUE(screen->LastReadingFailed);
+        }
+        EXPECT_TRUE(screen->TxOnPeriodFailed);
+        EXPECT_GE(screen->LastReading, -140.0);
+        EXPECT_LE(screen->LastReading, -60.0);
+        sim.send("sim.clear");
+    }
+}
+
+TEST_F(LivePim, HandlerKeepsReadingsWaitingWhileItsDialogIsOpen)
+{
+    open();
+    on(1);
+    int pointsWhileOpen = -1;
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        const int points = screen->PIMTrace->count();
+        QTest::qWait(500);
+        pointsWhileOpen = screen->PIMTrace->count() - points;
+        clickButton(pad, "btn_Esc");
+    });
+    screen->SetP1();
+    EXPECT_EQ(pointsWhileOpen, 0);
+    EXPECT_EQ(screen->TxOn, 0);  // a set-up handler switches the tones off
+    const int phase = screen->BlinkPhase;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
+}
+
+TEST_F(LivePim, ToneKeypadSnapsToTheGridAndOpensTheImDialog)
+{
+    bar->hardware.IM_EitherSide = 0;
+    open();
+    bool imDialog = false;
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("760.3");
+        answerModal("frm_SelectIM", [&](QWidget* dialog) {
+            imDialog = true;
+            clickButton(dialog, "btn_Cancel");
+        });
+        clickButton(pad, "btn_Ent");
+    });
+    const size_t from = mark();
+    screen->SetF1();
+    EXPECT_TRUE(imDialog);
+    EXPECT_TRUE(sent(from, "set:txfreq[1] 760400\n"));
+    EXPECT_EQ(tp().F1, 760.4);
+    EXPECT_EQ(screen->btn_F1->text(), "760.4 MHz");
+    // The IM frequency follows the new tone even though the dialog was cancelled.
+    EXPECT_NEAR(tp().IMFrequency, 2 * 733.0 - 760.4, 1e-9);
+    EXPECT_EQ(screen->btn_IM->text(), QString::asprintf("IM3 @ %.1f MHz", 2 * 733.0 - 760.4));
+}
+
+TEST_F(LivePim, PowerKeypadSetsBothTones)
+{
+    open();
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("40");
+        clickButton(pad, "btn_Ent");
+    });
+    const size_t from = mark();
+    screen->SetP2();
+    EXPECT_TRUE(sent(from, "set:txlevel[1] 40000\n"));
+    EXPECT_TRUE(sent(from, "set:txlevel[2] 40000\n"));
+    EXPECT_EQ(tp().TargetTxPower, 40.0);
+    EXPECT_EQ(screen->btn_P1->text(), "40.0 dBm");
+    EXPECT_EQ(screen->btn_P2->text(), "40.0 dBm");
+}
+
+TEST_F(LivePim, StaticToneTwoOpensTheStaticFrequencyBox)
+{
+    load(k307);
+    open();
+    QString text;
+    answerModal("Warining OK", [&](QWidget* box) {
+        text = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(box, "btn_OK");
+    });
+    screen->SetF2();
+    EXPECT_EQ(text, "Static Frequency|F2 is static at 2690.0 MHz");
+}
+
+TEST_F(LivePim, UnitsToggleBeforeOnKeepsDashesAndExitCopiesTheMeterLimits)
+{
+    open();
+    screen->Meter->ToggleUnits();
+    EXPECT_EQ(screen->lbl_MinIM->text(), "Min=--- dBm");
+    EXPECT_EQ(screen->lbl_MaxIM->text(), "Max=--- dBm");
+    screen->Meter->PassLevel = -100.0;
+    screen->Meter->FailLevel = -80.0;
+    on(1);
+    screen->btn_Exit_Clicked();
+    EXPECT_EQ(tp().PassIMLevel, -100.0);
+    EXPECT_EQ(tp().MargIMLevel, -80.0);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->ReadTimer->isActive());
+    EXPECT_FALSE(screen->TxOffTimer->isActive());
+    EXPECT_EQ(screen->TxOn, 0);
+}
+
+TEST_F(LivePim, LevellingRunsOnlyWithoutNoCalTx)
+{
+    open();
+    generator.NoCalTx = false;
+    struct Case {
+        bool needCal;
+        std::vector<std::string> expected;  // in this order among the requests
+        QString p1;
+    };
+    const Case cases[] = {
+        {true, {"set:txonoff[1] 0\n", "set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n",
+                "set:txonoff[1] 1\n"},
+         "43.0 dBm"},
+        {false, {"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 43000 200\n",
+                 "set:txonoff[2] 1\n", "set: txrelevelp 1 43000 200\n", "set: txrelevel2p 46000 200\n"},
+         "43.0 dBm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needCal);
+        tp().NeedCal = c.needCal;
+        const size_t from = mark();
+        on(1);
+        const auto r = sim.requests(from);
+        auto at = r.begin();
+        for (const std::string& e : c.expected) {
+            at = std::find(at, r.end(), e);
+            EXPECT_NE(at, r.end()) << e;
+        }
+        EXPECT_FALSE(tp().NeedCal);
+        EXPECT_EQ(screen->btn_P1->text(), c.p1);
+        screen->btn_Off_Clicked();
+    }
+}
+
+TEST_F(LivePim, EitherSideImDialogStoresTheChoiceAndRetunes)
+{
+    open();
+    on(1);
+    answerModal("frm_SelectIMHL", [&](QWidget* dialog) {
+        clickButton(dialog, "rb_IM3H");
+        clickButton(dialog, "btn_OK");
+    });
+    const size_t from = mark();
+    screen->SetIM();
+    EXPECT_EQ(tp().IM, 3);
+    EXPECT_EQ(tp().IM_Side, 1);
+    EXPECT_NEAR(tp().IMFrequency, 787.0, 1e-9);
+    EXPECT_TRUE(sent(from, "set:rxfreq 787000\n"));
+    EXPECT_EQ(screen->btn_IM->text(), "IM3 @ 787.0 MHz");
+    // This path leaves the transmitter as it was.
+    EXPECT_EQ(screen->TxOn, 1);
+}
+
+TEST_F(LivePim, UdpSwitchWaitsForReadingsAndPressesOnAndOff)
+{
+    open();
+    int result = -9;
+    std::thread peer([&] { result = CMD_SetVariable("TxOnOff", "1"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 1; }, 3000));
+    peer.join();
+    EXPECT_EQ(result, 0);
+    std::thread off([&] { result = CMD_SetVariable("TxOnOff", "0"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
+    off.join();
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
