@@ -42,6 +42,7 @@
 #include "reports/SQLReport.h"
 #include "reportui/ManageReport_Form.h"
 #include "reportui/RenameReport_Form.h"
+#include "reportui/ReportUi.h"
 #include "reportui/Report_Form.h"
 #include "reportui/SiteInfo.h"
 #include "shell/DateTime_Form.h"
@@ -186,9 +187,19 @@ int GLOBAL_Initialize()
 
     Gp_PIM_RLoss_Form = new PIM_RLOSS_From(nullptr, "PIM and RLoss", Qt::Window);
     Gp_PIMvsTime_Form = new PIMvsTime_Form(nullptr, "Pim vs Time", Qt::Window);
+    Gp_PIMvsTime_Form->RegisterRemote();
     Gp_FreqSweep_Form = new FreqSweep_Form(nullptr, "Freq Sweep", Qt::Window);
     Gp_PIMSweep2_Form = new PIMSweep2_Form(nullptr, "PIM Sweep", Qt::Window);
     Gp_SaveFile2_Form = new SaveFile2_Form(nullptr, nullptr, false, {});
+    // The report screens lie below the save-as dialog: they reach it here.
+    RPT_RunSaveAsDialog = [](const QString& proposal, QString* name, int* usb) {
+        Gp_SaveFile2_Form->SetFileName(proposal);
+        if (Gp_SaveFile2_Form->exec() != 1)
+            return 0;
+        *name = Gp_SaveFile2_Form->FileName;
+        *usb = Gp_SaveFile2_Form->USB ? 1 : 0;
+        return 1;
+    };
     Gp_PIMvsDistance_Form = new PIMvsDistance_Form(nullptr, "PIM vs Distance", Qt::Window);
     Gp_RLossVsDistance_Form = new RLossVsDistance_Form(nullptr, "RLoss vs Distance", Qt::Window);
     Gp_DAS_Menu_Form = new DAS_Menu_Form(nullptr, "DAS Menu", Qt::Window);

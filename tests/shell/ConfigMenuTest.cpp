@@ -80,7 +80,7 @@ TEST_F(ConfigMenuTest, ButtonsOpenTheirDialogs)
         {"btn_TimeDate", "frm_DateTime", true},
         {"btn_Buzzer", "frm_BuzzerSettings", true},
         {"btn_PowerInterval", "frm_PowerTimer", false},
-        {"btn_ManageLabels", "LabelManage_Form", false},
+        {"btn_ManageLabels", "frm_ManageLabel", false},
         {"btn_About", "AboutBox", true},
         {"btn_IPSettings", "frm_IPSettings", false},
         {"btn_SoftwareUpdate", "frm_SoftwareUpdate", true},

@@ -185,7 +185,7 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
 
         QStringList seen;  // dialogs in the order shown, with what they showed
         if (c.answer != None) {
-            answerModal("RenameReport", [&](QWidget* d) {
+            answerModal("frm_RenameReport", [&](QWidget* d) {
                 auto* rename = static_cast<RenameReport_Form*>(d);
                 seen << "rename " + rename->FileName + " | " + rename->lbl_Prompt->text() + " | " +
                             rename->lbl_From->text() + " | buzzer " + QString::fromStdString(root.read("/dev/pwm"));
@@ -197,7 +197,7 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
                     answerModal("Warining OK", [&](QWidget* box) {
                         seen << "warning " + box->windowTitle() + " | " +
                                     static_cast<frm_WarningOK*>(box)->lbl_Message->text();
-                        answerModal("RenameReport", [&](QWidget* again) {
+                        answerModal("frm_RenameReport", [&](QWidget* again) {
                             seen << "rename again " + static_cast<RenameReport_Form*>(again)->FileName;
                             clickButton(again, "PushButton1_2");
                         });
