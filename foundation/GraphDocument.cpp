@@ -36,36 +36,23 @@ int GraphData_X_3Y::NextSlot()
 
 int GraphData_X_3Y::AppendDataPoint1(double x, double y1)
 {
-    const int i = NextSlot();
-    if (i < 0)
-        return -1;
-    DataPoint_X_3Y& p = Data[i];
-    p.P = i;
+    DataPoint_X_3Y p;
     p.T = 1;
     p.YS = 1;
     p.X = x;
     p.Y1 = y1;
-    p.Y2 = 0.0;
-    p.Y3 = 0.0;
-    ++NumberOfPoints;
-    return 0;
+    return AppendDataPoint(p);
 }
 
 int GraphData_X_3Y::AppendDataPoint2(double x, double y1, double y2)
 {
-    const int i = NextSlot();
-    if (i < 0)
-        return -1;
-    DataPoint_X_3Y& p = Data[i];
-    p.P = i;
+    DataPoint_X_3Y p;
     p.T = 1;
     p.YS = 2;
     p.X = x;
     p.Y1 = y1;
     p.Y2 = y2;
-    p.Y3 = 0.0;
-    ++NumberOfPoints;
-    return 0;
+    return AppendDataPoint(p);
 }
 
 int GraphData_X_3Y::AppendDataPoint(const DataPoint_X_3Y& point)

@@ -125,16 +125,6 @@ int refuseValue(_RX_Message_* m)
     return -1;
 }
 
-bool inRanges(double v, const double* mins, const double* maxs, int bands)
-{
-    // A second range of 0 to 0 is empty: the tone has its first range only.
-    const int n = bands >= 2 && !(mins[1] == 0.0 && maxs[1] == 0.0) ? 2 : 1;
-    for (int i = 0; i < n; ++i)
-        if (v >= mins[i] && v <= maxs[i])
-            return true;
-    return false;
-}
-
 // A tone frequency set: MHz within that tone's ranges of the model.
 int setTone(_RX_Message_* m, int code)
 {
@@ -146,8 +136,7 @@ int setTone(_RX_Message_* m, int code)
     {
         QMutexLocker lock(&GLOBAL_AppLock);
         if (const Generator* g = Gp_Generator) {
-            ok = code == RMT_F1 ? inRanges(mhz, g->F1_MinFreq, g->F1_MaxFreq, g->NumberOfBands)
-                                : inRanges(mhz, g->F2_MinFreq, g->F2_MaxFreq, g->NumberOfBands);
+            ok = g->ToneFreqAllowed(code == RMT_F1 ? 1 : 2, mhz);
         }
     }
     if (!ok)
