@@ -140,6 +140,10 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
         {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
         {"VSWR_2.bmp", ART_AxisTitle("VSWR (:1)", 2)},
+        {"PIM_dBc_NL_1.bmp", ART_AxisTitle("PIM (dBc)", 1)},
+        {"PIM_dBc_NL_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
+        {"PIM_dBm_NL_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},
+        {"PIM_dBm_NL_2.bmp", ART_AxisTitle("PIM (dBm)", 2)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))
