@@ -11,7 +11,6 @@
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
-#include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/sweep/ConfigFreqRange_Form.h"
 #include "measure/sweep/PIMSweepGraph.h"
@@ -157,17 +156,7 @@ void PIMSweep2_Form::UpdateScreen()
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-        SweepGraph->DisplayUnits = tp->Units;
-        if (tp->Units == 0 || tp->Units == 1) {
-            const double offset = tp->Units == 0 ? RoundedPower : 0.0;
-            for (int n = 1; n <= 4; ++n) {
-                D3RangeTrace* t = SweepGraph->TraceOf(n);
-                t->Limit1 = tp->MargIMLevel - offset;
-                t->Limit2 = tp->PassIMLevel - offset;
-                t->YUnits = tp->Units == 0 ? "dBc" : "dBm";
-            }
-            SweepGraph->SetYScale(1, -140.0 - offset, -60.0 - offset);
-        }
+        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
         SweepGraph->YDivisions = 8;
     }
     SweepGraph->Clear();
@@ -175,12 +164,7 @@ void PIMSweep2_Form::UpdateScreen()
 
 void PIMSweep2_Form::SetOnIndicator(int mode)
 {
-    if (mode == 0)
-        PIC_RF_On->hide();
-    else if (mode == 3)
-        PIC_RF_On->setVisible(PIC_RF_On->isHidden());
-    else
-        PIC_RF_On->show();
+    showRfOn(mode);
 }
 
 // ---- Settings ---------------------------------------------------------------------
@@ -219,19 +203,11 @@ void PIMSweep2_Form::SetIM()
     generatorOff();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp) {
-        IMSelect_Form dialog(nullptr, "SelectIM");
-        for (QLabel* l : {dialog.lbl_IM3, dialog.lbl_IM5, dialog.lbl_IM7, dialog.lbl_IM9}) {
-            l->setText("");
-            l->hide();
-        }
-        for (QLabel* l : {dialog.lbl1, dialog.lbl2, dialog.lbl3, dialog.lbl4})
-            l->hide();
-        dialog.CheckOrder(tp->IM);
-        if (dialog.exec() == 1) {
-            const int order = dialog.CheckedOrder();
+        const int order = PIMSWEEP_AskOrder(tp->IM);
+        if (order != 0) {
             {
                 QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-                if (order != 0 && order != tp->IM)
+                if (order != tp->IM)
                     tp->SetIM(order, tp->IM_Side);
             }
             refillPlan();

@@ -40,6 +40,16 @@ void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, 
 // in their place). 1 with the label and comment, 0 when cancelled.
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment);
 
+// The IM order dialog with its order buttons only (no frequencies), the
+// current order checked: the order chosen on OK, 0 on Cancel or none.
+int PIMSWEEP_AskOrder(int current);
+// Levelling of tone 1, then tone 2, to dBm, each under its progress box
+// "Calibrating F1 Power Level To " + dBm + " dBm" ("F2" for tone 2).
+void PIMSWEEP_LevelTones(QWidget* parent, double dBm);
+// Relevelling each tone alone (the other off, 200 ms to settle) to dBm
+// within the tolerance, under the progress box "Quick Cal".
+void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB);
+
 class PIMSweep2_Form : public frm_PIMSweep {
     Q_OBJECT
 public:

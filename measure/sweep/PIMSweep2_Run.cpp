@@ -11,6 +11,7 @@
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/PowerIcons.h"
+#include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/PIMSweepGraph.h"
 #include "reports/SQLREP_QT_Interface.h"
@@ -25,6 +26,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 
@@ -394,6 +396,19 @@ int PIMSweep2_Form::StartSweep(int s)
 
 // ---- After the run ----------------------------------------------------------------
 
+int PIMSWEEP_AskOrder(int current)
+{
+    IMSelect_Form dialog(nullptr, "SelectIM");
+    for (QLabel* l : {dialog.lbl_IM3, dialog.lbl_IM5, dialog.lbl_IM7, dialog.lbl_IM9}) {
+        l->setText("");
+        l->hide();
+    }
+    for (QLabel* l : {dialog.lbl1, dialog.lbl2, dialog.lbl3, dialog.lbl4})
+        l->hide();
+    dialog.CheckOrder(current);
+    return dialog.exec() == 1 ? dialog.CheckedOrder() : 0;
+}
+
 void PIMSweep2_Form::DisplayPeakMessage()
 {
     std::printf("In DisplayPeakMessage\n");
@@ -496,6 +511,46 @@ void PIMSweep2_Form::RecoredReading()
 
 // ---- Levelling --------------------------------------------------------------------
 
+void PIMSWEEP_LevelTones(QWidget* parent, double dBm)
+{
+    Generator* gen = Gp_Generator;
+    if (!gen)
+        return;
+    CalInProgress_Form box(parent, "CalInProgress", true);
+    for (int tone = 1; tone <= 2; ++tone) {
+        box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm");
+        box.show();
+        letEventsRun();
+        double achieved = 0.0;
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            gen->DoLevelPower(tone, dBm, &achieved, true);
+        }
+        box.hide();
+        letEventsRun();
+    }
+}
+
+void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB)
+{
+    Generator* gen = Gp_Generator;
+    if (!gen)
+        return;
+    CalInProgress_Form box(parent, "CalInProgress", true);
+    box.SetMessage("Quick Cal");
+    box.show();
+    letEventsRun();
+    for (int tone = 1; tone <= 2; ++tone) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        gen->SetOnOff(tone, 1);
+        gen->SetOnOff(3 - tone, 0);
+        QThread::msleep(200);
+        double out = 0.0;
+        gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
+    }
+    box.hide();
+}
+
 int PIMSweep2_Form::Calibrate()
 {
     Generator* gen = Gp_Generator;
@@ -504,20 +559,7 @@ int PIMSweep2_Form::Calibrate()
         return 0;
     btn_StopPlot->hide();
     letEventsRun();
-    CalInProgress_Form box(this, "CalInProgress", true);
-    for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) +
-                       QString::number(tp->TargetTxPower, 'f', 1) + " dBm");
-        box.show();
-        letEventsRun();
-        double achieved = 0.0;
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            gen->DoLevelPower(tone, tp->TargetTxPower, &achieved, true);
-        }
-        box.hide();
-        letEventsRun();
-    }
+    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
     tp->NeedCal = false;
     btn_StopPlot->show();
     letEventsRun();
@@ -532,19 +574,7 @@ int PIMSweep2_Form::QuickCal()
     if (!gen || !tp || gen->NoCalTx)
         return 0;
     btn_StopPlot->hide();
-    CalInProgress_Form box(this, "CalInProgress", true);
-    box.SetMessage("Quick Cal");
-    box.show();
-    letEventsRun();
-    for (int tone = 1; tone <= 2; ++tone) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        gen->SetOnOff(tone, 1);
-        gen->SetOnOff(3 - tone, 0);
-        QThread::msleep(200);
-        double out = 0.0;
-        gen->DoRelevelPower(tone, tp->TargetTxPower, tp->LevelTolerance, &out);
-    }
-    box.hide();
+    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
     btn_StopPlot->show();
     return 0;
 }

@@ -55,6 +55,21 @@ D3RangeTrace* PIMSweepGraph::TraceOf(int number) const
     }
 }
 
+void PIMSweepGraph::SetPIMUnits(int units, double passDBm, double failDBm, double reference, double low,
+                                double high)
+{
+    DisplayUnits = units;
+    if (units != 0 && units != 1)
+        return;
+    const double offset = units == 0 ? reference : 0.0;
+    for (D3RangeTrace* t : {Trace1, Trace2, Trace3, Trace4}) {
+        t->Limit1 = failDBm - offset;
+        t->Limit2 = passDBm - offset;
+        t->YUnits = units == 0 ? "dBc" : "dBm";
+    }
+    SetYScale(1, low - offset, high - offset);
+}
+
 void PIMSweepGraph::Clear()
 {
     {

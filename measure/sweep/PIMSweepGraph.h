@@ -26,6 +26,11 @@ public:
     // Empties the four traces and paints the graph on the screen.
     virtual void Clear();
 
+    // The test point's display units (0 dBc, 1 dBm) with its limits (dBm)
+    // on all four traces and the Y scale low..high dBm, both less the dBc
+    // reference in dBc. Other units keep the limits and the scale.
+    void SetPIMUnits(int units, double passDBm, double failDBm, double reference, double low, double high);
+
     // Trace 1 to 4, null for another number.
     D3RangeTrace* TraceOf(int number) const;
 

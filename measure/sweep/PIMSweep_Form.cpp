@@ -11,7 +11,6 @@
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
-#include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/ConfigFreqRange_Form.h"
@@ -20,7 +19,6 @@
 #include "reports/Report_rpt.h"
 #include "reports/TestElements_rpt.h"
 #include "reportui/Report_Form.h"
-#include "toolkit/CalInProgress_Form.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
@@ -109,30 +107,15 @@ void PIMSweep_Form::UpdateScreen()
     btn_IM->setText("IM:" + QString::number(tp->IM));
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        const double power = DTOOL_RoundToFloat(tp->TargetTxPower);
-        SweepGraph->DisplayUnits = tp->Units;
-        if (tp->Units == 0 || tp->Units == 1) {
-            const double offset = tp->Units == 0 ? power : 0.0;
-            for (int n = 1; n <= 4; ++n) {
-                D3RangeTrace* t = SweepGraph->TraceOf(n);
-                t->Limit1 = tp->MargIMLevel - offset;
-                t->Limit2 = tp->PassIMLevel - offset;
-                t->YUnits = tp->Units == 0 ? "dBc" : "dBm";
-            }
-            SweepGraph->SetYScale(1, -130.0 - offset, -70.0 - offset);
-        }
+        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
+                                -130.0, -70.0);
     }
     SweepGraph->Clear();
 }
 
 void PIMSweep_Form::SetOnIndicator(int mode)
 {
-    if (mode == 0)
-        PIC_RF_On->hide();
-    else if (mode == 3)
-        PIC_RF_On->setVisible(PIC_RF_On->isHidden());
-    else
-        PIC_RF_On->show();
+    showRfOn(mode);
 }
 
 // ---- The walk ---------------------------------------------------------------------
@@ -333,16 +316,7 @@ int PIMSweep_Form::Calibrate()
     gen->SetFreq(2, f2);
     if (!tp->GetNeedCal())
         return QuickCal();
-    CalInProgress_Form box(this, "CalInProgress", true);
-    for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) +
-                       QString::number(tp->TargetTxPower, 'f', 1) + " dBm");
-        box.show();
-        QApplication::processEvents();
-        double achieved = 0.0;
-        gen->DoLevelPower(tone, tp->TargetTxPower, &achieved, true);
-        box.hide();
-    }
+    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
     tp->NeedCal = false;
     ShowNeedCal = false;
     UpdateScreen();
@@ -355,18 +329,7 @@ int PIMSweep_Form::QuickCal()
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp || gen->NoCalTx)
         return 0;
-    CalInProgress_Form box(this, "CalInProgress", true);
-    box.SetMessage("Quick Cal");
-    box.show();
-    QApplication::processEvents();
-    for (int tone = 1; tone <= 2; ++tone) {
-        gen->SetOnOff(tone, 1);
-        gen->SetOnOff(3 - tone, 0);
-        QThread::msleep(200);
-        double out = 0.0;
-        gen->DoRelevelPower(tone, tp->TargetTxPower, tp->LevelTolerance, &out);
-    }
-    box.hide();
+    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
     return 0;
 }
 
@@ -396,19 +359,9 @@ void PIMSweep_Form::SetIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    IMSelect_Form dialog(nullptr, "SelectIM");
-    for (QLabel* l : {dialog.lbl_IM3, dialog.lbl_IM5, dialog.lbl_IM7, dialog.lbl_IM9}) {
-        l->setText("");
-        l->hide();
-    }
-    for (QLabel* l : {dialog.lbl1, dialog.lbl2, dialog.lbl3, dialog.lbl4})
-        l->hide();
-    dialog.CheckOrder(tp->IM);
-    if (dialog.exec() == 1) {
-        const int order = dialog.CheckedOrder();
-        if (order != 0 && order != tp->IM)
-            tp->SetIM(order, tp->IM_Side);
-    }
+    const int order = PIMSWEEP_AskOrder(tp->IM);
+    if (order != 0 && order != tp->IM)
+        tp->SetIM(order, tp->IM_Side);
     const int reset0 = ResetSweepPoint(0), reset1 = ResetSweepPoint(1);
     std::printf("PIMSweep_Form::SetIM(): TempReset0 = %d, TempReset1 = %d, TempCalcNextP = %d\n", reset0, reset1,
                 CalcNextSweepPoint());

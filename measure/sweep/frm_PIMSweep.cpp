@@ -108,6 +108,16 @@ void frm_PIMSweep::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void frm_PIMSweep::showRfOn(int mode)
+{
+    if (mode == 0)
+        PIC_RF_On->hide();
+    else if (mode == 3)
+        PIC_RF_On->setVisible(PIC_RF_On->isHidden());
+    else
+        PIC_RF_On->show();
+}
+
 void frm_PIMSweep::OpenReportMenu() { FORM_NotImplemented("frm_PIMSweep::OpenReportMenu()"); }
 void frm_PIMSweep::Exit() { FORM_NotImplemented("frm_PIMSweep::Exit()"); }
 void frm_PIMSweep::LoadSaveSetting() { FORM_NotImplemented("frm_PIMSweep::LoadSaveSetting()"); }

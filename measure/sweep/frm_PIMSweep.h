@@ -40,6 +40,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The RF ON picture: 0 hides it, 3 toggles it, any other value shows it.
+    void showRfOn(int mode);
 
 private:
     void applyFonts();

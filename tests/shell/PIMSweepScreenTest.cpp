@@ -592,3 +592,27 @@ TEST_F(PIMSweepScreen, PowerOrderAndScaleGoThroughTheTestPoint)
     EXPECT_DOUBLE_EQ(form().SweepGraph->Trace1->Limit2, -100.0 - 20.0);
     form().Exit();
 }
+
+TEST_F(PIMSweepScreen, StateFileCarriesTheAxis)
+{
+    load(303);
+    form().RegisterSetUp();
+    form().MinRxFreq = 830.0;
+    form().MaxRxFreq = 840.0;
+    form().FreqStep = 0.4;
+    ASSERT_TRUE(STATE_WriteFile("/pim/setups/axis.set"));
+    EXPECT_NE(root.read("/pim/setups/axis.set")
+                  .find("[PIMSweepTest]\nMinRxFreq = 830.000000\nMaxRxFreq = 840.000000\nFreqStep = 0.400000\n"),
+              std::string::npos);
+    form().MinRxFreq = 824.0;
+    form().FreqStep = 1.0;
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/axis.set"));
+    EXPECT_DOUBLE_EQ(form().MinRxFreq, 830.0);
+    EXPECT_DOUBLE_EQ(form().FreqStep, 0.4);
+    // The next show plans on the loaded axis.
+    form().show();
+    EXPECT_DOUBLE_EQ(form().RxWindowMin[0], 830.0);
+    EXPECT_DOUBLE_EQ(form().SweepStep[0], 0.4);
+    STATE_RegisterParticipant(SETUP_PIM_SWEEP, {}, {});
+    form().Exit();
+}
