@@ -598,6 +598,23 @@ int SQLREP_Add_PIMvsTime(_PIMvsTime_* test)
                       nullptr);
 }
 
+int SQLREP_WriteEdit(const _SiteRepInfo_& header, const std::function<int(sqlite3*)>& body)
+{
+    Locker lock(&GLOBAL_AppLock);
+    const char* op = "SQLREP_WriteEdit";
+    _SiteRepInfo_ info = header;
+    info.Changed = 1;
+    int rc = writeCurrent(op, [&](sqlite3* db) {
+        int rc = body(db);
+        if (rc != 0)
+            return rc;
+        return writeHeader(db, &info, op);
+    });
+    if (rc == 0)
+        SQL_SiteInfo = info;
+    return rc;
+}
+
 int SQLREP_HLP_Move_PRLP_ToSector(int toSector, int pointID)
 {
     Locker lock(&GLOBAL_AppLock);
