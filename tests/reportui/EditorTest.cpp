@@ -442,6 +442,14 @@ TEST_F(Editor, EditEntryThroughTheSiteAndSectorDialogs)
 
         // A rejected dialog leaves row and file alone.
         std::string before = root.read(kCopy);
+        answerModal("Edit Site Info", [&](QWidget* d) {
+            answerKeyboard("Site:", "Main St", "Elsewhere");
+            QTest::mouseClick(static_cast<EditSiteInfo_Form*>(d)->lbl_Site, Qt::LeftButton);
+            clickButton(d, "btn_Cancel");
+        });
+        QTest::mouseClick(ed.btn_Edit, Qt::LeftButton);
+        EXPECT_EQ(root.read(kCopy), before);
+        EXPECT_EQ(ed.lst_TestList->item(0)->text(), "Report: ACME, Main St");
         Select(ed, "    Sector: North, Feeder: Feeder 1");
         answerModal("Edit Sector", [&](QWidget* d) {
             auto* sector = static_cast<Edit_SectorInfo_Form*>(d);
@@ -590,4 +598,52 @@ TEST_F(Editor, RecordingsOfOtherThreadsAreRefusedWhileItRuns)
         EXPECT_EQ(root.read(kActive), active);
         EXPECT_EQ(root.read(kCopy), copy);
     });
+}
+
+TEST_F(Editor, RowsNamingMissingSectorsOrTestsAreLeftOut)
+{
+    Fixture();
+    Look(host()).exec("DELETE FROM Sectors WHERE ID = 1; DELETE FROM RSSIvsFreq WHERE ID = 2; "
+                      "INSERT INTO TestList (Deleted, SectorIndex, TestType, TestIndex) VALUES (0, 2, 'DTX', 99)");
+    EditReport_Form ed;
+    Run(ed, [&] {
+        EXPECT_EQ(Rows(ed), QStringList({"Report: Company, Main St", "    (Sector: South, Feeder: Feeder 2)"}));
+        Select(ed, "    (Sector: South, Feeder: Feeder 2)");
+        QTest::mouseClick(ed.btn_ToggleHide, Qt::LeftButton);
+        EXPECT_EQ(Rows(ed), QStringList({"Report: Company, Main St", "    Sector: South, Feeder: Feeder 2"}));
+    });
+}
+
+TEST_F(Editor, TheSectorDialogMapsRowsToSectorsAndOkWithoutARowChangesNothing)
+{
+    // Sector IDs with a gap; the test item between them is not listed.
+    SQLEDIT_TestDataList list;
+    for (int id : {1, 2, 0, 4}) {
+        SQLEDIT_TestData item;
+        item.ItemType = id ? "Sectors" : "DTX";
+        item.Level = id ? 1 : 2;
+        item.ID = id;
+        item.DisplayText = QString("    Sector: S%1, Feeder: F").arg(id);
+        list.Items.push_back(item);
+    }
+    struct Case {
+        int old, preselected, pick, result, newId;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 2, 1, 4}, {2, 1, 1, 0, 2}, {2, 1, 0, 1, 1}, {9, -1, -1, 0, 9}}) {
+        SCOPED_TRACE(c.old);
+        ChangeSector_Form dialog;
+        dialog.DataList = &list;
+        dialog.OldSectorID = c.old;
+        answerModal("frm_ChangeSector", [&](QWidget*) {
+            EXPECT_EQ(dialog.lst_SectorList->count(), 3);
+            EXPECT_FALSE(dialog.btn_ChangeToSctor->isVisible());
+            const auto selected = dialog.lst_SectorList->selectedItems();
+            EXPECT_EQ(selected.isEmpty() ? -1 : dialog.lst_SectorList->row(selected.front()), c.preselected);
+            if (c.pick >= 0)
+                dialog.lst_SectorList->setCurrentRow(c.pick);
+            QTest::mouseClick(dialog.btn_SaveExit, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(dialog.NewSectorID, c.newId);
+    }
 }
