@@ -619,9 +619,7 @@ int SQLREP_HLP_Move_PRLP_ToSector(int toSector, int pointID)
 {
     Locker lock(&GLOBAL_AppLock);
     const char* op = "SQLREP_HLP_Move_PRLP_ToSector";
-    _SiteRepInfo_ info = SQL_SiteInfo;
-    info.Changed = 1;
-    int rc = writeCurrent(op, [&](sqlite3* db) {
+    return SQLREP_WriteEdit(SQL_SiteInfo, [&](sqlite3* db) {
         _PIM_RLOSS_POINT point{};
         _PIM_RLoss_ setup{};
         int found = 0;
@@ -655,12 +653,6 @@ int SQLREP_HLP_Move_PRLP_ToSector(int toSector, int pointID)
                 return rc;
             }
         }
-        rc = SQLREP_PRLP_Update_PRLFromEdit(db, pointID, toSector, target);
-        if (rc != 0)
-            return rc;
-        return writeHeader(db, &info, op);
+        return SQLREP_PRLP_Update_PRLFromEdit(db, pointID, toSector, target);
     });
-    if (rc == 0)
-        SQL_SiteInfo = info;
-    return rc;
 }
