@@ -13,8 +13,12 @@
 
 namespace {
 
-QString text(const char* field, size_t width) { return QString::fromUtf8(field, int(strnlen(field, width))); }
-#define FIELD(rec, name) text((rec).name, sizeof (rec).name)
+// A text field of a record as a string (a field may fill its array).
+template <size_t N>
+QString text(const char (&field)[N])
+{
+    return QString::fromUtf8(field, int(strnlen(field, N)));
+}
 
 // The item of a test row of one of the four single-test kinds.
 template <typename Rec>
@@ -25,9 +29,9 @@ SQLEDIT_TestData testItem(const char* type, int id, const Rec& r)
     item.Level = 2;
     item.ID = id;
     item.Deleted = r.Deleted;
-    item.TimeText = FIELD(r, Time);
-    item.Label = FIELD(r, TestPoint);
-    item.Comment = FIELD(r, Comment);
+    item.TimeText = text(r.Time);
+    item.Label = text(r.TestPoint);
+    item.Comment = text(r.Comment);
     item.SectorID = r.SectorID;
     return item;
 }
@@ -117,9 +121,9 @@ int SQLEDIT_TestDataList::SQLEDTL_LoadList()
     report.ItemType = "SiteRepInfo";
     report.ID = 1;
     report.Deleted = 0;
-    report.TimeText = FIELD(info, Tech);
-    report.Label = FIELD(info, Company);
-    report.Comment = FIELD(info, Site);
+    report.TimeText = text(info.Tech);
+    report.Label = text(info.Company);
+    report.Comment = text(info.Site);
     GenerateDisplayInfo(&report);
     Items.push_back(report);
 
@@ -145,8 +149,8 @@ int SQLEDIT_TestDataList::SQLEDTL_LoadList()
         item.Level = 1;
         item.ID = sectorID;
         item.Deleted = sector.Deleted;
-        item.Label = FIELD(sector, Sector);
-        item.Comment = FIELD(sector, Feeder);
+        item.Label = text(sector.Sector);
+        item.Comment = text(sector.Feeder);
         Items.push_back(item);
 
         std::vector<int> entries;
@@ -221,7 +225,7 @@ int SQLEDIT_TestDataList::loadSetup(const char* testType, int setupID, bool vsTi
     item.Level = 2;
     item.ID = setupID;
     item.Deleted = setup.Deleted;
-    item.TimeText = FIELD(setup, Time);
+    item.TimeText = text(setup.Time);
     item.SectorID = setup.SectorID;
     item.DisplayGraph = vsTime ? setup.DisplayGraphs : 0;
     GenerateDisplayInfo(&item);
@@ -238,9 +242,9 @@ int SQLEDIT_TestDataList::loadSetup(const char* testType, int setupID, bool vsTi
         reading.Level = 3;
         reading.ID = id;
         reading.Deleted = point.Deleted;
-        reading.TimeText = FIELD(point, Time);
-        reading.Label = FIELD(point, TestPoint);
-        reading.Comment = FIELD(point, Comment);
+        reading.TimeText = text(point.Time);
+        reading.Label = text(point.TestPoint);
+        reading.Comment = text(point.Comment);
         reading.DisplayGraph = vsTime ? point.DisplayGraph : 0;
         Items.push_back(reading);
     }
