@@ -616,3 +616,35 @@ TEST_F(PIMSweepScreen, StateFileCarriesTheAxis)
     STATE_RegisterParticipant(SETUP_PIM_SWEEP, {}, {});
     form().Exit();
 }
+
+TEST_F(PIMSweepScreen, LevellingWhenTheGeneratorLevels)
+{
+    load(302);
+    o.generator->NoCalTx = false;
+    tp().NeedCal = true;
+    tp().TargetTxPower = 40.4;
+    tp().LevelTolerance = 0.2;
+    const std::vector<std::string> rs = run();
+    // The levelling frequencies of the plan, then both tones levelled to a
+    // whole dBm, before the sweep tunes and switches on.
+    std::vector<std::string> head;
+    for (const std::string& r : rs) {
+        if (r.find("txonoff") != std::string::npos)
+            break;
+        if (r.find("txfreq") != std::string::npos || r.find("txlevel") != std::string::npos)
+            head.push_back(r);
+    }
+    EXPECT_EQ(head, (std::vector<std::string>{"set:txfreq[1] 815000\n", "set:txfreq[2] 791000\n",
+                                              "set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n",
+                                              "set:txfreq[2] 791000\n", "set:txfreq[1] 812000\n"}));
+    EXPECT_FALSE(tp().NeedCal);
+    EXPECT_EQ(form().btn_P->text(), "P: 40.4 dBm");
+
+    // Relevelling each tone alone, the other off.
+    const size_t mark = sim.requests().size();
+    EXPECT_EQ(form().QuickCal(), 0);
+    EXPECT_EQ(sim.requests(mark),
+              (std::vector<std::string>{"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n",
+                                        "set:txonoff[2] 1\n", "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"}));
+    form().Exit();
+}
