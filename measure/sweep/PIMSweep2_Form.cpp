@@ -245,6 +245,31 @@ void PIMSweep2_Form::ConfigXAxis()
     SweepGraph->Paint("", 1, 0, 1);
 }
 
+int PIMSWEEP_AskScale(ConfigScale3Range_Form* d, PimTestPoint* tp, bool withBuzzer)
+{
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DisplayUnits = tp->Units;
+    if (withBuzzer) {
+        d->DefaultUnits = 0;
+        d->BuzzerEnabled = tp->BuzzerOn;
+    }
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->Update();
+    if (d->exec() == 0)
+        return 0;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
+        tp->SetLimits(d->PassLimit, d->FailLimit);
+    tp->Units = d->DisplayUnits;
+    // Also the buzzer's mute flag: muted when the buzzer is off.
+    if (withBuzzer)
+        tp->SetBuzzer(d->BuzzerEnabled != 0);
+    return 1;
+}
+
 void PIMSweep2_Form::ConfigPIM()
 {
     Stop();
@@ -253,27 +278,9 @@ void PIMSweep2_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    ConfigScale3Range_Form* d = ScaleDialog;
-    d->PassLimit = tp->PassIMLevel;
-    d->FailLimit = tp->MargIMLevel;
-    d->DefaultPassLimit = -97.0;
-    d->DefaultFailLimit = -77.0;
-    d->DisplayUnits = tp->Units;
-    d->DefaultUnits = 0;
-    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-    d->BuzzerEnabled = tp->BuzzerOn;
-    d->Update();
-    if (d->exec() == 0)
+    if (PIMSWEEP_AskScale(ScaleDialog, tp, true) == 0)
         return;
     hideRecord();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
-            tp->SetLimits(d->PassLimit, d->FailLimit);
-        tp->Units = d->DisplayUnits;
-        // Also the buzzer's mute flag: muted when the buzzer is off.
-        tp->SetBuzzer(d->BuzzerEnabled != 0);
-    }
     UpdateScreen();
 }
 

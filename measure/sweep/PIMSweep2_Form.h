@@ -24,6 +24,7 @@
 
 class ConfigScale3Range_Form;
 class DLabel;
+class PimTestPoint;
 class PIMSweepGraph;
 class PIMvsTimeConfig_Form;
 class QMouseEvent;
@@ -43,6 +44,13 @@ int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::s
 // The IM order dialog with its order buttons only (no frequencies), the
 // current order checked: the order chosen on OK, 0 on Cancel or none.
 int PIMSWEEP_AskOrder(int current);
+// The PIM scale dialog d on the test point's limits and units (default
+// limits -97 and -77 dBm, reference the power to a whole dB); with
+// withBuzzer also its buzzer and the default units dBc. On OK the limits
+// (through the setter, when changed), the units and, with withBuzzer, the
+// buzzer and its mute flag go back into the test point, under the
+// application lock. 1 on OK, 0 on Cancel.
+int PIMSWEEP_AskScale(ConfigScale3Range_Form* d, PimTestPoint* tp, bool withBuzzer);
 // Levelling of tone 1, then tone 2, to dBm, each under its progress box
 // "Calibrating F1 Power Level To " + dBm + " dBm" ("F2" for tone 2).
 void PIMSWEEP_LevelTones(QWidget* parent, double dBm);
