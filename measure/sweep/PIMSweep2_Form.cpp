@@ -71,7 +71,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     PeakMessage->setPalette(pal);
-    PeakMessage->setText("");
+    PIMSWEEP_ClearPeak(PeakMessage);
     connect(PeakMessage, &DLabel::clicked, this, &PIMSweep2_Form::PeakMessage_Clicked);
 
     TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
@@ -111,7 +111,7 @@ void PIMSweep2_Form::generatorOff()
 void PIMSweep2_Form::hideRecord()
 {
     btn_ReportPlot->hide();
-    PeakMessage->setText("");
+    PIMSWEEP_ClearPeak(PeakMessage);
 }
 
 void PIMSweep2_Form::refillPlan()

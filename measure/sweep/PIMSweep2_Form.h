@@ -29,7 +29,9 @@ class PIMSweepGraph;
 class PIMvsTimeConfig_Form;
 class QMouseEvent;
 
-// Writes a run's peak into a peak label: "PEAK: " level " dBm @ " (or
+// Empties and hides a peak label.
+void PIMSWEEP_ClearPeak(DLabel* label);
+// Writes a run's peak into a peak label and shows it above the graph: "PEAK: " level " dBm @ " (or
 // " dBc @ ") IM frequency, then the two tones, green at or below the pass
 // limit, yellow up to the fail limit, red above (limits in plotted units),
 // on black.

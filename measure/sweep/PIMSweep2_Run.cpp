@@ -74,6 +74,12 @@ void showHardwareError()
 
 }  // namespace
 
+void PIMSWEEP_ClearPeak(DLabel* label)
+{
+    label->setText("");
+    label->hide();
+}
+
 void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, double f2MHz, int units,
                        double passLimit, double failLimit)
 {
@@ -92,6 +98,9 @@ void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, 
     label->setText("PEAK: " + QString::number(level, 'f', 1) + at + QString::number(imMHz, 'f', 1) + " MHz\n" +
                    "F1 = " + QString::number(f1MHz, 'f', 1) + " MHz, F2 = " + QString::number(f2MHz, 'f', 1) +
                    " MHz");
+    // The label lies over the lower part of the plot: shown only with a peak.
+    label->show();
+    label->raise();
 }
 
 int PIMSweep2_Form::refuseWhenHot()
@@ -195,7 +204,7 @@ int PIMSweep2_Form::StartSweeps()
         PeakLevel = -200.0;
         plotted_ = 0;
     }
-    PeakMessage->setText("");
+    PIMSWEEP_ClearPeak(PeakMessage);
     UpdateScreen();
     SweepGraph->Clear();
 
@@ -413,7 +422,7 @@ void PIMSweep2_Form::DisplayPeakMessage()
 {
     std::printf("In DisplayPeakMessage\n");
     if (btn_ReportPlot->isHidden()) {
-        PeakMessage->setText("");
+        PIMSWEEP_ClearPeak(PeakMessage);
         return;
     }
     const PimTestPoint* tp = Gp_LastPIMTestPoint;

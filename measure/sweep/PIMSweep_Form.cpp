@@ -53,7 +53,7 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     PeakMessage->setFont(FORM_Font(QStringLiteral("helvetica"), 14, true));
     PeakMessage->setAlignment(Qt::AlignCenter);
     PeakMessage->setAutoFillBackground(true);
-    PeakMessage->setText("");
+    PIMSWEEP_ClearPeak(PeakMessage);
     connect(PeakMessage, &DLabel::clicked, this, &PIMSweep_Form::PeakMessage_Clicked);
     lbl_PeakPoint->hide();
 
@@ -181,7 +181,7 @@ void PIMSweep_Form::Start()
     btn_ReportPlot->hide();
     btn_StopPlot->show();
     SetOnIndicator(1);
-    PeakMessage->setText("");
+    PIMSWEEP_ClearPeak(PeakMessage);
     Calibrate();
     SweepGraph->Clear();
     UpdateScreen();
@@ -224,7 +224,7 @@ void PIMSweep_Form::finishRun(bool measured)
     SetOnIndicator(0);
     if (!measured) {
         btn_ReportPlot->hide();
-        PeakMessage->setText("");
+        PIMSWEEP_ClearPeak(PeakMessage);
         return;
     }
     btn_ReportPlot->show();

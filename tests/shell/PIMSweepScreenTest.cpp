@@ -268,6 +268,7 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     EXPECT_EQ(value(rs.back()), 0);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
+    EXPECT_TRUE(form().PeakMessage->isHidden());
     form().PeakMessage_Clicked(nullptr);  // no peak offered: nothing happens
     EXPECT_TRUE(form().isVisible());
     form().Exit();
@@ -303,6 +304,9 @@ TEST_F(PIMSweepScreen, PeakMessageAndTapOnAHotSpot)
     EXPECT_DOUBLE_EQ(form().PeakF1, 817.0);
     EXPECT_DOUBLE_EQ(form().PeakF2, 791.0);
     EXPECT_EQ(form().PeakMessage->text(), "PEAK: -85.0 dBm @ 843.0 MHz\nF1 = 817.0 MHz, F2 = 791.0 MHz");
+    // It lies over the plot, so it is shown above the graph.
+    EXPECT_TRUE(form().PeakMessage->isVisible());
+    EXPECT_EQ(form().childAt(form().PeakMessage->geometry().center()), form().PeakMessage);
     // Above the pass limit (-97), not above the fail limit (-77): yellow.
     EXPECT_EQ(form().PeakMessage->palette().color(QPalette::WindowText), QColor(255, 255, 0));
 
