@@ -652,3 +652,31 @@ TEST_F(PIMSweepScreen, LevellingWhenTheGeneratorLevels)
                                         "set:txonoff[2] 1\n", "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"}));
     form().Exit();
 }
+
+TEST_F(PIMSweepScreen, ReportMenuAndSetUpDialogOpenForOneUse)
+{
+    load(302);
+    QString opened;
+    answerModal("Report Maneger", [&](QWidget* d) {
+        opened = d->objectName();
+        static_cast<QDialog*>(d)->reject();
+    });
+    form().btn_Report->click();
+    EXPECT_EQ(opened, "Report Maneger");
+
+    // Load/Save Setup stops, turns the tones off and shows the screen again
+    // with a refilled plan.
+    form().SweepCount = 0;
+    form().btn_ReportPlot->show();
+    const size_t mark = sim.requests().size();
+    answerModal("ManageState_Form", [](QWidget* d) { clickButton(d, "btn_Exit"); });
+    form().btn_LoadState->click();
+    EXPECT_EQ(form().SweepCount, 1);
+    EXPECT_FALSE(shown(form().btn_ReportPlot));
+    EXPECT_TRUE(form().isVisible());
+    const std::vector<std::string> rs = sim.requests(mark);
+    ASSERT_FALSE(rs.empty());
+    EXPECT_EQ(rs.front(), "set:txonoff[1] 0\n");
+    form().Exit();
+    EXPECT_FALSE(form().isVisible());
+}
