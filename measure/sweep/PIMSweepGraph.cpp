@@ -4,6 +4,7 @@
 #include "platform/DevicePath.h"
 #include "toolkit/DRangeTrace.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -115,6 +116,23 @@ void PIMSweepGraph::PreDraw()
     }
 }
 
+const QImage* PIMSweepGraph::axisPicture(const char* file)
+{
+    if (!file)
+        return nullptr;
+    // Read again only when the file changed: the run repaints after every point.
+    const QString path = QString::fromStdString(platform::devicePath(file));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return nullptr;
+    if (path != picturePath_ || info.lastModified() != pictureTime_) {
+        picture_ = QImage(path);
+        picturePath_ = path;
+        pictureTime_ = info.lastModified();
+    }
+    return picture_.isNull() ? nullptr : &picture_;
+}
+
 int PIMSweepGraph::DrawGrid(QPainter* p)
 {
     const QRect plot = PlotArea;
@@ -158,11 +176,8 @@ int PIMSweepGraph::DrawGrid(QPainter* p)
     else if (DisplayUnits == 1)
         picture = ColorSchemeId == 1 ? "/pim/img/PIM_dBm_NL_1.bmp"
                   : ColorSchemeId == 2 ? "/pim/img/PIM_dBm_NL_2.bmp" : nullptr;
-    if (picture) {
-        const QImage img(QString::fromStdString(platform::devicePath(picture)));
-        if (!img.isNull())
-            p->drawImage(8, (height() - img.height()) / 2, img);
-    }
+    if (const QImage* img = axisPicture(picture))
+        p->drawImage(8, (height() - img->height()) / 2, *img);
 
     DGraph::DrawGrid(p);
 

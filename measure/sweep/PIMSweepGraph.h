@@ -8,6 +8,10 @@
 
 #include "toolkit/DGraph.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
 class D3RangeTrace;
 class DTrace;
 
@@ -48,4 +52,11 @@ public:
 signals:
     void ConfigXAxis();
     void ConfigPIMAxis();
+
+private:
+    // The axis picture of a device path, null when there is none.
+    const QImage* axisPicture(const char* file);
+    QImage picture_;
+    QString picturePath_;
+    QDateTime pictureTime_;
 };
