@@ -613,14 +613,14 @@ void PIMvsDistance_Form::RecoredReading()
     if (!report)
         return;
     if (report->NeedSiteInfo) {
-        SiteInfo site(this, "SiteInfo");
+        SiteInfo site(this, nullptr);
         site.exec();
     }
     if (report->NeedSectorInfo) {
-        SectorInfo_Form sector(this, "SectorInfo");
+        SectorInfo_Form sector(this, nullptr);
         sector.exec();
     }
-    LabelSelect_Form labels(this, "LabelSelect", true);
+    LabelSelect_Form labels(this, nullptr, true);
     if (labels.exec() == 0)
         return;
     PimTestPoint* tp = Gp_LastPIMTestPoint;

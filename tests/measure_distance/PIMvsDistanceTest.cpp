@@ -13,22 +13,29 @@
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/Hardware.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/PIMvsDistanceGraph.h"
 #include "measure/distance/PIMvsDistance_Form.h"
+#include "reports/Report_rpt.h"
+#include "reports/TestElements_rpt.h"
+#include "reportui/LabelSelect_Form.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/DGraphColorScheme.h"
+#include "toolkit/DListBox.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <QImage>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -402,4 +409,76 @@ TEST_F(OldDistancePim, MeasurementRepairsOneBadPoint)
     for (int i : {30, 59, 61, 90})
         EXPECT_NEAR(std::remainder(f->CorrectedData[i][1] - good[i][1], 2 * M_PI), 0.0, 0.05) << i;
     EXPECT_NEAR(peakDistance(f->Graph), 40.0, 3.0);
+}
+
+TEST_F(OldDistancePim, ButtonsRecordAndSettings)
+{
+    Hardware hw;
+    hw.Model = "K-850MHz";
+    Gp_Hardware = &hw;
+    rx.NumberOfBands = 1;
+    rx.BandMinFreq[0] = 824.0;
+    rx.BandMaxFreq[0] = 849.0;
+    f->show();
+    EXPECT_EQ(f->StartRxFreq, 844.0);
+    EXPECT_EQ(f->EndRxFreq, 849.0);
+    Gp_Hardware = nullptr;
+
+    // The button sets: local without and with a result, remote.
+    auto shown = [&] {
+        std::string s;
+        for (QPushButton* b : {f->btn_StartPlot, f->btn_StopPlot, f->btn_ReportPlot, f->btn_LoadState, f->btn_Exit,
+                               f->btn_Local})
+            s += b->isHidden() ? '-' : '+';
+        return s;
+    };
+    EXPECT_EQ(shown(), "+--++-");
+    f->HaveResult = true;
+    f->ShowButtons();
+    EXPECT_EQ(shown(), "+-+++-");
+    f->ToRemote();
+    EXPECT_EQ(shown(), "-----+");
+    clickButton(f.get(), "btn_Local");
+    EXPECT_EQ(shown(), "+-+++-");
+
+    // dBc: the trace's limits and axis move by the whole-dB power.
+    point.Units = 0;
+    point.TargetTxPower = 42.6;
+    f->UpdateScreen();
+    EXPECT_EQ(f->Graph->PIMTrace->Limit1, -77.0 - 43.0);
+    EXPECT_EQ(f->Graph->PIMTrace->Limit2, -97.0 - 43.0);
+    EXPECT_EQ(f->Graph->Y1Min, -173.0);
+    EXPECT_EQ(f->Graph->Y1Max, -113.0);
+    EXPECT_EQ(f->btn_P->text(), "P: 42.6 dBm");
+    point.Units = 1;
+    point.TargetTxPower = 43.0;
+
+    // Record: the label, then a distance-to-PIM element in the native report and its auto-saved copy.
+    std::filesystem::create_directories(root.host("/pim/reports/current"));
+    Report_rpt report;
+    report.NeedSiteInfo = false;
+    report.NeedSectorInfo = false;
+    Gp_Report = &report;
+    f->Graph->PIMTrace->clear();
+    f->Graph->PIMTrace->append(new DPoint(12.0, -95.0));
+    f->Graph->PIMTrace->append(new DPoint(30.0, -88.0));
+    answerModal("frm_LabelSelect", [](QWidget* d) { clickButton(d, "btn_DeleteLabel"); });  // cancelled
+    clickButton(f.get(), "btn_ReportPlot");
+    EXPECT_TRUE(report.Elements.isEmpty());
+    answerModal("frm_LabelSelect", [](QWidget* d) {
+        static_cast<LabelSelect_Form*>(d)->lst_LabelList->setCurrentRow(0);
+        clickButton(d, "btn_Exit");
+    });
+    clickButton(f.get(), "btn_ReportPlot");
+    ASSERT_EQ(report.Elements.size(), 1);
+    auto* e = dynamic_cast<DTP_rpt*>(report.Elements[0]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->MaxIM, -88.0);
+    EXPECT_EQ(e->MaxIMLocation, 30.0);
+    EXPECT_EQ(e->ANTLocation, 100.0);
+    EXPECT_DOUBLE_EQ(e->RelPropVol, 88.0);
+    EXPECT_EQ(e->MaxIMMarg, -77.0);
+    EXPECT_TRUE(report.DoseAutoSaveFileExist());
+    Gp_Report = nullptr;
+    ReportElement_rpt::ClearEmbeddedFileList();
 }
