@@ -392,6 +392,10 @@ void PIMvsDistance_Form::Start()
 {
     if (refusePlan())
         return;
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote) {
+        warn("Busy", "A remote sweep is running.");
+        return;
+    }
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     ConfigPIMvsDistance_Form setup(this, "ConfigPIMvsDistance");

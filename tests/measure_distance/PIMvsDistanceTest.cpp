@@ -216,9 +216,11 @@ TEST_F(OldDistancePim, FailedReadingsAndRefusals)
     expectBox("Needs Calibration", "Unit not calibrated! Please Calibrate.");
     f->Start__();
 
-    // A remote sweep holds the slot: Calibrate is refused, nothing is sent.
+    // A remote sweep holds the slot: Start and Calibrate are refused, nothing is sent.
     ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Remote));
     size_t mark = sim.requests().size();
+    expectBox("Busy", "A remote sweep is running.");
+    clickButton(f.get(), "btn_StartPlot");
     expectBox("Busy", "A remote sweep is running.");
     f->Calibrate();
     EXPECT_EQ(sim.requests().size(), mark);
