@@ -600,9 +600,8 @@ void PIMvsDistance_Form::SetP()
                 tp->TargetTxPower = power;
                 tp->NeedCal = 1;
             }
+            // The power dialog has set both tones' levels.
             btn_ReportPlot->hide();
-            Gp_Generator->SetTxLevel(1, power);
-            Gp_Generator->SetTxLevel(2, power);
         }
     }
     if (Gp_Hardware)

@@ -455,6 +455,23 @@ TEST_F(OldDistancePim, ButtonsRecordAndSettings)
     point.Units = 1;
     point.TargetTxPower = 43.0;
 
+    // Power: the generator's power dialog sets both tones; the test point needs levelling.
+    gen.MinTxPower = 20.0;
+    gen.MaxTxPower = 46.0;
+    point.NeedCal = 0;
+    const size_t mark = sim.requests().size();
+    answerModal("dlg_EnterNumber", [](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("40");
+        clickButton(pad, "btn_Ent");
+    });
+    clickButton(f.get(), "btn_P");
+    EXPECT_EQ(point.TargetTxPower, 40.0);
+    EXPECT_EQ(point.NeedCal, 1);
+    EXPECT_EQ(f->btn_P->text(), "P: 40.0 dBm");
+    EXPECT_TRUE(f->btn_ReportPlot->isHidden());
+    EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n"}));
+    point.TargetTxPower = 43.0;
+
     // Record: the label, then a distance-to-PIM element in the native report and its auto-saved copy.
     std::filesystem::create_directories(root.host("/pim/reports/current"));
     Report_rpt report;
