@@ -19,20 +19,9 @@
 class DTrace;
 class Meter3Range;
 class MyLable;
+class PIMvsTimeGraph;
 class QTimer;
 class Report_Form;
-
-// The history view on the PIM-vs-time screen's graph shows this screen's
-// readings; that screen fills these in. Empty members do nothing.
-struct PIMRL_HistoryHooks {
-    std::function<void()> show;                    // Graph: open the view
-    std::function<void()> clear;                   // On cleared the traces
-    std::function<void(double x, double pim)> addPIM;
-    std::function<void(double x, double rloss)> addRLoss;
-    std::function<void()> refresh;                 // after each transmit-on reading
-    std::function<void()> txOff;                   // the transmit-on limit ran out
-};
-extern PIMRL_HistoryHooks PIMRL_History;
 
 class PIM_RLOSS_From : public frm_LiveIM {
     Q_OBJECT
@@ -48,6 +37,19 @@ public:
     int SaveSetUpData();
     int LoadSetUpData();
     int QuickCal();
+
+    // The older cycle, reached by nothing: the indicators of a reading, a
+    // reading of its own, and the blocking loop driven by RunState (1 read,
+    // 2 leave, 3 level and read, 4 tones off and read, other: wait).
+    void UpdateIndicators();
+    void ReadPoint2();
+    void RunLoop();
+    int RunState = 0;
+    // Tones off, then the set-up sent again as ExecState does.
+    void SetFreq();
+    // The low/high IM dialog (on models with the IM on either side).
+    void SetIMDualSiddedIM();
+    void SetIM700();
 
     // Recording from the JSON server's thread: the test entry when the
     // set-up changed, and a point entry from the request's members. Neither
@@ -83,6 +85,9 @@ public:
     int BlinkPhase = 0;
     QPalette RedPalette, GreenPalette, YellowPalette, WhitePalette;
     std::unique_ptr<Report_Form> ReportForm;  // built with no parent, never shown
+    // The PIM-vs-time screen's graph, taken at every show(): the history
+    // view the Graph button opens.
+    PIMvsTimeGraph* PvTGraph = nullptr;
 
     // The last reading's request failed (the receiver's stand-in values), and
     // a reading of the present transmit-on period failed.
@@ -114,7 +119,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // True while the PIM-vs-time screen serves as this screen's history
+    // view: only then do readings go into its graph.
+    bool feedsHistory() const;
     void switchOff();
+    // Steps of a reading: the blinking transmitter label, the frame, and the
+    // return loss (RLoss) shown in the VSWR units; returns the shown value.
+    void blinkTxLabel();
+    void drawTxFrame();
+    double showReturnLoss();
+    // Buttons, label and frame of the transmitter off; TxOn = 0.
+    void showTxOff();
+    void imEitherSide();
     void waitMs(int ms);
     bool frameRed_ = false;  // the frame's colour at the next paint
     void beginHandler();
