@@ -6,6 +6,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Meter3Range.h"
+#include "measure/pim/PIM_RLOSS_From.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MyLable.h"
 
@@ -50,16 +51,7 @@ PIM_RLOSS_2_Form::PIM_RLOSS_2_Form(QWidget* parent, const char* name, unsigned)
     GreenPalette = colourPalette(QColor(0, 255, 0));
     FORM_BlankCursor(this, true);
 
-    Meter = new Meter3Range(this, "PIM Meter");
-    Meter->setGeometry(0, 0, 160, 480);
-    Meter->CarrierPower = 43.0;
-    Meter->SetValue(0, 1);
-    Meter->SetUnits(1, 1);
-    ValueLabel = new MyLable(this, "PIM Lable");
-    ValueLabel->setGeometry(170, 10, 440, 140);
-    connect(Meter, &Meter3Range::signal_SetTextValue, ValueLabel, &MyLable::setValue);
-    connect(ValueLabel, &MyLable::signal_ConfigMenuReq, Meter, &Meter3Range::btn_ConfigMenuReqest);
-    connect(ValueLabel, &MyLable::signal_ToggleUnits, Meter, &Meter3Range::ToggleUnits);
+    PIM_RLOSS_From::BuildMeter(this, QRect(0, 0, 160, 480), QRect(170, 10, 440, 140), &Meter, &ValueLabel);
 }
 
 void PIM_RLOSS_2_Form::setState(int state)
@@ -76,17 +68,8 @@ void PIM_RLOSS_2_Form::show()
     RLossValue = 0;
     {
         QMutexLocker lock(&GLOBAL_AppLock);
-        double f1 = t->F1, f2 = t->F2;
-        Gp_Generator->SetFreq(1, f1);
-        Gp_Generator->GetFrequency(1, &f1);
-        Gp_Generator->SetFreq(2, f2);
-        Gp_Generator->GetFrequency(2, &f2);
-        if (f1 != t->F1 || f2 != t->F2)
-            t->SetTones(f1, f2);
-        if (Gp_Receiver->FrequencyInRange(t->IMFrequency) == 1) {
-            Gp_Receiver->SetFrequency(t->IMFrequency);
-            Gp_Receiver->GetFrequency(&t->IMFrequency);
-        }
+        PIM_RLOSS_From::sendTones();
+        PIM_RLOSS_From::tuneReceiver();
     }
     Meter->PassLevel = t->PassIMLevel;
     Meter->FailLevel = t->MargIMLevel;

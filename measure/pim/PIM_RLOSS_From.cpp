@@ -80,6 +80,21 @@ double PIM_RLOSS_From::RoundHalfDB(double x)
     return std::round(static_cast<float>(2.0 * x)) / 2.0;
 }
 
+void PIM_RLOSS_From::BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace,
+                                Meter3Range** meter, MyLable** label)
+{
+    Meter3Range* m = *meter = new Meter3Range(screen, "PIM Meter");
+    m->setGeometry(meterPlace);
+    m->CarrierPower = 43.0;
+    m->SetValue(0, 1);
+    m->SetUnits(1, 1);
+    MyLable* l = *label = new MyLable(screen, "PIM Lable");
+    l->setGeometry(labelPlace);
+    connect(m, &Meter3Range::signal_SetTextValue, l, &MyLable::setValue);
+    connect(l, &MyLable::signal_ConfigMenuReq, m, &Meter3Range::btn_ConfigMenuReqest);
+    connect(l, &MyLable::signal_ToggleUnits, m, &Meter3Range::ToggleUnits);
+}
+
 PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -93,17 +108,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     PIMTrace = new DTrace;
     RLossTrace = new DTrace;
 
-    Meter = new Meter3Range(this, "PIM Meter");
-    Meter->setGeometry(0, 45, 160, 555);
-    Meter->CarrierPower = 43.0;
-    Meter->SetValue(0, 1);
-    Meter->SetUnits(1, 1);
-
-    BigReading = new MyLable(this, "PIM Lable");
-    BigReading->setGeometry(170, 50, 440, 100);
-    connect(Meter, &Meter3Range::signal_SetTextValue, BigReading, &MyLable::setValue);
-    connect(BigReading, &MyLable::signal_ConfigMenuReq, Meter, &Meter3Range::btn_ConfigMenuReqest);
-    connect(BigReading, &MyLable::signal_ToggleUnits, Meter, &Meter3Range::ToggleUnits);
+    BuildMeter(this, QRect(0, 45, 160, 555), QRect(170, 50, 440, 100), &Meter, &BigReading);
     connect(BigReading, &MyLable::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
     connect(Meter, &Meter3Range::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
 

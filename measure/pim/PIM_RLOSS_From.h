@@ -8,6 +8,7 @@
 #include "measure/pim/frm_LiveIM.h"
 
 #include <QPalette>
+#include <QRect>
 
 #include <jansson.h>
 
@@ -56,6 +57,15 @@ public:
     // touches a widget or the hardware. Return 0.
     int RMT_RecordTestInfo();
     int RMT_RecordPoint(const json_t* request, std::string* reply);
+
+    // The meter ("PIM Meter") at meterPlace, 43 dBm carrier, 0, dBm, and the
+    // large-digit reading ("PIM Lable") at labelPlace, wired to each other.
+    // Both tones sent and read back into the test point; the receiver tuned
+    // to the IM product when it lies in a receive band (set and read back).
+    static void sendTones();
+    static void tuneReceiver();
+    static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
+                           MyLable** label);
 
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
@@ -130,14 +140,17 @@ private:
     double showReturnLoss();
     // Buttons, label and frame of the transmitter off; TxOn = 0.
     void showTxOff();
+    // The IM product outside the receive bands: the "Frequency Error" box,
+    // On offered again and the readings going on; true when refused.
+    bool refusedOutOfBand();
+    // Levelling (Calibrate or QuickCal), both tones on, the transmit-on limit started.
+    void levelAndTurnOn();
     void imEitherSide();
     void waitMs(int ms);
     bool frameRed_ = false;  // the frame's colour at the next paint
     void beginHandler();
     void endHandler(int delayMs = 250);
     void setPower();
-    void tuneReceiver();
-    void sendTones();
     void showMinMax();
     void colourByLevel(QLabel* label, double dBm);
     void setRLossText();

@@ -65,7 +65,6 @@ void PIM_RLOSS_From::waitMs(int ms)
 
 void PIM_RLOSS_From::btn_On_Clicked()
 {
-    PimTestPoint* t = tp();
     NoTxOnReading = 0;
     FirstReading = 1;
     Gp_Receiver->VSWR_Alarm = false;
@@ -89,14 +88,8 @@ void PIM_RLOSS_From::btn_On_Clicked()
     ReadingEnabled = 0;
     btn_Off->show();
     btn_On->hide();
-    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) == 0) {
-        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
-        btn_Off->hide();
-        btn_On->show();
-        ReadingEnabled = 1;
-        ReadTimer->start(350);
+    if (refusedOutOfBand())
         return;
-    }
     UpdateScreen();
     frameRed_ = true;
     repaint();
@@ -105,15 +98,7 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setText("TX ON");
     QApplication::processEvents();
 
-    if (t->GetNeedCal())
-        Calibrate();
-    else
-        QuickCal();
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOn();
-    }
-    TxOffTimer->start(GLOBAL_TimerInterval * 1000);
+    levelAndTurnOn();
     PIMTrace->clear();
     RLossTrace->clear();
     if (feedsHistory())
@@ -123,6 +108,31 @@ void PIM_RLOSS_From::btn_On_Clicked()
     TxOn = 1;
     ReadTimer->start(350);
     ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::levelAndTurnOn()
+{
+    if (tp()->GetNeedCal())
+        Calibrate();
+    else
+        QuickCal();
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOn();
+    }
+    TxOffTimer->start(GLOBAL_TimerInterval * 1000);
+}
+
+bool PIM_RLOSS_From::refusedOutOfBand()
+{
+    if (Gp_Receiver->FrequencyInRange(tp()->IMFrequency) != 0)
+        return false;
+    MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
+    btn_Off->hide();
+    btn_On->show();
+    ReadingEnabled = 1;
+    ReadTimer->start(350);
+    return true;
 }
 
 void PIM_RLOSS_From::btn_Off_Clicked()
@@ -471,30 +481,15 @@ void PIM_RLOSS_From::RunLoop()
 
 void PIM_RLOSS_From::btn_On_Clicked2()
 {
-    PimTestPoint* t = tp();
     if (TxOn)
         return;
     btn_Off->show();
     btn_On->hide();
-    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) == 0) {
-        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
-        btn_Off->hide();
-        btn_On->show();
-        ReadingEnabled = 1;
-        ReadTimer->start(350);
+    if (refusedOutOfBand())
         return;
-    }
     UpdateIndicators();
     UpdateScreen();
-    if (t->GetNeedCal())
-        Calibrate();
-    else
-        QuickCal();
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOn();
-    }
-    TxOffTimer->start(GLOBAL_TimerInterval * 1000);
+    levelAndTurnOn();
     TxOn = 1;
 }
 

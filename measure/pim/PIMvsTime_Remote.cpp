@@ -24,6 +24,7 @@
 #include "reportui/SiteInfo.h"
 #include "toolkit/MessageBoxes.h"
 #include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PimSetUpRecord.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QPushButton>
@@ -284,14 +285,7 @@ int PIMvsTime_Form::addTestInfo()
     if (!tp)
         return -1;
     _PIM_RLoss_ setup{};
-    setup.F1 = tp->F1;
-    setup.F2 = tp->F2;
-    setup.FIM = tp->IMFrequency;
-    setup.IM = tp->IM;
-    setup.MaxIMPass = tp->PassIMLevel;
-    setup.MaxIMMarg = tp->MargIMLevel;
-    setup.PowerLevel = tp->TargetTxPower;
-    setup.HaveVSWR = (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0;
+    PIMREC_FillSetUp(&setup, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
     setup.TestLength = CTestTime;
     setup.SampleIntervel = 0.2;
     return SQLREP_Add_PIM_RLoss_vs_Time(&setup);
@@ -457,14 +451,7 @@ int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
         copyText(test.Comment, sizeof test.Comment, comment);
         SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", test.GraphFileName);
         test.TestLength = CTestTime;
-        test.F1 = tp->F1;
-        test.F2 = tp->F2;
-        test.FIM = tp->IMFrequency;
-        test.PowerLevel = tp->TargetTxPower;
-        test.IM = tp->IM;
-        test.MaxIMPass = tp->PassIMLevel;
-        test.MaxIMMarg = tp->MargIMLevel;
-        test.HaveVSWR = (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0;
+        PIMREC_FillSetUp(&test, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
         test.RLoss = worstRLossDB();
         test.PIM = peakPIMdBm();
         test.PIMPassFail = passFail(test.PIM, tp);

@@ -758,22 +758,21 @@ TEST_F(PIMvsTimeScreen, ScaleDialogsFromTheGraph)
 TEST_F(PIMvsTimeScreen, SetUpSectionRoundTrip)
 {
     const std::string path = "/pim/setups/pvt.set";
-    form->Mode = 1;
-    form->CTestTime = 45;
-    form->DCTestTime = 60;
-    form->DCTestEvery = 5;
-    form->DCAvg = 3;
+    auto set = [&](int mode, int time, int dcTime, int dcEvery, int dcAvg) {
+        form->Mode = mode;
+        form->CTestTime = time;
+        form->DCTestTime = dcTime;
+        form->DCTestEvery = dcEvery;
+        form->DCAvg = dcAvg;
+    };
+    set(1, 45, 60, 5, 3);
     ASSERT_EQ(INI_OpenWriteFile(path.c_str()), 0);
     EXPECT_EQ(form->SaveSetUpData(), 0);
     INI_CloseWriteFile();
     EXPECT_EQ(root.read("/pim/setups/pvt.set"),
               "\n[PIMvsTimeTest]\nMode = 1\nCTestTime = 45\nDCTestTime = 60\nDCTestEvery = 5\nDCAvg = 3\n");
 
-    form->Mode = 0;
-    form->CTestTime = 10;
-    form->DCTestTime = 30;
-    form->DCTestEvery = 1;
-    form->DCAvg = 10;
+    set(0, 10, 30, 1, 10);
     ASSERT_EQ(INI_OpenReadFile(path.c_str()), 0);
     EXPECT_EQ(form->LoadSetUpData(), 0);
     INI_CloseReadFile();
