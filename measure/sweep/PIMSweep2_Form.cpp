@@ -1,6 +1,5 @@
 #include "measure/sweep/PIMSweep2_Form.h"
 
-#include "core/ActiveWindow.h"
 #include "core/Global.h"
 #include "files/ManageState_Form.h"
 #include "foundation/DToolBox.h"
@@ -135,7 +134,6 @@ void PIMSweep2_Form::show()
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Frequency Sweep", "FreqSweep");
     QWidget::show();
-    GLOBAL_SetActiveWindow(ActiveWindow::Other);
     refillPlan();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -308,7 +306,6 @@ void PIMSweep2_Form::Exit()
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();
-    GLOBAL_LeaveActiveWindow(ActiveWindow::Other);
 }
 
 // ---- Set-up section ---------------------------------------------------------------
