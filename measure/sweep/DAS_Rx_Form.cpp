@@ -208,7 +208,7 @@ void DAS_Rx_Form::ReadPoint()
             StartTime = now;
             Elapsed = 0.0;
             ResetPending = false;
-            Graph->RssiTrace->clear();
+            Graph->Clear();
         } else if (Recording) {
             MaxReading = std::max(MaxReading, Reading);
             MinReading = std::min(MinReading, Reading);

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <cmath>
 
 using Requests = std::vector<std::string>;
 
@@ -321,4 +322,43 @@ TEST(RxRSSIGraph, MeterLimitsMoveTheStripAndMinMaxNeedTwoPoints)
     EXPECT_GT(textPixels(g.GraphPixmap), 20);
     g.Clear();
     EXPECT_EQ(g.RssiTrace->count(), 0);
+}
+
+namespace {
+
+// The same graph drawing every point of its trace.
+class FullRssiGraph : public RxRSSIvsTimeGraph {
+public:
+    using RxRSSIvsTimeGraph::RxRSSIvsTimeGraph;
+    int DrawCurves(QPainter* p) override { return DGraph::DrawCurves(p); }
+};
+
+}  // namespace
+
+// An hour of readings is drawn from a few points per pixel column: the
+// picture, markers included, stays that of every point.
+TEST(RxRSSIGraph, DenseCaptureDrawsTheSameLine)
+{
+    TestRoot root;
+    installIconImages(root);
+    RxRSSIvsTimeGraph dense(nullptr, "Rx RSSI Graph");
+    FullRssiGraph full(nullptr, "Rx RSSI Graph");
+    for (RxRSSIvsTimeGraph* g : {static_cast<RxRSSIvsTimeGraph*>(&dense), static_cast<RxRSSIvsTimeGraph*>(&full)}) {
+        g->resize(625, 500);
+        g->SetYScale(1, -150.0, -60.0);
+        g->YDivisions = 9;
+        g->SetXScale(0, 3600.0);
+        for (int i = 0; i < 36000; ++i)
+            g->RssiTrace->append(new DPoint(i * 0.1, -100.0 + 15.0 * std::sin(i / 170.0) + 4.0 * std::sin(i * 0.9)));
+        g->RssiTrace->append(new DPoint(3600.0, -62.0));  // the highest point last
+    }
+    QImage a, b;
+    ASSERT_EQ(dense.RenderImage(&a, 1, 1), 0);
+    ASSERT_EQ(full.RenderImage(&b, 1, 1), 0);
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_LT(differ, a.width() * a.height() / 200) << differ;
 }
