@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "platform/DevicePath.h"
+#include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QImage>
@@ -62,6 +63,121 @@ void RxRSSIvsTimeGraph::ConfigYScale()
     emit ConfigYAxis();
 }
 
+void RxRSSIvsTimeGraph::merge(Run* s, const Run& r) const
+{
+    if (s->first < 0) {
+        *s = r;
+        return;
+    }
+    // Runs come in order: on a tie the earlier point stays.
+    const double* y = ys_.data();
+    if (y[r.lo] < y[s->lo])
+        s->lo = r.lo;
+    if (y[r.hi] > y[s->hi])
+        s->hi = r.hi;
+    s->last = r.last;
+}
+
+void RxRSSIvsTimeGraph::refreshBlocks()
+{
+    const DTrace& t = *RssiTrace;
+    const int n = t.count();
+    if (n < int(xs_.size()) || (n > 0 && t.at(0) != cachedFirst_)) {
+        xs_.clear();
+        ys_.clear();
+        blocks_.clear();
+    }
+    cachedFirst_ = n > 0 ? t.at(0) : nullptr;
+    for (int i = int(xs_.size()); i < n; ++i) {
+        xs_.push_back(t.at(i)->X);
+        ys_.push_back(t.at(i)->Y);
+    }
+    for (int first = int(blocks_.size()) * kBlock; first + kBlock <= n; first += kBlock) {
+        Run block{-1, -1, -1, -1};
+        for (int i = first; i < first + kBlock; ++i)
+            merge(&block, Run{i, i, i, i});
+        blocks_.push_back(block);
+    }
+}
+
+template <typename F>
+void RxRSSIvsTimeGraph::forEachRun(F f) const
+{
+    for (const Run& b : blocks_)
+        f(b);
+    for (int i = int(blocks_.size()) * kBlock; i < int(xs_.size()); ++i)
+        f(Run{i, i, i, i});
+}
+
+int RxRSSIvsTimeGraph::DrawCurves(QPainter* p)
+{
+    const int n = RssiTrace->count();
+    const int columns = std::max(1, GraphAria.width());
+    if (n <= 4 * columns || !(XMax > XMin))
+        return DGraph::DrawCurves(p);
+    refreshBlocks();
+
+    const double perX = columns / (XMax - XMin);
+    const double* x = xs_.data();
+    auto columnOf = [&](int i) { return std::clamp(static_cast<int>((x[i] - XMin) * perX), -1, columns + 1); };
+    std::vector<int> keep;
+    keep.reserve(static_cast<size_t>(4 * columns + 8));
+    Run group{-1, -1, -1, -1};
+    int groupColumn = 0;
+    auto flush = [&] {
+        if (group.first < 0)
+            return;
+        int order[] = {group.first, group.lo, group.hi, group.last};
+        std::sort(std::begin(order), std::end(order));
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || order[k] != order[k - 1])
+                keep.push_back(order[k]);
+        group = Run{-1, -1, -1, -1};
+    };
+    auto add = [&](const Run& r) {
+        const int column = columnOf(r.first);
+        if (group.first >= 0 && column != groupColumn)
+            flush();
+        groupColumn = column;
+        merge(&group, r);
+    };
+    forEachRun([&](const Run& r) {
+        // A block that spans columns is taken point by point.
+        if (columnOf(r.first) == columnOf(r.last)) {
+            add(r);
+            return;
+        }
+        for (int i = r.first; i <= r.last; ++i)
+            add(Run{i, i, i, i});
+    });
+    flush();
+
+    // The line as the trace draws it, through the kept points.
+    const QRect& r = GraphAria;
+    const double sx = dgraph::ratio(r.right() + 1 - r.left(), XMax - XMin);
+    const double sy = dgraph::ratio(r.bottom() + 1 - r.top(), Y1Max - Y1Min);
+    auto pixel = [&](int i) {
+        return QPoint(dgraph::toPixel(r.left() + (xs_[size_t(i)] - XMin) * sx),
+                      dgraph::toPixel(r.bottom() - (ys_[size_t(i)] - Y1Min) * sy));
+    };
+    std::vector<QPoint> line;
+    line.reserve(keep.size());
+    for (int k : keep)
+        line.push_back(pixel(k));
+    D3RangeTrace& t = *RssiTrace;
+    p->setPen(QPen(t.Color, t.Width, Qt::SolidLine));
+    p->drawPolyline(line.data(), int(line.size()));
+    // Its markers on the (first) lowest and highest point, without text.
+    if (t.ShowSpecialPoints != 0) {
+        Run all{-1, -1, -1, -1};
+        forEachRun([&](const Run& run) { merge(&all, run); });
+        const QPoint lo = pixel(all.lo), hi = pixel(all.hi);
+        t.PaintSpecialPoint(lo.x(), lo.y(), QString(), t.GetMarkColor(ys_[size_t(all.lo)]), r, p, 1);
+        t.PaintSpecialPoint(hi.x(), hi.y(), QString(), t.GetMarkColor(ys_[size_t(all.hi)]), r, p, 0);
+    }
+    return 0;
+}
+
 int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
 {
     RssiTrace->XUnits = " sec";
@@ -111,8 +227,11 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
     limitLine(E, QColor(255, 255, 0));
 
     if (RssiTrace->count() > 1) {
-        double minY = 0, minX = 0, maxY = 0, maxX = 0;
-        RssiTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+        refreshBlocks();
+        Run all{-1, -1, -1, -1};
+        forEachRun([&](const Run& r) { merge(&all, r); });
+        const double minY = ys_[size_t(all.lo)], minX = xs_[size_t(all.lo)];
+        const double maxY = ys_[size_t(all.hi)], maxX = xs_[size_t(all.hi)];
         auto text = [](const char* head, double y, double x) {
             return head + QString::number(y, 'f', 1) + "dBm" + " @ " + QString::number(x, 'f', 1) + " sec";
         };
@@ -124,65 +243,5 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
         p->setPen(QPen(RssiTrace->GetMarkColor(maxY)));
         p->drawText(width() - 10 - p->fontMetrics().horizontalAdvance(maxText), baseline, maxText);
     }
-    return 0;
-}
-
-int RxRSSIvsTimeGraph::DrawCurves(QPainter* p)
-{
-    const int n = RssiTrace->count();
-    const int columns = std::max(1, GraphAria.width());
-    if (n <= 4 * columns || !(XMax > XMin))
-        return DGraph::DrawCurves(p);
-
-    const D3RangeTrace& t = *RssiTrace;
-    D3RangeTrace shown;
-    shown.ColorSchemeId = t.ColorSchemeId;
-    shown.Color = t.Color;
-    shown.Width = t.Width;
-    shown.MarkColor = t.MarkColor;
-    shown.SpecialPointOutlineColor = t.SpecialPointOutlineColor;
-    shown.PassColor = t.PassColor;
-    shown.MarginalColor = t.MarginalColor;
-    shown.FailColor = t.FailColor;
-    shown.AuxColor = t.AuxColor;
-    shown.Axis = t.Axis;
-    shown.ShowSpecialPoints = t.ShowSpecialPoints;
-    shown.SpecialPointMode = t.SpecialPointMode;
-    shown.LabelPrefix = t.LabelPrefix;
-    shown.YUnits = t.YUnits;
-    shown.XUnits = t.XUnits;
-    shown.XPrecision = t.XPrecision;
-    shown.YPrecision = t.YPrecision;
-    shown.Limit1 = t.Limit1;
-    shown.Limit2 = t.Limit2;
-
-    const double perX = columns / (XMax - XMin);
-    auto columnOf = [&](const DPoint* pt) {
-        return std::clamp(static_cast<int>((pt->X - XMin) * perX), -1, columns + 1);
-    };
-    std::vector<int> keep;
-    keep.reserve(static_cast<size_t>(4 * columns + 8));
-    int i = 0;
-    while (i < n) {
-        const int column = columnOf(t.at(i));
-        int lo = i, hi = i, last = i;
-        for (int j = i + 1; j < n && columnOf(t.at(j)) == column; ++j) {
-            const double y = t.at(j)->Y;
-            if (y < t.at(lo)->Y)
-                lo = j;
-            if (y > t.at(hi)->Y)
-                hi = j;
-            last = j;
-        }
-        int group[] = {i, lo, hi, last};
-        std::sort(std::begin(group), std::end(group));
-        for (int k = 0; k < 4; ++k)
-            if (k == 0 || group[k] != group[k - 1])
-                keep.push_back(group[k]);
-        i = last + 1;
-    }
-    for (int k : keep)
-        shown.append(new DPoint(t.at(k)->X, t.at(k)->Y));
-    shown.Draw(GraphAria, XMin, XMax, Y1Min, Y1Max, p);
     return 0;
 }
