@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -58,14 +59,13 @@ void DAS_Tx_Form::show()
     Active = true;
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "TX Generator", "TxGenerator");
-    // Changing the range may move the spin box's value, which reaches
-    // TimeChanged: the duration is taken before.
-    const int minutes = TestMinutes;
-    slid_Timer->setMaximum(MinutesMax);
-    slid_Timer->setMinimum(MinutesMin);
-    slid_Timer->setSingleStep(MinutesStep);
-    TestMinutes = minutes;
-    slid_Timer->setValue(TestMinutes);
+    {
+        // The duration is TestMinutes: a value the new range moves is not taken.
+        const QSignalBlocker quiet(slid_Timer);
+        slid_Timer->setMaximum(MinutesMax);
+        slid_Timer->setMinimum(MinutesMin);
+        slid_Timer->setSingleStep(MinutesStep);
+    }
     UpdateScreen();
     QWidget::show();
     TickTimer->start(500);
@@ -75,7 +75,11 @@ void DAS_Tx_Form::UpdateScreen()
 {
     btn_Frequency->setText(QString::number(ToneFreq, 'f', 1) + " MHz");
     btn_Power->setText(QString::number(TonePower, 'f', 1) + " dBm");
-    slid_Timer->setValue(TestMinutes);
+    {
+        // The spin box shows the duration; only the user's changes reach TimeChanged.
+        const QSignalBlocker quiet(slid_Timer);
+        slid_Timer->setValue(TestMinutes);
+    }
     QApplication::processEvents();
     if (TxOn) {
         btn_StartTest->hide();
