@@ -76,14 +76,3 @@ QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
     p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
     return pm;
 }
-
-QPixmap DAS_RfOnPicture(QSize size)
-{
-    QPixmap pm(size);
-    pm.fill(QColor(220, 0, 0));
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pm.rect(), Qt::AlignCenter, "RF ON");
-    return pm;
-}

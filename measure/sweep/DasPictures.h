@@ -13,5 +13,3 @@ enum class DasMenuIcon {
 
 // A menu picture: the drawing in the upper square, the caption below it.
 QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size);
-// "RF ON" in white on red.
-QPixmap DAS_RfOnPicture(QSize size);
