@@ -278,6 +278,22 @@ TEST_F(DasRx, HardwareFaultsNeverStopTheReadings)
     level(-95.0, -95.0);
 }
 
+TEST_F(DasRx, TuningFaultsLeaveTheScreenReading)
+{
+    for (const char* fault : {"rxfreq ERROR 5", "rxfreq empty", "rxfreq few", "rxnos Error busy", "rxnos empty"}) {
+        SCOPED_TRACE(fault);
+        ASSERT_EQ(sim.send(std::string("sim.fault ") + fault), "OK");
+        open();
+        EXPECT_EQ(rx->RxFreq, 706.0);
+        EXPECT_EQ(rx->btn_RxFreq->text(), "706.0 MHz");
+        const size_t from = mark();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(since(from), "get:rxmagangfwdrev\n") >= 2; }, 3000));
+        rx->btn_Exit_Clicked();
+        EXPECT_FALSE(rx->isVisible());
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+    }
+}
+
 // The graph alone: the strip and limit lines follow the meter's limits, the
 // texts need two points.
 TEST(RxRSSIGraph, MeterLimitsMoveTheStripAndMinMaxNeedTwoPoints)
