@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 
