@@ -1,31 +1,13 @@
 #include "measure/distance/CableLossGraph.h"
 
 #include "core/Global.h"
-#include "platform/DevicePath.h"
+#include "measure/distance/DistanceGraphTools.h"
 #include "toolkit/DRangeTrace.h"
 
-#include <QImage>
 #include <QPainter>
 
 #include <cstdio>
 
-namespace {
-
-// A picture of "/pim/img" centred vertically on the widget at x; a missing
-// file draws nothing.
-void drawAxisPicture(QPainter* p, const char* file, int x, int widgetHeight)
-{
-    const QImage img(QString::fromStdString(platform::devicePath(file)));
-    if (!img.isNull())
-        p->drawImage(x, (widgetHeight - img.height()) / 2, img);
-}
-
-const char* schemePicture(int scheme, const char* screen, const char* report)
-{
-    return scheme == 1 ? screen : scheme == 2 ? report : nullptr;
-}
-
-}  // namespace
 
 // ---- CableLossGraph ----------------------------------------------------------------
 
@@ -72,29 +54,20 @@ void CableLossGraph::ConfigY1Scale()
     emit ConfigYAxis();
 }
 
-QRect CableLossGraph::GridRect(const QRect& plot, int xDivisions, int yDivisions)
-{
-    const int xStep = (plot.right() - plot.left()) / xDivisions;
-    const int yStep = (plot.bottom() - plot.top()) / yDivisions;
-    const int width = xDivisions * xStep;
-    const int offset = (plot.right() + 1 - plot.left() - width) / 2;
-    return QRect(QPoint(plot.left() + offset, plot.top()),
-                 QPoint(plot.left() + offset + width, plot.top() + yDivisions * yStep));
-}
-
 int CableLossGraph::DrawGrid(QPainter* p)
 {
     const QRect plot = PlotArea;
-    const QRect grid = GridRect(plot, XDivisions, YDivisions);
+    const QRect grid = DGT_GridRect(*this);
 
     p->fillRect(40, grid.top() - 10, grid.left() - 40, grid.bottom() + 21 - grid.top(), Qt::white);
-    if (const char* picture =
-            schemePicture(ColorSchemeId, "/pim/img/CableLossdB_1.bmp", "/pim/img/CableLossdB_2.bmp"))
-        drawAxisPicture(p, picture, 15, height());
+    if (ColorSchemeId == 1)
+        DGT_DrawPicture(p, "/pim/img/CableLossdB_1.bmp", 15);
+    else if (ColorSchemeId == 2)
+        DGT_DrawPicture(p, "/pim/img/CableLossdB_2.bmp", 15);
 
     double avg = 0.0, min = 0.0, max = 0.0;
-    if (Trace->GetAvgMinMax(&avg, &min, &max) == 0 && Y1Max != Y1Min) {
-        const int y = static_cast<int>(grid.bottom() - (avg - Y1Min) * (grid.bottom() + 1 - grid.top()) / (Y1Max - Y1Min));
+    if (Trace->GetAvgMinMax(&avg, &min, &max) == 0) {
+        const int y = DGT_RowOf(grid, avg, Y1Min, Y1Max);
         p->setPen(QPen(Trace->Color, 1, Qt::DashLine));
         p->drawLine(grid.left() - 3, y, plot.right() - 2, y);
         if (LimitLineWidth > 1)
@@ -109,24 +82,27 @@ int CableLossGraph::DrawGrid(QPainter* p)
 
 CLoss_Graph::CLoss_Graph(QWidget* parent, const char* name, Qt::WindowFlags flags) : DTX_Graph(parent, name, flags) {}
 
+int CLoss_Graph::Paint(QString file, int a, int b, int updateMarkers)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    ClearTraces();
+    TraceLayout = (ShowPIM ? 1 : 0) + (ShowRLoss ? 2 : 0);
+    if (ShowPIM)
+        AddTrace(PIMTrace, 1);
+    if (ShowRLoss)
+        AddTrace(RLossTrace, 2);
+    return DGraph::Paint(file, a, b, updateMarkers);
+}
+
 int CLoss_Graph::Paint(QString file)
 {
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        ClearTraces();
-        TraceLayout = (ShowPIM ? 1 : 0) + (ShowRLoss ? 2 : 0);
-        if (ShowPIM)
-            AddTrace(PIMTrace, 1);
-        if (ShowRLoss)
-            AddTrace(RLossTrace, 2);
-    }
-    return DGraph::Paint(file, 1, 0, 1);
+    return Paint(file, 1, 0, 1);
 }
 
 int CLoss_Graph::DrawGrid(QPainter* p)
 {
     const QRect plot = PlotArea;
-    const QRect grid = CableLossGraph::GridRect(plot, XDivisions, YDivisions);
+    const QRect grid = DGT_GridRect(*this);
 
     // The DTX graph puts the return-loss scale on the right only when both
     // traces show; here it is always there, so its drawing runs as if both did.

@@ -23,10 +23,6 @@ public:
     // Empties the trace and paints the graph on the screen.
     virtual void Clear();
 
-    // The grid as the base lays it out: whole-pixel cells, centred across the
-    // plot, from the plot's top.
-    static QRect GridRect(const QRect& plot, int xDivisions, int yDivisions);
-
     D2RangeTrace* Trace;
 
 signals:
@@ -39,9 +35,10 @@ class CLoss_Graph : public DTX_Graph {
 public:
     CLoss_Graph(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
 
-    using DTX_Graph::Paint;
-    // Lists the PIM trace on axis 1 and the return-loss trace on axis 2 by
-    // their show flags and paints (empty file: on the screen).
+    // Every paint lists the PIM trace on axis 1 and the return-loss trace on
+    // axis 2 by their show flags.
+    int Paint(QString file, int, int, int updateMarkers) override;
+    // An empty file paints on the screen, otherwise the report image.
     int Paint(QString file) override;
     // The DTX graph's drawing, with the return-loss scale strip and picture
     // always on the right and the scale numbers of a hidden trace covered.

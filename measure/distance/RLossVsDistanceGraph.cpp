@@ -1,11 +1,9 @@
 #include "measure/distance/RLossVsDistanceGraph.h"
 
 #include "core/Global.h"
-#include "measure/distance/CableLossGraph.h"
-#include "platform/DevicePath.h"
+#include "measure/distance/DistanceGraphTools.h"
 #include "toolkit/DRangeTrace.h"
 
-#include <QImage>
 #include <QPainter>
 
 RLossVsDistanceGraph::RLossVsDistanceGraph(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -70,16 +68,11 @@ int RLossVsDistanceGraph::SetDistanceUnits(int units)
 int RLossVsDistanceGraph::DrawGrid(QPainter* p)
 {
     const QRect plot = PlotArea;
-    const QRect grid = CableLossGraph::GridRect(plot, XDivisions, YDivisions);
+    const QRect grid = DGT_GridRect(*this);
     Trace->XUnits = DistanceUnits == 1 ? " m" : " feet";
 
-    auto rowOf = [&](double v) {
-        if (Y1Max == Y1Min)
-            return grid.bottom();
-        return static_cast<int>(grid.bottom() - (v - Y1Min) * (grid.bottom() - grid.top() + 1) / (Y1Max - Y1Min));
-    };
-    const int yFail = rowOf(Trace->Limit1);
-    const int yPass = rowOf(Trace->Limit2);
+    const int yFail = DGT_RowOf(grid, Trace->Limit1, Y1Min, Y1Max);
+    const int yPass = DGT_RowOf(grid, Trace->Limit2, Y1Min, Y1Max);
     const int barWidth = grid.left() - 29;
     auto band = [&](int top, int bottom, const QColor& c) {
         if (barWidth > 0 && bottom >= top)
@@ -89,9 +82,7 @@ int RLossVsDistanceGraph::DrawGrid(QPainter* p)
     band(yFail + 1, yPass, QColor(255, 255, 0));
     band(yPass + 1, grid.bottom() + 10, QColor(0, 255, 0));
 
-    const QImage picture(QString::fromStdString(platform::devicePath("/pim/img/RLossdB.bmp")));
-    if (!picture.isNull())
-        p->drawImage(8, (height() - picture.height()) / 2, picture);
+    DGT_DrawPicture(p, "/pim/img/RLossdB.bmp", 8);
 
     DGraph::DrawGrid(p);
 
@@ -119,13 +110,7 @@ int RLossVsDistanceGraph::DrawAntenna(QPainter* p)
     int x = 0;
     if (ConvertXValueToLocation(AntennaDistance, &x) != 0)
         return 0;
-    const int top = PlotArea.top();
-    p->setPen(QPen(Qt::white, 1));
-    p->drawLine(x, top, x - 12, top - 12);
-    p->drawLine(x, top, x + 12, top - 12);
-    p->drawLine(x, top, x, top - 12);
-    p->setPen(QPen(Qt::white, 1, Qt::DashLine));
-    p->drawLine(x, top, x, PlotArea.bottom());
+    DGT_DrawAntennaMark(p, x, PlotArea.top(), PlotArea.bottom(), Qt::white);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "measure/distance/RLossVsDistance_Form.h"
 
 #include "core/Global.h"
+#include "measure/distance/ConfigRLossvsDistance_Form.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
@@ -125,8 +126,10 @@ RLossVsDistance_Form::~RLossVsDistance_Form()
 
 bool RLossVsDistance_Form::planUsable() const
 {
-    return NumberOfFreqPoints >= 1 && NumberOfFreqPoints <= VNA_CalTracePoints && RxFreqStep > 0.0 &&
-           CableVelocity > 0.0;
+    // The model table's receive range, and the points the set-up dialog
+    // chose within the calibration's capacity.
+    return RxBandMaxFreq > RxBandMinFreq && RxFreqStep > 0.0 && NumberOfFreqPoints >= 1 &&
+           NumberOfFreqPoints <= VNA_CalTracePoints && CableVelocity > 0.0;
 }
 
 double RLossVsDistance_Form::displayDistance(double metres) const
@@ -510,12 +513,12 @@ void RLossVsDistance_Form::btn_RefreshClicked()
 
 void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
 {
-    if (!REFL_CheckPlan(planUsable() ? NumberOfFreqPoints : 0, RxFreqStep, VNA_CalTracePoints))
-        return;
     if (NeedsCalibration) {
         MSGBOX_Show(MsgBox::Warning, "Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
+    if (!REFL_CheckPlan(planUsable() ? NumberOfFreqPoints : 0, RxFreqStep, VNA_CalTracePoints))
+        return;
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
     if (!slot.claimed()) {
         REFL_ShowBusy();
@@ -577,6 +580,35 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
 void RLossVsDistance_Form::Start()
 {
     printf("RLossVsDistance_Form::Start()[832]\n");
+    int result;
+    {
+        ConfigRLossvsDistance_Form dialog(this, "ConfigRLossvsDistance");
+        dialog.RxBandMinFreq = RxBandMinFreq;
+        dialog.RxBandMaxFreq = RxBandMaxFreq;
+        dialog.MinRxFreqStep = MinRxFreqStep;
+        dialog.RxFreqStepIncrement = RxFreqStepIncrement;
+        dialog.StartRxFreq = RxBandMinFreq;
+        dialog.StopRxFreq = EndRxFreq;
+        dialog.RxFreqStep = RxFreqStep;
+        dialog.CablePartNumber = CablePartNumber;
+        dialog.CableRelVelocity = CableVelocity;
+        dialog.CableLoss = CableLoss;
+        dialog.NeedsCalibration = NeedsCalibration;
+        result = dialog.exec();
+        if (result == 1 || result == 2) {
+            StartRxFreq = dialog.StartRxFreq;
+            EndRxFreq = dialog.StopRxFreq;
+            RxFreqStep = dialog.RxFreqStep;
+            CablePartNumber = dialog.CablePartNumber;
+            CableVelocity = dialog.CableRelVelocity;
+            CableLoss = dialog.CableLoss;
+            NumberOfFreqPoints = dialog.NumberOfPoints;
+        }
+    }
+    if (result == 1)
+        Calibrate();
+    else if (result == 2)
+        Start__(1, true, true);
 }
 
 // ---- Set-up section -----------------------------------------------------------------

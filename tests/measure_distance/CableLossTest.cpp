@@ -14,6 +14,7 @@
 #include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/CableLossGraph.h"
+#include "measure/distance/DistanceGraphTools.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
@@ -425,7 +426,7 @@ TEST_F(CableLoss, GraphDrawsTheAverageLineAndTheTitlePicture)
     ASSERT_EQ(graph.Paint("/pim/reports/temp/closs.png", 1, 0, 1), 0);
     const QImage image(QString::fromStdString(root.host("/pim/reports/temp/closs.png")));
     ASSERT_FALSE(image.isNull());
-    const QRect grid = CableLossGraph::GridRect(graph.PlotArea, 10, 6);
+    const QRect grid = DGT_GridRect(graph);
     double avg = 0, mn = 0, mx = 0;
     ASSERT_EQ(graph.Trace->GetAvgMinMax(&avg, &mn, &mx), 0);
     const int y = int(grid.bottom() - avg * (grid.bottom() + 1 - grid.top()) / 12.0);
@@ -466,7 +467,7 @@ TEST_F(CableLoss, CLossGraphListsItsTracesAndRenders)
     EXPECT_EQ(graph.RLossTrace->Axis, 2);
     const QImage image(QString::fromStdString(root.host("/pim/reports/temp/dist.png")));
     ASSERT_FALSE(image.isNull());
-    const QRect grid = CableLossGraph::GridRect(graph.PlotArea, graph.XDivisions, graph.YDivisions);
+    const QRect grid = DGT_GridRect(graph);
     for (int x = 30; x < grid.left() - 1; x += 3)
         EXPECT_EQ(image.pixel(x, grid.center().y()), graph.BackgroundColor.rgb()) << x;
 

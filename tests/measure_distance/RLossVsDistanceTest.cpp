@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -520,4 +521,75 @@ TEST_F(OldDistanceToFault, GraphBarTitlesAndUnits)
     EXPECT_EQ(img.pixelColor(31, rowOf(-12.5)), QColor(255, 255, 0));
     EXPECT_EQ(img.pixelColor(31, rowOf(-30.0)), QColor(0, 255, 0));
     EXPECT_EQ(graph.Trace->XUnits, " m");
+}
+
+// Start opens the set-up dialog with the model's plan (N = 121 on ID 301's
+// range, 226 on ID 308's); Exit takes nothing back, Calibrate takes the plan
+// and calibrates, Start (enabled once calibrated) measures. The loss keypad
+// of the dialog takes 0 to 1000 dB per 100 ft.
+TEST_F(OldDistanceToFault, SetUpDialogPlanAndResults)
+{
+    screen->NumberOfFreqPoints = 0;
+    screen->show();
+    struct Seen {
+        QString points, loss, stop;
+        bool cableShown = true, lossShown = false, startEnabled = true;
+    };
+    auto openDialog = [&](const char* button, Seen* seen, std::function<void(QWidget*)> more = {}) {
+        answerModal("ConfigRLossvsDistance", [=](QWidget* d) {
+            seen->points = d->findChild<QLabel*>("lbl_Reselution")->text();
+            seen->stop = d->findChild<QLabel*>("lbl_StopFreq")->text();
+            seen->loss = d->findChild<QPushButton*>("btn_Loss")->text();
+            seen->cableShown = d->findChild<QWidget*>("btn_Cable")->isVisible();
+            seen->lossShown = d->findChild<QWidget*>("btn_Loss")->isVisible();
+            seen->startEnabled = d->findChild<QWidget*>("btn_StartPlot")->isEnabled();
+            if (more)
+                more(d);
+            clickButton(d, button);
+        });
+        QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    };
+
+    screen->RxBandMinFreq = 698.0;
+    screen->RxBandMaxFreq = 722.0;
+    Seen seen301;
+    openDialog("btn_Exit", &seen301);
+    EXPECT_EQ(seen301.points, "Number Of Points :121");
+    EXPECT_EQ(seen301.stop, "Stop Rx Frequency: 722.0 MHz");
+    EXPECT_EQ(seen301.loss, "1.5 dB");
+    EXPECT_FALSE(seen301.cableShown);
+    EXPECT_TRUE(seen301.lossShown);
+    EXPECT_FALSE(seen301.startEnabled);
+    EXPECT_EQ(screen->NumberOfFreqPoints, 0);  // Exit takes nothing back
+
+    screen->RxBandMinFreq = 703.0;
+    screen->RxBandMaxFreq = 748.0;
+    Seen seen308;
+    QString keypad;
+    openDialog("btn_Cal", &seen308, [&](QWidget* d) {
+        answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+            keypad = Gp_NumericKeyPad->windowTitle() + "|" + Gp_NumericKeyPad->lbl_Units->text();
+            Gp_NumericKeyPad->lbl_Value->setText("1001");
+            clickButton(pad, "btn_Ent");  // refused
+            Gp_NumericKeyPad->lbl_Value->setText(QString::number(LossPer100m * 0.3048));
+            clickButton(pad, "btn_Ent");
+        });
+        clickButton(d, "btn_Loss");
+    });
+    EXPECT_EQ(seen308.points, "Number Of Points :226");
+    EXPECT_EQ(keypad, "Cable Loss Per 100 ft (dB)|dB");
+    EXPECT_EQ(screen->NumberOfFreqPoints, 226);
+    EXPECT_EQ(screen->EndRxFreq, 748.0);
+    EXPECT_NEAR(screen->CableLoss, LossPer100m * 0.3048, 1e-9);
+    ASSERT_FALSE(screen->NeedsCalibration);
+    line();
+
+    screen->DistanceUnits = 1;
+    screen->AntennaDistance = 400.0;
+    Seen again;
+    openDialog("btn_StartPlot", &again);
+    EXPECT_TRUE(again.startEnabled);
+    ASSERT_TRUE(screen->HaveResult);
+    EXPECT_NEAR(peak().first, ReflectorM, 1.0);
+    EXPECT_NEAR(peak().second, -ReflectorRL, 0.15);
 }
