@@ -210,19 +210,20 @@ void RLossVsDistance_Form::ToRemote()
 
 void RLossVsDistance_Form::DistToFault_Clicked()
 {
-    if (!rbtn_DTF->isChecked())
-        return;
-    rbtn_RLoss->setChecked(false);
-    DisplayMode = 3;
-    UpdateScreen();
+    chooseDisplay(rbtn_DTF, rbtn_RLoss, 3);
 }
 
 void RLossVsDistance_Form::RLoss_Cliked()
 {
-    if (!rbtn_RLoss->isChecked())
+    chooseDisplay(rbtn_RLoss, rbtn_DTF, 1);
+}
+
+void RLossVsDistance_Form::chooseDisplay(QRadioButton* chosen, QRadioButton* other, int mode)
+{
+    if (!chosen->isChecked())
         return;
-    rbtn_DTF->setChecked(false);
-    DisplayMode = 1;
+    other->setChecked(false);
+    DisplayMode = mode;
     UpdateScreen();
 }
 
@@ -630,20 +631,21 @@ bool velocity(double v) { return v > 0.0 && v <= 1.0; }
 
 }  // namespace
 
-int RLossVsDistance_Form::SaveSetUpData()
+void RLossVsDistance_Form::writeSetUpKeys(bool withPoints)
 {
     INI_WriteSection(kSection);
     INI_WriteKeyValueInt("Metric", DistanceUnits);
     INI_WriteKeyValueDouble("RxFreqStep", RxFreqStep);
     INI_WriteKeyValueDouble("StartRxFreq", StartRxFreq);
     INI_WriteKeyValueDouble("EndRxFreq", EndRxFreq);
+    if (withPoints)
+        INI_WriteKeyValueInt("NumberOfFreqPoints", NumberOfFreqPoints);
     INI_WriteKeyValue("CablePartNumber", CablePartNumber.toUtf8().constData());
     INI_WriteKeyValueDouble("CableRelVelocity", CableVelocity);
     INI_WriteKeyValueDouble("AntennaDistance", AntennaDistance);
-    return 0;
 }
 
-int RLossVsDistance_Form::LoadSetUpData()
+void RLossVsDistance_Form::readSetUpKeys(bool withPoints)
 {
     int metric;
     if (INI_GetInt(kSection, "Metric", &metric) == 0 && (metric == 0 || metric == 1))
@@ -651,11 +653,26 @@ int RLossVsDistance_Form::LoadSetUpData()
     readDouble("RxFreqStep", &RxFreqStep, positive);
     readDouble("StartRxFreq", &StartRxFreq, anyValue);
     readDouble("EndRxFreq", &EndRxFreq, anyValue);
+    int points;
+    if (withPoints && INI_GetInt(kSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 &&
+        points <= RLOSS_MaxPoints)
+        NumberOfFreqPoints = points;
     readDouble("CableRelVelocity", &CableVelocity, velocity);
     char text[260];
     if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
         CablePartNumber = QString::fromUtf8(text);
     readDouble("AntennaDistance", &AntennaDistance, anyValue);
+}
+
+int RLossVsDistance_Form::SaveSetUpData()
+{
+    writeSetUpKeys(false);
+    return 0;
+}
+
+int RLossVsDistance_Form::LoadSetUpData()
+{
+    readSetUpKeys(false);
     Graph->SetDistanceUnits(DistanceUnits);
     Graph->Clear();
     UpdateScreen();
@@ -664,15 +681,7 @@ int RLossVsDistance_Form::LoadSetUpData()
 
 int RLossVsDistance_Form::SaveSetUpAndCalData(const char* name)
 {
-    INI_WriteSection(kSection);
-    INI_WriteKeyValueInt("Metric", DistanceUnits);
-    INI_WriteKeyValueDouble("RxFreqStep", RxFreqStep);
-    INI_WriteKeyValueDouble("StartRxFreq", StartRxFreq);
-    INI_WriteKeyValueDouble("EndRxFreq", EndRxFreq);
-    INI_WriteKeyValueInt("NumberOfFreqPoints", NumberOfFreqPoints);
-    INI_WriteKeyValue("CablePartNumber", CablePartNumber.toUtf8().constData());
-    INI_WriteKeyValueDouble("CableRelVelocity", CableVelocity);
-    INI_WriteKeyValueDouble("AntennaDistance", AntennaDistance);
+    writeSetUpKeys(true);
     const std::string calFile = std::string(name ? name : "") + ".DTPCal";
     if (NeedsCalibration || !name) {
         INI_WriteKeyValueInt("CalDataAvailable", 0);
@@ -697,20 +706,8 @@ int RLossVsDistance_Form::SaveSetUpAndCalData(const char* name)
 
 int RLossVsDistance_Form::LoadSetUpAndCalData(const char*)
 {
-    int metric;
-    if (INI_GetInt(kSection, "Metric", &metric) == 0 && (metric == 0 || metric == 1))
-        DistanceUnits = metric;
-    readDouble("RxFreqStep", &RxFreqStep, positive);
-    readDouble("StartRxFreq", &StartRxFreq, anyValue);
-    readDouble("EndRxFreq", &EndRxFreq, anyValue);
-    int points;
-    if (INI_GetInt(kSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 && points <= RLOSS_MaxPoints)
-        NumberOfFreqPoints = points;
-    readDouble("CableRelVelocity", &CableVelocity, velocity);
+    readSetUpKeys(true);
     char text[260];
-    if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
-        CablePartNumber = QString::fromUtf8(text);
-    readDouble("AntennaDistance", &AntennaDistance, anyValue);
     int available = 0, calibrated = 0;
     INI_GetInt(kSection, "CalDataAvailable", &available);
     const bool haveCalibrated = INI_GetInt(kSection, "Calibrated", &calibrated) == 0;

@@ -16,6 +16,7 @@
 
 class ConfigScale3Range_Form;
 class PIMvsTimeConfig_Form;
+class QRadioButton;
 class QTimer;
 class RLossVsDistanceGraph;
 
@@ -146,6 +147,11 @@ protected:
 
 private:
     bool planUsable() const;
+    void chooseDisplay(QRadioButton* chosen, QRadioButton* other, int mode);
+    // The section's keys but the calibration ones (NumberOfFreqPoints with
+    // withPoints); reading leaves a member whose key is missing or unusable.
+    void writeSetUpKeys(bool withPoints);
+    void readSetUpKeys(bool withPoints);
     // The graph again after a change of unit or antenna.
     void redrawDistance();
     double displayDistance(double metres) const;

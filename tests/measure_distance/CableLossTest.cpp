@@ -5,6 +5,7 @@
 // refusals, and the graph's drawing.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -45,54 +46,6 @@ struct CableModel {
 const CableModel k301{301, 698.0, 722.0, 25};
 const CableModel k305{305, 1710.0, 1785.0, 76};
 
-struct Box {
-    std::string caption, text;
-};
-
-// Answers every box the screen raises while it lives: the shared OK box
-// (noted, the port switched by its prompt, OK) and the sweep's progress box
-// (Cancel when the sweep of the standard named in cancelDuring runs).
-class Answerer {
-public:
-    Answerer(const HwSim& sim) : sim_(sim)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    std::vector<Box> boxes;
-    std::string cancelDuring;  // "load", "open" or "short"
-    bool cancelled = false;
-    std::function<void()> onPrompt;
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (modal->objectName() == "Warining OK") {
-            const QString text = modal->findChild<QLabel*>("lbl_Message")->text();
-            boxes.push_back({modal->windowTitle().toStdString(), text.toStdString()});
-            for (const char* port : {"Load", "Open", "Short"})
-                if (text == QString("Connect %1 Std.").arg(port)) {
-                    current_ = QString(port).toLower().toStdString();
-                    EXPECT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": ")" + current_ + "\"}}"), "OK");
-                }
-            if (onPrompt)
-                onPrompt();
-            clickButton(modal, "btn_OK");
-        } else if (modal->objectName() == "Sweep Progress" && !cancelled && !cancelDuring.empty() &&
-                   current_ == cancelDuring) {
-            cancelled = true;
-            clickButton(modal, "btn_Cancel");
-        }
-    }
-    const HwSim& sim_;
-    QTimer timer_;
-    std::string current_;
-};
-
 std::string cableScenario(int model, double lengthM, double lossPer100m)
 {
     return R"({"cable": {"model": )" + std::to_string(model) + R"(, "loss_db_per_100m": )" +
@@ -113,7 +66,7 @@ protected:
         MSGBOX_CreateSharedBoxes();
         screen = std::make_unique<CLoss_Form>(nullptr, "CLoss", Qt::Window);
         load(k301);
-        answers = std::make_unique<Answerer>(sim);
+        answers = std::make_unique<SweepBoxAnswerer>(sim);
     }
     void TearDown() override
     {
@@ -147,11 +100,7 @@ protected:
         ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
     }
     size_t mark() const { return sim.requests().size(); }
-    int count(size_t from, const std::string& key) const
-    {
-        const auto r = sim.requests(from);
-        return int(std::count_if(r.begin(), r.end(), [&](const std::string& s) { return s.rfind(key, 0) == 0; }));
-    }
+    int count(size_t from, const std::string& key) const { return countRequests(sim, from, key); }
     std::vector<double> losses() const
     {
         std::vector<double> out;
@@ -167,7 +116,7 @@ protected:
     Generator generator;
     Receiver receiver;
     std::unique_ptr<CLoss_Form> screen;
-    std::unique_ptr<Answerer> answers;
+    std::unique_ptr<SweepBoxAnswerer> answers;
 };
 
 }  // namespace
@@ -385,7 +334,7 @@ TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
     QTest::mouseClick(screen->btn_Cal, Qt::LeftButton);
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
     ASSERT_EQ(answers->boxes.size(), 2u);
-    for (const Box& b : answers->boxes) {
+    for (const SweepBox& b : answers->boxes) {
         EXPECT_EQ(b.caption, "Need Calibration");
         EXPECT_EQ(b.text, "No sweep plan for this model.");
     }
@@ -404,7 +353,7 @@ TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
     QTest::mouseClick(screen->btn_Cal, Qt::LeftButton);
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
     ASSERT_EQ(answers->boxes.size(), 2u);
-    for (const Box& b : answers->boxes) {
+    for (const SweepBox& b : answers->boxes) {
         EXPECT_EQ(b.caption, "Busy");
         EXPECT_EQ(b.text, "A remote sweep is running.");
     }

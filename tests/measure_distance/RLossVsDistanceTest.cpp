@@ -5,6 +5,7 @@
 // calibration file, failed readings and refusals, and the graph.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -40,52 +41,6 @@ namespace {
 
 constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
 
-struct Box {
-    std::string caption, text;
-};
-
-// Answers the shared OK box (noted; a calibration prompt switches the
-// simulated port) and notes every progress box.
-class Answerer {
-public:
-    explicit Answerer(const HwSim& sim) : sim_(sim)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    std::vector<Box> boxes;
-    int progressBoxes = 0;
-    bool cancel = false;
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (modal->objectName() == "Warining OK") {
-            const QString text = modal->findChild<QLabel*>("lbl_Message")->text();
-            boxes.push_back({modal->windowTitle().toStdString(), text.toStdString()});
-            for (const char* port : {"Open", "Short", "Load"}) {
-                if (text != QString("Connect %1 Std.").arg(port))
-                    continue;
-                const std::string name = QString(port).toLower().toStdString();
-                EXPECT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": ")" + name + "\"}}"), "OK");
-            }
-            clickButton(modal, "btn_OK");
-        } else if (modal->objectName() == "Sweep Progress" && modal != lastProgress_) {
-            lastProgress_ = modal;
-            ++progressBoxes;
-            if (cancel)
-                clickButton(modal, "btn_Cancel");
-        }
-    }
-    const HwSim& sim_;
-    QTimer timer_;
-    QWidget* lastProgress_ = nullptr;
-};
-
 // The scenario's model 308 reports reflections with the phase sign this
 // screen's negated storage expects.
 const char* const kScenario = R"({"cable": {"model": 308, "velocity": 0.88, "loss_db_per_100m": 5,
@@ -120,7 +75,7 @@ protected:
         s.NumberOfFreqPoints = 121;
         s.CableVelocity = 0.88;
         s.CableLoss = LossPer100m * 0.3048;  // per 100 ft
-        answers = std::make_unique<Answerer>(sim);
+        answers = std::make_unique<SweepBoxAnswerer>(sim);
     }
     void TearDown() override
     {
@@ -140,11 +95,7 @@ protected:
         line();
     }
     size_t mark() const { return sim.requests().size(); }
-    int count(size_t from, const std::string& key) const
-    {
-        const auto r = sim.requests(from);
-        return int(std::count_if(r.begin(), r.end(), [&](const std::string& s) { return s.rfind(key, 0) == 0; }));
-    }
+    int count(size_t from, const std::string& key) const { return countRequests(sim, from, key); }
     // Position and level of the highest point of the plotted trace.
     std::pair<double, double> peak() const
     {
@@ -160,7 +111,7 @@ protected:
     Generator generator;
     Receiver receiver;
     std::unique_ptr<RLossVsDistance_Form> screen;
-    std::unique_ptr<Answerer> answers;
+    std::unique_ptr<SweepBoxAnswerer> answers;
 };
 
 }  // namespace
@@ -271,16 +222,16 @@ TEST_F(OldDistanceToFault, RequestLogOfOneSweep)
 TEST_F(OldDistanceToFault, CancelAndFailedReadings)
 {
     screen->show();
-    answers->cancel = true;
+    answers->cancelDuring = "*";
     screen->Calibrate();
     EXPECT_TRUE(screen->NeedsCalibration);
-    answers->cancel = false;
+    answers->cancelDuring.clear();
     calibrate();
-    answers->cancel = true;
+    answers->cancelDuring = "*";
     screen->Start__(1, true, true);
     EXPECT_TRUE(screen->NeedsCalibration);
     EXPECT_FALSE(screen->HaveResult);
-    answers->cancel = false;
+    answers->cancelDuring.clear();
 
     calibrate();
     for (const char* fault : {"ERROR 3", "Error", "few", "empty"}) {
