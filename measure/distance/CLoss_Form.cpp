@@ -131,13 +131,11 @@ int CLoss_Form::TakeData(float (*points)[2], long sampleCount, bool showProgress
 
 int CLoss_Form::Calibrate()
 {
-    if (!REFL_CheckPlan(planUsable() ? NumberOfPoints : 0, FreqStep, VNA_CalTracePoints))
+    if (!REFL_CheckPlan(planUsable()))
         return -1;
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!slot.claimed()) {
-        REFL_ShowBusy();
+    if (!REFL_CheckClaim(slot))
         return -1;
-    }
     printf("CLoss_Form::Calibrate()\n");
     Calibrated = false;
     QApplication::processEvents();
@@ -182,17 +180,15 @@ void CLoss_Form::btn_Calibrate_Clicked()
 void CLoss_Form::btn_Start_Clicked()
 {
     Graph->Clear();
-    if (!REFL_CheckPlan(planUsable() ? NumberOfPoints : 0, FreqStep, VNA_CalTracePoints))
+    if (!REFL_CheckPlan(planUsable()))
         return;
     if (!Calibrated) {
         MSGBOX_Show(MsgBox::Warning, "Need Calibration", "Cable Loss not calibrated. Please calibrate.");
         return;
     }
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!slot.claimed()) {
-        REFL_ShowBusy();
+    if (!REFL_CheckClaim(slot))
         return;
-    }
     QApplication::processEvents();
     if (TakeData(data_, kSweepSamples, true) != 0)
         return;

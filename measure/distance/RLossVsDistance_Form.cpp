@@ -454,13 +454,11 @@ void RLossVsDistance_Form::Calibrate()
                     "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
         return;
     }
-    if (!REFL_CheckPlan(planUsable() ? NumberOfFreqPoints : 0, RxFreqStep, VNA_CalTracePoints))
+    if (!REFL_CheckPlan(planUsable()))
         return;
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!slot.claimed()) {
-        REFL_ShowBusy();
+    if (!REFL_CheckClaim(slot))
         return;
-    }
     UpdateScreen();
     Graph->Clear();
     letEventsRun();
@@ -518,13 +516,11 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
         MSGBOX_Show(MsgBox::Warning, "Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
-    if (!REFL_CheckPlan(planUsable() ? NumberOfFreqPoints : 0, RxFreqStep, VNA_CalTracePoints))
+    if (!REFL_CheckPlan(planUsable()))
         return;
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!slot.claimed()) {
-        REFL_ShowBusy();
+    if (!REFL_CheckClaim(slot))
         return;
-    }
     UpdateScreen();
     Graph->Clear();
     letEventsRun();

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
@@ -65,15 +66,16 @@ MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString
     return box;
 }
 
-bool REFL_CheckPlan(int points, double stepMHz, int maxPoints)
+bool REFL_CheckPlan(bool usable)
 {
-    if (points >= 1 && points <= maxPoints && stepMHz > 0.0)
-        return true;
-    MSGBOX_Show(MsgBox::Warning, "Need Calibration", "No sweep plan for this model.");
-    return false;
+    if (!usable)
+        MSGBOX_Show(MsgBox::Warning, "Need Calibration", "No sweep plan for this model.");
+    return usable;
 }
 
-void REFL_ShowBusy()
+bool REFL_CheckClaim(const DistanceSweepClaim& claim)
 {
-    MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    if (!claim.claimed())
+        MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    return claim.claimed();
 }

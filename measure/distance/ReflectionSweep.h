@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DistanceSweepClaim;
 class MessageWithCancelButton_Form;
 class QWidget;
 
@@ -38,11 +39,10 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
 // Object name "Sweep Progress".
 MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString& message, int points);
 
-// A plan the screens can sweep: 1 to maxPoints points and a step above 0.
-// Otherwise shows "No sweep plan for this model." (caption "Need
-// Calibration") and returns false.
-bool REFL_CheckPlan(int points, double stepMHz, int maxPoints);
+// False, after the box "No sweep plan for this model." (caption "Need
+// Calibration"), when the screen's plan is not usable.
+bool REFL_CheckPlan(bool usable);
 
-// Shows "A remote sweep is running." (caption "Busy"); the caller could not
-// take the distance sweep slot.
-void REFL_ShowBusy();
+// False, after the box "A remote sweep is running." (caption "Busy"), when
+// the claim did not take the distance sweep slot.
+bool REFL_CheckClaim(const DistanceSweepClaim& claim);
