@@ -302,7 +302,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     calibrate();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
-    for (const char* fault : {"ERROR 5", "Error", "few", "empty"}) {
+    for (const char* fault : {"ERROR 5", "Error", "few", "empty", "silent"}) {
         SCOPED_TRACE(fault);
         ASSERT_EQ(sim.send(std::string("sim.fault s11dbdeg#3 ") + fault), "OK");
         answers->boxes.clear();
