@@ -105,6 +105,8 @@ void CLoss_Form::btn_Exit_Clicked()
 
 int CLoss_Form::TakeData(float (*points)[2], long sampleCount, bool showProgress)
 {
+    if (!planUsable())
+        return -1;  // the buffer holds no more than a usable plan
     Gp_Generator->TurnOff();
     std::unique_ptr<MessageWithCancelButton_Form> box;
     if (showProgress) {

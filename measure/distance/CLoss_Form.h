@@ -25,7 +25,8 @@ public:
     void show();
 
     // One sweep of the plan into points (room for CLOSS_SweepCapacity) with
-    // a progress box: 0, -2 cancelled, -1 a failed reading (box shown).
+    // a progress box: 0, -2 cancelled, -1 a failed reading (box shown) or
+    // no usable plan (nothing sent).
     int TakeData(float (*points)[2], long sampleCount, bool showProgress);
     // The load, open and short sweeps and the correction terms: 0 when the
     // screen is calibrated afterwards, else -1 (or -2 when cancelled).

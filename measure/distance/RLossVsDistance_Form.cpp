@@ -421,6 +421,8 @@ void RLossVsDistance_Form::SetF1()
 
 int RLossVsDistance_Form::GetFreqReadingsMagRad(float (*points)[2], long sampleCount, bool showProgress)
 {
+    if (NumberOfFreqPoints < 0 || NumberOfFreqPoints > RLOSS_MaxPoints)
+        return -1;  // more than the sweep buffers hold
     std::unique_ptr<MessageWithCancelButton_Form> box;
     if (showProgress) {
         box.reset(REFL_NewProgressBox(this, "Taking Data", NumberOfFreqPoints));

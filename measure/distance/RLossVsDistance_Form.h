@@ -39,7 +39,7 @@ public:
     void SetOnIndicator(int type);
     // One sweep of N points from the receive low edge into points (phases
     // stored negated), the frequencies into SweepFreqs: 0, -2 cancelled, -1
-    // a failed reading (box shown).
+    // a failed reading (box shown) or more points than the buffers hold.
     int GetFreqReadingsMagRad(float (*points)[2], long sampleCount, bool showProgress);
     // The bar under the graph: k of n points done.
     void UpdateProgress(int k, int n);
