@@ -201,6 +201,7 @@ int GLOBAL_Initialize()
         return 1;
     };
     Gp_PIMvsDistance_Form = new PIMvsDistance_Form(nullptr, "PIM vs Distance", Qt::Window);
+    PIMvsDistance_Form::TxRxFreqRule = MODSPC_PIMvsDistance_CalculateTxAndRxFreq;
     Gp_RLossVsDistance_Form = new RLossVsDistance_Form(nullptr, "RLoss vs Distance", Qt::Window);
     Gp_DAS_Menu_Form = new DAS_Menu_Form(nullptr, "DAS Menu", Qt::Window);
     Gp_DAS_Tx_Form = new DAS_Tx_Form(nullptr, "DAS Tx", Qt::Window);

@@ -136,6 +136,8 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"PIMdBc_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
         {"PIMdBm_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},
         {"PIMdBm_2.bmp", ART_AxisTitle("PIM (dBm)", 2)},
+        {"PIM_dBc.bmp", ART_AxisTitle("PIM (dBc)", 1)},
+        {"PIM_dBm.bmp", ART_AxisTitle("PIM (dBm)", 1)},
         {"RLossdB_1.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
         {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
         {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
