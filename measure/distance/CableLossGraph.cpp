@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-
 // ---- CableLossGraph ----------------------------------------------------------------
 
 CableLossGraph::CableLossGraph(QWidget* parent, const char* name, Qt::WindowFlags flags)
