@@ -384,6 +384,20 @@ TEST_F(OldDistancePim, GraphWithTheReportScheme)
         for (int x = 8; x < 28; ++x)
             picture += img.pixelColor(x, y) != s.BackgroundColor;
     EXPECT_GT(picture, 50);
+    // "Max:" only with two points or more, in the colour of the peak's grade.
+    auto readout = [&] {
+        QImage shot(QString::fromStdString(root.host("/pim/reports/temp/old.png")));
+        shot = shot.convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 396; y < 416; ++y)
+            for (int x = 380; x < 615; ++x)
+                n += shot.pixelColor(x, y) == s.FailColor;
+        return n;
+    };
+    EXPECT_EQ(readout(), 0);
+    g.PIMTrace->append(new DPoint(20, -75));
+    ASSERT_EQ(g.Paint("/pim/reports/temp/old.png", 1, 0, 1), 0);
+    EXPECT_GT(readout(), 10);
     EXPECT_EQ(g.XTitle, "PIM vs.Distance (meters)");
     EXPECT_EQ(g.SetDistanceUnits(3), -1);
     EXPECT_EQ(g.XTitle, "Error");
