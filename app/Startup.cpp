@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/ScreenTracker.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
@@ -264,6 +265,7 @@ int KIVARO_Run(int argc, char** argv)
     // lines and replies are always written and read with a decimal point.
     setlocale(LC_NUMERIC, "C");
     quitOnSignals(app);
+    APP_InstallScreenTracker();
 
     auto* splash = new Logo_Form(nullptr, "Logo", Qt::Window | Qt::FramelessWindowHint);
     splash->show();

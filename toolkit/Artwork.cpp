@@ -143,6 +143,9 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
         {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
         {"VSWR_2.bmp", ART_AxisTitle("VSWR (:1)", 2)},
+        {"CableLossdB_1.bmp", ART_AxisTitle("Cable Loss (dB)", 1)},
+        {"CableLossdB_2.bmp", ART_AxisTitle("Cable Loss (dB)", 2)},
+        {"RLossdB.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))
