@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -29,17 +28,6 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
     pal.setColor(QPalette::ButtonText, Qt::white);
     b->setPalette(pal);
     return b;
-}
-
-QPixmap rfOnPicture()
-{
-    QPixmap pix(kPicture);
-    pix.fill(QColor(220, 0, 0));
-    QPainter p(&pix);
-    p.setPen(Qt::white);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pix.rect(), Qt::AlignCenter, "RF ON");
-    return pix;
 }
 
 }  // namespace
@@ -74,7 +62,7 @@ frm_PIMSweep::frm_PIMSweep(QWidget* parent, const char* name, Qt::WindowFlags)
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(rfOnPicture());
+    PIC_RF_On->setPixmap(PIC_RfOn(kPicture));
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture("btn_ReportPlot", 145, PicSign::Star, PicColour::Orange, "Record Plot");
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
