@@ -167,23 +167,31 @@ void PIMSweep2_Form::SetOnIndicator(int mode)
 
 // ---- Settings ---------------------------------------------------------------------
 
+int PIMSWEEP_AskPower(double current, double low, double high, double* value)
+{
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (!pad)
+        return 0;
+    pad->setValue(current);
+    pad->setUnits("dBm");
+    pad->setCap("Set Tx Power Per Channel");
+    pad->SetLimits(low, high);
+    pad->SetPrompt("Tx Power");
+    const int accepted = pad->exec() == 1 ? 1 : 0;
+    *value = pad->getValue();
+    return accepted;
+}
+
 void PIMSweep2_Form::SetP()
 {
     Stop();
     generatorOff();
     letEventsRun();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
-    KeyPad* pad = Gp_NumericKeyPad;
-    if (tp && pad) {
-        pad->setValue(tp->TargetTxPower);
-        pad->setUnits("dBm");
-        pad->setCap("Set Tx Power Per Channel");
-        if (Gp_Generator)
-            pad->SetLimits(Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower);
-        pad->SetPrompt("Tx Power");
-        pad->exec();
-        // After Esc the keypad hands back the value it was given.
-        const double value = pad->getValue();
+    if (tp && Gp_Generator) {
+        // Accepted or not, the power becomes the keypad's value.
+        double value = tp->TargetTxPower;
+        PIMSWEEP_AskPower(tp->TargetTxPower, Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower, &value);
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         if (std::isfinite(value) && value != tp->TargetTxPower)
             tp->SetTxPower(value);

@@ -46,6 +46,10 @@ int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::s
 // The IM order dialog with its order buttons only (no frequencies), the
 // current order checked: the order chosen on OK, 0 on Cancel or none.
 int PIMSWEEP_AskOrder(int current);
+// The power keypad "Set Tx Power Per Channel" (prompt "Tx Power") on the
+// test point's power within low..high dBm. The value the keypad ends with
+// (after Esc the one it was given); 1 when it was accepted, 0 on Esc.
+int PIMSWEEP_AskPower(double current, double low, double high, double* value);
 // The PIM scale dialog d on the test point's limits and units (default
 // limits -97 and -77 dBm, reference the power to a whole dB); with
 // withBuzzer also its buzzer and the default units dBc. On OK the limits

@@ -22,7 +22,6 @@
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
-#include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
@@ -339,16 +338,9 @@ void PIMSweep_Form::SetP()
 {
     Stop();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
-    KeyPad* pad = Gp_NumericKeyPad;
-    if (tp && pad) {
-        pad->setValue(tp->TargetTxPower);
-        pad->setUnits("dBm");
-        pad->setCap("Set Tx Power Per Channel");
-        pad->SetLimits(33.0, 46.0);
-        pad->SetPrompt("Tx Power");
-        if (pad->exec() == 1 && pad->getValue() != tp->TargetTxPower)
-            tp->SetTxPower(pad->getValue());
-    }
+    double value = 0.0;
+    if (tp && PIMSWEEP_AskPower(tp->TargetTxPower, 33.0, 46.0, &value) == 1 && value != tp->TargetTxPower)
+        tp->SetTxPower(value);
     btn_ReportPlot->hide();
     UpdateScreen();
 }

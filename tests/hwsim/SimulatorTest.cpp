@@ -28,6 +28,16 @@ double level(Receiver& r)
     return dBm;
 }
 
+// Both tones on at 43 dBm, 733.0 and 745.6 MHz.
+void tonesOn(Generator& g)
+{
+    g.SetFreq(1, 733.0);
+    g.SetFreq(2, 745.6);
+    g.SetTxLevel(1, 43.0);
+    g.SetTxLevel(2, 43.0);
+    g.TurnOn();
+}
+
 long getLong(const char* key)
 {
     long value = -1;
@@ -216,11 +226,7 @@ TEST(Simulator, PimOnImProductsWithBothTonesOn)
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
     Receiver r;
-    g.SetFreq(1, 733.0);
-    g.SetFreq(2, 745.6);
-    g.SetTxLevel(1, 43.0);
-    g.SetTxLevel(2, 43.0);
-    g.TurnOn();
+    tonesOn(g);
     struct Case {
         double rx;
         double dBm;
@@ -254,11 +260,7 @@ TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
               "OK");
     Generator g;
     Receiver r;
-    g.SetFreq(1, 733.0);
-    g.SetFreq(2, 745.6);
-    g.SetTxLevel(1, 43.0);
-    g.SetTxLevel(2, 43.0);
-    g.TurnOn();
+    tonesOn(g);
     struct Case {
         double rx;
         double dBm;
