@@ -15,6 +15,7 @@
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/FreqToTime_V3.h"
 #include "measure/distance/PIMvsDistanceGraph.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "reports/Report_rpt.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -219,14 +221,6 @@ bool PIMvsDistance_Form::hasPlan() const
            (SweptTone == 1 || SweptTone == 2);
 }
 
-bool PIMvsDistance_Form::refusePlan()
-{
-    if (hasPlan())
-        return false;
-    warn("Need Calibration", "No sweep plan for this model.");
-    return true;
-}
-
 // ---- Sweep -------------------------------------------------------------------------
 
 void PIMvsDistance_Form::CalculateTxAndRxFreq(int i, double* rx, double* tx)
@@ -302,16 +296,8 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     SetOnIndicator(0);
     box.hide();
     if (result == -4)
-        warn("Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
+        REFL_ShowHardwareError();
     return result;
-}
-
-bool PIMvsDistance_Form::refuseBusy(const DistanceSweepClaim& claim)
-{
-    if (claim.claimed())
-        return false;
-    warn("Busy", "A remote sweep is running.");
-    return true;
 }
 
 void PIMvsDistance_Form::transformAndPlot()
@@ -390,12 +376,8 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
 
 void PIMvsDistance_Form::Start()
 {
-    if (refusePlan())
+    if (!REFL_CheckPlan(hasPlan()) || !REFL_CheckNoRemoteSweep())
         return;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote) {
-        warn("Busy", "A remote sweep is running.");
-        return;
-    }
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     ConfigPIMvsDistance_Form setup(this, "ConfigPIMvsDistance");
@@ -437,10 +419,8 @@ void PIMvsDistance_Form::Start__()
         warn("Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
-    if (refusePlan())
-        return;
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (refuseBusy(claim))
+    std::optional<DistanceSweepClaim> claim;
+    if (!REFL_ClaimSweep(hasPlan(), claim))
         return;
     UpdateScreen();
     Graph->Clear();
@@ -474,10 +454,8 @@ void PIMvsDistance_Form::Calibrate()
         warn(kTooHotCaption, kTooHotText);
         return;
     }
-    if (refusePlan())
-        return;
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (refuseBusy(claim))
+    std::optional<DistanceSweepClaim> claim;
+    if (!REFL_ClaimSweep(hasPlan(), claim))
         return;
     UpdateScreen();
     Graph->Clear();

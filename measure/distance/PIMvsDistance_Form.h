@@ -17,7 +17,6 @@
 #include <functional>
 
 class ConfigScale3Range_Form;
-class DistanceSweepClaim;
 class PIMvsDistanceGraph;
 class PIMvsTimeConfig_Form;
 
@@ -123,11 +122,6 @@ protected:
 
 private:
     bool hasPlan() const;
-    // False after the box when the screen has no plan or a remote sweep holds
-    // the sweep slot.
-    bool refusePlan();
-    // False when the claim holds the sweep slot; true after the "Busy" box.
-    bool refuseBusy(const DistanceSweepClaim& claim);
     // The corrected sweep transformed, clamped, turned into distance and plotted.
     void transform();
     void transformAndPlot();

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -456,10 +457,8 @@ void RLossVsDistance_Form::Calibrate()
                     "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
         return;
     }
-    if (!REFL_CheckPlan(planUsable()))
-        return;
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
+    std::optional<DistanceSweepClaim> slot;
+    if (!REFL_ClaimSweep(planUsable(), slot))
         return;
     UpdateScreen();
     Graph->Clear();
@@ -518,10 +517,8 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
         MSGBOX_Show(MsgBox::Warning, "Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
-    if (!REFL_CheckPlan(planUsable()))
-        return;
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
+    std::optional<DistanceSweepClaim> slot;
+    if (!REFL_ClaimSweep(planUsable(), slot))
         return;
     UpdateScreen();
     Graph->Clear();
