@@ -69,42 +69,6 @@ double DTP_UNITS_feet_to_meters(double x)
     return x * DFT_MetresPerFoot;
 }
 
-int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2])
-{
-    for (int i = 0; i < n; ++i) {
-        out[i][0] = measured[i][0];
-        out[i][1] = measured[i][1] - reference[i][1];
-    }
-    return 0;
-}
-
-int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
-{
-    for (int i = 0; i < n; ++i) {
-        to[i][0] = from[i][0];
-        to[i][1] = from[i][1];
-    }
-    return 0;
-}
-
-int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
-{
-    for (int i = 0; i < n; ++i) {
-        if (points[i][1] > high)
-            points[i][1] = static_cast<float>(high);
-        else if (points[i][1] < low)
-            points[i][1] = static_cast<float>(low);
-    }
-    return 0;
-}
-
-int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment)
-{
-    for (int k = 0; k < n; ++k)
-        points[k][1] = static_cast<float>(points[k][1] + (first + k * increment));
-    return 0;
-}
-
 // ---- Construction and display --------------------------------------------------------
 
 PIMvsDistance_Form::PIMvsDistance_Form(QWidget* parent, const char* name, Qt::WindowFlags)
@@ -141,14 +105,7 @@ void PIMvsDistance_Form::show()
         Graph->PIMTrace->Limit1 = tp->MargIMLevel;
         Graph->PIMTrace->Limit2 = tp->PassIMLevel;
     }
-    if (StartRxFreq == -1.0 && Gp_Receiver) {
-        StartRxFreq = Gp_Receiver->BandMinFreq[0];
-        EndRxFreq = Gp_Receiver->BandMaxFreq[0];
-    }
-    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
-        StartRxFreq = 844.0;
-        EndRxFreq = 849.0;
-    }
+    DFT_ShowingReceiveRange(&StartRxFreq, &EndRxFreq);
     UpdateScreen();
 }
 
@@ -202,12 +159,7 @@ void PIMvsDistance_Form::ShowButtons()
 
 void PIMvsDistance_Form::SetOnIndicator(int type)
 {
-    if (type == 0)
-        PIC_RF_On->hide();
-    else if (type == 3)
-        PIC_RF_On->setVisible(!PIC_RF_On->isVisible());
-    else
-        PIC_RF_On->show();
+    DFT_SetOnIndicator(PIC_RF_On, type);
 }
 
 void PIMvsDistance_Form::warn(const char* caption, const char* text)
@@ -328,21 +280,7 @@ void PIMvsDistance_Form::transform()
 
 int PIMvsDistance_Form::ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2])
 {
-    const double a = Metric != 0 ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre;
-    const double v = CableRelVelocity;
-    for (int i = 0; i < n; ++i) {
-        out[i][1] = in[i][1];
-        double d;
-        if (Metric == 1) {
-            const float lightTime = in[i][0] * 299792458.0f;  // single precision, as the screen always did
-            d = lightTime * v * 0.5;
-        } else {
-            d = in[i][0] * 983571056.43045 * v * 0.5;
-        }
-        if (d > a)
-            d = a + (d - a) / v;
-        out[i][0] = static_cast<float>(d);
-    }
+    DIST_TimeToDistance(n, in, out, Metric, AntennaDistance, CableRelVelocity);
     return 0;
 }
 

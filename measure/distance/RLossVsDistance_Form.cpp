@@ -11,6 +11,8 @@
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTP_CalFile.h"
+#include "measure/distance/DistanceFormTools.h"
+#include "measure/distance/DistanceVectors.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/FreqToTime_V3.h"
 #include "measure/distance/RLossVsDistanceGraph.h"
@@ -76,22 +78,12 @@ int RLOSS_DVector_MagAngCorrectData(int n, const float (*a)[2], const float (*b)
 
 int RLOSS_DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
 {
-    for (int k = 0; k < n; ++k) {
-        to[k][0] = from[k][0];
-        to[k][1] = from[k][1];
-    }
-    return 0;
+    return DVector_CopyComplexVector(n, to, from);
 }
 
 int RLOSS_DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
 {
-    for (int k = 0; k < n; ++k) {
-        if (points[k][1] > high)
-            points[k][1] = static_cast<float>(high);
-        if (points[k][1] < low)
-            points[k][1] = static_cast<float>(low);
-    }
-    return 0;
+    return DVector_LimitMagComplexVector(n, points, low, high);
 }
 
 // ---- Construction and showing --------------------------------------------------------
@@ -160,14 +152,7 @@ void RLossVsDistance_Form::show()
     ShowButtons();
     SetOnIndicator(0);
     buzzerOff();
-    if (StartRxFreq == -1.0 && Gp_Receiver) {
-        StartRxFreq = Gp_Receiver->BandMinFreq[0];
-        EndRxFreq = Gp_Receiver->BandMaxFreq[0];
-    }
-    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
-        StartRxFreq = 844.0;
-        EndRxFreq = 849.0;
-    }
+    DFT_ShowingReceiveRange(&StartRxFreq, &EndRxFreq);
     UpdateScreen();
 }
 
@@ -283,12 +268,7 @@ void RLossVsDistance_Form::ShowButtons()
 
 void RLossVsDistance_Form::SetOnIndicator(int type)
 {
-    if (type == 0)
-        PIC_RF_On->hide();
-    else if (type == 3)
-        PIC_RF_On->setVisible(!PIC_RF_On->isVisible());
-    else
-        PIC_RF_On->show();
+    DFT_SetOnIndicator(PIC_RF_On, type);
 }
 
 void RLossVsDistance_Form::UpdateProgress(int k, int n)
@@ -311,19 +291,7 @@ void RLossVsDistance_Form::paintEvent(QPaintEvent* event)
 
 void RLossVsDistance_Form::ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2])
 {
-    const double a = DistanceUnits != 0 ? AntennaDistance : AntennaDistance * kFeetPerMetre;
-    const float lightMetres = 299792458.0f;
-    for (int k = 0; k < n; ++k) {
-        out[k][1] = in[k][1];
-        double d;
-        if (DistanceUnits == 1)
-            d = static_cast<double>(in[k][0] * lightMetres) * CableVelocity * 0.5;
-        else
-            d = in[k][0] * 983571056.43045 * CableVelocity * 0.5;
-        if (d > a)
-            d = a + (d - a) / CableVelocity;
-        out[k][0] = static_cast<float>(d);
-    }
+    DIST_TimeToDistance(n, in, out, DistanceUnits, AntennaDistance, CableVelocity);
 }
 
 void RLossVsDistance_Form::PlotRLossVsDistance(int n, const float (*points)[2])

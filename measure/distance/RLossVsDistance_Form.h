@@ -165,5 +165,6 @@ double DTF_UNITS_feet_to_meters(double x);
 // out[k] = (a magnitude / b magnitude, a phase - b phase). 0.
 int RLOSS_DVector_MagAngCorrectData(int n, const float (*a)[2], const float (*b)[2], float (*out)[2]);
 int RLOSS_DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2]);
-// Each second member above high becomes high, then each below low becomes low. 0.
+// Each second member above high becomes high, else each below low becomes
+// low (DVector_LimitMagComplexVector). 0.
 int RLOSS_DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high);
