@@ -44,9 +44,6 @@ namespace {
 
 constexpr int kMaxPoints = 1000;
 
-const char* const kTooHotCaption = "PAs Too Hot";
-const char* const kTooHotText = "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!";
-
 void buzzerOff()
 {
     if (Gp_Buzzer)
@@ -312,6 +309,16 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
 
 // ---- Start, measurement, calibration ------------------------------------------------------
 
+bool PIMvsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
+{
+    if (!REFL_ClaimSweep(hasPlan(), claim))
+        return false;
+    UpdateScreen();
+    Graph->Clear();
+    QApplication::processEvents();
+    return true;
+}
+
 void PIMvsDistance_Form::Start()
 {
     if (!REFL_CheckPlan(hasPlan()) || !REFL_CheckNoRemoteSweep())
@@ -349,20 +356,15 @@ void PIMvsDistance_Form::Start()
 
 void PIMvsDistance_Form::Start__()
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        warn(kTooHotCaption, kTooHotText);
+    if (!REFL_CheckNotTooHot())
         return;
-    }
     if (NeedsCalibration) {
         warn("Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
     std::optional<DistanceSweepClaim> claim;
-    if (!REFL_ClaimSweep(hasPlan(), claim))
+    if (!openSweep(claim))
         return;
-    UpdateScreen();
-    Graph->Clear();
-    QApplication::processEvents();
     const int rc = GetFreqReadingsMagRad(MeasuredData);
     if (rc != 0) {
         HaveResult = true;
@@ -371,7 +373,7 @@ void PIMvsDistance_Form::Start__()
             warn("HIGH PIM DETECTED!",
                  "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
         else if (rc == -1)
-            warn(kTooHotCaption, kTooHotText);
+            REFL_ShowTooHot();
         return;
     }
     const int n = std::min(NumberOfPoints, kMaxPoints);
@@ -388,16 +390,11 @@ void PIMvsDistance_Form::Start__()
 
 void PIMvsDistance_Form::Calibrate()
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        warn(kTooHotCaption, kTooHotText);
+    if (!REFL_CheckNotTooHot())
         return;
-    }
     std::optional<DistanceSweepClaim> claim;
-    if (!REFL_ClaimSweep(hasPlan(), claim))
+    if (!openSweep(claim))
         return;
-    UpdateScreen();
-    Graph->Clear();
-    QApplication::processEvents();
     Graph->Clear();
     HaveResult = false;
     UpdateScreen();

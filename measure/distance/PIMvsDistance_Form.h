@@ -16,6 +16,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+class DistanceSweepClaim;
 
 class ConfigScale3Range_Form;
 class PIMvsDistanceGraph;
@@ -123,6 +126,9 @@ protected:
 
 private:
     bool hasPlan() const;
+    // The opening of a sweep: the plan checked and the slot claimed into
+    // claim (REFL_ClaimSweep), then the screen cleared. False after a refusal.
+    bool openSweep(std::optional<DistanceSweepClaim>& claim);
     // The corrected sweep transformed, clamped, turned into distance and plotted.
     void transform();
     void transformAndPlot();

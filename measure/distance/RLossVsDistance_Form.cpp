@@ -418,19 +418,23 @@ int RLossVsDistance_Form::GetFreqReadingsMagRad(float (*points)[2], long sampleC
     return result;
 }
 
-void RLossVsDistance_Form::Calibrate()
+bool RLossVsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
-                    "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
-        return;
-    }
-    std::optional<DistanceSweepClaim> slot;
-    if (!REFL_ClaimSweep(planUsable(), slot))
-        return;
+    if (!REFL_ClaimSweep(planUsable(), claim))
+        return false;
     UpdateScreen();
     Graph->Clear();
     letEventsRun();
+    return true;
+}
+
+void RLossVsDistance_Form::Calibrate()
+{
+    if (!REFL_CheckNotTooHot())
+        return;
+    std::optional<DistanceSweepClaim> slot;
+    if (!openSweep(slot))
+        return;
     Graph->Clear();
     HaveResult = false;
     UpdateScreen();
@@ -486,11 +490,8 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
         return;
     }
     std::optional<DistanceSweepClaim> slot;
-    if (!REFL_ClaimSweep(planUsable(), slot))
+    if (!openSweep(slot))
         return;
-    UpdateScreen();
-    Graph->Clear();
-    letEventsRun();
     letEventsRun();
     const int n = NumberOfFreqPoints;
     float (*measured)[2] = scratch_;

@@ -14,6 +14,10 @@
 
 #include <QString>
 
+#include <optional>
+
+class DistanceSweepClaim;
+
 class ConfigScale3Range_Form;
 class PIMvsTimeConfig_Form;
 class QRadioButton;
@@ -147,6 +151,9 @@ protected:
 
 private:
     bool planUsable() const;
+    // The opening of a sweep: the plan checked and the slot claimed into
+    // claim (REFL_ClaimSweep), then the screen cleared. False after a refusal.
+    bool openSweep(std::optional<DistanceSweepClaim>& claim);
     void chooseDisplay(QRadioButton* chosen, QRadioButton* other, int mode);
     // The section's keys but the calibration ones (NumberOfFreqPoints with
     // withPoints); reading leaves a member whose key is missing or unusable.

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "foundation/Status.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
@@ -102,6 +103,19 @@ bool REFL_CheckNoRemoteSweep()
     if (DTX_SweepOwner() != DistanceSweepOwner::Remote)
         return true;
     showBusy();
+    return false;
+}
+
+void REFL_ShowTooHot()
+{
+    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
+}
+
+bool REFL_CheckNotTooHot()
+{
+    if (!STATUS_PAsTempShutDown_Alarm)
+        return true;
+    REFL_ShowTooHot();
     return false;
 }
 

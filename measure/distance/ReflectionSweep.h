@@ -58,6 +58,12 @@ bool REFL_ClaimSweep(bool usable, std::optional<DistanceSweepClaim>& claim);
 // nothing is claimed.
 bool REFL_CheckNoRemoteSweep();
 
+// The box "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool
+// down!!" (caption "PAs Too Hot").
+void REFL_ShowTooHot();
+// False, after that box, while the PAs are shut down for heat.
+bool REFL_CheckNotTooHot();
+
 // The box of a reading that failed: "No answer from the hardware
 // server.\nMeasurement Aborted!" (caption "Hardware Error").
 void REFL_ShowHardwareError();
