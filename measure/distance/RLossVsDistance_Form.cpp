@@ -658,13 +658,9 @@ int RLossVsDistance_Form::SaveSetUpAndCalData(const char* name)
     // A name too long for one line of the set-up file names no file.
     if (INI_WriteKeyValue("CalDataFileName", calFile.c_str()) != 0)
         return -1;
-    _DTP_JSON_CAL_INFO_ info{};
-    info.points = CalFileData;
-    info.count = std::min(NumberOfFreqPoints, RLOSS_MaxPoints);
-    info.start = StartRxFreq;
-    info.stop = EndRxFreq;
-    info.step = RxFreqStep;
-    DTP_JSON_MakeAndSaveCalData(info, calFile.c_str());
+    DTP_JSON_MakeAndSaveCalData(
+        {CalFileData, std::min(NumberOfFreqPoints, RLOSS_MaxPoints), StartRxFreq, EndRxFreq, RxFreqStep},
+        calFile.c_str());
     return 0;
 }
 
