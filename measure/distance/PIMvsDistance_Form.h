@@ -18,9 +18,8 @@
 #include <functional>
 #include <optional>
 
-class DistanceSweepClaim;
-
 class ConfigScale3Range_Form;
+class DistanceSweepClaim;
 class PIMvsDistanceGraph;
 class PIMvsTimeConfig_Form;
 

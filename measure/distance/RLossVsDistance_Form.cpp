@@ -7,8 +7,6 @@
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/Receiver.h"
-#include "foundation/Status.h"
-#include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTP_CalFile.h"
 #include "measure/distance/DistanceFormTools.h"

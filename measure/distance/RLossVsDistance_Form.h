@@ -16,9 +16,8 @@
 
 #include <optional>
 
-class DistanceSweepClaim;
-
 class ConfigScale3Range_Form;
+class DistanceSweepClaim;
 class PIMvsTimeConfig_Form;
 class QRadioButton;
 class QTimer;
