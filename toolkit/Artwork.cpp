@@ -140,6 +140,10 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
         {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
         {"VSWR_2.bmp", ART_AxisTitle("VSWR (:1)", 2)},
+        {"InterferencedBc_1.bmp", ART_AxisTitle("RSSI (dBc)", 1)},
+        {"InterferencedBc_2.bmp", ART_AxisTitle("RSSI (dBc)", 2)},
+        {"InterferencedBm_1.bmp", ART_AxisTitle("RSSI (dBm)", 1)},
+        {"InterferencedBm_2.bmp", ART_AxisTitle("RSSI (dBm)", 2)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))
