@@ -13,6 +13,11 @@
 //   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w}, ...]
 //                 (replaces the list; freq_mhz to the nearest kHz; width_khz
 //                 optional, 200)
+//   pim_hotspots  [{"freq_mhz": f, "level_dbm": l}, ...] (replaces the list):
+//                 an IM product within pim_match_khz of f reads l (with both
+//                 tones at 43 dBm, rising by pim_slope per dB of tone power
+//                 like the others) in place of pim_im3_dbm and its order
+//                 step, while both tones are on and the receiver sits on it
 //   faults        ["KEY[@N|#K] KIND [ARG]", ...] (added; see Faults.h)
 //   cable         the feed line with reflectors and PIM sources, the port
 //                 state and the instrument's error terms (merged member by

@@ -13,6 +13,7 @@
 #include "instrument/IconBar.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
@@ -352,6 +353,24 @@ void FreqSweep_Form::ConfigPlot()
     if (Running)
         Stop();
     buzzerOff();
+    ConfigFreqRange_Form dialog(this, "Config Freq Form");
+    dialog.StartFreq = F1;
+    dialog.EndFreq = lastEdge();
+    dialog.FreqStep = FreqStep;
+    dialog.Update();
+    if (dialog.exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        F1 = dialog.StartFreq;
+        (twoBands() ? F4 : F2) = dialog.EndFreq;
+        FreqStep = dialog.FreqStep;
+    }
+    setFrequencyAxis();
+    Graph->Clear();
+    btn_ReportPlot->hide();
+    finished_ = false;
+    UpdateScreen();
 }
 
 void FreqSweep_Form::ConfigPIM()

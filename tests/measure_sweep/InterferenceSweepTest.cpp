@@ -14,6 +14,7 @@
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "reports/SQLRepRecords.h"
@@ -491,5 +492,54 @@ TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
     form->ConfigPIM();
     EXPECT_EQ(tp().Units, 1);
     EXPECT_DOUBLE_EQ(tp().PassIMLevel, -100.0);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
+{
+    form->show();
+    form->Start();
+    form->ReadTimer->stop();
+    form->ReadPoint();
+    ASSERT_EQ(band1().count(), 1);
+    QString filled;
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        auto* dialog = static_cast<ConfigFreqRange_Form*>(d);
+        filled = QString("%1 %2 %3").arg(dialog->StartFreq).arg(dialog->EndFreq).arg(dialog->FreqStep);
+        dialog->StartFreq = 700.0;
+        dialog->EndFreq = 790.0;
+        dialog->FreqStep = 0.4;
+        clickButton(d, "btn_OK");
+    });
+    form->Graph->ConfigXScale();  // a tap below the plot
+    EXPECT_EQ(filled, "698 798 1");
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_DOUBLE_EQ(form->F1, 700.0);
+    EXPECT_DOUBLE_EQ(form->F2, 722.0);
+    EXPECT_DOUBLE_EQ(form->F3, 779.6);
+    EXPECT_DOUBLE_EQ(form->F4, 790.0);
+    EXPECT_DOUBLE_EQ(form->FreqStep, 0.4);
+    EXPECT_DOUBLE_EQ(form->Graph->XMin, 700.0);
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 790.0);
+    EXPECT_EQ(band1().count(), 0);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+
+    // One band: the end is F2. Cancel changes nothing.
+    oneBand(832.0, 862.0);
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        static_cast<ConfigFreqRange_Form*>(d)->EndFreq = 850.0;
+        clickButton(d, "btn_OK");
+    });
+    form->ConfigPlot();
+    EXPECT_DOUBLE_EQ(form->F2, 850.0);
+    EXPECT_DOUBLE_EQ(form->F4, 862.0);
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        static_cast<ConfigFreqRange_Form*>(d)->EndFreq = 840.0;
+        clickButton(d, "btn_Cancle");
+    });
+    form->ConfigPlot();
+    EXPECT_DOUBLE_EQ(form->F2, 850.0);
     form->Exit();
 }
