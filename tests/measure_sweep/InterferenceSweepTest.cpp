@@ -13,6 +13,9 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/IconBar.h"
+#include "instrument/Prt_Scr_Icon.h"
+#include "instrument/TextIcons.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/sweep/ConfigFreqRange_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
@@ -24,6 +27,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -413,6 +417,16 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     size_t mark = sim.requests().size();
     form->show();
     EXPECT_EQ(count(mark, "set:rxnos 4\n"), 1u);
+    EXPECT_EQ(Gp_IconBar->parent(), form.get());
+    EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "RX Interference");
+    EXPECT_EQ(Gp_IconBar->PrtScrIcon->FileNamePrefix, "RxInterference");
+    QWidget* managerParent = nullptr;
+    answerModal("Report Maneger", [&](QWidget* d) {
+        managerParent = d->parentWidget();
+        static_cast<QDialog*>(d)->reject();
+    });
+    form->OpenReportMenu();
+    EXPECT_EQ(managerParent, form.get());
     answerModalClick("ManageState_Form", "btn_Exit");
     form->LoadSaveSetting();
     EXPECT_TRUE(form->isVisible());
@@ -420,6 +434,8 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     form->Exit();
     EXPECT_EQ(count(mark, "set:rxnos 64\n"), 1u);
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Gp_IconBar->parent(), nullptr);
+    EXPECT_EQ(Gp_IconBar->PrtScrIcon->FileNamePrefix, "");
 
     // A count that could not be read is not given back as 0.
     ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
