@@ -447,24 +447,8 @@ void PIMvsTime_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    ConfigScale3Range_Form* d = ScaleDialog;
-    d->PassLimit = tp->PassIMLevel;
-    d->FailLimit = tp->MargIMLevel;
-    d->DefaultPassLimit = -97.0;
-    d->DefaultFailLimit = -77.0;
-    d->DisplayUnits = tp->Units;
-    d->DefaultUnits = 0;
-    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-    d->BuzzerEnabled = tp->BuzzerOn;
-    d->Update();
-    if (d->exec() == 0)
+    if (ScaleDialog->RunForTestPoint(tp, false) == 0)
         return;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        tp->SetLimits(d->PassLimit, d->FailLimit);
-        tp->Units = d->DisplayUnits;
-        tp->SetBuzzer(d->BuzzerEnabled != 0);
-    }
     btn_ReportPlot->hide();
     UpdateScreen();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "platform/DevicePath.h"
+#include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QImage>
@@ -106,24 +107,14 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
     const int top = y1, bottom = y1 + H;
 
     // 2. Rows of band 1's limits.
-    auto row = [&](double v) {
-        if (Y1Max == Y1Min)
-            return bottom;
-        return static_cast<int>(bottom - (v - Y1Min) * (H + 1) / (Y1Max - Y1Min));
-    };
+    auto row = [&](double v) { return dgraph::toPixel(bottom - dgraph::ratio((v - Y1Min) * (H + 1), Y1Max - Y1Min)); };
     const int D = row(Band1Trace->Limit1);
     const int E = row(Band1Trace->Limit2);
 
     // 3. Colour strip from x 30 to the grid's left edge; limits outside the
     // scale stretch or empty its bands.
-    const int stripWidth = left - 30;
-    auto band = [&](int from, int to, const QColor& c) {
-        if (stripWidth > 0 && to >= from)
-            p->fillRect(30, from, stripWidth, to - from + 1, c);
-    };
-    band(top - 10, D, Band1Trace->FailColor);
-    band(D + 1, E, Band1Trace->MarginalColor);
-    band(E + 1, bottom + 10, Band1Trace->PassColor);
+    dgraph::paintGradeStrip(p, left, top, bottom, D, E, Band1Trace->FailColor, Band1Trace->MarginalColor,
+                            Band1Trace->PassColor);
 
     // 4. Axis picture, left edge at x 8, centred vertically.
     if (const char* file = axisPicture(ColorSchemeId, DisplayUnits)) {
@@ -136,14 +127,8 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
     DGraph::DrawGrid(p);
 
     // 6. Dashed limit lines, doubled for report images.
-    auto limitLine = [&](int y, const QColor& c) {
-        p->setPen(QPen(c, 1, Qt::DashLine));
-        p->drawLine(left - 3, y, x2 - 2, y);
-        if (LimitLineWidth > 1)
-            p->drawLine(left - 3, y - 1, x2 - 2, y - 1);
-    };
-    limitLine(D, Band1Trace->FailColor);
-    limitLine(E, Band1Trace->MarginalColor);
+    dgraph::paintLimitLine(p, left - 3, x2 - 2, D, Band1Trace->FailColor, LimitLineWidth);
+    dgraph::paintLimitLine(p, left - 3, x2 - 2, E, Band1Trace->MarginalColor, LimitLineWidth);
 
     // 7. The peak: band 1's highest point unless band 2 holds a higher one.
     PeakTrace = Band1Trace;

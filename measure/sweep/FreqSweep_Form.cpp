@@ -20,8 +20,6 @@
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
 #include "reportui/ReportManeger_Form.h"
-#include "reportui/SectorInfo_Form.h"
-#include "reportui/SiteInfo.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -311,16 +309,19 @@ void FreqSweep_Form::ReadPoint()
         ReadTimer->start(250);
 }
 
-void FreqSweep_Form::finishSweep()
+void FreqSweep_Form::endRun()
 {
     ReadTimer->stop();
     btn_StartPlot->show();
     btn_StopPlot->hide();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator)
-            Gp_Generator->TurnOff();
-    }
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+}
+
+void FreqSweep_Form::finishSweep()
+{
+    endRun();
     btn_ReportPlot->show();
     finished_ = true;
     buzzerOff();
@@ -329,14 +330,7 @@ void FreqSweep_Form::finishSweep()
 void FreqSweep_Form::Stop()
 {
     letEventsRun();
-    ReadTimer->stop();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator)
-            Gp_Generator->TurnOff();
-    }
+    endRun();
     letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -380,26 +374,9 @@ void FreqSweep_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    ConfigScale3Range_Form* d = ScaleDialog;
-    d->PassLimit = tp->PassIMLevel;
-    d->FailLimit = tp->MargIMLevel;
-    d->DefaultPassLimit = -97.0;
-    d->DefaultFailLimit = -77.0;
-    d->DefaultUnits = 0;
-    d->DisplayUnits = tp->Units;
-    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-    d->BuzzerEnabled = tp->BuzzerOn;
     // This screen always sweeps with 4 samples ("Extended").
-    d->FixedSamples = true;
-    d->Update();
-    if (d->exec() == 0)
+    if (ScaleDialog->RunForTestPoint(tp, true) == 0)
         return;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        tp->SetLimits(d->PassLimit, d->FailLimit);
-        tp->Units = d->DisplayUnits;
-        tp->SetBuzzer(d->BuzzerEnabled == 1);
-    }
     btn_ReportPlot->hide();
     finished_ = false;
     UpdateScreen();
@@ -407,27 +384,6 @@ void FreqSweep_Form::ConfigPIM()
 }
 
 // ---- Report -------------------------------------------------------------------------------
-
-int FreqSweep_Form::askLabel(std::string* label, std::string* comment)
-{
-    if (RecordLabelHook)
-        return RecordLabelHook(label, comment);
-    // The answers of the site and sector dialogs are not examined.
-    if (SQLREP_HaveSiteInfo == 0) {
-        SiteInfo site(nullptr, nullptr, 0);
-        site.exec();
-    }
-    if (SQLREP_HaveSectorInfo == 0) {
-        SectorInfo_Form sector(nullptr, nullptr, 0);
-        sector.exec();
-    }
-    LabelSelect_Form labels(nullptr, nullptr, false, 0);
-    if (labels.exec() == 0)
-        return 0;
-    *label = labels.Label.toStdString();
-    *comment = labels.Comment.toStdString();
-    return 1;
-}
 
 void FreqSweep_Form::RecoredReading()
 {
@@ -437,7 +393,7 @@ void FreqSweep_Form::RecoredReading()
     if (!tp || !finished_)
         return;
     std::string label, comment;
-    if (askLabel(&label, &comment) == 0)
+    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
         return;
 
     int rc = 0;

@@ -82,11 +82,12 @@ private:
     // The end of the sweep's range: F2 with one band, F4 with two.
     double lastEdge() const;
     void setFrequencyAxis();
-    // A finished sweep: the buttons of the finished state, tones and buzzer off.
+    // The end of a run: no reading scheduled, Start shown, tones off.
+    void endRun();
+    // A finished sweep: endRun, Record offered, buzzer off.
     void finishSweep();
     void buzzerOff();
     void letEventsRun();
-    int askLabel(std::string* label, std::string* comment);
 
     bool finished_ = false;  // the plot holds a complete sweep
 };
