@@ -613,12 +613,8 @@ void PIMvsTime_Form::ReadPoint()
         }
         // 4. Clamp; 5. buzzer above the fail limit (dBm).
         PIMReading = std::clamp(reading, -140.0, -60.0);
-        if (Gp_Buzzer) {
-            if (tp && PIMReading > tp->MargIMLevel)
-                Gp_Buzzer->TurnOn(2000);
-            else
-                Gp_Buzzer->TurnOff();
-        }
+        if (Gp_Buzzer)
+            Gp_Buzzer->SoundWhile(tp && PIMReading > tp->MargIMLevel);
         // 6. Elapsed seconds.
         double t = 0.0;
         const double now = monotonicSeconds();

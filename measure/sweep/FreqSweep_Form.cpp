@@ -263,12 +263,8 @@ void FreqSweep_Form::ReadPoint()
             return;
         }
         Level = std::clamp(reading, -150.0, -60.0);
-        if (Gp_Buzzer) {
-            if (tp && Level > tp->MargIMLevel)
-                Gp_Buzzer->TurnOn(2000);
-            else
-                Gp_Buzzer->TurnOff();
-        }
+        if (Gp_Buzzer)
+            Gp_Buzzer->SoundWhile(tp && Level > tp->MargIMLevel);
         const bool inBand2 = twoBands() && above(CurrentFreq, F2);
         if (Level > PeakLevel) {
             PeakLevel = Level;

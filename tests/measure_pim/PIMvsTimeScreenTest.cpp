@@ -5,6 +5,7 @@
 // the arrays from another thread during a test, and the JSON test time.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "ScreenReport.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -35,7 +36,6 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -445,53 +445,9 @@ TEST_F(PIMvsTimeScreen, JsonTestTime)
     }
 }
 
-namespace {
-
-// A new active report with a current sector.
-void openReport()
-{
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
-}
-
-std::vector<std::string> rows(const std::string& hostPath, const char* sql)
-{
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << hostPath;
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
-}  // namespace
-
 TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     VSWR vswr;
@@ -520,19 +476,19 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     form->RecoredReading();
 
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
+    EXPECT_EQ(reportRows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
               (std::vector<std::string>{"20.0", "30.0"}));
-    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
                          "FROM PIM_RLoss_Point WHERE PIMvsTime = 1 ORDER BY ID"),
               (std::vector<std::string>{"Port 1|-80.0|-80.0|9.0|2.0|10.0|89504E47",
                                         "Port 2|-80.0|-80.0|9.0|2.0|10.0|89504E47",
                                         "Port 4|-80.0|-80.0|9.0|2.0|10.0|89504E47"}));
-    EXPECT_EQ(rows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
 
     // An erased plot is never recorded.
     form->Stop();
     form->RecoredReading();
-    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
 
     PIMvsTime_Form::RecordLabelHook = {};
     Gp_VSWR = nullptr;
@@ -542,7 +498,7 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 
 TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     const std::string file = root.host("/pim/reports/Active.report");
@@ -574,7 +530,7 @@ TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
     };
     SQLREP_PRLT_NeedNewTestInfo = 1;
     request("/pim/reports/temp/pvt.json");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
               (std::vector<std::string>{"Remote 1|-60.0|3.0|3.0|20.0|89504E47"}));
     EXPECT_EQ(pim().count(), 1);
     EXPECT_EQ(SavedSettings.VSWR_Units, 1);
@@ -585,7 +541,7 @@ TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
     for (const char* path : {"/pim/reports/temp/none.json", "/pim/reports/temp/../../outside.json", "/pim/outside.json",
                              "/pim/reports/temp/bad.json"})
         request(path);
-    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
     SQLREP_CloseCurrentDataBase();
     form->Exit();
 }

@@ -5,6 +5,7 @@
 // section and the scale dialog.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "ScreenReport.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -35,7 +36,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -320,45 +320,11 @@ TEST_F(InterferenceSweep, DbcNoteAxisAndPlottedLevels)
     form->Exit();
 }
 
-namespace {
-
-std::vector<std::string> rows(const std::string& hostPath, const char* sql)
-{
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << hostPath;
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
-}  // namespace
-
 TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
 {
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
 
     interferer(789.6, -85.0);
     int asked = 0;
@@ -374,7 +340,7 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
     form->RecoredReading();
     form->RecoredReading();
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, Comment, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, Comment, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
                          "MaxRSSIFreq, PassFail, PowerLevel, hex(substr(Graph, 1, 4)) FROM RSSIvsFreq"),
               (std::vector<std::string>{"Sector A 1|uplink|698.0|798.0|1.0|-97.0|-77.0|-85.0|789.6|2|43.0|89504E47"}));
     // A failed write says so and keeps the offer.
