@@ -8,7 +8,6 @@
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
-#include "foundation/ReportNeedFlags.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -58,7 +57,6 @@ void copyText(char* dest, size_t size, const std::string& text)
 
 }  // namespace
 
-std::function<void(QWidget*)> FreqSweep_Form::OpenReportMenuHook;
 std::function<int(std::string*, std::string*)> FreqSweep_Form::RecordLabelHook;
 
 FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -417,10 +415,6 @@ void FreqSweep_Form::RecoredReading()
 void FreqSweep_Form::OpenReportMenu()
 {
     buzzerOff();
-    if (OpenReportMenuHook) {
-        OpenReportMenuHook(this);
-        return;
-    }
     ReportManeger_Form manager(this, "Report Maneger", 1);
     manager.exec();
 }

@@ -41,10 +41,8 @@ public:
     int LoadSetUpData();
     int SaveSetUpData();
 
-    // Replace the report manager of Report Menu and the site, sector and
-    // label dialogs of Record Plot (tests); the latter gives 1 with the label
-    // and comment, 0 when cancelled. Empty: the dialogs themselves.
-    static std::function<void(QWidget*)> OpenReportMenuHook;
+    // Replaces the site, sector and label dialogs of Record Plot (tests): 1
+    // with the label and comment, 0 when cancelled. Empty: the dialogs.
     static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     double F1 = 0.0;        // MHz, lower edge of band 1: the sweep starts here
