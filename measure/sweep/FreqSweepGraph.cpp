@@ -93,12 +93,12 @@ QString FreqSweepGraph::MaxText() const
 
 int FreqSweepGraph::DrawGrid(QPainter* p)
 {
-    // 1. The grid as the base lays it out: whole-pixel divisions, centred
-    // across the plot, at its top.
     // The render's size, from the plot rectangle every paint lays out at
     // 65, 50 to width - 65, height - 55 (the widget is not read off its thread).
     const QRect plot = PlotArea;
     const int w = plot.right() + 65, h = plot.bottom() + 55;
+    // 1. The grid as the base lays it out: whole-pixel divisions, centred
+    // across the plot, at its top.
     const int x1 = plot.left(), y1 = plot.top(), x2 = plot.right(), y2 = plot.bottom();
     const int xDiv = std::max(1, XDivisions), yDiv = std::max(1, YDivisions);
     const int W = (x2 - x1) / xDiv * xDiv;
@@ -130,7 +130,9 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
     dgraph::paintLimitLine(p, left - 3, x2 - 2, D, Band1Trace->FailColor, LimitLineWidth);
     dgraph::paintLimitLine(p, left - 3, x2 - 2, E, Band1Trace->MarginalColor, LimitLineWidth);
 
-    // 7. The peak: band 1's highest point unless band 2 holds a higher one.
+    // 7. The peak: band 1's highest point unless band 2 holds a higher one,
+    // or band 2 alone holds points (an empty band 1 reads as 0 dBm, which
+    // would hide every real reading).
     PeakTrace = Band1Trace;
     Band1Trace->ShowSpecialPoints = 1;
     Band2Trace->ShowSpecialPoints = 0;
@@ -141,7 +143,7 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
     if (!Band2Trace->isEmpty()) {
         double maxY2 = 0.0, maxX2 = 0.0;
         Band2Trace->GetMinMaxYPoint(&minY, &minX, &maxY2, &maxX2);
-        if (maxY2 > MaxY) {
+        if (maxY2 > MaxY || Band1Trace->isEmpty()) {
             PeakTrace = Band2Trace;
             Band1Trace->ShowSpecialPoints = 0;
             Band2Trace->ShowSpecialPoints = 1;

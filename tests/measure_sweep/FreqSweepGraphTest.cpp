@@ -80,6 +80,12 @@ TEST_F(FreqSweepGraphTest, PeakGoesToBand2OnlyWhenStrictlyHigher)
     }
     graph.DisplayUnits = 1;
     EXPECT_EQ(graph.MaxText(), "Max: -89.9dBm @ 780.0 MHz");
+
+    // Readings in band 2 alone (a start above band 1) still name their peak.
+    graph.Band1Trace->clear();
+    render(1);
+    EXPECT_EQ(graph.PeakTrace, graph.Band2Trace);
+    EXPECT_EQ(graph.MaxText(), "Max: -89.9dBm @ 780.0 MHz");
 }
 
 TEST_F(FreqSweepGraphTest, MaxTextOnAnEmptyGraphKeepsTheLastFrequency)
