@@ -21,7 +21,8 @@
 //   faults        ["KEY[@N|#K] KIND [ARG]", ...] (added; see Faults.h)
 //   cable         the feed line with reflectors and PIM sources, the port
 //                 state and the instrument's error terms (merged member by
-//                 member; null removes it; see Cable.h)
+//                 member; null removes it; see Cable.h). A cable ended by an
+//                 open is a reflector of return_loss_db 0 at its length.
 //
 // A number beyond +-1e6 (an integer beyond an int) is refused.
 #pragma once

@@ -1,0 +1,38 @@
+// Widget makers shared by the generated forms of the distance screens and
+// their dialogs.
+#pragma once
+
+#include "toolkit/Pictures.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A flat value button: white text on dark blue (0, 0, 127), no focus.
+QPushButton* DFT_ValueButton(QWidget* parent, const char* name, const QRect& place, const QString& text,
+                             const QFont& font);
+// A left-aligned label.
+QLabel* DFT_Label(QWidget* parent, const char* name, const QRect& place, const QString& text, const QFont& font);
+// A 156 x 86 picture button in the right-hand column at y, its caption drawn
+// into a 150 x 80 round-button picture.
+QPushButton* DFT_SideButton(QWidget* parent, const char* name, int y, PicSign sign, PicColour colour,
+                            const char* caption, const QFont& font);
+
+// Runs the shared numeric keypad with caption, units text, one range and the
+// start value *value (the prompt is left as the last user set it). 1 with
+// *value the number entered; 0, *value unchanged, when it was left with Esc
+// or there is no keypad.
+int DFT_EnterNumber(const QString& caption, const QString& units, double min, double max, double* value);
+
+// Lets pending events through, then the velocity keypad ("Relative
+// Propergation Volocity", "% of c", 1 to 100) on *fraction x 100. 1 with
+// *fraction the percentage entered / 100; 0 with *fraction unchanged.
+int DFT_EnterVelocity(double* fraction);
+
+// Metres and feet.
+constexpr double DFT_FeetPerMetre = 3.280839895;
+constexpr double DFT_MetresPerFoot = 0.3048;

@@ -1,0 +1,454 @@
+// The DTX screen's distance-axis dialog and calibration and cable dialog, the
+// cable list file and line reader, and the cable list dialog and editor,
+// driven through their buttons, the keypad and the text keyboard.
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "foundation/Settings.h"
+#include "measure/distance/CableSelect_Form.h"
+#include "measure/distance/DTX_Config_Cal_Form.h"
+#include "measure/distance/DTX_Config_X_Scale_Form.h"
+#include "measure/distance/EditCable_Form.h"
+#include "measure/distance/ParsCSV.h"
+#include "toolkit/DListBox.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/TextKeyBoard.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// What the keypad showed: caption|units|limits.
+struct PadShown {
+    QString text;
+};
+
+// Answers the next keypad: types value (or Esc for nullptr) and notes what it showed.
+void answerPad(PadShown* shown, const char* value)
+{
+    answerModal("dlg_EnterNumber", [shown, value](QWidget* pad) {
+        KeyPad* kp = Gp_NumericKeyPad;
+        if (shown)
+            shown->text = kp->windowTitle() + "|" + kp->lbl_Units->text() + "|" + kp->lbl_Limits->text();
+        if (!value) {
+            clickButton(pad, "btn_Esc");
+            return;
+        }
+        kp->lbl_Value->setText(value);
+        clickButton(pad, "btn_Ent");
+    });
+}
+
+// Answers the next text keyboard with text, or Cancel for nullptr.
+void answerKeyboard(const char* text)
+{
+    answerModal("frm_TextKeyBoard", [text](QWidget* kb) {
+        if (!text) {
+            clickButton(kb, "btn_Cancle");
+            return;
+        }
+        Gp_TextKeyBoard->EnteredText = QString::fromUtf8(text);
+        clickButton(kb, "btn_Enter");
+    });
+}
+
+class DistanceDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        if (!Gp_TextKeyBoard)
+            Gp_TextKeyBoard = new TextKeyBoard;
+        MSGBOX_CreateSharedBoxes();
+        savedUnits = SavedSettings.DistanceUnits;
+    }
+    void TearDown() override { SavedSettings.DistanceUnits = savedUnits; }
+
+    std::string list() const { return root.read("/pim/setups/Cables.list"); }
+
+    TestRoot root;
+    int savedUnits = 0;
+};
+
+std::vector<QString> items(const CableSelect_Form& d)
+{
+    std::vector<QString> out;
+    for (int i = 0; i < d.CableList->count(); ++i)
+        out.push_back(d.CableList->item(i)->text());
+    return out;
+}
+
+void select(CableSelect_Form& d, int row)
+{
+    d.CableList->setCurrentRow(row);
+    d.CableList->item(row)->setSelected(true);
+}
+
+}  // namespace
+
+// ---- Distance-axis dialog --------------------------------------------------------
+
+TEST_F(DistanceDialogs, AxisDialogFeetAndMetres)
+{
+    DTX_Config_X_Scale_Form d(nullptr, "DTX_ConfigX");
+    EXPECT_TRUE(d.btn_Default->isHidden());
+    d.StartDistance = 0;
+    d.EndDistance = 100;
+    d.AntennaDistance = 50;
+    d.AntennaShown = true;
+    d.UnitsMeters = false;
+    d.InitializeScreen();
+    EXPECT_TRUE(d.rbtn_Units_Feet->isChecked());
+    EXPECT_EQ(d.btn_EndDist->text(), "328");
+    EXPECT_EQ(d.btn_AntDist->text(), "164");
+    EXPECT_EQ(d.lbl_Units_1->text(), "Feet");
+
+    PadShown shown;
+    answerPad(&shown, "328");
+    clickButton(&d, "btn_EndDist");
+    EXPECT_EQ(shown.text, "Graph End Distance|Feet|Limits: 0.0 to 3280.8 Feet");
+    EXPECT_NEAR(d.EndDistance, 99.9744, 1e-9);
+
+    d.rbtn_Units_Meters->click();
+    EXPECT_TRUE(d.UnitsMeters);
+    EXPECT_EQ(d.btn_EndDist->text(), "100");
+    EXPECT_EQ(d.lbl_Units_3->text(), "Meters");
+    answerPad(&shown, "1001");  // refused by the keypad's range: Esc after the box
+    answerModal("Warining OK", [](QWidget* box) {
+        clickButton(box, "btn_OK");
+        answerModal("dlg_EnterNumber", [](QWidget* pad) { clickButton(pad, "btn_Esc"); });
+    });
+    clickButton(&d, "btn_AntDist");
+    EXPECT_EQ(shown.text, "Antenna Distance|Meters|Limits: 0.0 to 1000.0 Meters");
+    EXPECT_EQ(d.AntennaDistance, 50.0);
+
+    // The end may go below the start; the antenna off hides its value but keeps it.
+    answerPad(nullptr, "0");
+    clickButton(&d, "btn_EndDist");
+    EXPECT_EQ(d.EndDistance, 0.0);
+    d.chk_AntLocation->click();
+    EXPECT_FALSE(d.AntennaShown);
+    EXPECT_TRUE(d.btn_AntDist->isHidden());
+    EXPECT_TRUE(d.lbl_Units_2->isHidden());
+    EXPECT_EQ(d.AntennaDistance, 50.0);
+
+    answerModalClick("DTX_ConfigX", "btn_OK");
+    EXPECT_EQ(d.exec(), 1);
+    answerModalClick("DTX_ConfigX", "btn_Cancle");
+    EXPECT_EQ(d.exec(), 0);
+}
+
+// ---- Calibration and cable dialog --------------------------------------------------
+
+TEST_F(DistanceDialogs, CalDialogLossInMetresAndFeet)
+{
+    DTX_Config_Cal_Form d(nullptr, "DTX_ConfigCal");
+    EXPECT_TRUE(d.gbox_FFT->isHidden());
+    d.CableName = "Default";
+    d.CableVelocity = 0.88;
+    d.CableLossPer100ft = 10.0 * 0.3048;  // 10 dB per 100 m
+    d.DTPIMOrder = 3;
+    d.DTPPower = 43.0;
+    d.DistanceUnits = 1;
+    d.InitializeScreen();
+    EXPECT_EQ(d.btn_Loss->text(), "10.0dB");
+    EXPECT_EQ(d.lbl_Loss_Per_100ft->text(), "Loss Per 100 meters (dB)");
+    EXPECT_EQ(d.btn_VolRatio->text(), "88.0%");
+    EXPECT_EQ(d.btn_DTP_Tx_Power_Level->text(), "43.0");
+    EXPECT_EQ(d.btn_DTP_IM->text(), "3");
+    EXPECT_EQ(d.btn_Cable->text(), "Default");
+
+    PadShown shown;
+    answerPad(&shown, "12.5");
+    clickButton(&d, "btn_Loss");
+    EXPECT_EQ(shown.text, "Cable Loss Per 100 meters|dB|Limits: 0.0 to 100.0 dB");
+    EXPECT_NEAR(d.CableLossPer100ft, 12.5 * 0.3048, 1e-12);
+    EXPECT_EQ(d.btn_Loss->text(), "12.5 dB");
+
+    d.DistanceUnits = 2;
+    d.UpdateScreen();
+    EXPECT_EQ(d.lbl_Loss_Per_100ft->text(), "Loss Per 100 feet (dB)");
+    answerPad(&shown, "2");
+    clickButton(&d, "btn_Loss");
+    EXPECT_EQ(shown.text, "Cable Loss Per 100 ft|dB|Limits: 0.0 to 100.0 dB");
+    EXPECT_DOUBLE_EQ(d.CableLossPer100ft, 2.0);
+
+    answerPad(&shown, "46");
+    clickButton(&d, "btn_DTP_Tx_Power_Level");
+    EXPECT_EQ(shown.text, "Tx power Level|dBm|Limits: 20.0 to 46.0 dBm");
+    EXPECT_EQ(d.DTPPower, 46.0);
+    EXPECT_EQ(d.btn_DTP_Tx_Power_Level->text(), "46.0 dBm");
+
+    answerPad(&shown, "1");
+    clickButton(&d, "btn_VolRatio");
+    EXPECT_EQ(shown.text, "Relative Propergation Volocity|% of c|Limits: 1.0 to 100.0 % of c");
+    EXPECT_DOUBLE_EQ(d.CableVelocity, 0.01);
+    EXPECT_EQ(d.btn_VolRatio->text(), "1.0 %");
+    answerPad(nullptr, nullptr);  // Esc changes nothing
+    clickButton(&d, "btn_VolRatio");
+    EXPECT_DOUBLE_EQ(d.CableVelocity, 0.01);
+}
+
+TEST_F(DistanceDialogs, CalDialogResultsAndCableChoice)
+{
+    root.write("/pim/setups/Cables.list", "LDF4, 0.880, 2.000\nBad, 0.002, 1.500\nNaN, nan, inf\n");
+    DTX_Config_Cal_Form d(nullptr, "DTX_ConfigCal");
+    d.DTPActive = true;
+    d.DTFActive = false;
+    d.CableVelocity = 0.5;
+    d.CableLossPer100ft = 1.0;
+    d.DistanceUnits = 2;
+
+    // Choosing a cable puts the test check boxes back.
+    answerModal("DTX_ConfigCal", [](QWidget* w) {
+        auto* dlg = static_cast<DTX_Config_Cal_Form*>(w);
+        dlg->chk_DTP_Active->setChecked(false);
+        answerModal("CableSelect", [](QWidget* s) {
+            select(*static_cast<CableSelect_Form*>(s), 0);
+            clickButton(s, "btn_OK");
+        });
+        clickButton(dlg, "btn_Cable");
+        EXPECT_TRUE(dlg->chk_DTP_Active->isChecked());
+        EXPECT_EQ(dlg->btn_Cable->text(), "LDF4");
+        EXPECT_EQ(dlg->btn_Loss->text(), "2.0dB");
+        // A velocity or loss the distance screens refuse leaves the field.
+        for (int row : {1, 2}) {
+            answerModal("CableSelect", [row](QWidget* s) {
+                select(*static_cast<CableSelect_Form*>(s), row);
+                clickButton(s, "btn_OK");
+            });
+            clickButton(dlg, "btn_Cable");
+        }
+        clickButton(dlg, "btn_Exit");
+    });
+    EXPECT_EQ(d.exec(), 0);
+    EXPECT_EQ(d.CableName, "NaN");
+    EXPECT_DOUBLE_EQ(d.CableVelocity, 0.88);
+    EXPECT_DOUBLE_EQ(d.CableLossPer100ft, 1.5);
+
+    // Calibrate reads the check boxes: both off is a valid answer.
+    answerModal("DTX_ConfigCal", [](QWidget* w) {
+        auto* dlg = static_cast<DTX_Config_Cal_Form*>(w);
+        dlg->chk_DTP_Active->setChecked(false);
+        dlg->chk_DTF_Active->setChecked(false);
+        clickButton(dlg, "btn_Cal");
+    });
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_FALSE(d.DTPActive);
+    EXPECT_FALSE(d.DTFActive);
+}
+
+// ---- Cable list ----------------------------------------------------------------------
+
+TEST_F(DistanceDialogs, LineReaderSplitsFields)
+{
+    struct Case {
+        const char* line;
+        std::vector<const char*> fields;
+    };
+    const Case cases[] = {
+        {"Feeder1, 0.880, 2.000\n", {"Feeder1", " 0.880", " 2.000"}},
+        {"a,,b,,,c\r\n", {"a", "b", "c"}},
+        {"   lead blanks ,x", {"lead blanks ", "x"}},
+        {"", {}},
+        {"    \n", {}},
+        {"one", {"one"}},
+        {",x", {"", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        char buf[64];
+        std::strcpy(buf, c.line);
+        char* fields[PARSCSV_MaxFields];
+        int n = -1;
+        EXPECT_EQ(PARSCSV_ParsLine(buf, &n, fields), static_cast<int>(c.fields.size()));
+        ASSERT_EQ(n, static_cast<int>(c.fields.size()));
+        for (int i = 0; i < n; ++i)
+            EXPECT_STREQ(fields[i], c.fields[i]);
+    }
+    // No more fields than the callers' arrays hold.
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "f,";
+    std::vector<char> buf(many.begin(), many.end());
+    buf.push_back('\0');
+    char* fields[PARSCSV_MaxFields];
+    int n = 0;
+    EXPECT_EQ(PARSCSV_ParsLine(buf.data(), &n, fields), PARSCSV_MaxFields);
+
+    EXPECT_EQ(PARSCSV_GetNextLineAndParsLine(&n, fields), -10);
+    EXPECT_EQ(PARSCSV_OpenReadFile("/pim/setups/none.list"), -1);
+    root.write("/pim/setups/two.list", "x,y\n");
+    ASSERT_EQ(PARSCSV_OpenReadFile("/pim/setups/two.list"), 0);
+    EXPECT_EQ(PARSCSV_OpenReadFile("/pim/setups/two.list"), -2);
+    EXPECT_EQ(PARSCSV_GetNextLineAndParsLine(&n, fields), 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(PARSCSV_GetNextLineAndParsLine(&n, fields), -2);
+    PARSCSV_CloseReadFile();
+    EXPECT_FALSE(PARSCSV_ReadFileOpen);
+}
+
+TEST_F(DistanceDialogs, CableListLoadAndSave)
+{
+    const std::string overlong(1200, 'L');
+    root.write("/pim/setups/Cables.list",
+               "RG8, 0.66\n"
+               "single\n"
+               "\n"
+               "    \n"
+               "LDF4,, 0.880,,2.5\n"
+               "Text, abc, x1\n"
+               "Extra, 0.7, 1.25, spare, more\n" +
+                   overlong + "\n"
+               "Last, 0.9, 3\n");
+    CableSelect_Form d(nullptr, "CableSelect");
+    struct Row {
+        const char* item;
+        const char* name;
+        double velocity, loss;
+    };
+    const Row rows[] = {
+        {"RG8,  0.66", "RG8", 0.66, 0.0},
+        {"LDF4,  0.880", "LDF4", 0.88, 2.5},
+        {"Text,  abc", "Text", 0.0, 0.0},
+        {"Extra,  0.7", "Extra", 0.7, 1.25},
+        {"Last,  0.9", "Last", 0.9, 3.0},
+    };
+    // The overlong line is read in pieces of 999 characters; pieces without a
+    // second field are skipped.
+    ASSERT_EQ(d.Cables.size(), std::size(rows));
+    ASSERT_EQ(d.CableList->count(), d.Cables.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.CableList->item(static_cast<int>(i))->text(), rows[i].item);
+        EXPECT_EQ(d.Cables[static_cast<int>(i)].GetName(), rows[i].name);
+        EXPECT_DOUBLE_EQ(d.Cables[static_cast<int>(i)].Velocity, rows[i].velocity);
+        EXPECT_DOUBLE_EQ(d.Cables[static_cast<int>(i)].LossPer100ft, rows[i].loss);
+    }
+
+    d.Cables[1].Velocity = 0.87654;
+    ASSERT_EQ(d.SaveCables("/pim/setups/Cables.list"), 0);
+    EXPECT_EQ(list(), "RG8, 0.660, 0.000\nLDF4, 0.877, 2.500\nText, 0.000, 0.000\nExtra, 0.700, 1.250\n"
+                      "Last, 0.900, 3.000\n");
+    CableSelect_Form again(nullptr, "CableSelect");
+    ASSERT_EQ(again.Cables.size(), 5);
+    EXPECT_EQ(again.Cables[1].Velocity, 0.877);
+    EXPECT_EQ(items(again)[1], "LDF4,  0.877");
+
+    // A missing file gives an empty list; an unwritable one is reported to the caller only.
+    std::filesystem::remove(root.host("/pim/setups/Cables.list"));
+    CableSelect_Form empty(nullptr, "CableSelect");
+    EXPECT_EQ(empty.Cables.size(), 0);
+    EXPECT_EQ(empty.CableList->count(), 0);
+    EXPECT_EQ(d.SaveCables("/pim/nofolder/Cables.list"), -1);
+}
+
+TEST_F(DistanceDialogs, CableListAddEditDeleteAndOK)
+{
+    SavedSettings.DistanceUnits = 1;  // feet
+    root.write("/pim/setups/Cables.list", "A, 0.800, 1.000\nB, 0.850, 2.000\n");
+    CableSelect_Form d(nullptr, "CableSelect");
+
+    // Without a selection OK, Edit and Delete do nothing (the file is not rewritten).
+    root.write("/pim/setups/Cables.list", "A, 0.800, 1.000\nB, 0.850, 2.000\n# untouched\n");
+    for (const char* b : {"btn_OK", "btn_EditCable", "btn_DeleteCable"})
+        clickButton(&d, b);
+    EXPECT_EQ(d.Cables.size(), 2);
+    EXPECT_NE(list().find("# untouched"), std::string::npos);
+
+    // Add, then Cancel in the editor: nothing changes.
+    answerModalClick("EditCable", "btn_Cancel");
+    clickButton(&d, "btn_AddCable");
+    EXPECT_EQ(d.Cables.size(), 2);
+    EXPECT_NE(list().find("# untouched"), std::string::npos);
+
+    // Add a cable: name, velocity and loss typed in the editor.
+    answerModal("EditCable", [](QWidget* e) {
+        auto* ed = static_cast<EditCable_Form*>(e);
+        EXPECT_EQ(ed->btn_Cable->text(), "New Cable");
+        EXPECT_EQ(ed->btn_VolRatio->text(), "100.0");
+        EXPECT_EQ(ed->lbl_LossPer->text(), "Loss Per 100 feet (dB)");
+        answerKeyboard("RG,8");  // refused with a box
+        answerModalClick("Warining OK", "btn_OK");
+        clickButton(ed, "btn_Cable");
+        EXPECT_EQ(ed->CableName, "New Cable");
+        answerKeyboard("LMR400");
+        clickButton(ed, "btn_Cable");
+        answerPad(nullptr, "88");
+        clickButton(ed, "btn_VolRatio");
+        PadShown shown;
+        answerPad(&shown, "2.5");
+        clickButton(ed, "btn_Loss");
+        EXPECT_EQ(shown.text, "Cable Loss Per 100 ft|dB|Limits: 0.0 to 100.0 dB");
+        EXPECT_EQ(ed->btn_Loss->text(), "2.5dB");
+        clickButton(ed, "btn_Exit");
+    });
+    clickButton(&d, "btn_AddCable");
+    ASSERT_EQ(d.Cables.size(), 3);
+    EXPECT_EQ(items(d)[2], "LMR400, 88.00");
+    EXPECT_EQ(list(), "A, 0.800, 1.000\nB, 0.850, 2.000\nLMR400, 0.880, 2.500\n");
+
+    // Edit in metres: the loss is shown and typed per 100 m.
+    SavedSettings.DistanceUnits = 2;
+    select(d, 0);
+    answerModal("EditCable", [](QWidget* e) {
+        auto* ed = static_cast<EditCable_Form*>(e);
+        EXPECT_EQ(ed->btn_Cable->text(), "A");
+        EXPECT_EQ(ed->btn_Loss->text(), "3.3dB");
+        EXPECT_EQ(ed->lbl_LossPer->text(), "Loss Per 100 meters (dB)");
+        PadShown shown;
+        answerPad(&shown, "6.6");
+        clickButton(ed, "btn_Loss");
+        EXPECT_EQ(shown.text, "Cable Loss Per 100 meters|dB|Limits: 0.0 to 100.0 dB");
+        EXPECT_NEAR(ed->CableLossPer100ft, 2.01168, 1e-12);
+        clickButton(ed, "btn_Exit");
+    });
+    clickButton(&d, "btn_EditCable");
+    EXPECT_EQ(list(), "A, 0.800, 2.012\nB, 0.850, 2.000\nLMR400, 0.880, 2.500\n");
+    EXPECT_EQ(items(d)[0], "A,  0.800");  // reloaded from the file
+
+    // Delete the second; OK hands the selected cable over.
+    select(d, 1);
+    clickButton(&d, "btn_DeleteCable");
+    EXPECT_EQ(list(), "A, 0.800, 2.012\nLMR400, 0.880, 2.500\n");
+    ASSERT_EQ(d.Cables.size(), 2);
+    select(d, 1);
+    answerModal("CableSelect", [](QWidget* s) { clickButton(s, "btn_OK"); });
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(d.CableName, "LMR400");
+    EXPECT_DOUBLE_EQ(d.CableVelocity, 0.88);
+    EXPECT_DOUBLE_EQ(d.CableLossPer100ft, 2.5);
+    answerModalClick("CableSelect", "btn_Cancel");
+    EXPECT_EQ(d.exec(), 0);
+}
+
+TEST_F(DistanceDialogs, UnwritableListKeepsTheChangeOnScreen)
+{
+    root.write("/pim/setups/Cables.list", "A, 0.800, 1.000\n");
+    CableSelect_Form d(nullptr, "CableSelect");
+    std::filesystem::remove(root.host("/pim/setups/Cables.list"));
+    std::filesystem::create_directory(root.host("/pim/setups/Cables.list"));  // cannot be opened for writing
+    select(d, 0);
+    answerModal("EditCable", [](QWidget* e) {
+        answerKeyboard("B");
+        clickButton(e, "btn_Cable");
+        clickButton(e, "btn_Exit");
+    });
+    clickButton(&d, "btn_EditCable");
+    ASSERT_EQ(d.Cables.size(), 1);
+    EXPECT_EQ(d.Cables[0].Name, "B");
+    EXPECT_EQ(items(d)[0], "B,  0.800");
+}
