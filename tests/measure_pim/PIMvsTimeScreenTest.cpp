@@ -754,7 +754,7 @@ TEST_F(PIMvsTimeScreen, SetUpSectionRoundTrip)
 
 TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     VSWR vswr;
@@ -779,7 +779,7 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
 
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
                          "PIMPassFail, hex(substr(Graph, 1, 4)) FROM PIMvsTime"),
               (std::vector<std::string>{"Old|869.0|894.0|844.0|20.0|3|10.0|1|-90.0|14.0|2|89504E47"}));
     PIMvsTime_Form::RecordLabelHook = {};
