@@ -10,9 +10,14 @@
 //   return_loss_db                                               number
 //   pa_ambient_c, pa_c_per_watt, pa_tau_s, pa_shutdown_c,
 //   pa_restart_c                                                 numbers
-//   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w}, ...]
+//   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w,
+//                   "period_s": p, "depth_db": d}, ...]
 //                 (replaces the list; freq_mhz to the nearest kHz; width_khz
-//                 optional, 200)
+//                 optional, 200; period_s and depth_db optional, 0, neither
+//                 negative: with both above 0 the level swings sinusoidally
+//                 by d/2 either side of l, l + d/2 * sin(2 pi t / p), with t
+//                 the simulator's monotonic clock (CLOCK_MONOTONIC) in seconds
+//                 at the request, so a reading's level follows from its time)
 //   pim_hotspots  [{"freq_mhz": f, "level_dbm": l}, ...] (replaces the list):
 //                 an IM product within pim_match_khz of f reads l (with both
 //                 tones at 43 dBm, rising by pim_slope per dB of tone power

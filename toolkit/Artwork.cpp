@@ -132,6 +132,7 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"gps_yellow_V3.bmp", ART_GpsIcon(QColor(255, 255, 0))},
         {"gps_green_V3.bmp", ART_GpsIcon(QColor(0, 255, 0))},
         {"prtscr.bmp", ART_SnapshotIcon()},
+        {"RSSI_dBm_1.bmp", ART_AxisTitle("RSSI (dBm)", 1)},
         {"PIMdBc_1.bmp", ART_AxisTitle("PIM (dBc)", 1)},
         {"PIMdBc_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
         {"PIMdBm_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},

@@ -1,5 +1,7 @@
 #include "toolkit/Pictures.h"
 
+#include "toolkit/FormTools.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -185,5 +187,16 @@ QPixmap PIC_WindowIcon()
     p.setPen(QPen(Qt::black, 1.5));
     p.drawLine(QPointF(7, 5), QPointF(7, 10));
     p.drawPoint(QPointF(7, 12.5));
+    return pm;
+}
+
+QPixmap PIC_RfOn(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(QColor(220, 0, 0));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
+    p.drawText(pm.rect(), Qt::AlignCenter, "RF ON");
     return pm;
 }

@@ -28,3 +28,5 @@ QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
 
 // The 14 x 15 window icon of the dialogs.
 QPixmap PIC_WindowIcon();
+// The transmitter-on sign of the measurement screens: "RF ON" in white on red.
+QPixmap PIC_RfOn(QSize size);

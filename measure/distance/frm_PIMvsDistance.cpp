@@ -2,10 +2,10 @@
 
 #include "measure/distance/DistanceFormTools.h"
 #include "toolkit/FormTools.h"
+#include "toolkit/Pictures.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 
@@ -47,18 +47,6 @@ QPushButton* picture(QWidget* parent, const char* name, const QRect& r, PicSign 
                               PIC_RoundButton(QSize(150, 80), sign, colour, QString::fromLatin1(caption)), font);
 }
 
-// The RF-on picture: white "RF ON" on red.
-QPixmap rfOnPicture()
-{
-    QPixmap pm(150, 80);
-    pm.fill(QColor(220, 0, 0));
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pm.rect(), Qt::AlignCenter, "RF ON");
-    return pm;
-}
-
 }  // namespace
 
 frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
@@ -82,7 +70,7 @@ frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::Wind
     btn_Cal = picture(this, "btn_Cal", corners(640, 210, 795, 295), PicSign::Star, PicColour::Orange, "Calibrate",
                       pictureFont());
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", corners(640, 120, 795, 205));
-    PIC_RF_On->setPixmap(rfOnPicture());
+    PIC_RF_On->setPixmap(PIC_RfOn(QSize(150, 80)));
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture(this, "btn_ReportPlot", corners(640, 120, 795, 205), PicSign::Star, PicColour::Orange,
                              "Record Plot", pictureFont());

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -28,13 +27,7 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
 
 QPixmap FRM_RFOnPicture()
 {
-    QPixmap pix(kPicture);
-    pix.fill(QColor(220, 0, 0));
-    QPainter p(&pix);
-    p.setPen(Qt::white);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pix.rect(), Qt::AlignCenter, "RF ON");
-    return pix;
+    return PIC_RfOn(kPicture);
 }
 
 frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
