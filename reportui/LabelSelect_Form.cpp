@@ -3,6 +3,8 @@
 #include "reportui/LabelsFile.h"
 #include "reportui/ReportUi.h"
 #include "reportui/SectorInfo_Form.h"
+#include "reportui/SiteInfo.h"
+#include "reports/SQLReport.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DListBox.h"
 #include "toolkit/FormTools.h"
@@ -49,4 +51,22 @@ void LabelSelect_Form::Comment_Clicked(QMouseEvent*)
 {
     if (RPT_Keyboard("Comment", Comment, &Comment))
         lbl_Comment->setText(Comment);
+}
+
+int LABEL_AskForRecording(std::string* label, std::string* comment)
+{
+    if (SQLREP_HaveSiteInfo == 0) {
+        SiteInfo site(nullptr, nullptr, 0);
+        site.exec();
+    }
+    if (SQLREP_HaveSectorInfo == 0) {
+        SectorInfo_Form sector(nullptr, nullptr, 0);
+        sector.exec();
+    }
+    LabelSelect_Form labels(nullptr, nullptr, false, 0);
+    if (labels.exec() == 0)
+        return 0;
+    *label = labels.Label.toStdString();
+    *comment = labels.Comment.toStdString();
+    return 1;
 }

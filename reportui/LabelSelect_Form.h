@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 class DLabel;
 class DListBox;
 #include <QMouseEvent>
@@ -33,3 +35,9 @@ public slots:
     void NewSector() override;
     virtual void Comment_Clicked(QMouseEvent* e);
 };
+
+// The dialogs of a recording: the site dialog when the active report has no
+// site information and the sector dialog when it has no sector (their answers
+// are not examined), then the label dialog. 1 with the label and comment, 0
+// when the label dialog was cancelled.
+int LABEL_AskForRecording(std::string* label, std::string* comment);
