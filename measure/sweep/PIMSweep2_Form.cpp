@@ -251,31 +251,6 @@ void PIMSweep2_Form::ConfigXAxis()
     SweepGraph->Paint("", 1, 0, 1);
 }
 
-int PIMSWEEP_AskScale(ConfigScale3Range_Form* d, PimTestPoint* tp, bool withBuzzer)
-{
-    d->PassLimit = tp->PassIMLevel;
-    d->FailLimit = tp->MargIMLevel;
-    d->DefaultPassLimit = -97.0;
-    d->DefaultFailLimit = -77.0;
-    d->DisplayUnits = tp->Units;
-    if (withBuzzer) {
-        d->DefaultUnits = 0;
-        d->BuzzerEnabled = tp->BuzzerOn;
-    }
-    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-    d->Update();
-    if (d->exec() == 0)
-        return 0;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
-        tp->SetLimits(d->PassLimit, d->FailLimit);
-    tp->Units = d->DisplayUnits;
-    // Also the buzzer's mute flag: muted when the buzzer is off.
-    if (withBuzzer)
-        tp->SetBuzzer(d->BuzzerEnabled != 0);
-    return 1;
-}
-
 void PIMSweep2_Form::ConfigPIM()
 {
     Stop();
@@ -284,7 +259,7 @@ void PIMSweep2_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    if (PIMSWEEP_AskScale(ScaleDialog, tp, true) == 0)
+    if (ScaleDialog->RunForTestPoint(tp, false) == 0)
         return;
     hideRecord();
     UpdateScreen();

@@ -38,9 +38,10 @@ void PIMSWEEP_ClearPeak(DLabel* label);
 void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, double f2MHz, int units,
                        double passLimit, double failLimit);
 
-// The questions before a sweep is recorded: the site and the sector dialogs
-// when asked for, then the label dialog (or PIMSweep2_Form::RecordLabelHook
-// in their place). 1 with the label and comment, 0 when cancelled.
+// The questions before the older screen records into the native report: the
+// site and the sector dialogs when it asks for them, then the label dialog
+// (or PIMSweep2_Form::RecordLabelHook in their place). 1 with the label and
+// comment, 0 when cancelled.
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment);
 
 // The IM order dialog with its order buttons only (no frequencies), the
@@ -50,13 +51,6 @@ int PIMSWEEP_AskOrder(int current);
 // test point's power within low..high dBm. The value the keypad ends with
 // (after Esc the one it was given); 1 when it was accepted, 0 on Esc.
 int PIMSWEEP_AskPower(double current, double low, double high, double* value);
-// The PIM scale dialog d on the test point's limits and units (default
-// limits -97 and -77 dBm, reference the power to a whole dB); with
-// withBuzzer also its buzzer and the default units dBc. On OK the limits
-// (through the setter, when changed), the units and, with withBuzzer, the
-// buzzer and its mute flag go back into the test point, under the
-// application lock. 1 on OK, 0 on Cancel.
-int PIMSWEEP_AskScale(ConfigScale3Range_Form* d, PimTestPoint* tp, bool withBuzzer);
 // Levelling of tone 1, then tone 2, to dBm, each under its progress box
 // "Calibrating F1 Power Level To " + dBm + " dBm" ("F2" for tone 2).
 void PIMSWEEP_LevelTones(QWidget* parent, double dBm);

@@ -359,12 +359,8 @@ int PIMSweep2_Form::StartSweep(int s)
             }
             // h. Clamp; i. buzzer above the fail limit (dBm).
             Reading = std::clamp(reading, -140.0, -60.0);
-            if (Gp_Buzzer) {
-                if (Reading > tp->MargIMLevel)
-                    Gp_Buzzer->TurnOn(2000);
-                else
-                    Gp_Buzzer->TurnOff();
-            }
+            if (Gp_Buzzer)
+                Gp_Buzzer->SoundWhile(Reading > tp->MargIMLevel);
             // j, k. The plotted value in the display units.
             PlotValue = tp->Units == 0 ? Reading - tp->TargetTxPower : Reading;
             if (D3RangeTrace* trace = SweepGraph->TraceOf(TraceNumber[s])) {
@@ -483,7 +479,7 @@ void PIMSweep2_Form::RecoredReading()
     if (!tp)
         return;
     std::string label, comment;
-    if (PIMSWEEP_AskLabel(SQLREP_HaveSiteInfo == 0, SQLREP_HaveSectorInfo == 0, &label, &comment) == 0)
+    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
         return;
 
     int rc = 0;

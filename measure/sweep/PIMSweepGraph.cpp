@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "platform/DevicePath.h"
+#include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QFileInfo>
@@ -158,16 +159,8 @@ int PIMSweepGraph::DrawGrid(QPainter* p)
     const int rowPass = rowOf(Trace1->Limit2);
 
     // Strip left of the grid: fail above the fail row, marginal between, pass below.
-    const int stripW = left - 30;
-    if (stripW > 0) {
-        auto band = [&](int from, int to, const QColor& c) {
-            if (to >= from)
-                p->fillRect(30, from, stripW, to - from + 1, c);
-        };
-        band(top - 10, rowFail, Trace1->FailColor);
-        band(rowFail + 1, rowPass, Trace1->MarginalColor);
-        band(rowPass + 1, bottom + 10, Trace1->PassColor);
-    }
+    dgraph::paintGradeStrip(p, left, top, bottom, rowFail, rowPass, Trace1->FailColor, Trace1->MarginalColor,
+                            Trace1->PassColor);
 
     const char* picture = nullptr;
     if (DisplayUnits == 0)
@@ -181,14 +174,8 @@ int PIMSweepGraph::DrawGrid(QPainter* p)
 
     DGraph::DrawGrid(p);
 
-    auto limitLine = [&](int y, const QColor& c) {
-        p->setPen(QPen(c, 1, Qt::DashLine));
-        p->drawLine(left - 3, y, plot.right() - 2, y);
-        if (LimitLineWidth > 1)
-            p->drawLine(left - 3, y - 1, plot.right() - 2, y - 1);
-    };
-    limitLine(rowFail, Trace1->FailColor);
-    limitLine(rowPass, Trace1->MarginalColor);
+    dgraph::paintLimitLine(p, left - 3, plot.right() - 2, rowFail, Trace1->FailColor, LimitLineWidth);
+    dgraph::paintLimitLine(p, left - 3, plot.right() - 2, rowPass, Trace1->MarginalColor, LimitLineWidth);
 
     if (PeakTrace) {
         const QString units = DisplayUnits == 0 ? "dBc" : DisplayUnits == 1 ? "dBm" : "";

@@ -385,8 +385,20 @@ void PIMSweep_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    if (PIMSWEEP_AskScale(ScaleDialog, tp, false) == 0)
+    // Without the buzzer: only the limits and the units come back.
+    ConfigScale3Range_Form* d = ScaleDialog;
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DisplayUnits = tp->Units;
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->Update();
+    if (d->exec() == 0)
         return;
+    if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
+        tp->SetLimits(d->PassLimit, d->FailLimit);
+    tp->Units = d->DisplayUnits;
     btn_ReportPlot->hide();
     UpdateScreen();
 }

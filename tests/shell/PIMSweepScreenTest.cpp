@@ -8,6 +8,7 @@
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
+#include "ScreenReport.h"
 #include "TestRoot.h"
 
 #include "core/Global.h"
@@ -351,51 +352,10 @@ TEST_F(PIMSweepScreen, DbcPlotsAgainstThePowerAndClampsReadings)
     form().Exit();
 }
 
-namespace {
-
-void openReport()
-{
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
-}
-
-std::vector<std::string> rows(const std::string& hostPath, const char* sql)
-{
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << hostPath;
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
-}  // namespace
 
 TEST_F(PIMSweepScreen, RecordOneRowWithTheGraph)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     load(302);
@@ -410,7 +370,7 @@ TEST_F(PIMSweepScreen, RecordOneRowWithTheGraph)
     form().btn_ReportPlot->click();
     form().btn_ReportPlot->click();
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, Comment, PIMMax, PIMMaxFrx, PIMMaxF1, PIMMaxF2, PassFail, MaxIMPass, "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, Comment, PIMMax, PIMMaxFrx, PIMMaxF1, PIMMaxF2, PassFail, MaxIMPass, "
                          "MaxIMMarg, FStart, FEnd, FStep, PowerLevel, IM FROM PIMvsFreq"),
               (std::vector<std::string>{
                   "Port 1|it's fine|-85.0|843.0|817.0|791.0|2|-97.0|-77.0|832.0|862.0|1.0|43.0|3"}));
@@ -439,7 +399,7 @@ TEST_F(PIMSweepScreen, RecordOneRowWithTheGraph)
 
 TEST_F(PIMSweepScreen, PassFailBoundaries)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     load(302);
@@ -463,7 +423,7 @@ TEST_F(PIMSweepScreen, PassFailBoundaries)
         form().RecoredReading();
     }
     const std::vector<std::string> got =
-        rows(root.host("/pim/reports/Active.report"), "SELECT PIMMax, PassFail FROM PIMvsFreq ORDER BY ID");
+        reportRows(root.host("/pim/reports/Active.report"), "SELECT PIMMax, PassFail FROM PIMvsFreq ORDER BY ID");
     ASSERT_EQ(got.size(), std::size(cases));
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], std::string(cases[i].pimMax) + "|" + cases[i].passFail) << i;
