@@ -1,5 +1,7 @@
 #include "toolkit/Pictures.h"
 
+#include "toolkit/FormTools.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -186,4 +188,15 @@ QPixmap PIC_WindowIcon()
     p.drawLine(QPointF(7, 5), QPointF(7, 10));
     p.drawPoint(QPointF(7, 12.5));
     return pm;
+}
+
+QPixmap PIC_RfOn(QSize size)
+{
+    QPixmap pix(size);
+    pix.fill(QColor(220, 0, 0));
+    QPainter p(&pix);
+    p.setPen(Qt::white);
+    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
+    p.drawText(pix.rect(), Qt::AlignCenter, "RF ON");
+    return pix;
 }

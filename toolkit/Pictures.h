@@ -26,5 +26,8 @@ QPixmap PIC_WarningBanner(QSize size);
 QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
                     const QColor& background = Qt::transparent);
 
+// The transmitter-on indicator: "RF ON" in white on red.
+QPixmap PIC_RfOn(QSize size);
+
 // The 14 x 15 window icon of the dialogs.
 QPixmap PIC_WindowIcon();

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -22,17 +21,6 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
     b->setFocusPolicy(Qt::NoFocus);
     b->setText(QString::fromLatin1(text));
     return b;
-}
-
-QPixmap rfOnPicture()
-{
-    QPixmap pix(kPicture);
-    pix.fill(QColor(220, 0, 0));
-    QPainter p(&pix);
-    p.setPen(Qt::white);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pix.rect(), Qt::AlignCenter, "RF ON");
-    return pix;
 }
 
 }  // namespace
@@ -53,7 +41,7 @@ frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags 
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
     btn_ReportPlot = picture("btn_ReportPlot", 145, PicSign::Star, PicColour::Orange, "Record Plot");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(rfOnPicture());
+    PIC_RF_On->setPixmap(PIC_RfOn(kPicture));
     PIC_RF_On->setScaledContents(true);
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
