@@ -29,7 +29,6 @@
 #include <thread>
 
 class DTX_Graph;
-class MessageWithCancelButton_Form;
 class QEvent;
 
 class DTX_Form : public frm_DTX {
@@ -246,6 +245,6 @@ private:
     // has run; on the GUI thread it refreshes at once.
     void refreshFromOtherThread(bool wait);
 
-    MessageWithCancelButton_Form* progress_ = nullptr;
     std::thread worker_;
+    int rmtFinal_ = 3;  // the remote sweep's final status (worker only)
 };

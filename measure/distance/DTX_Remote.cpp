@@ -455,16 +455,15 @@ int DTX_Form::DTX_RMT_TakeReading()
     }
     QMetaObject::invokeMethod(this, [this] { ClearGraph(); }, Qt::QueuedConnection);
     computeTimes();
-    int final = 3;
+    // The status a client sees last: set only when the data are final and
+    // the screen shows them. The steps leave a failure's status here.
+    rmtFinal_ = 3;
     int result = 0;
-    if (DTP_Active && DTX_RMT_DTP_GetNewReadingAndProcess() != 0) {
-        final = RMT_Status;
+    if (DTP_Active && DTX_RMT_DTP_GetNewReadingAndProcess() != 0)
         result = -1;
-    }
-    if (result == 0 && DTF_Active && DTX_RMT_DTF_GetNewReadingAndProcess() != 0) {
-        final = RMT_Status;
+    if (result == 0 && DTF_Active && DTX_RMT_DTF_GetNewReadingAndProcess() != 0)
         result = -1;
-    }
+    int final = result == 0 ? 3 : rmtFinal_;
     if (result == 0 && RMT_Abort) {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
@@ -487,7 +486,7 @@ int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         if (!DTP_Calibrated) {
-            RMT_Status = -1;
+            rmtFinal_ = -1;
             return -2;
         }
     }
@@ -496,7 +495,7 @@ int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
         return -1;
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (DTP_ProcessData() != 0) {
-        RMT_Status = -1;
+        rmtFinal_ = -1;
         return -1;
     }
     DTP_HaveValidData = true;
@@ -506,7 +505,7 @@ int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
 int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
 {
     if (!Gp_Generator || !Gp_Receiver) {
-        RMT_Status = -8;
+        rmtFinal_ = -8;
         return -1;
     }
     {
@@ -524,7 +523,7 @@ int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
     auto end = [this](int status, int result) {
         stopTransmit();
         if (status != 0)
-            RMT_Status = status;
+            rmtFinal_ = status;
         return result;
     };
     static const int kStatus[5] = {0, -3, -6, -7, -4};
@@ -559,7 +558,7 @@ int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTF_HaveValidData = false;
         if (!DTF_Calibrated) {
-            RMT_Status = -2;
+            rmtFinal_ = -2;
             return -2;
         }
     }
@@ -582,7 +581,7 @@ int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
 int DTX_Form::DTX_RMT_DTF_TakeData(float out[][2])
 {
     if (!Gp_Generator || !Gp_Receiver) {
-        RMT_Status = -8;
+        rmtFinal_ = -8;
         return -1;
     }
     {
@@ -593,13 +592,11 @@ int DTX_Form::DTX_RMT_DTF_TakeData(float out[][2])
     }
     double f = DTF_StartFreq;
     for (int i = 0; i < DTF_NumberOfPoints; ++i) {
-        if (RMT_Abort) {
-            RMT_Status = 4;
+        if (RMT_Abort)
             return -100;
-        }
         if (dtfReadPoint(i, f, out[i]) != 0) {
             stopTransmit();
-            RMT_Status = -8;
+            rmtFinal_ = -8;
             return -8;
         }
         RMT_DTF_Point = i;

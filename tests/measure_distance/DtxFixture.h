@@ -26,6 +26,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,13 +173,15 @@ protected:
     }
 
     // Both halves calibrated through their prompts, the port on the line after.
+    // Through the calibration dialog (left with Calibrate, both halves on).
     void calibrateBoth()
     {
-        screen->DTP_CalRequested = true;
-        screen->DTF_CalRequested = true;
+        screen->chk_DTP_Active->setChecked(true);
+        screen->chk_DTF_Active->setChecked(true);
+        answerModal("frm_DTX_Config_Cal", [](QWidget* d) { clickButton(d, "btn_Cal"); });
         answerBoxes({[this] { port("pimstd"); }, [this] { port("load"); }, [this] { port("open"); },
                      [this] { port("short"); }});
-        ASSERT_EQ(screen->Calibrate(), 0);
+        screen->btn_Calibrate_Clicked();
         port("line");
         ASSERT_TRUE(screen->DTP_Calibrated);
         ASSERT_TRUE(screen->DTF_Calibrated);
