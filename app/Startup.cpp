@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/ScreenTracker.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
@@ -201,6 +202,7 @@ int GLOBAL_Initialize()
         return 1;
     };
     Gp_PIMvsDistance_Form = new PIMvsDistance_Form(nullptr, "PIM vs Distance", Qt::Window);
+    PIMvsDistance_Form::TxRxFreqRule = MODSPC_PIMvsDistance_CalculateTxAndRxFreq;
     Gp_RLossVsDistance_Form = new RLossVsDistance_Form(nullptr, "RLoss vs Distance", Qt::Window);
     Gp_DAS_Menu_Form = new DAS_Menu_Form(nullptr, "DAS Menu", Qt::Window);
     Gp_DAS_Tx_Form = new DAS_Tx_Form(nullptr, "DAS Tx", Qt::Window);
@@ -265,6 +267,7 @@ int KIVARO_Run(int argc, char** argv)
     // lines and replies are always written and read with a decimal point.
     setlocale(LC_NUMERIC, "C");
     quitOnSignals(app);
+    APP_InstallScreenTracker();
 
     auto* splash = new Logo_Form(nullptr, "Logo", Qt::Window | Qt::FramelessWindowHint);
     splash->show();

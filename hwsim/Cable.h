@@ -9,7 +9,10 @@
 //   "loss_db_per_100m" one-way cable loss, >= 0 (0)
 //   "antenna_m"        where the antenna begins, >= 0 (absent: no antenna)
 //   "port"             "line", "open", "short", "load" or "pimstd" ("line")
-//   "reflectors"       [{"distance_m", "return_loss_db"}, ...]
+//   "reflectors"       [{"distance_m", "return_loss_db"}, ...]; a reflector
+//                      of return_loss_db 0 at the cable's length is a cable
+//                      ended by an open: it reads twice the cable loss up to
+//                      it at every frequency (the cable-loss measurement)
 //   "pim_sources"      [{"distance_m", "level_dbm"}, ...] (levels with both
 //                      tones at 43 dBm; they follow the scenario's pim_slope,
 //                      pim_order_step_db and bad_connector_db)

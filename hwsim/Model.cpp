@@ -49,6 +49,14 @@ const std::string OutOfRange = "ERROR 4\n";
 
 Model::Model(uint64_t seed) : rng_(seed) {}
 
+double Interferer::levelAt(double now) const
+{
+    if (periodS <= 0.0 || depthDB == 0.0)
+        return levelDBm;
+    const double phase = std::fmod(now, periodS) / periodS;
+    return levelDBm + depthDB / 2.0 * std::sin(2.0 * M_PI * phase);
+}
+
 // 0 or 1 for "base[1]" / "base[2]", -1 otherwise.
 int Model::toneIndex(const std::string& key, const char* base) const
 {
@@ -140,7 +148,7 @@ double Model::receivedDBm()
     for (double shift : productShifts())
         mW += toMilliwatt(knobs.pimIm3DBm + shift);
     for (const Interferer* i : interferersHeard())
-        mW += toMilliwatt(i->levelDBm);
+        mW += toMilliwatt(i->levelAt(now_));
     return toDBm(mW);
 }
 
@@ -155,7 +163,7 @@ void Model::cableReading(double& dBm, double& degrees)
     signal *= cable.instrument(rxMHz);
     signal += std::polar(std::pow(10.0, noiseDBm() / 20.0), turn(rng_));
     for (const Interferer* i : interferersHeard())
-        signal += std::polar(std::pow(10.0, i->levelDBm / 20.0), turn(rng_));
+        signal += std::polar(std::pow(10.0, i->levelAt(now_) / 20.0), turn(rng_));
     double magnitude = std::abs(signal);
     dBm = magnitude > 0 ? 20.0 * std::log10(magnitude) : -200.0;
     degrees = cable.pimSign() * std::arg(signal) * 180.0 / M_PI;
@@ -164,6 +172,7 @@ void Model::cableReading(double& dBm, double& degrees)
 std::string Model::handle(const std::string& verb, const std::string& key, const std::string& value, double now)
 {
     updateTemperatures(now);
+    now_ = now;
     std::string reply;
     if (verb == "set")
         reply = set(key, value);

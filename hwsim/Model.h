@@ -19,6 +19,14 @@ struct Interferer {
     double freqMHz = 0.0;
     double levelDBm = -100.0;
     double widthKHz = 200.0;  // the signal is seen while rx lies within half of it
+    // Optional slow fading: with a period above 0 and a depth, the level
+    // swings sinusoidally by half the depth either side of levelDBm, one
+    // cycle per period on the simulator's monotonic clock.
+    double periodS = 0.0;
+    double depthDB = 0.0;
+
+    // The level at monotonic time now (seconds).
+    double levelAt(double now) const;
 };
 
 // The scenario's knobs (names as in the scenario file, see Scenario.h).
@@ -79,6 +87,7 @@ private:
     bool direct_ = false;
     bool shutDown_ = false;
     double lastUpdate_ = -1.0;
+    double now_ = 0.0;  // monotonic time of the request being answered
     std::mt19937_64 rng_;
 
     std::string set(const std::string& key, const std::string& value);

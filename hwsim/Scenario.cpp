@@ -61,14 +61,26 @@ std::string readInterferers(json_t* list, std::vector<Interferer>& out)
         json_t* f = json_object_get(item, "freq_mhz");
         json_t* l = json_object_get(item, "level_dbm");
         json_t* w = json_object_get(item, "width_khz");
-        if (!json_is_object(item) || !json_is_number(f) || !json_is_number(l) || (w && !json_is_number(w)))
+        json_t* period = json_object_get(item, "period_s");
+        json_t* depth = json_object_get(item, "depth_db");
+        if (!json_is_object(item) || !json_is_number(f) || !json_is_number(l))
             return "an interferer needs freq_mhz and level_dbm numbers";
-        if (!realInRange(f) || !realInRange(l) || (w && !realInRange(w)))
-            return "an interferer number is out of range";
+        for (json_t* optional : {w, period, depth})
+            if (optional && !json_is_number(optional))
+                return "an interferer needs freq_mhz and level_dbm numbers";
+        for (json_t* number : {f, l, w, period, depth})
+            if (number && !realInRange(number))
+                return "an interferer number is out of range";
         in.freqMHz = json_number_value(f);
         in.levelDBm = json_number_value(l);
         if (w)
             in.widthKHz = json_number_value(w);
+        if (period)
+            in.periodS = json_number_value(period);
+        if (depth)
+            in.depthDB = json_number_value(depth);
+        if (in.periodS < 0.0 || in.depthDB < 0.0)
+            return "an interferer's period_s and depth_db must not be negative";
         out.push_back(in);
     }
     return "";

@@ -10,13 +10,19 @@
 //   return_loss_db                                               number
 //   pa_ambient_c, pa_c_per_watt, pa_tau_s, pa_shutdown_c,
 //   pa_restart_c                                                 numbers
-//   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w}, ...]
+//   interferers   [{"freq_mhz": f, "level_dbm": l, "width_khz": w,
+//                   "period_s": p, "depth_db": d}, ...]
 //                 (replaces the list; freq_mhz to the nearest kHz; width_khz
-//                 optional, 200)
+//                 optional, 200; period_s and depth_db optional, 0, neither
+//                 negative: with both above 0 the level swings sinusoidally
+//                 by d/2 either side of l, l + d/2 * sin(2 pi t / p), with t
+//                 the simulator's monotonic clock (CLOCK_MONOTONIC) in seconds
+//                 at the request, so a reading's level follows from its time)
 //   faults        ["KEY[@N|#K] KIND [ARG]", ...] (added; see Faults.h)
 //   cable         the feed line with reflectors and PIM sources, the port
 //                 state and the instrument's error terms (merged member by
-//                 member; null removes it; see Cable.h)
+//                 member; null removes it; see Cable.h). A cable ended by an
+//                 open is a reflector of return_loss_db 0 at its length.
 //
 // A number beyond +-1e6 (an integer beyond an int) is refused.
 #pragma once

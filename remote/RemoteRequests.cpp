@@ -13,6 +13,7 @@
 #include "measure/pim/PIMvsTime_Form.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
+#include "reportui/SiteInfo.h"
 #include "toolkit/DGraph.h"
 #include "toolkit/DRangeTrace.h"
 
@@ -24,7 +25,6 @@
 #include <memory>
 
 const char* const REMREP_ClientFolder = "/pim/reports/temp";
-std::function<int(const json_t*, std::string*)> REMREP_RPT_SiteInfo;
 
 namespace {
 
@@ -239,6 +239,24 @@ int REMREP_RPT_AddNewSector(const json_t* request, std::string* reply)
     return rc;
 }
 
+int REMREP_RPT_SiteInfo(const json_t* request, std::string*)
+{
+    std::printf("REMREP_RPT_SiteInfo(): Entering\n");
+    // The editor's working copy would lose the row written here.
+    if (SQLREP_WriteAllowed() != 0)
+        return -1;
+    _SiteRepInfo_& s = SQL_SiteInfo;
+    // A missing member keeps the stored text; one of another type empties it.
+    DJSON_GetString(request, "Company", s.Company, sizeof s.Company);
+    DJSON_GetString(request, "Site", s.Site, sizeof s.Site);
+    DJSON_GetString(request, "Tech", s.Tech, sizeof s.Tech);
+    RPT_FillSiteIdentity(s);
+    s.Blank = 0;
+    SQLREP_HaveSiteInfo = 1;
+    SQLREP_Update_SiteInfo();
+    return SQLREP_SetChanged(1);
+}
+
 int REMREP_RPT_Do(const json_t* request, std::string* reply)
 {
     std::string what;
@@ -246,7 +264,7 @@ int REMREP_RPT_Do(const json_t* request, std::string* reply)
         return -1;
     if (what == "AddNewSector")
         return REMREP_RPT_AddNewSector(request, reply);
-    if (what == "SiteInfo" && REMREP_RPT_SiteInfo)
+    if (what == "SiteInfo")
         return REMREP_RPT_SiteInfo(request, reply);
     return 0;
 }

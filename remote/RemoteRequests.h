@@ -26,9 +26,11 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
 int REMREP_RPT_Get_Int(const json_t* request, std::string* reply);
 int REMREP_RPT_Do(const json_t* request, std::string* reply);
 int REMREP_RPT_AddNewSector(const json_t* request, std::string* reply);
-// "RPT-Do" "SiteInfo": fills the report's site record from the request and
-// the instrument's identity; set where the site dialog's filling lives.
-extern std::function<int(const json_t*, std::string*)> REMREP_RPT_SiteInfo;
+// "RPT-Do" "SiteInfo": fills the report's site record from the optional
+// "Company", "Site" and "Tech" members and the instrument's identity, marks
+// the report started and changed. No reply; -1 when the report editor runs
+// (nothing changes).
+int REMREP_RPT_SiteInfo(const json_t* request, std::string* reply);
 
 // The folder that graph files named by a client must stay in.
 extern const char* const REMREP_ClientFolder;

@@ -166,10 +166,13 @@ int insertWithGraph(sqlite3* db, const SQLCOL_Table& t, const Rec* rec, int* id,
 }
 
 template <typename Rec>
-int readWithGraph(sqlite3* db, const SQLCOL_Table& t, int id, Rec* rec, const char* op)
+int readWithGraph(sqlite3* db, const SQLCOL_Table& t, int id, Rec* rec, int* found, const char* op)
 {
-    int rc = SQLCOL_Read(db, t, id, rec, nullptr, op);
-    if (rc != 0)
+    int have = 0;
+    int rc = SQLCOL_Read(db, t, id, rec, &have, op);
+    if (found)
+        *found = have;
+    if (rc != 0 || !have)
         return rc;
     return fetchGraph(db, t.table, id, rec->GraphFileName, op);
 }
@@ -312,24 +315,24 @@ int SQLREP_PRLP_GetEntry(sqlite3* db, int id, _PIM_RLOSS_POINT* rec, int* found)
     return SQLCOL_Read(db, kPRLP, id, rec, found, "SQLREP_PRLP_GetEntry");
 }
 
-int SQLREP_PVF_GetEntry(sqlite3* db, int id, _PIMvsFreq_* rec)
+int SQLREP_PVF_GetEntry(sqlite3* db, int id, _PIMvsFreq_* rec, int* found)
 {
-    return readWithGraph(db, kPVF, id, rec, "SQLREP_PVF_GetEntry");
+    return readWithGraph(db, kPVF, id, rec, found, "SQLREP_PVF_GetEntry");
 }
 
-int SQLREP_PVT_GetEntry(sqlite3* db, int id, _PIMvsTime_* rec)
+int SQLREP_PVT_GetEntry(sqlite3* db, int id, _PIMvsTime_* rec, int* found)
 {
-    return readWithGraph(db, kPVT, id, rec, "SQLREP_PVT_GetEntry");
+    return readWithGraph(db, kPVT, id, rec, found, "SQLREP_PVT_GetEntry");
 }
 
-int SQLREP_RVF_GetEntry(sqlite3* db, int id, _RSSIvsFreq_* rec)
+int SQLREP_RVF_GetEntry(sqlite3* db, int id, _RSSIvsFreq_* rec, int* found)
 {
-    return readWithGraph(db, kRVF, id, rec, "SQLREP_RVF_GetEntry");
+    return readWithGraph(db, kRVF, id, rec, found, "SQLREP_RVF_GetEntry");
 }
 
-int SQLREP_DTX_GetEntry(sqlite3* db, int id, _DTX_* rec)
+int SQLREP_DTX_GetEntry(sqlite3* db, int id, _DTX_* rec, int* found)
 {
-    return readWithGraph(db, kDTX, id, rec, "SQLREP_DTX_GetEntry");
+    return readWithGraph(db, kDTX, id, rec, found, "SQLREP_DTX_GetEntry");
 }
 
 // --- editor updates --------------------------------------------------------

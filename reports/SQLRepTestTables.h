@@ -31,13 +31,14 @@ int SQLREP_DTX_AddEntry(sqlite3* db, const _DTX_* rec, int* id);
 
 // Reads by ID, copying columns by name. No such row: the record is left as
 // it was (found 0). Kinds with a graph then write the Graph cell to
-// SQLREP_ImageSaveDir/GraphFileName (DSQLite_GetAndSaveFileFromDB's code).
+// SQLREP_ImageSaveDir/GraphFileName (DSQLite_GetAndSaveFileFromDB's code);
+// a row that is not there writes no graph.
 int SQLREP_PRL_GetEntry(sqlite3* db, int id, _PIM_RLoss_* rec, int* found = nullptr);
 int SQLREP_PRLP_GetEntry(sqlite3* db, int id, _PIM_RLOSS_POINT* rec, int* found = nullptr);
-int SQLREP_PVF_GetEntry(sqlite3* db, int id, _PIMvsFreq_* rec);
-int SQLREP_PVT_GetEntry(sqlite3* db, int id, _PIMvsTime_* rec);
-int SQLREP_RVF_GetEntry(sqlite3* db, int id, _RSSIvsFreq_* rec);
-int SQLREP_DTX_GetEntry(sqlite3* db, int id, _DTX_* rec);
+int SQLREP_PVF_GetEntry(sqlite3* db, int id, _PIMvsFreq_* rec, int* found = nullptr);
+int SQLREP_PVT_GetEntry(sqlite3* db, int id, _PIMvsTime_* rec, int* found = nullptr);
+int SQLREP_RVF_GetEntry(sqlite3* db, int id, _RSSIvsFreq_* rec, int* found = nullptr);
+int SQLREP_DTX_GetEntry(sqlite3* db, int id, _DTX_* rec, int* found = nullptr);
 
 // Editor updates of one row.
 int SQLREP_PRL_UpdateEntryFromEdit(sqlite3* db, int id, int deleted, int sectorID);

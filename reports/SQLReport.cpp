@@ -598,13 +598,28 @@ int SQLREP_Add_PIMvsTime(_PIMvsTime_* test)
                       nullptr);
 }
 
+int SQLREP_WriteEdit(const _SiteRepInfo_& header, const std::function<int(sqlite3*)>& body)
+{
+    Locker lock(&GLOBAL_AppLock);
+    const char* op = "SQLREP_WriteEdit";
+    _SiteRepInfo_ info = header;
+    info.Changed = 1;
+    int rc = writeCurrent(op, [&](sqlite3* db) {
+        int rc = body(db);
+        if (rc != 0)
+            return rc;
+        return writeHeader(db, &info, op);
+    });
+    if (rc == 0)
+        SQL_SiteInfo = info;
+    return rc;
+}
+
 int SQLREP_HLP_Move_PRLP_ToSector(int toSector, int pointID)
 {
     Locker lock(&GLOBAL_AppLock);
     const char* op = "SQLREP_HLP_Move_PRLP_ToSector";
-    _SiteRepInfo_ info = SQL_SiteInfo;
-    info.Changed = 1;
-    int rc = writeCurrent(op, [&](sqlite3* db) {
+    return SQLREP_WriteEdit(SQL_SiteInfo, [&](sqlite3* db) {
         _PIM_RLOSS_POINT point{};
         _PIM_RLoss_ setup{};
         int found = 0;
@@ -638,12 +653,6 @@ int SQLREP_HLP_Move_PRLP_ToSector(int toSector, int pointID)
                 return rc;
             }
         }
-        rc = SQLREP_PRLP_Update_PRLFromEdit(db, pointID, toSector, target);
-        if (rc != 0)
-            return rc;
-        return writeHeader(db, &info, op);
+        return SQLREP_PRLP_Update_PRLFromEdit(db, pointID, toSector, target);
     });
-    if (rc == 0)
-        SQL_SiteInfo = info;
-    return rc;
 }

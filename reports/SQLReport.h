@@ -25,6 +25,7 @@
 #include "reports/SQLRepTestTables.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -125,6 +126,12 @@ int SQLREP_Add_PIMvsFreq(_PIMvsFreq_* test);                 // "PIMvsFreq"
 int SQLREP_Add_RSSIvsFreq(_RSSIvsFreq_* test);               // "RSSIvsFreq"
 int SQLREP_Add_DTX(_DTX_* test);                             // "DTX"
 int SQLREP_Add_PIMvsTime(_PIMvsTime_* test);                 // "PIMvsTime"
+
+// One edit of the report editor: body's statements on the current report and
+// the header row rewritten from header with Changed 1, in one transaction.
+// SQL_SiteInfo takes the written header once committed. 0, or the failing
+// code (nothing of the edit is kept then).
+int SQLREP_WriteEdit(const _SiteRepInfo_& header, const std::function<int(sqlite3*)>& body);
 
 // Moves a PIM & return-loss reading (either kind) to another sector, under a
 // matching set-up there or a copy of its own. 0, -1 when the reading or its

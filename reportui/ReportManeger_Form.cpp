@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "platform/FileOps.h"
 #include "reports/SQLReport.h"
+#include "reportui/EditReport_Form.h"
 #include "reportui/ManageReport_Form.h"
 #include "reportui/ReportUi.h"
 #include "reportui/SaveReport.h"
@@ -13,6 +14,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <mutex>
 
 const char* const RPT_BlankReportPage =
@@ -46,6 +48,22 @@ int ReportManeger_Form::exec()
 }
 
 void ReportManeger_Form::btn_Exit_Clicked() { accept(); }
+
+void ReportManeger_Form::btn_EditReport_Clicked()
+{
+    auto* editor = new EditReport_Form(nullptr);
+    editor->exec();
+    {
+        // Remote report entries wait until the active report is current again;
+        // Changed is the value it holds.
+        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        delete editor;
+        if (SQLREP_OpenReportToContinue(RPT_ActiveReport) != 0)
+            std::printf("ReportManeger_Form::btn_EditReport_Clicked(): Error, \"%s\" cannot be made current\n",
+                        RPT_ActiveReport);
+    }
+    show();
+}
 
 void ReportManeger_Form::btn_NewReport_Clicked()
 {

@@ -1,5 +1,5 @@
 // The report menu: a preview of the active report and New Sector/Feeder,
-// New Report, Save Report, File Manager and Exit. Created per use by the main
+// New Report, Save Report, Edit Report, File Manager and Exit. Created per use by the main
 // menu and the measurement screens' report buttons, run with exec().
 #pragma once
 
@@ -19,6 +19,9 @@ public:
 
 public slots:
     virtual int exec() override;
+    // Runs the report editor, makes the active report current again and
+    // refreshes the preview.
+    void btn_EditReport_Clicked() override;
     void btn_Exit_Clicked() override;
     void btn_NewReport_Clicked() override;
     void btn_NewSector_Clicked() override;

@@ -110,16 +110,14 @@ void SiteInfo::btn_GetGPS_Clicked()
     UpdateScreen();
 }
 
-void SiteInfo::btn_Exit_Clicked()
+// The instrument's identity and the GPS fix as the report's site row holds
+// them; the site dialog and the remote site-information request both use it.
+void RPT_FillSiteIdentity(_SiteRepInfo_& s)
 {
-    std::printf("Entering SiteInfo::btn_Exit_Clicked()\n");
-    SQLREP_HaveSiteInfo = 1;
-    _SiteRepInfo_& s = SQL_SiteInfo;
     const Hardware* hw = Gp_Hardware;
     const QString model = hw ? QString::fromStdString(hw->Model) : QString();
     char version[64] = "";
     VER_GetVersionString(version);
-    s.Blank = 0;
     RPT_CopyField(s.Freq, sizeof s.Freq, model);
     RPT_CopyField(s.Model, sizeof s.Model, model);
     RPT_CopyField(s.SN, sizeof s.SN, QString::fromStdString(G_SN));
@@ -146,6 +144,15 @@ void SiteInfo::btn_Exit_Clicked()
         s.GPS_Time[0] = '\0';
         s.GPS_Date[0] = '\0';
     }
+}
+
+void SiteInfo::btn_Exit_Clicked()
+{
+    std::printf("Entering SiteInfo::btn_Exit_Clicked()\n");
+    SQLREP_HaveSiteInfo = 1;
+    _SiteRepInfo_& s = SQL_SiteInfo;
+    s.Blank = 0;
+    RPT_FillSiteIdentity(s);
     SQLREP_Update_SiteInfo();
     SQLREP_SetChanged(1);
     SavedSettings.LastOperator = s.Company;

@@ -10,6 +10,7 @@
 class DLabel;
 #include <QMouseEvent>
 struct _GPS_Location_;
+struct _SiteRepInfo_;
 
 class SiteInfo : public frm_SiteInfo {
     Q_OBJECT
@@ -42,6 +43,12 @@ _GPS_Location_ RPT_GPSCopy();
 // "14:05:09"), local time.
 QString RPT_GPSDate(const _GPS_Location_& gps);
 QString RPT_GPSTime(const _GPS_Location_& gps);
+
+// Fills the identity fields of a site row (model into Freq and Model, serial
+// number, software, firmware and empty FPGA revisions, calibration dates and
+// flag) and its GPS fields from the last fix (HaveGPS 0 and empty texts
+// without one).
+void RPT_FillSiteIdentity(_SiteRepInfo_& s);
 
 // The one site dialog made by start-up (no screen shows it).
 extern SiteInfo* Gp_SiteInfoForm;

@@ -19,6 +19,8 @@ frm_ReportManeger::frm_ReportManeger(QWidget* parent, const char* name, bool mod
                                "New Report", f);
     btn_SaveReport = RPT_Button(this, "btn_SaveReport", QRect(650, 235, 145, 86), PicSign::RightArrow,
                                 PicColour::Red, "Save Report", f);
+    btn_EditReport = RPT_Button(this, "btn_EditReport", QRect(650, 325, 145, 86), PicSign::Star, PicColour::Blue,
+                                "Edit Report", f);
     btn_FileOperations = RPT_Button(this, "btn_FileOperations", QRect(650, 415, 145, 86), PicSign::UpArrow,
                                     PicColour::Orange, "File Manager", f);
     btn_Exit = RPT_Button(this, "btn_Exit", QRect(650, 505, 145, 86), PicSign::LeftArrow, PicColour::Green, "Exit",
@@ -28,12 +30,13 @@ frm_ReportManeger::frm_ReportManeger(QWidget* parent, const char* name, bool mod
     connect(btn_NewSector, &QPushButton::clicked, this, &frm_ReportManeger::btn_NewSector_Clicked);
     connect(btn_NewReport, &QPushButton::clicked, this, &frm_ReportManeger::btn_NewReport_Clicked);
     connect(btn_SaveReport, &QPushButton::clicked, this, &frm_ReportManeger::btn_SaveReport_Clicked);
+    connect(btn_EditReport, &QPushButton::clicked, this, &frm_ReportManeger::btn_EditReport_Clicked);
     connect(btn_FileOperations, &QPushButton::clicked, this, &frm_ReportManeger::btn_FileOperation_Clicked);
 }
 
 void frm_ReportManeger::applyFonts()
 {
-    for (QPushButton* b : {btn_NewSector, btn_NewReport, btn_SaveReport, btn_FileOperations})
+    for (QPushButton* b : {btn_NewSector, btn_NewReport, btn_SaveReport, btn_EditReport, btn_FileOperations})
         b->setFont(FORM_Font(font(), 20, true));
     btn_Exit->setFont(FORM_Font(font(), 19, true));
 }
@@ -45,6 +48,10 @@ void frm_ReportManeger::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+void frm_ReportManeger::btn_EditReport_Clicked()
+{
+    FORM_NotImplemented("frm_ReportManeger::btn_EditReport_Clicked()");
+}
 void frm_ReportManeger::btn_Exit_Clicked() { FORM_NotImplemented("frm_ReportManeger::btn_Exit_Clicked()"); }
 void frm_ReportManeger::btn_NewReport_Clicked() { FORM_NotImplemented("frm_ReportManeger::btn_NewReport_Clicked()"); }
 void frm_ReportManeger::btn_NewSector_Clicked() { FORM_NotImplemented("frm_ReportManeger::btn_NewSector_Clicked()"); }

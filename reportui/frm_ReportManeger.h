@@ -1,5 +1,5 @@
 // Generated form of the report menu: New Sector/Feeder, New Report, Save
-// Report, File Manager and Exit down the right edge. ReportManeger_Form holds
+// Report, Edit Report, File Manager and Exit down the right edge. ReportManeger_Form holds
 // the behaviour.
 #pragma once
 
@@ -16,10 +16,12 @@ public:
     QPushButton* btn_NewSector;
     QPushButton* btn_NewReport;
     QPushButton* btn_SaveReport;
+    QPushButton* btn_EditReport;
     QPushButton* btn_FileOperations;
     QPushButton* btn_Exit;
 
 public slots:
+    virtual void btn_EditReport_Clicked();
     virtual void btn_Exit_Clicked();
     virtual void btn_NewReport_Clicked();
     virtual void btn_NewSector_Clicked();

@@ -5,6 +5,7 @@
 #include "core/RemoteBridge.h"
 #include "files/FilesGlobals.h"
 #include "files/ManageResources_Form.h"
+#include "files/ManageState_Form.h"
 #include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 
@@ -215,6 +217,29 @@ int MainMenu::ExecuteCommandWait(int command, void* data) { return GLOBAL_Remote
 int MainMenu::RMT_Set(int, double) { return -1; }
 int MainMenu::RMT_Get(int, double*) { return -1; }
 void MainMenu::DisplaySCPICommandError(char*) {}
+int MainMenu::SCPI_SetupLoad(const char* name)
+{
+    const bool pvt = GLOBAL_GetActiveWindow() == ActiveWindow::PIMvsTime;
+    if (pvt)
+        ExecuteCommandWait(RMT_CMD_PVT_STOP, nullptr);
+    // The screens' members belong to the GUI thread: the file is read there.
+    const std::string file = name ? name : "";
+    auto load = [file] {
+        ManageState_Form state(nullptr);
+        if (state.SCPI_OpenFile(0, file.c_str()) != 0)
+            std::printf("MainMenu::SCPI_SetupLoad(): could not load \"%s\"\n", file.c_str());
+    };
+    if (QThread::currentThread() == qApp->thread())
+        load();
+    else
+        QMetaObject::invokeMethod(qApp, load, Qt::BlockingQueuedConnection);
+    if (pvt)
+        ExecuteCommandWait(RMT_CMD_PVT_REFRESH, nullptr);
+    return 0;
+}
+
+int MainMenu::SCPI_SetupSave(const char*) { return 0; }
+
 int MainMenu::GetIdent(char* text)
 {
     if (text)

@@ -66,6 +66,12 @@ public slots:
     virtual int RMT_Get(int what, double* value);
     virtual void DisplaySCPICommandError(char* text);
     virtual int GetIdent(char* text);
+    // Remote set-up loading and saving (no SCPI row names them). Load: a
+    // running PIM-vs-time test is stopped first and its screen refreshed
+    // afterwards; the named set-up is read on the GUI thread. Both return 0.
+    // Called from a server thread.
+    virtual int SCPI_SetupLoad(const char* name);
+    virtual int SCPI_SetupSave(const char* name);
     // The mailbox's ExecuteCommand: waits, 10 ms at a time, until the mailbox
     // is empty, then posts the command and has the blink timer started.
     virtual void ExecuteCommand(int command, void* data);

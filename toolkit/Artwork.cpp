@@ -132,14 +132,20 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"gps_yellow_V3.bmp", ART_GpsIcon(QColor(255, 255, 0))},
         {"gps_green_V3.bmp", ART_GpsIcon(QColor(0, 255, 0))},
         {"prtscr.bmp", ART_SnapshotIcon()},
+        {"RSSI_dBm_1.bmp", ART_AxisTitle("RSSI (dBm)", 1)},
         {"PIMdBc_1.bmp", ART_AxisTitle("PIM (dBc)", 1)},
         {"PIMdBc_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
         {"PIMdBm_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},
         {"PIMdBm_2.bmp", ART_AxisTitle("PIM (dBm)", 2)},
+        {"PIM_dBc.bmp", ART_AxisTitle("PIM (dBc)", 1)},
+        {"PIM_dBm.bmp", ART_AxisTitle("PIM (dBm)", 1)},
         {"RLossdB_1.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
         {"RLossdB_2.bmp", ART_AxisTitle("Return Loss (dB)", 2)},
         {"VSWR_1.bmp", ART_AxisTitle("VSWR (:1)", 1)},
         {"VSWR_2.bmp", ART_AxisTitle("VSWR (:1)", 2)},
+        {"CableLossdB_1.bmp", ART_AxisTitle("Cable Loss (dB)", 1)},
+        {"CableLossdB_2.bmp", ART_AxisTitle("Cable Loss (dB)", 2)},
+        {"RLossdB.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))

@@ -29,7 +29,11 @@ QImage ART_AxisTitle(const QString& title, int scheme);
 
 // Writes the status-bar icon files ("gps_red_V3.bmp", "gps_yellow_V3.bmp",
 // "gps_green_V3.bmp", "prtscr.bmp") and the axis titles of the PIM-vs-time
-// graph ("PIMdBc_1.bmp" .. "VSWR_2.bmp", _1 screen, _2 report) into a host
-// folder, creating it.
+// graph ("PIMdBc_1.bmp" .. "VSWR_2.bmp", _1 screen, _2 report), of the
+// older distance-to-PIM graph ("PIM_dBc.bmp", "PIM_dBm.bmp"), of the
+// cable-loss graph ("CableLossdB_1.bmp", "CableLossdB_2.bmp"), of the older
+// distance-to-fault graph ("RLossdB.bmp") and of the DAS receive graph
+// ("RSSI_dBm_1.bmp", screen and report alike) into a host folder, creating
+// it.
 // 0, or -1 when a file cannot be written.
 int ART_WriteIconFiles(const std::string& hostFolder);

@@ -192,11 +192,11 @@ QPixmap PIC_WindowIcon()
 
 QPixmap PIC_RfOn(QSize size)
 {
-    QPixmap pix(size);
-    pix.fill(QColor(220, 0, 0));
-    QPainter p(&pix);
+    QPixmap pm(size);
+    pm.fill(QColor(220, 0, 0));
+    QPainter p(&pm);
     p.setPen(Qt::white);
     p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
-    p.drawText(pix.rect(), Qt::AlignCenter, "RF ON");
-    return pix;
+    p.drawText(pm.rect(), Qt::AlignCenter, "RF ON");
+    return pm;
 }

@@ -26,8 +26,7 @@ QPixmap PIC_WarningBanner(QSize size);
 QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
                     const QColor& background = Qt::transparent);
 
-// The transmitter-on indicator: "RF ON" in white on red.
-QPixmap PIC_RfOn(QSize size);
-
 // The 14 x 15 window icon of the dialogs.
 QPixmap PIC_WindowIcon();
+// The transmitter-on sign of the measurement screens: "RF ON" in white on red.
+QPixmap PIC_RfOn(QSize size);

@@ -101,10 +101,7 @@ void ConfigPIMvsDistance_Form::btn_CableClicked()
 
 void ConfigPIMvsDistance_Form::btn_VolocityRationClicked()
 {
-    QApplication::processEvents();
-    double value = CableRelVelocity * 100.0;
-    if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1.0, 100.0, &value) == 1)
-        CableRelVelocity = value / 100.0;
+    DFT_EnterVelocity(&CableRelVelocity);
     UpdateScreen();
 }
 

@@ -11,21 +11,14 @@
 #include <QPushButton>
 #include <cstdio>
 
-namespace {
-
-constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
-
-}  // namespace
-
 double UNITS_Loss_Per_feet_to_meters(double x)
 {
-    return x * kFeetPerMetre;
+    return x * DFT_FeetPerMetre;
 }
 
 double UNITS_Loss_Per_meters_to_feet(double x)
 {
-    return x * kMetresPerFoot;
+    return x * DFT_MetresPerFoot;
 }
 
 DTX_Config_Cal_Form::DTX_Config_Cal_Form(QWidget* parent, const char* name, Qt::WindowFlags)
@@ -56,7 +49,7 @@ void DTX_Config_Cal_Form::UpdateScreen()
     btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1) + "%");
     printf("DTX_Config_Cal_Form::UpdateScreen(): Loss Per 100 ft = %.2f\n", CableLossPer100ft);
     if (DistanceUnits == 1) {
-        btn_Loss->setText(QString::number(CableLossPer100ft * kFeetPerMetre, 'f', 1) + "dB");
+        btn_Loss->setText(QString::number(CableLossPer100ft * DFT_FeetPerMetre, 'f', 1) + "dB");
         lbl_Loss_Per_100ft->setText("Loss Per 100 meters (dB)");
     } else if (DistanceUnits == 2) {
         btn_Loss->setText(QString::number(CableLossPer100ft, 'f', 1) + "dB");
@@ -95,12 +88,8 @@ void DTX_Config_Cal_Form::btn_CableClicked()
 
 void DTX_Config_Cal_Form::btn_CableVolocity_Clicked()
 {
-    QApplication::processEvents();
-    double value = CableVelocity * 100.0;
-    if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1, 100, &value) != 1)
-        return;
-    CableVelocity = value / 100.0;
-    btn_VolRatio->setText(QString::number(value, 'f', 1) + " %");
+    if (DFT_EnterVelocity(&CableVelocity) == 1)
+        btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1) + " %");
 }
 
 void DTX_Config_Cal_Form::btn_DTP_TxPowerLevel_Clicked()
@@ -117,13 +106,13 @@ void DTX_Config_Cal_Form::btn_CableLossClicked()
 {
     QApplication::processEvents();
     const bool metres = DistanceUnits == 1;
-    double value = metres ? CableLossPer100ft * kFeetPerMetre : CableLossPer100ft;
+    double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
         1) {
         if (DistanceUnits == 2)
             CableLossPer100ft = value;
         else if (metres)
-            CableLossPer100ft = value * kMetresPerFoot;
+            CableLossPer100ft = value * DFT_MetresPerFoot;
         btn_Loss->setText(QString::number(value, 'f', 1) + " dB");
     }
     printf("Loss Per 100 ft = %.2f\n", CableLossPer100ft);

@@ -9,13 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
-
-}  // namespace
-
 DTX_Config_X_Scale_Form::DTX_Config_X_Scale_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     : frm_DTX_Config_X_Scale(parent, name, true, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -33,7 +26,7 @@ void DTX_Config_X_Scale_Form::InitializeScreen()
 
 void DTX_Config_X_Scale_Form::UpdateScreen()
 {
-    const double scale = UnitsMeters ? 1.0 : kFeetPerMetre;
+    const double scale = UnitsMeters ? 1.0 : DFT_FeetPerMetre;
     btn_StartDist->setText(QString::number(StartDistance * scale, 'f', 0));
     btn_EndDist->setText(QString::number(EndDistance * scale, 'f', 0));
     btn_AntDist->setText(QString::number(AntennaDistance * scale, 'f', 0));
@@ -69,11 +62,11 @@ void DTX_Config_X_Scale_Form::chk_AntLocation_Changed()
 void DTX_Config_X_Scale_Form::enterDistance(double* metres, const char* caption)
 {
     QApplication::processEvents();
-    double value = UnitsMeters ? *metres : *metres * kFeetPerMetre;
+    double value = UnitsMeters ? *metres : *metres * DFT_FeetPerMetre;
     if (DFT_EnterNumber(caption, UnitsMeters ? "Meters" : "Feet", 0.0, UnitsMeters ? 1000.0 : 3280.839895,
                         &value) != 1)
         return;
-    *metres = UnitsMeters ? value : value * kMetresPerFoot;
+    *metres = UnitsMeters ? value : value * DFT_MetresPerFoot;
     UpdateScreen();
 }
 

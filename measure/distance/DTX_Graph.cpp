@@ -124,14 +124,8 @@ int DTX_Graph::DrawGrid(QPainter* p)
     if (ShowPIM) {
         yFail = DGT_RowOf(grid, PIMTrace->Limit1, Y1Min, Y1Max);
         yPass = DGT_RowOf(grid, PIMTrace->Limit2, Y1Min, Y1Max);
-        const int barWidth = grid.left() - 29;
-        auto band = [&](int top, int bottom, const QColor& c) {
-            if (barWidth > 0 && bottom >= top)
-                p->fillRect(30, top, barWidth, bottom - top + 1, c);
-        };
-        band(grid.top() - 10, yFail, PIMTrace->FailColor);
-        band(yFail + 1, yPass, PIMTrace->MarginalColor);
-        band(yPass + 1, grid.bottom() + 10, PIMTrace->PassColor);
+        DGT_DrawLimitBands(p, grid, yFail, yPass, PIMTrace->FailColor, PIMTrace->MarginalColor,
+                           PIMTrace->PassColor);
         const char* picture = nullptr;
         if (PIMUnits == 0 && ColorSchemeId == 1)
             picture = "/pim/img/PIMdBc_1.bmp";
@@ -159,14 +153,8 @@ int DTX_Graph::DrawGrid(QPainter* p)
     DGraph::DrawGrid(p);
 
     if (ShowPIM) {
-        auto limitLine = [&](int y, const QColor& c) {
-            p->setPen(QPen(c, 1, Qt::DashLine));
-            p->drawLine(grid.left() - 3, y, plot.right() - 2, y);
-            if (LimitLineWidth > 1)
-                p->drawLine(grid.left() - 3, y - 1, plot.right() - 2, y - 1);
-        };
-        limitLine(yFail, PIMTrace->FailColor);
-        limitLine(yPass, PIMTrace->MarginalColor);
+        DGT_DrawLimitLines(p, grid, plot, yFail, yPass, PIMTrace->FailColor, PIMTrace->MarginalColor,
+                           LimitLineWidth > 1);
     }
 
     if (ShowAntenna)

@@ -4,6 +4,7 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -57,5 +58,15 @@ int DFT_EnterNumber(const QString& caption, const QString& units, double min, do
     if (!std::isfinite(entered))
         return 0;
     *value = entered;
+    return 1;
+}
+
+int DFT_EnterVelocity(double* fraction)
+{
+    QApplication::processEvents();
+    double percent = *fraction * 100.0;
+    if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1.0, 100.0, &percent) != 1)
+        return 0;
+    *fraction = percent / 100.0;
     return 1;
 }

@@ -27,3 +27,12 @@ QPushButton* DFT_SideButton(QWidget* parent, const char* name, int y, PicSign si
 // *value the number entered; 0, *value unchanged, when it was left with Esc
 // or there is no keypad.
 int DFT_EnterNumber(const QString& caption, const QString& units, double min, double max, double* value);
+
+// Lets pending events through, then the velocity keypad ("Relative
+// Propergation Volocity", "% of c", 1 to 100) on *fraction x 100. 1 with
+// *fraction the percentage entered / 100; 0 with *fraction unchanged.
+int DFT_EnterVelocity(double* fraction);
+
+// Metres and feet.
+constexpr double DFT_FeetPerMetre = 3.280839895;
+constexpr double DFT_MetresPerFoot = 0.3048;

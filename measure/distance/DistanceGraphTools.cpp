@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QRect DGT_GridRect(const DGraph& g)
 {
@@ -48,4 +49,28 @@ void DGT_DrawAntennaMark(QPainter* p, int x, int top, int bottom, const QColor& 
     p->drawLine(x, top, x, top - 12);
     p->setPen(QPen(colour, 1, Qt::DashLine));
     p->drawLine(x, top, x, bottom);
+}
+
+void DGT_DrawLimitBands(QPainter* p, const QRect& grid, int yFail, int yPass, const QColor& fail,
+                        const QColor& marginal, const QColor& pass)
+{
+    const int width = grid.left() - 29;
+    auto band = [&](int top, int bottom, const QColor& c) {
+        if (width > 0 && bottom >= top)
+            p->fillRect(30, top, width, bottom - top + 1, c);
+    };
+    band(grid.top() - 10, yFail, fail);
+    band(yFail + 1, yPass, marginal);
+    band(yPass + 1, grid.bottom() + 10, pass);
+}
+
+void DGT_DrawLimitLines(QPainter* p, const QRect& grid, const QRect& plot, int yFail, int yPass,
+                        const QColor& fail, const QColor& marginal, bool thick)
+{
+    for (const auto& [y, c] : {std::pair<int, QColor>(yFail, fail), std::pair<int, QColor>(yPass, marginal)}) {
+        p->setPen(QPen(c, 1, Qt::DashLine));
+        p->drawLine(grid.left() - 3, y, plot.right() - 2, y);
+        if (thick)
+            p->drawLine(grid.left() - 3, y - 1, plot.right() - 2, y - 1);
+    }
 }

@@ -24,3 +24,13 @@ void DGT_DrawPicture(QPainter* p, const char* file, int x);
 // The antenna mark at column x: an arrow of three 12-pixel strokes pointing
 // down at row top, and a dashed line from top to bottom, in colour.
 void DGT_DrawAntennaMark(QPainter* p, int x, int top, int bottom, const QColor& colour);
+
+// The colour bar beside a PIM scale, from x = 30 to the grid's left edge:
+// fail from 10 rows above the grid down to yFail, marginal down to yPass,
+// pass down to 10 rows below the grid.
+void DGT_DrawLimitBands(QPainter* p, const QRect& grid, int yFail, int yPass, const QColor& fail,
+                        const QColor& marginal, const QColor& pass);
+// Dashed limit lines at yFail and yPass from 3 columns left of the grid to
+// 2 columns left of the plot's right edge; doubled one row higher when thick.
+void DGT_DrawLimitLines(QPainter* p, const QRect& grid, const QRect& plot, int yFail, int yPass,
+                        const QColor& fail, const QColor& marginal, bool thick);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
-
 bool unitsMetres()
 {
     return SavedSettings.DistanceUnits == 2;
@@ -27,12 +24,12 @@ bool unitsMetres()
 
 double EC_UNITS_Loss_Per_feet_to_meters(double x)
 {
-    return x * kFeetPerMetre;
+    return x * DFT_FeetPerMetre;
 }
 
 double EC_UNITS_Loss_Per_meters_to_feet(double x)
 {
-    return x * kMetresPerFoot;
+    return x * DFT_MetresPerFoot;
 }
 
 EditCable_Form::EditCable_Form(QWidget* parent, const char* name, Qt::WindowFlags)
@@ -54,7 +51,7 @@ void EditCable_Form::UpdateScreen()
     btn_Cable->setText(CableName);
     btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1));
     if (unitsMetres()) {
-        btn_Loss->setText(QString::number(CableLossPer100ft * kFeetPerMetre, 'f', 1) + "dB");
+        btn_Loss->setText(QString::number(CableLossPer100ft * DFT_FeetPerMetre, 'f', 1) + "dB");
         lbl_LossPer->setText("Loss Per 100 meters (dB)");
     } else {
         btn_Loss->setText(QString::number(CableLossPer100ft, 'f', 1) + "dB");
@@ -82,10 +79,7 @@ void EditCable_Form::btn_CableClicked()
 
 void EditCable_Form::btn_VolocityRationClicked()
 {
-    QApplication::processEvents();
-    double value = CableVelocity * 100.0;
-    if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1, 100, &value) == 1)
-        CableVelocity = value / 100.0;
+    DFT_EnterVelocity(&CableVelocity);
     UpdateScreen();
 }
 
@@ -93,10 +87,10 @@ void EditCable_Form::btn_CableLossClicked()
 {
     QApplication::processEvents();
     const bool metres = unitsMetres();
-    double value = metres ? CableLossPer100ft * kFeetPerMetre : CableLossPer100ft;
+    double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
         1) {
-        CableLossPer100ft = metres ? value * kMetresPerFoot : value;
+        CableLossPer100ft = metres ? value * DFT_MetresPerFoot : value;
         printf("Loss Per 100 ft = %.2f\n", CableLossPer100ft);
     }
     UpdateScreen();

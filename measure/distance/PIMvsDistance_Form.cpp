@@ -1,7 +1,696 @@
 #include "measure/distance/PIMvsDistance_Form.h"
 
-PIMvsDistance_Form::PIMvsDistance_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Status.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "measure/distance/ConfigPIMvsDistance_Form.h"
+#include "measure/distance/DistanceFormTools.h"
+#include "measure/distance/DistanceSweepSlot.h"
+#include "measure/distance/FreqToTime_V3.h"
+#include "measure/distance/PIMvsDistanceGraph.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "reports/Report_rpt.h"
+#include "reports/TestElements_rpt.h"
+#include "reportui/LabelSelect_Form.h"
+#include "reportui/Report_Form.h"
+#include "reportui/SectorInfo_Form.h"
+#include "reportui/SiteInfo.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QRecursiveMutex>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxPoints = 1000;
+
+const char* const kTooHotCaption = "PAs Too Hot";
+const char* const kTooHotText = "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!";
+
+void buzzerOff()
 {
-    setObjectName(QString::fromUtf8(name));
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
 }
+
+}  // namespace
+
+std::function<int(int, double*, double*, double, double, double)> PIMvsDistance_Form::TxRxFreqRule;
+
+// ---- Free routines -----------------------------------------------------------------
+
+double DTP_UNITS_meters_to_feet(double x)
+{
+    return x * DFT_FeetPerMetre;
+}
+
+double DTP_UNITS_feet_to_meters(double x)
+{
+    return x * DFT_MetresPerFoot;
+}
+
+int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2])
+{
+    for (int i = 0; i < n; ++i) {
+        out[i][0] = measured[i][0];
+        out[i][1] = measured[i][1] - reference[i][1];
+    }
+    return 0;
+}
+
+int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
+{
+    for (int i = 0; i < n; ++i) {
+        to[i][0] = from[i][0];
+        to[i][1] = from[i][1];
+    }
+    return 0;
+}
+
+int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
+{
+    for (int i = 0; i < n; ++i) {
+        if (points[i][1] > high)
+            points[i][1] = static_cast<float>(high);
+        else if (points[i][1] < low)
+            points[i][1] = static_cast<float>(low);
+    }
+    return 0;
+}
+
+int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment)
+{
+    for (int k = 0; k < n; ++k)
+        points[k][1] = static_cast<float>(points[k][1] + (first + k * increment));
+    return 0;
+}
+
+// ---- Construction and display --------------------------------------------------------
+
+PIMvsDistance_Form::PIMvsDistance_Form(QWidget* parent, const char* name, Qt::WindowFlags)
+    : frm_PIMvsDistance(parent, name, Qt::Window | Qt::FramelessWindowHint)
+{
+    FORM_BlankCursor(this, true);
+    btn_Cal->hide();
+    btn_F2->hide();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    Graph = new PIMvsDistanceGraph(this, "PIM vs Distance Graph");
+    Graph->setGeometry(QRect(QPoint(5, 5), QPoint(629, 424)));
+    TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
+    ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
+    connect(Graph, &PIMvsDistanceGraph::ConfigXAxis, this, &PIMvsDistance_Form::ConfigPlot);
+    connect(Graph, &PIMvsDistanceGraph::ConfigPIMAxis, this, &PIMvsDistance_Form::ConfigPIM);
+    UpdateScreen();
+}
+
+void PIMvsDistance_Form::show()
+{
+    HaveResult = false;
+    if (Gp_IconBar) {
+        Gp_IconBar->setParent(this);
+        Gp_IconBar->setGeometry(QRect(QPoint(640, 5), QPoint(794, 24)));
+        Gp_IconBar->show();
+        Gp_IconBar->Run();
+    }
+    QWidget::show();
+    ShowButtons();
+    SetOnIndicator(0);
+    buzzerOff();
+    if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        Graph->PIMTrace->Limit1 = tp->MargIMLevel;
+        Graph->PIMTrace->Limit2 = tp->PassIMLevel;
+    }
+    if (StartRxFreq == -1.0 && Gp_Receiver) {
+        StartRxFreq = Gp_Receiver->BandMinFreq[0];
+        EndRxFreq = Gp_Receiver->BandMaxFreq[0];
+    }
+    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
+        StartRxFreq = 844.0;
+        EndRxFreq = 849.0;
+    }
+    UpdateScreen();
+}
+
+void PIMvsDistance_Form::UpdateScreen()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const double power = tp ? tp->TargetTxPower : 0.0;
+    btn_P->setText("P: " + QString::number(power, 'f', 1) + " dBm");
+    if (Metric == 1)
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance, 'f', 0) + " meters");
+    else
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DFT_FeetPerMetre, 'f', 0) + " feet");
+    btn_IM->setText("IM:" + QString::number(tp ? tp->IM : 3));
+    if (tp) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
+        Graph->PIMUnits = tp->Units;
+        if (tp->Units == 0) {
+            Graph->PIMTrace->Limit1 = tp->MargIMLevel - p;
+            Graph->PIMTrace->Limit2 = tp->PassIMLevel - p;
+            Graph->PIMTrace->YUnits = "dBc";
+            Graph->SetYScale(1, -130.0 - p, -70.0 - p);
+        } else {
+            Graph->PIMTrace->Limit1 = tp->MargIMLevel;
+            Graph->PIMTrace->Limit2 = tp->PassIMLevel;
+            Graph->PIMTrace->YUnits = "dBm";
+            Graph->SetYScale(1, -130.0, -70.0);
+        }
+    }
+    if (HaveResult) {
+        PlotPimVsDistance(NumberOfTimePoints, DistanceData);
+        return;
+    }
+    Graph->Clear();
+    const double scale = Metric == 1 ? 1.0 : DFT_FeetPerMetre;
+    Graph->AntennaDistance = AntennaDistance * scale;
+    Graph->SetXScale(0.0, MaxDistance * scale);
+    Graph->Paint(QString(), 1, 0, 1);
+}
+
+void PIMvsDistance_Form::ShowButtons()
+{
+    const bool local = InRemote == 0;
+    btn_StartPlot->setVisible(local);
+    btn_StopPlot->hide();
+    btn_ReportPlot->setVisible(local && HaveResult);
+    btn_LoadState->setVisible(local);
+    btn_Exit->setVisible(local);
+    btn_Local->setVisible(!local);
+}
+
+void PIMvsDistance_Form::SetOnIndicator(int type)
+{
+    if (type == 0)
+        PIC_RF_On->hide();
+    else if (type == 3)
+        PIC_RF_On->setVisible(!PIC_RF_On->isVisible());
+    else
+        PIC_RF_On->show();
+}
+
+void PIMvsDistance_Form::warn(const char* caption, const char* text)
+{
+    MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
+}
+
+bool PIMvsDistance_Form::hasPlan() const
+{
+    return RxFreqStep > 0.0 && RxBandMaxFreq >= RxBandMinFreq && (FixedTone == 1 || FixedTone == 2) &&
+           (SweptTone == 1 || SweptTone == 2);
+}
+
+bool PIMvsDistance_Form::refusePlan()
+{
+    if (hasPlan())
+        return false;
+    warn("Need Calibration", "No sweep plan for this model.");
+    return true;
+}
+
+// ---- Sweep -------------------------------------------------------------------------
+
+void PIMvsDistance_Form::CalculateTxAndRxFreq(int i, double* rx, double* tx)
+{
+    if (TxRxFreqRule)
+        TxRxFreqRule(i, rx, tx, StartRxFreq, RxFreqStep, FixedToneFreq);
+}
+
+int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
+{
+    const int n = std::min(NumberOfPoints, kMaxPoints);
+    Generator* gen = Gp_Generator;
+    Receiver* rx = Gp_Receiver;
+    if (!gen || !rx)
+        return -4;
+    MessageWithCancelButton_Form box(nullptr, "DTP_Progress", true);
+    box.SetMessage("Taking Data");
+    box.SetExitOnCancel(false);
+    box.SetPrograssMax(n);
+    box.show();
+    QApplication::processEvents();
+
+    const double power = Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->TargetTxPower : 43.0;
+    int result = 0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        gen->SetTxLevel(1, power);
+        gen->SetTxLevel(2, power);
+        gen->SetFreq(FixedTone, FixedToneFreq);
+        gen->TurnOn();
+    }
+    SetOnIndicator(1);
+    for (int i = 0; i < n; ++i) {
+        if (STATUS_PAsTempShutDown_Alarm) {
+            result = -1;
+            break;
+        }
+        if (box.Cancelled) {
+            result = -2;
+            break;
+        }
+        box.SetMessage("Taking Data: Point " + QString::number(i + 1) + " of " + QString::number(n));
+        box.SetProgressState(i + 1);
+        QApplication::processEvents();
+        double rxFreq = 0.0, txFreq = 0.0;
+        CalculateTxAndRxFreq(i, &rxFreq, &txFreq);
+        double mag = 0.0, rad = 0.0;
+        int status = 0;
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            gen->SetFreq(SweptTone, txFreq);
+            rx->SetFrequency(rxFreq);
+            status = rx->GetRSSI_Mag_Rad(&mag, &rad);
+        }
+        if (status != 0 || !std::isfinite(mag) || !std::isfinite(rad)) {
+            result = -4;
+            break;
+        }
+        // The server's level comes in thousandths of a dB; a reading of
+        // exactly -65.0 dBm is not taken as above the limit.
+        if (20.0 * std::log10(mag) > -65.0 + 1e-9) {
+            result = -3;
+            break;
+        }
+        points[i][0] = static_cast<float>(mag);
+        points[i][1] = static_cast<float>(rad);
+        QApplication::processEvents();
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        gen->TurnOff();
+    }
+    SetOnIndicator(0);
+    box.hide();
+    if (result == -4)
+        warn("Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
+    return result;
+}
+
+bool PIMvsDistance_Form::refuseBusy(const DistanceSweepClaim& claim)
+{
+    if (claim.claimed())
+        return false;
+    warn("Busy", "A remote sweep is running.");
+    return true;
+}
+
+void PIMvsDistance_Form::transformAndPlot()
+{
+    transform();
+    ConvertTimeToDistance(NumberOfTimePoints, TimeData, DistanceData);
+    Graph->Clear();
+    PlotPimVsDistance(NumberOfTimePoints, DistanceData);
+    QApplication::processEvents();
+}
+
+void PIMvsDistance_Form::transform()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    _F2T_FreqToTimeConfig_ config{};
+    config.NumberOfFreqPoints = std::min(NumberOfPoints, kMaxPoints);
+    config.FreqStep = RxFreqStep * 1000000.0;
+    config.Window = F2T_WindowTriangle;
+    config.NumberOfTimePoints = NumberOfTimePoints;
+    config.StartTime = 0.0;
+    config.EndTime = 2.5e-6;
+    config.CalcUpTo = 1.0;
+    config.FreqPoints = CorrectedData;
+    config.TimePoints = TimeData;
+    F2T_DoConversion(&config);
+    DVector_LimitMagComplexVector(NumberOfTimePoints, TimeData, -130.0, -70.0);
+}
+
+int PIMvsDistance_Form::ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2])
+{
+    const double a = Metric != 0 ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre;
+    const double v = CableRelVelocity;
+    for (int i = 0; i < n; ++i) {
+        out[i][1] = in[i][1];
+        double d;
+        if (Metric == 1) {
+            const float lightTime = in[i][0] * 299792458.0f;  // single precision, as the screen always did
+            d = lightTime * v * 0.5;
+        } else {
+            d = in[i][0] * 983571056.43045 * v * 0.5;
+        }
+        if (d > a)
+            d = a + (d - a) / v;
+        out[i][0] = static_cast<float>(d);
+    }
+    return 0;
+}
+
+int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const bool dBc = tp && tp->Units == 0;
+    const double power = tp ? tp->TargetTxPower : 0.0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Graph->PIMTrace->clear();
+        for (int i = 0; i < n; ++i)
+            Graph->PIMTrace->append(new DPoint(points[i][0], dBc ? points[i][1] - power : points[i][1]));
+        const double last = n > 0 ? points[n - 1][0] : 0.0;
+        if (Metric == 1) {
+            MaxDistance = last;
+            Graph->AntennaDistance = AntennaDistance;
+        } else {
+            MaxDistance = last * DFT_MetresPerFoot;
+            Graph->AntennaDistance = AntennaDistance * DFT_FeetPerMetre;
+        }
+        Graph->SetXScale(0.0, last);
+        Graph->SetDistanceUnits(Metric);
+    }
+    Graph->Paint(QString(), 1, 0, 1);
+    QApplication::processEvents();
+    return 0;
+}
+
+// ---- Start, measurement, calibration ------------------------------------------------------
+
+void PIMvsDistance_Form::Start()
+{
+    if (refusePlan())
+        return;
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote) {
+        warn("Busy", "A remote sweep is running.");
+        return;
+    }
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    ConfigPIMvsDistance_Form setup(this, "ConfigPIMvsDistance");
+    setup.RxBandMinFreq = RxBandMinFreq;
+    setup.RxBandMaxFreq = RxBandMaxFreq;
+    setup.MinRxFreqStep = MinRxFreqStep;
+    setup.RxFreqStepIncrement = RxFreqStepIncrement;
+    setup.StartRxFreq = RxBandMinFreq;
+    setup.StopRxFreq = EndRxFreq;
+    setup.RxFreqStep = RxFreqStep;
+    setup.CablePartNumber = CablePartNumber;
+    setup.CableRelVelocity = CableRelVelocity;
+    setup.CableLoss = CableLoss;
+    setup.NeedsCalibration = NeedsCalibration;
+    const int result = setup.exec();
+    if (result != 1 && result != 2)
+        return;
+    StartRxFreq = setup.StartRxFreq;
+    EndRxFreq = setup.StopRxFreq;
+    RxFreqStep = setup.RxFreqStep;
+    CablePartNumber = setup.CablePartNumber;
+    CableRelVelocity = setup.CableRelVelocity;
+    CableLoss = setup.CableLoss;
+    // The sweep arrays hold 1000 points.
+    NumberOfPoints = std::clamp(setup.NumberOfPoints, 0, kMaxPoints);
+    if (result == 1)
+        Calibrate();
+    else
+        Start__();
+}
+
+void PIMvsDistance_Form::Start__()
+{
+    if (STATUS_PAsTempShutDown_Alarm) {
+        warn(kTooHotCaption, kTooHotText);
+        return;
+    }
+    if (NeedsCalibration) {
+        warn("Needs Calibration", "Unit not calibrated! Please Calibrate.");
+        return;
+    }
+    if (refusePlan())
+        return;
+    DistanceSweepClaim claim(DistanceSweepOwner::Local);
+    if (refuseBusy(claim))
+        return;
+    UpdateScreen();
+    Graph->Clear();
+    QApplication::processEvents();
+    const int rc = GetFreqReadingsMagRad(MeasuredData);
+    if (rc != 0) {
+        HaveResult = true;
+        Graph->Clear();
+        if (rc == -3)
+            warn("HIGH PIM DETECTED!",
+                 "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
+        else if (rc == -1)
+            warn(kTooHotCaption, kTooHotText);
+        return;
+    }
+    const int n = std::min(NumberOfPoints, kMaxPoints);
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DVector_MagAngCorrectData(n, MeasuredData, CalData, CorrectedData);
+        PhaseFix.LinFixBadPhasePoints(CorrectedData, n, 1.0);
+    }
+    transformAndPlot();
+    QApplication::processEvents();
+    HaveResult = true;
+    ShowButtons();
+}
+
+void PIMvsDistance_Form::Calibrate()
+{
+    if (STATUS_PAsTempShutDown_Alarm) {
+        warn(kTooHotCaption, kTooHotText);
+        return;
+    }
+    if (refusePlan())
+        return;
+    DistanceSweepClaim claim(DistanceSweepOwner::Local);
+    if (refuseBusy(claim))
+        return;
+    UpdateScreen();
+    Graph->Clear();
+    QApplication::processEvents();
+    Graph->Clear();
+    HaveResult = false;
+    UpdateScreen();
+    warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
+    QApplication::processEvents();
+    if (GetFreqReadingsMagRad(MeasuredData) != 0) {
+        NeedsCalibration = true;
+        return;
+    }
+    const int n = std::min(NumberOfPoints, kMaxPoints);
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DVector_CopyComplexVector(n, CalData, MeasuredData);
+        DVector_MagAngCorrectData(n, MeasuredData, CalData, CorrectedData);
+    }
+    transformAndPlot();
+    NeedsCalibration = false;
+    HaveResult = true;
+}
+
+// ---- Other buttons ---------------------------------------------------------------------
+
+void PIMvsDistance_Form::redrawAfterDistanceChange()
+{
+    Graph->AntennaDistance = Metric == 1 ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre;
+    Graph->SetDistanceUnits(Metric);
+    if (HaveResult) {
+        ConvertTimeToDistance(NumberOfTimePoints, TimeData, DistanceData);
+        Graph->Clear();
+        PlotPimVsDistance(NumberOfTimePoints, DistanceData);
+        return;
+    }
+    Graph->SetXScale(0.0, Metric == 1 ? MaxDistance : MaxDistance * DFT_FeetPerMetre);
+    Graph->Paint(QString(), 1, 0, 1);
+}
+
+void PIMvsDistance_Form::SetF1()
+{
+    Stop();
+    buzzerOff();
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (!pad)
+        return;
+    const bool metres = Metric == 1;
+    pad->setUnits(metres ? "meters" : "feet");
+    pad->setValue(metres ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre);
+    pad->setCap("Set Antenna Distance");
+    pad->SetLimits(0, 1000);
+    pad->SetPrompt("Antenna Distance");
+    if (pad->exec() != 1)
+        return;
+    const double entered = pad->getValue();
+    if (!std::isfinite(entered))
+        return;
+    const double whole = std::trunc(entered);
+    AntennaDistance = metres ? whole : whole * DFT_MetresPerFoot;
+    btn_F1->setText("Antenna: " + QString::number(whole, 'f', 0) + (metres ? " meters" : " feet"));
+    redrawAfterDistanceChange();
+}
+
+void PIMvsDistance_Form::ConfigPlot()
+{
+    Stop();
+    Metric = Metric == 1 ? 0 : 1;
+    if (Metric == 1)
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance, 'f', 0) + " m");
+    else
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DFT_FeetPerMetre, 'f', 0) + " feet");
+    redrawAfterDistanceChange();
+}
+
+void PIMvsDistance_Form::ConfigPIM()
+{
+    Stop();
+    buzzerOff();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    ConfigScale3Range_Form* d = ScaleDialog;
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DefaultUnits = 0;
+    d->DisplayUnits = tp->Units;
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->BuzzerEnabled = tp->BuzzerOn;
+    d->Update();
+    if (d->exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->SetLimits(d->PassLimit, d->FailLimit);
+        tp->Units = d->DisplayUnits;
+        tp->BuzzerOn = d->BuzzerEnabled;
+    }
+    btn_ReportPlot->hide();
+    if (Gp_Buzzer)
+        Gp_Buzzer->Mute = tp->BuzzerOn == 0;
+    UpdateScreen();
+}
+
+void PIMvsDistance_Form::SetP()
+{
+    Stop();
+    buzzerOff();
+    QApplication::processEvents();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp && Gp_Generator) {
+        double power = tp->TargetTxPower;
+        char accepted = 0;
+        Gp_Generator->OpenSetPowerMenu(0, &power, &accepted);
+        if (accepted) {
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                tp->TargetTxPower = power;
+                tp->NeedCal = 1;
+            }
+            // The power dialog has set both tones' levels.
+            btn_ReportPlot->hide();
+        }
+    }
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    UpdateScreen();
+}
+
+void PIMvsDistance_Form::RecoredReading()
+{
+    buzzerOff();
+    Report_rpt* report = Gp_Report;
+    if (!report)
+        return;
+    if (report->NeedSiteInfo) {
+        SiteInfo site(this, nullptr);
+        site.exec();
+    }
+    if (report->NeedSectorInfo) {
+        SectorInfo_Form sector(this, nullptr);
+        sector.exec();
+    }
+    LabelSelect_Form labels(this, nullptr, true);
+    if (labels.exec() == 0)
+        return;
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    auto element = std::make_unique<DTP_rpt>();
+    element->Graph = Graph;
+    element->PIMTrace = Graph->PIMTrace;
+    if (tp) {
+        element->IM = tp->IM;
+        element->Units = tp->Units;
+        element->Pout = tp->TargetTxPower;
+        element->MaxIMMarg = tp->MargIMLevel;
+        element->MaxIMPass = tp->PassIMLevel;
+    }
+    element->ANTLocation = AntennaDistance;
+    element->TestPoint = labels.Label;
+    element->Comment = labels.Comment;
+    element->RelPropVol = CableRelVelocity * 100.0;
+    element->LoadInfoFromGraph();
+    report->AddElement(element.release());
+    report->CreateAutoSaveReport();
+}
+
+void PIMvsDistance_Form::OpenReportMenu()
+{
+    buzzerOff();
+    if (Gp_ReportForm)
+        Gp_ReportForm->show();
+}
+
+void PIMvsDistance_Form::LoadSaveSetting()
+{
+    Stop();
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    show();
+}
+
+void PIMvsDistance_Form::Exit()
+{
+    Stop();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    buzzerOff();
+    close();
+}
+
+void PIMvsDistance_Form::Local()
+{
+    InRemote = 0;
+    ShowButtons();
+}
+
+void PIMvsDistance_Form::ToRemote()
+{
+    InRemote = 1;
+    ShowButtons();
+}
+
+void PIMvsDistance_Form::SetIM() {}
+void PIMvsDistance_Form::Stop() {}
+void PIMvsDistance_Form::RMT_Set(int, double) {}
+void PIMvsDistance_Form::RMT_Get(int, double*) {}
+void PIMvsDistance_Form::RMT_DoCMD(int) {}
+void PIMvsDistance_Form::customEvent(QEvent*) {}
+int PIMvsDistance_Form::InitializeSetup() { return 0; }
+int PIMvsDistance_Form::OpenSetupForm() { return 0; }

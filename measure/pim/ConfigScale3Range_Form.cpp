@@ -7,6 +7,7 @@
 #include "toolkit/KeyPad.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
@@ -32,13 +33,17 @@ void ConfigScale3Range_Form::UpdateScreen()
     btn_GY_Boundary->setText(limitText(FailLimit));
 }
 
-void ConfigScale3Range_Form::selectCount(long count)
+void ConfigScale3Range_Form::selectCount(long count, bool noneForOther)
 {
     QRadioButton* button = count == 64 ? rbtn_NF_Low : count == 16 ? rbtn_NF_Med : count == 4 ? rbtn_NF_High : nullptr;
-    if (!button)
+    if (!button && !noneForOther)
         return;
     showingCount_ = true;
-    button->setChecked(true);
+    // Without exclusivity the group can also show no choice at all.
+    btng_NoiseFloor_Buttons->setExclusive(false);
+    for (QRadioButton* b : {rbtn_NF_Low, rbtn_NF_Med, rbtn_NF_High})
+        b->setChecked(b == button);
+    btng_NoiseFloor_Buttons->setExclusive(true);
     showingCount_ = false;
 }
 
@@ -63,7 +68,8 @@ void ConfigScale3Range_Form::Update()
             btng_NoiseFloor->show();
             long count = 0;
             Gp_Receiver->GetNumberOfSamples(&count);
-            selectCount(count);
+            selectCount(count, false);
+            QApplication::processEvents();
         } else {
             btng_NoiseFloor->hide();
         }
@@ -124,8 +130,10 @@ void ConfigScale3Range_Form::radio_NFChanged()
     Gp_Receiver->SetNumberOfSamples(count);
     long readBack = 0;
     Gp_Receiver->GetNumberOfSamples(&readBack);
+    // The radio of the count read back; none when it is none of the three.
     if (readBack != count)
-        selectCount(readBack);
+        selectCount(readBack, true);
+    QApplication::processEvents();
 }
 
 void ConfigScale3Range_Form::editLimit(double& limit, const char* caption, const char* prompt)

@@ -45,7 +45,9 @@ protected:
 private:
     void editLimit(double& limit, const char* caption, const char* prompt);
     // Selects the radio of count (64, 16, 4) without sending it again.
-    void selectCount(long count);
+    // Checks the radio of a sample count (64, 16, 4); another count leaves
+    // the radios as they are, or with noneForOther unchecks them all.
+    void selectCount(long count, bool noneForOther);
     QString limitText(double dBm) const;
 
     bool showingCount_ = false;

@@ -18,9 +18,12 @@
 #include "instrument/Meter3Range.h"
 #include "measure/pim/IMSelectHL_Form.h"
 #include "measure/pim/IMSelect_Form.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PIMvsTime_Form.h"
 #include "reportui/ReportManeger_Form.h"
 #include "reportui/Report_Form.h"
 #include "toolkit/CalInProgress_Form.h"
+#include "toolkit/DRangeTrace.h"
 #include "toolkit/DTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
@@ -39,8 +42,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-
-PIMRL_HistoryHooks PIMRL_History;
 
 namespace {
 
@@ -79,6 +80,21 @@ double PIM_RLOSS_From::RoundHalfDB(double x)
     return std::round(static_cast<float>(2.0 * x)) / 2.0;
 }
 
+void PIM_RLOSS_From::BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace,
+                                Meter3Range** meter, MyLable** label)
+{
+    Meter3Range* m = *meter = new Meter3Range(screen, "PIM Meter");
+    m->setGeometry(meterPlace);
+    m->CarrierPower = 43.0;
+    m->SetValue(0, 1);
+    m->SetUnits(1, 1);
+    MyLable* l = *label = new MyLable(screen, "PIM Lable");
+    l->setGeometry(labelPlace);
+    connect(m, &Meter3Range::signal_SetTextValue, l, &MyLable::setValue);
+    connect(l, &MyLable::signal_ConfigMenuReq, m, &Meter3Range::btn_ConfigMenuReqest);
+    connect(l, &MyLable::signal_ToggleUnits, m, &Meter3Range::ToggleUnits);
+}
+
 PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -92,17 +108,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     PIMTrace = new DTrace;
     RLossTrace = new DTrace;
 
-    Meter = new Meter3Range(this, "PIM Meter");
-    Meter->setGeometry(0, 45, 160, 555);
-    Meter->CarrierPower = 43.0;
-    Meter->SetValue(0, 1);
-    Meter->SetUnits(1, 1);
-
-    BigReading = new MyLable(this, "PIM Lable");
-    BigReading->setGeometry(170, 50, 440, 100);
-    connect(Meter, &Meter3Range::signal_SetTextValue, BigReading, &MyLable::setValue);
-    connect(BigReading, &MyLable::signal_ConfigMenuReq, Meter, &Meter3Range::btn_ConfigMenuReqest);
-    connect(BigReading, &MyLable::signal_ToggleUnits, Meter, &Meter3Range::ToggleUnits);
+    BuildMeter(this, QRect(0, 45, 160, 555), QRect(170, 50, 440, 100), &Meter, &BigReading);
     connect(BigReading, &MyLable::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
     connect(Meter, &Meter3Range::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
 
@@ -200,6 +206,7 @@ void PIM_RLOSS_From::show()
     silence();
     ShowIconBar();
     QWidget::show();
+    PvTGraph = Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->Graph : nullptr;
 
     PimTestPoint* t = tp();
     Meter->PassLevel = t->PassIMLevel;
@@ -387,11 +394,7 @@ void PIM_RLOSS_From::SetIM()
     PimTestPoint* t = tp();
     std::printf("PIM_RLOSS_From::SetIM() [1707]: Model = %s\n", Gp_Hardware ? Gp_Hardware->Model.c_str() : "");
     if (Gp_Hardware && Gp_Hardware->IM_EitherSide == 1) {
-        std::printf("PIM_RLOSS_From::SetIMDualSiddedIM() [1654] :\n");
-        IMSelectHL_Form dialog(this);
-        if (dialog.exec() == 1)
-            tuneReceiver();
-        UpdateScreen();
+        SetIMDualSiddedIM();
     } else {
         btn_Off_Clicked();
         IMSelect_Form dialog(this);
@@ -403,10 +406,54 @@ void PIM_RLOSS_From::SetIM()
     endHandler();
 }
 
+void PIM_RLOSS_From::imEitherSide()
+{
+    IMSelectHL_Form dialog(this);
+    if (dialog.exec() == 1)
+        tuneReceiver();
+    UpdateScreen();
+}
+
+void PIM_RLOSS_From::SetIMDualSiddedIM()
+{
+    std::printf("PIM_RLOSS_From::SetIMDualSiddedIM() [1654] :\n");
+    imEitherSide();
+}
+
+void PIM_RLOSS_From::SetIM700() { imEitherSide(); }
+
+void PIM_RLOSS_From::SetFreq()
+{
+    btn_Off_Clicked();
+    ExecState();
+}
+
+bool PIM_RLOSS_From::feedsHistory() const
+{
+    const PIMvsTime_Form* view = Gp_PIMvsTime_Form;
+    return PvTGraph && view && view->Graph == PvTGraph && view->LiveScreenMode && view->LiveScreen == this;
+}
+
 void PIM_RLOSS_From::btn_DisplayPIMvsTime_Clicked()
 {
-    if (PIMRL_History.show)
-        PIMRL_History.show();
+    if (!Gp_PIMvsTime_Form || !PvTGraph)
+        return;
+    if (Gp_IconBar)
+        Gp_IconBar->Release();
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        const PimTestPoint* t = tp();
+        PvTGraph->PIMTrace->CopyCurveXYData(PIMTrace);
+        PvTGraph->RLossTrace->CopyCurveXYData(RLossTrace);
+        // dBc against the rounded power of the readings.
+        const int inDBm = t->Units == 1 ? 1 : 0;
+        PvTGraph->SetPIMUnits(inDBm, t->PassIMLevel, t->MargIMLevel, RoundedPower);
+        if (!inDBm)
+            PvTGraph->PIMTrace->AddToY(-RoundedPower);
+        PvTGraph->SetRLossUnits(SavedSettings.VSWR_Units);
+        PvTGraph->YDivisions = 8;
+    }
+    Gp_PIMvsTime_Form->ShowPIMandRLossMode(this);
 }
 
 void PIM_RLOSS_From::btn_Report_Clicked()

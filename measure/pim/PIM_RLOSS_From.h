@@ -8,6 +8,7 @@
 #include "measure/pim/frm_LiveIM.h"
 
 #include <QPalette>
+#include <QRect>
 
 #include <jansson.h>
 
@@ -19,20 +20,9 @@
 class DTrace;
 class Meter3Range;
 class MyLable;
+class PIMvsTimeGraph;
 class QTimer;
 class Report_Form;
-
-// The history view on the PIM-vs-time screen's graph shows this screen's
-// readings; that screen fills these in. Empty members do nothing.
-struct PIMRL_HistoryHooks {
-    std::function<void()> show;                    // Graph: open the view
-    std::function<void()> clear;                   // On cleared the traces
-    std::function<void(double x, double pim)> addPIM;
-    std::function<void(double x, double rloss)> addRLoss;
-    std::function<void()> refresh;                 // after each transmit-on reading
-    std::function<void()> txOff;                   // the transmit-on limit ran out
-};
-extern PIMRL_HistoryHooks PIMRL_History;
 
 class PIM_RLOSS_From : public frm_LiveIM {
     Q_OBJECT
@@ -49,11 +39,33 @@ public:
     int LoadSetUpData();
     int QuickCal();
 
+    // The older cycle, reached by nothing: the indicators of a reading, a
+    // reading of its own, and the blocking loop driven by RunState (1 read,
+    // 2 leave, 3 level and read, 4 tones off and read, other: wait).
+    void UpdateIndicators();
+    void ReadPoint2();
+    void RunLoop();
+    int RunState = 0;
+    // Tones off, then the set-up sent again as ExecState does.
+    void SetFreq();
+    // The low/high IM dialog (on models with the IM on either side).
+    void SetIMDualSiddedIM();
+    void SetIM700();
+
     // Recording from the JSON server's thread: the test entry when the
     // set-up changed, and a point entry from the request's members. Neither
     // touches a widget or the hardware. Return 0.
     int RMT_RecordTestInfo();
     int RMT_RecordPoint(const json_t* request, std::string* reply);
+
+    // The meter ("PIM Meter") at meterPlace, 43 dBm carrier, 0, dBm, and the
+    // large-digit reading ("PIM Lable") at labelPlace, wired to each other.
+    // Both tones sent and read back into the test point; the receiver tuned
+    // to the IM product when it lies in a receive band (set and read back).
+    static void sendTones();
+    static void tuneReceiver();
+    static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
+                           MyLable** label);
 
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
@@ -83,6 +95,9 @@ public:
     int BlinkPhase = 0;
     QPalette RedPalette, GreenPalette, YellowPalette, WhitePalette;
     std::unique_ptr<Report_Form> ReportForm;  // built with no parent, never shown
+    // The PIM-vs-time screen's graph, taken at every show(): the history
+    // view the Graph button opens.
+    PIMvsTimeGraph* PvTGraph = nullptr;
 
     // The last reading's request failed (the receiver's stand-in values), and
     // a reading of the present transmit-on period failed.
@@ -114,14 +129,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // True while the PIM-vs-time screen serves as this screen's history
+    // view: only then do readings go into its graph.
+    bool feedsHistory() const;
     void switchOff();
+    // Steps of a reading: the blinking transmitter label, the frame, and the
+    // return loss (RLoss) shown in the VSWR units; returns the shown value.
+    void blinkTxLabel();
+    void drawTxFrame();
+    double showReturnLoss();
+    // Buttons, label and frame of the transmitter off; TxOn = 0.
+    void showTxOff();
+    // The IM product outside the receive bands: the "Frequency Error" box,
+    // On offered again and the readings going on; true when refused.
+    bool refusedOutOfBand();
+    // Levelling (Calibrate or QuickCal), both tones on, the transmit-on limit started.
+    void levelAndTurnOn();
+    void imEitherSide();
     void waitMs(int ms);
     bool frameRed_ = false;  // the frame's colour at the next paint
     void beginHandler();
     void endHandler(int delayMs = 250);
     void setPower();
-    void tuneReceiver();
-    void sendTones();
     void showMinMax();
     void colourByLevel(QLabel* label, double dBm);
     void setRLossText();

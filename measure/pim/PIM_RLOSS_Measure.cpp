@@ -13,8 +13,11 @@
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/Meter3Range.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PIMvsTime_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "toolkit/CalInProgress_Form.h"
+#include "toolkit/DRangeTrace.h"
 #include "toolkit/DTrace.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -62,7 +65,6 @@ void PIM_RLOSS_From::waitMs(int ms)
 
 void PIM_RLOSS_From::btn_On_Clicked()
 {
-    PimTestPoint* t = tp();
     NoTxOnReading = 0;
     FirstReading = 1;
     Gp_Receiver->VSWR_Alarm = false;
@@ -86,14 +88,8 @@ void PIM_RLOSS_From::btn_On_Clicked()
     ReadingEnabled = 0;
     btn_Off->show();
     btn_On->hide();
-    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) == 0) {
-        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
-        btn_Off->hide();
-        btn_On->show();
-        ReadingEnabled = 1;
-        ReadTimer->start(350);
+    if (refusedOutOfBand())
         return;
-    }
     UpdateScreen();
     frameRed_ = true;
     repaint();
@@ -102,7 +98,21 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setText("TX ON");
     QApplication::processEvents();
 
-    if (t->GetNeedCal())
+    levelAndTurnOn();
+    PIMTrace->clear();
+    RLossTrace->clear();
+    if (feedsHistory())
+        PvTGraph->Clear();
+    TxOnPeriodFailed = false;
+    TxStartTime = 0;
+    TxOn = 1;
+    ReadTimer->start(350);
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::levelAndTurnOn()
+{
+    if (tp()->GetNeedCal())
         Calibrate();
     else
         QuickCal();
@@ -111,15 +121,18 @@ void PIM_RLOSS_From::btn_On_Clicked()
         Gp_Generator->TurnOn();
     }
     TxOffTimer->start(GLOBAL_TimerInterval * 1000);
-    PIMTrace->clear();
-    RLossTrace->clear();
-    if (PIMRL_History.clear)
-        PIMRL_History.clear();
-    TxOnPeriodFailed = false;
-    TxStartTime = 0;
-    TxOn = 1;
-    ReadTimer->start(350);
+}
+
+bool PIM_RLOSS_From::refusedOutOfBand()
+{
+    if (Gp_Receiver->FrequencyInRange(tp()->IMFrequency) != 0)
+        return false;
+    MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
+    btn_Off->hide();
+    btn_On->show();
     ReadingEnabled = 1;
+    ReadTimer->start(350);
+    return true;
 }
 
 void PIM_RLOSS_From::btn_Off_Clicked()
@@ -135,6 +148,16 @@ void PIM_RLOSS_From::btn_Off_Clicked()
         QMutexLocker lock(&GLOBAL_AppLock);
         Gp_Generator->TurnOff();
     }
+    showTxOff();
+    if (enabled) {
+        ReadingEnabled = 1;
+        ReadTimer->start(350);
+    }
+    QApplication::processEvents();
+}
+
+void PIM_RLOSS_From::showTxOff()
+{
     TxOn = 0;
     frameRed_ = false;
     update();
@@ -142,11 +165,6 @@ void PIM_RLOSS_From::btn_Off_Clicked()
     btn_Off->hide();
     lbl_RF_Sate->setPalette(RedPalette);
     lbl_RF_Sate->setText("TX OFF");
-    if (enabled) {
-        ReadingEnabled = 1;
-        ReadTimer->start(350);
-    }
-    QApplication::processEvents();
 }
 
 void PIM_RLOSS_From::TimeIntervalUp()
@@ -156,8 +174,10 @@ void PIM_RLOSS_From::TimeIntervalUp()
     TxOffTimer->stop();
     if (TxOn)
         btn_Off_Clicked();
-    if (PIMRL_History.txOff)
-        PIMRL_History.txOff();
+    // The history view, when it is up for this screen, shows the
+    // transmitter off.
+    if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
+        Gp_PIMvsTime_Form->IndicateTxOff();
     ReadingEnabled = 1;
     if (enabled && isVisible() && !ReadTimer->isActive())
         ReadTimer->start(350);
@@ -192,15 +212,7 @@ void PIM_RLOSS_From::ReadPoint()
     ReadTimer->start(350);
 
     QMutexLocker lock(&GLOBAL_AppLock);
-    if (TxOn) {
-        lbl_RF_Sate->setPalette(GreenPalette);
-        BlinkPhase = BlinkPhase ? 0 : 1;
-        lbl_RF_Sate->setText(BlinkPhase ? "TX ON" : "");
-    } else {
-        lbl_RF_Sate->setPalette(RedPalette);
-        BlinkPhase = BlinkPhase ? 0 : 1;
-        lbl_RF_Sate->setText(BlinkPhase ? " TX OFF" : "TX OFF");
-    }
+    blinkTxLabel();
 
     double phase = 0, fwd = 0, rev = 0;
     int status;
@@ -239,21 +251,10 @@ void PIM_RLOSS_From::ReadPoint()
         const bool vswrUnits = SavedSettings.VSWR_Units == 2;
         if (TxOn) {
             RLoss = fwd - rev;
-            double value;
-            if (vswrUnits) {
-                double v = 0;
-                DMATH_RF_RLOSS_To_VSWR(RLoss, &v);
-                value = std::clamp(v, 1.0, 9.0);
-                lbl_RLoss->setText(QString::asprintf("VSWR = %.1f:1", value));
-                std::printf("PIM_RLOSS_From::ReadPoint(): VSWR = %1f\n", value);
-            } else {
-                RLoss = std::clamp(RLoss, 0.0, 24.0);
-                value = RLoss;
-                lbl_RLoss->setText(QString::asprintf("Return Loss = %.1f dB", value));
-            }
+            const double value = showReturnLoss();
             RLossTrace->append(new DPoint(TxElapsed, value));
-            if (PIMRL_History.addRLoss)
-                PIMRL_History.addRLoss(TxElapsed, value);
+            if (feedsHistory())
+                PvTGraph->RLossTrace->append(new DPoint(TxElapsed, value));
         } else {
             lbl_RLoss->setText(vswrUnits ? "VSWR = --:1" : "Return Loss = --.- dB");
         }
@@ -266,8 +267,8 @@ void PIM_RLOSS_From::ReadPoint()
         Meter->SetValue(RoundHalfDB(LastReading), 1);
     } else {
         PIMTrace->append(new DPoint(TxElapsed, LastReading));
-        if (PIMRL_History.addPIM)
-            PIMRL_History.addPIM(TxElapsed, LastReading);
+        if (feedsHistory())
+            PvTGraph->PIMTrace->append(new DPoint(TxElapsed, t->Units == 1 ? LastReading : LastReading - RoundedPower));
         if (FirstReading) {
             MinIM = MaxIM = LastReading;
             FirstReading = 0;
@@ -275,8 +276,8 @@ void PIM_RLOSS_From::ReadPoint()
             MaxIM = std::max(MaxIM, LastReading);
             MinIM = std::min(MinIM, LastReading);
         }
-        if (PIMRL_History.refresh)
-            PIMRL_History.refresh();
+        if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
+            Gp_PIMvsTime_Form->UpdateGraphGetMaxTimeFromIMData();
         Meter->SetReadingAndMinMax(RoundHalfDB(LastReading), RoundHalfDB(MinIM), RoundHalfDB(MaxIM), 1);
         showMinMax();
     }
@@ -287,9 +288,41 @@ void PIM_RLOSS_From::ReadPoint()
     if (TxOn)
         Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
 
+    drawTxFrame();
+    ReadingEnabled = 1;
+}
+
+void PIM_RLOSS_From::blinkTxLabel()
+{
+    BlinkPhase = BlinkPhase ? 0 : 1;
+    if (TxOn) {
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText(BlinkPhase ? "TX ON" : "");
+    } else {
+        lbl_RF_Sate->setPalette(RedPalette);
+        lbl_RF_Sate->setText(BlinkPhase ? " TX OFF" : "TX OFF");
+    }
+}
+
+void PIM_RLOSS_From::drawTxFrame()
+{
     frameRed_ = TxOn && BlinkPhase;
     update();
-    ReadingEnabled = 1;
+}
+
+double PIM_RLOSS_From::showReturnLoss()
+{
+    if (SavedSettings.VSWR_Units == 2) {
+        double v = 0;
+        DMATH_RF_RLOSS_To_VSWR(RLoss, &v);
+        const double value = std::clamp(std::isfinite(v) ? v : 9.0, 1.0, 9.0);
+        lbl_RLoss->setText(QString::asprintf("VSWR = %.1f:1", value));
+        std::printf("PIM_RLOSS_From::ReadPoint(): VSWR = %1f\n", value);
+        return value;
+    }
+    RLoss = std::clamp(RLoss, 0.0, 24.0);
+    lbl_RLoss->setText(QString::asprintf("Return Loss = %.1f dB", RLoss));
+    return RLoss;
 }
 
 void PIM_RLOSS_From::Calibrate()
@@ -362,5 +395,114 @@ int PIM_RLOSS_From::QuickCal()
     return 0;
 }
 
-void PIM_RLOSS_From::btn_On_Clicked2() {}
-void PIM_RLOSS_From::btn_Off_Clicked2() {}
+// ---- The older cycle: a blocking loop in place of the timer chain. Nothing
+// connects or calls it. ----------------------------------------------------------------
+
+void PIM_RLOSS_From::UpdateIndicators()
+{
+    blinkTxLabel();
+    drawTxFrame();
+}
+
+void PIM_RLOSS_From::ReadPoint2()
+{
+    PimTestPoint* t = tp();
+    UpdateIndicators();
+    QMutexLocker lock(&GLOBAL_AppLock);
+    LastReadingFailed = Gp_Receiver->GetRSSI(&LastReading) != 0;
+    LastReading = std::clamp(LastReading, -140.0, -60.0);
+    Meter->SetValue(RoundHalfDB(LastReading), 1);
+    if (Gp_Buzzer) {
+        if (LastReading > t->MargIMLevel)
+            Gp_Buzzer->TurnOn(2000);
+        else
+            Gp_Buzzer->TurnOff();
+    }
+    TotalPower = t->TargetTxPower;
+    Meter->CarrierPower = RoundHalfDB(t->TargetTxPower);
+    LastReadingDBc = LastReading - t->TargetTxPower;
+    if (TxOn) {
+        double v = 0;
+        if (Gp_VSWR)
+            Gp_VSWR->GetVSWR(&v);
+        RLoss = std::clamp(v, 0.0, 24.0);
+        showReturnLoss();
+    } else {
+        lbl_RLoss->setText("Return Loss = --.- dB");
+    }
+    const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
+    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
+                            codeOf(LastReading), t->Units));
+    if (TxOn)
+        Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
+}
+
+void PIM_RLOSS_From::RunLoop()
+{
+    for (;;) {
+        switch (RunState) {
+        case 1: {
+            const auto start = std::chrono::steady_clock::now();
+            ReadPoint2();
+            const auto tookUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+            // The rest of the 350 us period, if any, waits on the event loop.
+            if (350 - tookUs > 0)
+                waitMs(1);
+            else
+                QApplication::processEvents();
+            break;
+        }
+        case 2:
+            Gp_Generator->TurnOff();
+            if (Gp_Buzzer)
+                Gp_Buzzer->TurnOff();
+            return;
+        case 3:
+            TxOn = 0;
+            UpdateIndicators();
+            if (tp()->GetNeedCal())
+                Calibrate();
+            else
+                QuickCal();
+            RunState = 1;
+            break;
+        case 4:
+            Gp_Generator->TurnOff();
+            RunState = 1;
+            break;
+        default:
+            // Nothing to do until an event (a button, a timer) changes the state.
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            break;
+        }
+    }
+}
+
+void PIM_RLOSS_From::btn_On_Clicked2()
+{
+    if (TxOn)
+        return;
+    btn_Off->show();
+    btn_On->hide();
+    if (refusedOutOfBand())
+        return;
+    UpdateIndicators();
+    UpdateScreen();
+    levelAndTurnOn();
+    TxOn = 1;
+}
+
+void PIM_RLOSS_From::btn_Off_Clicked2()
+{
+    if (!TxOn)
+        return;
+    ReadingEnabled = 0;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOff();
+    }
+    showTxOff();
+    ReadingEnabled = 1;
+    QApplication::processEvents();
+}

@@ -7,6 +7,7 @@
 #include "foundation/ReportNeedFlags.h"
 #include "foundation/VSWR.h"
 #include "measure/pim/PIM_RLOSS_From.h"
+#include "measure/pim/PimSetUpRecord.h"
 #include "measure/pim/PimRLossRecoredReading_Form.h"
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
@@ -41,14 +42,7 @@ int addTestEntry()
     const PimTestPoint* t = Gp_LastPIMTestPoint;
     std::printf("PIM_RLOSS_From::RecoredReading() : Starting New PIM & RLoss Test\n");
     _PIM_RLoss_ setup{};
-    setup.F1 = t->F1;
-    setup.F2 = t->F2;
-    setup.FIM = t->IMFrequency;
-    setup.IM = t->IM;
-    setup.PowerLevel = t->TargetTxPower;
-    setup.MaxIMPass = t->PassIMLevel;
-    setup.MaxIMMarg = t->MargIMLevel;
-    setup.HaveVSWR = reportsRLoss();
+    PIMREC_FillSetUp(&setup, *t, reportsRLoss());
     return SQLREP_Add_PIM_RLoss(&setup);
 }
 

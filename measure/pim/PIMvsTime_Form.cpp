@@ -22,6 +22,7 @@
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/IMSelectHL_Form.h"
 #include "measure/pim/IMSelect_Form.h"
+#include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "reportui/ReportManeger_Form.h"
@@ -269,34 +270,42 @@ int PIMvsTime_Form::SetOnIndicator(int n)
     return 0;
 }
 
+void PIMvsTime_Form::showSetUpTexts(bool plain)
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    if (TxOffRun && !plain)
+        btn_P->setText("Tx Off");
+    else
+        btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) +
+                       (!plain && tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
+    btn_F1->setText("F1: " + QString::number(tp->F1, 'f', 1) + " MHz");
+    btn_F2->setText("F2: " + QString::number(tp->F2, 'f', 1) + " MHz");
+    btn_IM->setText("IM:" + QString::number(tp->IM));
+    if (plain)
+        return;
+
+    const bool inBand = imInRange(tp) == 1;
+    QPalette pal = btn_IM->palette();
+    pal.setColor(QPalette::ButtonText, inBand ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    pal.setColor(QPalette::Highlight, inBand ? QColor(0, 0, 128) : QColor(255, 0, 0));
+    pal.setColor(QPalette::Button, QColor(0, 0, 127));
+    pal.setColor(QPalette::Light, QColor(0, 0, 190));
+    pal.setColor(QPalette::Midlight, QColor(0, 0, 158));
+    pal.setColor(QPalette::Dark, QColor(0, 0, 63));
+    pal.setColor(QPalette::Mid, QColor(0, 0, 84));
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Shadow, Qt::black);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    btn_IM->setPalette(pal);
+}
+
 void PIMvsTime_Form::UpdateScreen()
 {
     PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (tp) {
-        if (TxOffRun)
-            btn_P->setText("Tx Off");
-        else
-            btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) +
-                           (tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
-        btn_F1->setText("F1: " + QString::number(tp->F1, 'f', 1) + " MHz");
-        btn_F2->setText("F2: " + QString::number(tp->F2, 'f', 1) + " MHz");
-        btn_IM->setText("IM:" + QString::number(tp->IM));
-
-        const bool inBand = imInRange(tp) == 1;
-        QPalette pal = btn_IM->palette();
-        pal.setColor(QPalette::ButtonText, inBand ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        pal.setColor(QPalette::Highlight, inBand ? QColor(0, 0, 128) : QColor(255, 0, 0));
-        pal.setColor(QPalette::Button, QColor(0, 0, 127));
-        pal.setColor(QPalette::Light, QColor(0, 0, 190));
-        pal.setColor(QPalette::Midlight, QColor(0, 0, 158));
-        pal.setColor(QPalette::Dark, QColor(0, 0, 63));
-        pal.setColor(QPalette::Mid, QColor(0, 0, 84));
-        pal.setColor(QPalette::Base, Qt::black);
-        pal.setColor(QPalette::Window, Qt::white);
-        pal.setColor(QPalette::Shadow, Qt::black);
-        pal.setColor(QPalette::HighlightedText, Qt::white);
-        btn_IM->setPalette(pal);
-    }
+    showSetUpTexts(false);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         if (tp)
@@ -489,7 +498,13 @@ void PIMvsTime_Form::Start()
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     if (LiveScreenMode) {
-        printf("PIMvsTime_Form::Start(): live-screen mode\n");
+        showLiveButtons(true);
+        if (LiveScreen) {
+            LiveScreen->btn_On_Clicked();
+            // A refused On (out of band, too hot) leaves the transmitter off.
+            if (!LiveScreen->TxOn)
+                showLiveButtons(false);
+        }
         return;
     }
     if (STATUS_PAsTempShutDown_Alarm) {
@@ -553,7 +568,9 @@ void PIMvsTime_Form::Stop()
 {
     letEventsRun();
     if (LiveScreenMode) {
-        printf("PIMvsTime_Form::Stop(): live-screen mode\n");
+        showLiveButtons(false);
+        if (LiveScreen)
+            LiveScreen->btn_Off_Clicked();
         return;
     }
     ReadTimer->stop();
@@ -700,13 +717,86 @@ void PIMvsTime_Form::Exit()
         Gp_IconBar->Release();
     close();
     GLOBAL_LeaveActiveWindow(ActiveWindow::PIMvsTime);
+    // Leaving the history view leaves the live screen too: no reading chain
+    // runs on behind another screen.
+    if (LiveScreenMode && LiveScreen && LiveScreen->isVisible())
+        LiveScreen->btn_Exit_Clicked();
+}
+
+// ---- The live screen's history view --------------------------------------------------
+
+void PIMvsTime_Form::showLiveButtons(bool txOn)
+{
+    for (QWidget* w : {btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit, btn_Local})
+        w->hide();
+    btn_StartPlot->setVisible(!txOn);
+    btn_StopPlot->setVisible(txOn);
+    btn_Back->show();
+    SetOnIndicator(txOn ? 1 : 0);
+}
+
+void PIMvsTime_Form::ShowPIMandRLossMode(PIM_RLOSS_From* live)
+{
+    LiveScreen = live;
+    showLiveButtons(live && live->TxOn);
+    showHaveData();
+}
+
+void PIMvsTime_Form::showHaveData()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        LiveScreenMode = true;
+        HaveData = true;
+        TxOn = false;
+    }
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "PIM and Return Loss", "PIM_RL_Graph");
+    QWidget::show();
+    raise();
+    Running = 0;
+    showSetUpTexts(true);
+    Mode = 10;
+    UpdateGraphGetMaxTimeFromIMData();
+}
+
+int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        double first = 0.0, last = 0.0;
+        Graph->PIMTrace->GetXRange(&first, &last);
+        Graph->SetXScale(0, last);
+    }
+    Graph->Paint("", 1, 0, 1);
+    return SetOnIndicator(LiveScreen && LiveScreen->TxOn ? 3 : 0);
+}
+
+void PIMvsTime_Form::IndicateTxOff()
+{
+    for (QWidget* w : {btn_StopPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Local})
+        w->hide();
+    btn_StartPlot->show();
+    btn_Exit->show();
+    SetOnIndicator(0);
 }
 
 void PIMvsTime_Form::btn_Back_Clicked()
 {
-    // The way back to the live PIM screen belongs to its history mode.
-    printf("PIMvsTime_Form::btn_Back_Clicked()\n");
-    Exit();
+    if (!LiveScreenMode || !LiveScreen) {
+        Exit();
+        return;
+    }
+    hide();
+    LiveScreenMode = false;
+    letEventsRun();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    letEventsRun();
+    LiveScreen->UpdateScreen();
+    letEventsRun();
+    LiveScreen->ShowIconBar();
+    letEventsRun();
 }
 
 void PIMvsTime_Form::LoadSaveSetting()

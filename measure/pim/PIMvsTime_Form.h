@@ -42,6 +42,17 @@ public:
     int SaveSetUpData();
     int QuickCal() { return 0; }
 
+    // The live PIM screen's history view ("PIM and Return Loss"): the live
+    // screen has filled this screen's graph; Start and Stop then switch its
+    // transmitter, Back returns to it, Exit leaves both screens.
+    void ShowPIMandRLossMode(PIM_RLOSS_From* live);
+    void showHaveData();
+    // The live screen's transmit-on limit ran out.
+    void IndicateTxOff();
+    // Time axis to the last reading, repaint, RF-on picture blinking while
+    // the live screen transmits. SetOnIndicator's result.
+    int UpdateGraphGetMaxTimeFromIMData();
+
     // Remote side. ToRemote/Local on the GUI thread.
     virtual void ToRemote();
     // SCPI thread. Id 5 sets the test time (2 to 240 s): 0, -1 refused
@@ -60,6 +71,10 @@ public:
     // JSON thread ("Record-PVT") and the set-up row of a new vs-time series.
     int RMT_RecordPoint(const json_t* request, std::string* reply);
     int RMT_RecordTestInfo();
+    // The finished test as one row of the report's PIMvsTime table (an older
+    // record that the Record Plot button no longer uses). 0 when nothing was
+    // recorded (no finished test, label cancelled), else the report's result.
+    int RecoredReadingOldUsinPimVsTime();
     int JunkREMREP_GenerateGraph_RVF(char*, char*) { return 0; }
 
     // Fills the remote bridge's PIM-vs-time hooks with this screen and
@@ -122,6 +137,11 @@ protected:
 
 private:
     int SetFreq(int tone);
+    // The setting buttons' texts (units, tones, power, IM order); plain
+    // leaves out the "*", "Tx Off" and colour rules.
+    void showSetUpTexts(bool plain);
+    // Buttons of the history view while the live transmitter is on or off.
+    void showLiveButtons(bool txOn);
     // Stops the test and silences the buzzer before a setting changes; false
     // (nothing done) in live-screen mode.
     bool stopForSetting();
@@ -137,6 +157,9 @@ private:
     void runPendingRemoteWork();
     // Largest PIM reading of the plot in dBm (tone power added in dBc).
     double peakPIMdBm() const;
+    // The worst return loss of the plot in dB (0 to 24), 0 when the model
+    // reports none.
+    double worstRLossDB() const;
     // The set-up row of a new vs-time series from the test point; 0 or the
     // report's error.
     int addTestInfo();

@@ -24,6 +24,7 @@
 #include "reportui/SiteInfo.h"
 #include "toolkit/MessageBoxes.h"
 #include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PimSetUpRecord.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QPushButton>
@@ -284,14 +285,7 @@ int PIMvsTime_Form::addTestInfo()
     if (!tp)
         return -1;
     _PIM_RLoss_ setup{};
-    setup.F1 = tp->F1;
-    setup.F2 = tp->F2;
-    setup.FIM = tp->IMFrequency;
-    setup.IM = tp->IM;
-    setup.MaxIMPass = tp->PassIMLevel;
-    setup.MaxIMMarg = tp->MargIMLevel;
-    setup.PowerLevel = tp->TargetTxPower;
-    setup.HaveVSWR = (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0;
+    PIMREC_FillSetUp(&setup, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
     setup.TestLength = CTestTime;
     setup.SampleIntervel = 0.2;
     return SQLREP_Add_PIM_RLoss_vs_Time(&setup);
@@ -390,6 +384,19 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
     return 0;
 }
 
+double PIMvsTime_Form::worstRLossDB() const
+{
+    // The smallest of a return-loss trace, the largest VSWR converted back.
+    if (!Gp_VSWR || !Gp_VSWR->Enabled || Graph->RLossTrace->isEmpty())
+        return 0.0;
+    double lo = 0.0, hi = 0.0;
+    Graph->RLossTrace->GetYRange(&lo, &hi);
+    double rloss = lo;
+    if (SavedSettings.VSWR_Units == 2)
+        rloss = hi > 1.0 ? 20.0 * std::log10((hi + 1.0) / (hi - 1.0)) : 24.0;
+    return std::clamp(rloss, 0.0, 24.0);
+}
+
 void PIMvsTime_Form::RecoredReading()
 {
     buzzerOff();
@@ -415,19 +422,7 @@ void PIMvsTime_Form::RecoredReading()
             copyText(point.TestPoint, sizeof point.TestPoint, label);
             copyText(point.Comment, sizeof point.Comment, comment);
             SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", point.GraphFileName);
-            // The worst return loss in dB: the smallest of a return-loss trace,
-            // the largest VSWR converted back.
-            double rloss = 0.0;
-            if (Gp_VSWR && Gp_VSWR->Enabled && !Graph->RLossTrace->isEmpty()) {
-                double lo = 0.0, hi = 0.0;
-                Graph->RLossTrace->GetYRange(&lo, &hi);
-                if (SavedSettings.VSWR_Units == 2)
-                    rloss = hi > 1.0 ? 20.0 * std::log10((hi + 1.0) / (hi - 1.0)) : 24.0;
-                else
-                    rloss = lo;
-                rloss = std::clamp(rloss, 0.0, 24.0);
-            }
-            point.RLoss = rloss;
+            point.RLoss = worstRLossDB();
             point.PIM = peakPIMdBm();
             point.PeakPIM = point.PIM;
             point.PassFail = passFail(point.PIM, tp);
@@ -436,4 +431,33 @@ void PIMvsTime_Form::RecoredReading()
     }
     if (rc != 0)
         MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+}
+
+int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
+{
+    buzzerOff();
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp || !HaveData)
+        return 0;
+    std::string label, comment;
+    if (RecordLabelHook ? RecordLabelHook(&label, &comment) == 0 : askLabel(&label, &comment) == 0)
+        return 0;
+
+    int rc = 0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        _PIMvsTime_ test{};
+        copyText(test.TestPoint, sizeof test.TestPoint, label);
+        copyText(test.Comment, sizeof test.Comment, comment);
+        SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", test.GraphFileName);
+        test.TestLength = CTestTime;
+        PIMREC_FillSetUp(&test, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
+        test.RLoss = worstRLossDB();
+        test.PIM = peakPIMdBm();
+        test.PIMPassFail = passFail(test.PIM, tp);
+        rc = SQLREP_Add_PIMvsTime(&test);
+    }
+    if (rc != 0)
+        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+    return rc;
 }

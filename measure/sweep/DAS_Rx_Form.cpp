@@ -1,7 +1,398 @@
 #include "measure/sweep/DAS_Rx_Form.h"
 
-DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "instrument/IconBar.h"
+#include "instrument/Meter3Range.h"
+#include "measure/sweep/RxRSSIvsTimeGraph.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MyLable.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+double monotonicSeconds()
 {
-    setObjectName(QString::fromUtf8(name));
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// To the nearest 0.5 dB, halves away from zero.
+double roundToHalf(double dB)
+{
+    return std::round(2.0 * dB) / 2.0;
+}
+
+QPalette textPalette(const QColor& text)
+{
+    QPalette pal;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        const auto group = QPalette::ColorGroup(g);
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            pal.setColor(group, QPalette::ColorRole(r), Qt::black);
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::BrightText,
+                                      QPalette::ButtonText, QPalette::HighlightedText})
+            pal.setColor(group, r, text);
+    }
+    return pal;
+}
+
+double rssiFloor() { return Gp_Receiver ? Gp_Receiver->MinRSSI : -140.0; }
+double rssiCeiling() { return Gp_Receiver ? Gp_Receiver->MaxRSSI : -60.0; }
+
+}  // namespace
+
+DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : frm_DAS_Rx(parent, name, flags)
+{
+    btn_RecoredMeasurment->hide();
+    btn_Load_Save->hide();
+
+    Graph = new RxRSSIvsTimeGraph(this, "Rx RSSI Graph");
+    Graph->setGeometry(5, 45, 625, 500);
+    Graph->Clear();
+    Meter = new Meter3Range(this, "PIM Meter 2");
+    Meter->setGeometry(0, 45, 160, 555);
+    Meter->SetValue(0, 1);
+    Meter->SetUnits(1, 1);
+    Meter->FixedToDBm = 1;
+    Meter->FixedNoiseFloor = 1;
+    BigReading = new MyLable(this, "PIM Lable2 ");
+    BigReading->setGeometry(170, 50, 440, 100);
+    connect(Meter, &Meter3Range::signal_SetTextValue, BigReading, &MyLable::setValue);
+    connect(BigReading, &MyLable::signal_ConfigMenuReq, Meter, &Meter3Range::btn_ConfigMenuReqest);
+    // The graph has a signal of the same name: the slot is chosen by its arguments.
+    connect(Meter, &Meter3Range::signal_SetYAxis, Graph,
+            qOverload<double, double, double, double>(&RxRSSIvsTimeGraph::ConfigYAxis));
+    FORM_BlankCursor(this, true);
+
+    ReadTimer = new QTimer(this);
+    ReadTimer->setSingleShot(true);
+    connect(ReadTimer, &QTimer::timeout, this, &DAS_Rx_Form::ReadPoint);
+    ReadTimer->stop();
+    intervalTimer_ = new QTimer(this);
+    connect(intervalTimer_, &QTimer::timeout, this, &DAS_Rx_Form::TimeIntervalUp);
+
+    ReadingOn = false;
+    Recording = false;
+    ResetPending = true;
+    DisplayMode = 0;
+    SetToMode(0);
+    btn_Stop_Clicked();
+    UpdateScreen();
+
+    RedPalette = textPalette(QColor(255, 0, 0));
+    GreenPalette = textPalette(QColor(0, 255, 0));
+    YellowPalette = textPalette(QColor(255, 255, 0));
+}
+
+DAS_Rx_Form::~DAS_Rx_Form()
+{
+    // The status bar is shared: it leaves with the screen, it is not deleted.
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+}
+
+void DAS_Rx_Form::buzzerOff()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
+void DAS_Rx_Form::ShowIconBar()
+{
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "RX Capture", "RxCapture");
+}
+
+void DAS_Rx_Form::show()
+{
+    buzzerOff();
+    const bool entering = !isVisible();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Receiver) {
+            // The count found on entry is given back on Exit; a failed read
+            // (0) is never given back.
+            if (entering) {
+                long samples = 0;
+                Gp_Receiver->GetNumberOfSamples(&samples);
+                SavedSamples = samples > 0 ? samples : 0;
+            }
+            Gp_Receiver->SetNumberOfSamples(4);
+        }
+    }
+    ShowIconBar();
+    QWidget::show();
+
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    Meter->MinLevel = rssiFloor();
+    Meter->MaxLevel = rssiCeiling();
+    if (tp) {
+        Meter->PassLevel = tp->PassIMLevel;
+        Meter->FailLevel = tp->MargIMLevel;
+    }
+    QApplication::processEvents();
+
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Receiver && Gp_Receiver->FrequencyInRange(RxFreq) == 1) {
+            Gp_Receiver->SetFrequency(RxFreq);
+            Gp_Receiver->GetFrequency(&RxFreq);
+        }
+        Graph->SetYScale(1, rssiFloor(), rssiCeiling());
+        if (tp) {
+            Graph->RssiTrace->Limit2 = tp->PassIMLevel;
+            Graph->RssiTrace->Limit1 = tp->MargIMLevel;
+        }
+        Graph->RssiTrace->YUnits = "dBm";
+        Graph->SetYScale(1, -150.0, -60.0);
+        Graph->YDivisions = 9;
+    }
+    Graph->Paint("", 1, 0, 1);
+
+    Meter->MinLevel = -150.0;
+    QApplication::processEvents();
+    UpdateScreen();
+
+    ReadingOn = true;
+    btn_Stop_Clicked();
+    ResetPending = true;
+    ReadTimer->start(250);
+}
+
+void DAS_Rx_Form::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (showFrame_) {
+        QPainter p(this);
+        p.setPen(QPen(Qt::white, 4));
+        p.drawRect(167, 8, 445, 275);
+    }
+}
+
+void DAS_Rx_Form::ReadPoint()
+{
+    if (!isVisible() || !ReadingOn) {
+        ReadTimer->stop();
+        return;
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        double dBm = rssiFloor();
+        if (Gp_Receiver)
+            Gp_Receiver->GetRSSI(&dBm);
+        // A reply that is no number reads as the floor.
+        if (!std::isfinite(dBm))
+            dBm = rssiFloor();
+        Reading = std::clamp(dBm, rssiFloor(), rssiCeiling());
+
+        const double now = monotonicSeconds();
+        if (ResetPending) {
+            MinReading = MaxReading = Reading;
+            StartTime = now;
+            Elapsed = 0.0;
+            ResetPending = false;
+            Graph->Clear();
+        } else if (Recording) {
+            MaxReading = std::max(MaxReading, Reading);
+            MinReading = std::min(MinReading, Reading);
+            Elapsed = now - StartTime;
+        }
+        UpdateWithNewReading();
+    }
+    QApplication::processEvents();
+    // Exit or a new frequency while events ran has stopped or re-armed the chain.
+    if (isVisible() && ReadingOn && !ReadTimer->isActive())
+        ReadTimer->start(100);
+}
+
+void DAS_Rx_Form::UpdateWithNewReading()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (Recording) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Graph->RssiTrace->append(new DPoint(Elapsed, Reading));
+    }
+    switch (DisplayMode) {
+    case 1:
+        if (Elapsed == 0.0)
+            return;
+        Graph->SetXScale(0.0, Elapsed);
+        Graph->Paint("", 1, 0, 1);
+        return;
+    case 0: {
+        Meter->SetValue(Reading, 1);
+        if (Gp_Buzzer) {
+            if (tp && Reading > tp->MargIMLevel)
+                Gp_Buzzer->TurnOn(2000);
+            else
+                Gp_Buzzer->TurnOff();
+        }
+        lbl_Time->setText("T = " + QString::number(Elapsed, 'f', 1) + " sec");
+        Meter->SetReadingAndMinMax(roundToHalf(Reading), roundToHalf(MinReading), roundToHalf(MaxReading), 1);
+        lbl_MinRxRSSI->setPalette(paletteOf(MinReading));
+        lbl_MinRxRSSI->setText("Min= " + QString::number(MinReading, 'f', 1) + " dBm");
+        lbl_MaxRxRSSI->setPalette(paletteOf(MaxReading));
+        lbl_MaxRxRSSI->setText("Max= " + QString::number(MaxReading, 'f', 1) + " dBm");
+        return;
+    }
+    default:
+        printf("void DAS_RxForm::UpdateWithNewReading(): Error got to default !!!\n");
+        return;
+    }
+}
+
+const QPalette& DAS_Rx_Form::paletteOf(double dBm) const
+{
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp && dBm > tp->MargIMLevel)
+        return RedPalette;
+    if (tp && dBm > tp->PassIMLevel)
+        return YellowPalette;
+    return GreenPalette;
+}
+
+void DAS_Rx_Form::SetToMode(int mode)
+{
+    QWidget* const readouts[] = {Meter, BigReading, lbl_, lbl_Time, lbl_MinRxRSSI, lbl_MaxRxRSSI};
+    switch (mode) {
+    case 0:
+        btn_Graph->show();
+        btn_Display->hide();
+        Graph->hide();
+        for (QWidget* w : readouts)
+            w->show();
+        break;
+    case 1:
+        // The buzzer is not updated in Graph View: it does not go on sounding.
+        buzzerOff();
+        btn_Graph->hide();
+        btn_Display->show();
+        Graph->show();
+        for (QWidget* w : readouts)
+            w->hide();
+        Graph->Paint("", 1, 0, 1);
+        break;
+    default:
+        printf("Error: DAS_Rx_Form::SetToMode(int mode), Unknown Mode\n");
+        return;
+    }
+    DisplayMode = mode;
+    update();
+}
+
+void DAS_Rx_Form::btn_Display_Clicked()
+{
+    SetToMode(0);
+}
+
+void DAS_Rx_Form::btn_Graph_Clicked()
+{
+    SetToMode(1);
+}
+
+void DAS_Rx_Form::btn_DisplayPIMvsTime_Clicked()
+{
+    SetToMode(DisplayMode == 0 ? 1 : 0);
+}
+
+void DAS_Rx_Form::btn_Start_Clicked()
+{
+    ResetPending = true;
+    Recording = true;
+    btn_Start->hide();
+    btn_Stop->show();
+    Graph->Clear();
+    printf("void DAS_Rx_Form::btn_Start_Clicked()[412]\n");
+}
+
+void DAS_Rx_Form::btn_Stop_Clicked()
+{
+    Recording = false;
+    btn_Start->show();
+    btn_Stop->hide();
+}
+
+void DAS_Rx_Form::btn_Reset_Clicked()
+{
+    ResetPending = true;
+}
+
+void DAS_Rx_Form::btn_RxFreq_Clicked()
+{
+    ReadingOn = false;
+    buzzerOff();
+    if (KeyPad* pad = Gp_NumericKeyPad) {
+        pad->setValue(RxFreq);
+        pad->setUnits("MHz");
+        pad->setCap("Rx Frequency");
+        pad->SetPrompt("Rx Frequency");
+        const int bands = Gp_Generator ? Gp_Generator->NumberOfBands : 0;
+        const Receiver* rx = Gp_Receiver;
+        if (rx && bands == 1) {
+            pad->SetLimits(rx->BandMinFreq[0], rx->BandMaxFreq[0]);
+        } else if (rx && bands == 2) {
+            const int lo = rx->BandMinFreq[1] < rx->BandMinFreq[0] ? 1 : 0;
+            pad->SetDualLimits(rx->BandMinFreq[lo], rx->BandMaxFreq[lo], rx->BandMinFreq[1 - lo],
+                               rx->BandMaxFreq[1 - lo]);
+        } else {
+            printf("Error: void DAS_Rx_Form::btn_RxFreq_Clicked() : Number Of Bands Out of range\n");
+            pad->LimitMode = 0;  // no limits, not the last caller's
+        }
+        if (pad->exec() == 1) {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            RxFreq = pad->getValue();
+            if (Gp_Receiver) {
+                Gp_Receiver->SetFrequency(RxFreq);
+                Gp_Receiver->GetFrequency(&RxFreq);
+            }
+        }
+    }
+    UpdateScreen();
+    ReadingOn = true;
+    btn_Reset_Clicked();
+    ReadTimer->start(250);
+}
+
+void DAS_Rx_Form::UpdateScreen()
+{
+    btn_RxFreq->setText(QString::number(RxFreq, 'f', 1) + " MHz");
+}
+
+void DAS_Rx_Form::UpdateIndicators()
+{
+    showFrame_ = true;
+    update();
+}
+
+void DAS_Rx_Form::btn_Exit_Clicked()
+{
+    ReadingOn = false;
+    buzzerOff();
+    ReadTimer->stop();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Receiver && SavedSamples > 0)
+            Gp_Receiver->SetNumberOfSamples(SavedSamples);
+    }
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    QApplication::processEvents();
+    close();
 }

@@ -1,16 +1,94 @@
-// DAS receive level (RSSI) at one frequency. The model table gives the
-// frequency.
-// A full-screen top-level window without decorations, whatever flags the
-// caller passes.
+// DAS receive level ("RX Capture"): with the transmitter untouched the
+// receiver's level (RSSI) at one frequency is read every 100 ms and shown as
+// a large number with the three-zone meter and minimum, maximum and time
+// readouts (Display View), or as level against time (Graph View). Start Test
+// begins a capture (minimum, maximum, time and graph restart and then
+// accumulate); Stop Test ends it while readings go on. The model table gives
+// the receive frequency. Keeps no set-up and records nothing. A full-screen
+// top-level window without decorations, whatever flags the caller passes;
+// start-up builds the one instance hidden (Gp_DAS_Rx_Form), the DAS menu
+// shows it.
+//
+// Threads: GUI thread only. A reading step holds GLOBAL_AppLock and lets it
+// go before events run.
 #pragma once
 
-#include <QWidget>
+#include "measure/sweep/frm_DAS_Rx.h"
 
-class DAS_Rx_Form : public QWidget {
+#include <QPalette>
+
+class Meter3Range;
+class MyLable;
+class QTimer;
+class RxRSSIvsTimeGraph;
+
+class DAS_Rx_Form : public frm_DAS_Rx {
     Q_OBJECT
 public:
     explicit DAS_Rx_Form(QWidget* parent = nullptr, const char* name = nullptr,
                          Qt::WindowFlags flags = {});
+    ~DAS_Rx_Form() override;
 
-    double RxFreq = 0.0; // MHz, the receive frequency
+    // Saves the receiver's sample count and reads with 4, takes the status
+    // bar, tunes the receiver and starts the readings 250 ms later.
+    void show();
+    void ShowIconBar();
+    // 0 Display View, 1 Graph View.
+    void SetToMode(int mode);
+    // The receive frequency on its button.
+    void UpdateScreen();
+    // Shows the last reading in the current view.
+    void UpdateWithNewReading();
+    // A white frame around the readouts (nothing calls it).
+    void UpdateIndicators();
+    int LoadSetUpData() { return 0; }
+    int SaveSetUpData() { return 0; }
+
+    double RxFreq = 0.0;       // MHz, the receive frequency
+    double Reading = 0.0;      // dBm, last reading after clamping
+    double MinReading = 0.0;   // dBm, lowest and highest of the capture
+    double MaxReading = 0.0;
+    double Elapsed = 0.0;      // s since the capture started
+    double StartTime = 0.0;    // s, monotonic clock at the capture's start
+    bool ReadingOn = false;    // readings are being taken
+    bool Recording = false;    // a capture is running
+    int DisplayMode = 0;       // 0 Display View, 1 Graph View
+    bool ResetPending = true;  // the next reading restarts min, max, time, graph
+    Meter3Range* Meter;
+    MyLable* BigReading;
+    RxRSSIvsTimeGraph* Graph;
+    QTimer* ReadTimer;         // single shot: ReadPoint()
+    long SavedSamples = 0;     // sample count found when shown; 0 none read
+    QPalette RedPalette;
+    QPalette GreenPalette;
+    QPalette YellowPalette;
+
+public slots:
+    void LoadSaveSetting() override {}
+    void RecoredReading() override {}
+    void btn_Display_Clicked() override;
+    void btn_Exit_Clicked() override;
+    void btn_Graph_Clicked() override;
+    void btn_Report_Clicked() override {}
+    void btn_Reset_Clicked() override;
+    void btn_RxFreq_Clicked() override;
+    void btn_Start_Clicked() override;
+    void btn_Stop_Clicked() override;
+
+    virtual void ReadPoint();
+    virtual void TimeIntervalUp() {}
+    virtual void btn_DisplayPIMvsTime_Clicked();
+    virtual void btn_On_Clicked() {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buzzerOff();
+    // The palette of a readout of level: green, yellow above the pass limit,
+    // red above the fail limit.
+    const QPalette& paletteOf(double dBm) const;
+
+    QTimer* intervalTimer_;  // connected to TimeIntervalUp, never started
+    bool showFrame_ = false;
 };

@@ -1,7 +1,251 @@
 #include "measure/sweep/DAS_Tx_Form.h"
 
-DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/Global.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "foundation/Status.h"
+#include "instrument/IconBar.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdio>
+
+DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : frm_DAS_Tx(parent, name, flags)
 {
-    setObjectName(QString::fromUtf8(name));
+    TxOn = false;
+    FORM_BlankCursor(this, true);
+    TickTimer = new QTimer(this);
+    connect(TickTimer, &QTimer::timeout, this, &DAS_Tx_Form::Tick);
+    OffTimer = new QTimer(this);
+    OffTimer->setSingleShot(true);
+    connect(OffTimer, &QTimer::timeout, this, &DAS_Tx_Form::TimeIntervalUp);
+    PIC_RF_On->hide();
+    TestMinutes = 10;
+    UpdateScreen();
+    Active = false;
+}
+
+DAS_Tx_Form::~DAS_Tx_Form()
+{
+    // The status bar is shared: it leaves with the screen, it is not deleted.
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+}
+
+bool DAS_Tx_Form::HasDasTone() const
+{
+    return ToneNumber == 1 || ToneNumber == 2;
+}
+
+bool DAS_Tx_Form::checkDasTone()
+{
+    if (HasDasTone())
+        return true;
+    MSGBOX_Show(MsgBox::Warning, "DAS Tx", "No DAS tone on this model.");
+    return false;
+}
+
+void DAS_Tx_Form::show()
+{
+    Active = true;
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "TX Generator", "TxGenerator");
+    {
+        // The duration is TestMinutes: a value the new range moves is not taken.
+        const QSignalBlocker quiet(slid_Timer);
+        slid_Timer->setMaximum(MinutesMax);
+        slid_Timer->setMinimum(MinutesMin);
+        slid_Timer->setSingleStep(MinutesStep);
+    }
+    UpdateScreen();
+    QWidget::show();
+    TickTimer->start(500);
+}
+
+void DAS_Tx_Form::UpdateScreen()
+{
+    btn_Frequency->setText(QString::number(ToneFreq, 'f', 1) + " MHz");
+    btn_Power->setText(QString::number(TonePower, 'f', 1) + " dBm");
+    {
+        // The spin box shows the duration; only the user's changes reach TimeChanged.
+        const QSignalBlocker quiet(slid_Timer);
+        slid_Timer->setValue(TestMinutes);
+    }
+    QApplication::processEvents();
+    if (TxOn) {
+        btn_StartTest->hide();
+        btn_StopTest->show();
+    } else {
+        btn_StopTest->hide();
+        btn_StartTest->show();
+        PIC_RF_On->hide();
+    }
+    QApplication::processEvents();
+}
+
+void DAS_Tx_Form::TimeChanged()
+{
+    TestMinutes = slid_Timer->value();
+}
+
+void DAS_Tx_Form::SetFreq()
+{
+    if (!checkDasTone())
+        return;
+    Stop();
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (!pad)
+        return;
+    pad->setValue(ToneFreq);
+    pad->setUnits("MHz");
+    pad->setCap("Set Tone Frequency");
+    pad->SetPrompt("Frequency");
+    if (BandCount == 1) {
+        pad->SetLimits(FreqMin[0], FreqMax[0]);
+    } else if (BandCount == 2) {
+        pad->SetDualLimits(FreqMin[0], FreqMax[0], FreqMin[1], FreqMax[1]);
+    } else {
+        printf("Error: void DAS_Tx_Form::SetFreq() : Number Of Bands Out of range\n");
+        pad->LimitMode = 0;  // no limits, not the last caller's
+    }
+    if (pad->exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        ToneFreq = pad->getValue();
+        if (Gp_Generator) {
+            Gp_Generator->SetFreq(ToneNumber, ToneFreq);
+            Gp_Generator->GetFrequency(ToneNumber, &ToneFreq);
+        }
+    }
+    UpdateScreen();
+}
+
+void DAS_Tx_Form::SetPower()
+{
+    if (!checkDasTone())
+        return;
+    Stop();
+    QApplication::processEvents();
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (!pad)
+        return;
+    pad->setValue(TonePower);
+    pad->setUnits("dBm");
+    pad->setCap("Set Tx Power");
+    pad->SetLimits(PowerMin, PowerMax);
+    pad->SetPrompt("Tx Power");
+    if (pad->exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        TonePower = pad->getValue();
+        if (Gp_Generator)
+            Gp_Generator->SetTxLevel(ToneNumber, TonePower);
+    }
+    UpdateScreen();
+}
+
+void DAS_Tx_Form::showHotBox()
+{
+    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+                "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
+}
+
+void DAS_Tx_Form::Start()
+{
+    if (!checkDasTone())
+        return;
+    // A unit already too hot does not start transmitting.
+    if (STATUS_PAsTempShutDown_Alarm) {
+        showHotBox();
+        return;
+    }
+    bool failed = false;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Generator* g = Gp_Generator;
+        if (!g)
+            return;
+        failed = g->SetFreq(ToneNumber, ToneFreq) != 0;
+        if (!failed) {
+            g->GetFrequency(ToneNumber, &ToneFreq);
+            failed = g->SetTxLevel(ToneNumber, TonePower) != 0;
+        }
+        if (!failed && Gp_Receiver) {
+            // A reading before the tone goes on; its values are not used.
+            double mag = 0.0, rad = 0.0;
+            Gp_Receiver->GetRSSI_Mag_Rad(&mag, &rad);
+        }
+        if (!failed)
+            failed = g->SetCW_OnOff(ToneNumber, 1) != 0;
+        if (!failed)
+            failed = g->SetOnOff(ToneNumber, 1) != 0;
+    }
+    if (failed) {
+        // Whatever the generator took, the tone is off again.
+        Stop();
+        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        return;
+    }
+    OffTimer->start(TestMinutes * 60000);
+    TxOn = true;
+    UpdateScreen();
+}
+
+void DAS_Tx_Form::Stop()
+{
+    OffTimer->stop();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Generator) {
+            Gp_Generator->SetOnOff(ToneNumber, 0);
+            Gp_Generator->SetCW_OnOff(ToneNumber, 0);
+        }
+        TxOn = false;
+    }
+    UpdateScreen();
+}
+
+void DAS_Tx_Form::TimeIntervalUp()
+{
+    OffTimer->stop();
+    Stop();
+}
+
+void DAS_Tx_Form::Tick()
+{
+    if (!Active) {
+        TickTimer->stop();
+        return;
+    }
+    if (!TxOn)
+        return;
+    if (STATUS_PAsTempShutDown_Alarm) {
+        // The tone goes off before the box waits for the user.
+        Stop();
+        showHotBox();
+        return;
+    }
+    PIC_RF_On->setVisible(PIC_RF_On->isHidden());
+}
+
+void DAS_Tx_Form::Exit()
+{
+    Stop();
+    QApplication::processEvents();
+    OffTimer->stop();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    Active = false;
+    close();
 }

@@ -104,6 +104,20 @@ TEST(SimulatorCable, ErrorTerms)
     EXPECT_NEAR(std::abs(s11(sim, 832600) - e10e01 / (1.0 - e11)), 0, 2e-4);
 }
 
+// A cable ended by an open (a reflector of 0 dB return loss at its end) reads
+// twice the cable loss at every frequency, whatever the model's phase sign.
+TEST(SimulatorCable, CableEndedByAnOpenReadsTwiceItsLoss)
+{
+    HwSim sim(R"({"cable": {"error_terms": null, "loss_db_per_100m": 8,
+                            "reflectors": [{"distance_m": 50, "return_loss_db": 0}]}})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    for (int model : {301, 305}) {
+        ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"model": )" + std::to_string(model) + "}}"), "OK");
+        for (long kHz : {698000L, 722000L, 1710000L, 1785000L})
+            EXPECT_NEAR(20 * std::log10(std::abs(s11(sim, kHz))), -8.0, 1e-3) << model << " " << kHz;
+    }
+}
+
 // PIM: the standard's or the sources' level with their delays through the
 // instrument phase, only while both tones sit on an IM product; noise alone
 // elsewhere; without a cable the wave-1 reading.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -302,6 +303,54 @@ TEST(Simulator, IdentityLocksSupplyAndInterferers)
         r.SetFrequency(rx);
         EXPECT_NEAR(level(r), dBm, 0.01) << rx;
     }
+}
+
+// A fading interferer: each reading's level is the sine of the time of the
+// request on the monotonic clock the test shares with the simulator.
+TEST(Simulator, ModulatedInterfererSwingsWithTheClock)
+{
+    HwSim sim(R"({"noise_floor_dbm": -170, "noise_jitter_db": 0,
+                  "interferers": [{"freq_mhz": 710.0, "level_dbm": -90, "period_s": 1.0, "depth_db": 20},
+                                  {"freq_mhz": 720.0, "level_dbm": -95, "depth_db": 20}]})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    auto monotonic = [] {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) + t.tv_nsec / 1e9;
+    };
+    auto expected = [](double t) { return -90.0 + 10.0 * std::sin(2.0 * M_PI * std::fmod(t, 1.0)); };
+    Receiver r;
+    r.SetFrequency(710.0);
+    double low = 0.0, high = -200.0;
+    for (int i = 0; i < 24; ++i) {
+        const double before = monotonic();
+        const double dBm = level(r);
+        const double after = monotonic();
+        // The level somewhere between the request's start and its reply.
+        double lo = 1e9, hi = -1e9;
+        for (double t = before; t <= after + 1e-9; t += std::max((after - before) / 50.0, 1e-6)) {
+            lo = std::min(lo, expected(t));
+            hi = std::max(hi, expected(t));
+        }
+        EXPECT_GE(dBm, lo - 0.01);
+        EXPECT_LE(dBm, hi + 0.01);
+        low = std::min(low, dBm);
+        high = std::max(high, dBm);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Over more than one period the level runs through nearly all its swing.
+    EXPECT_GT(high - low, 17.0);
+    EXPECT_LE(high, -80.0 + 0.01);
+    EXPECT_GE(low, -100.0 - 0.01);
+    // Without a period the depth changes nothing.
+    r.SetFrequency(720.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(level(r), -95.0, 0.01);
+    for (const char* bad : {R"({"interferers": [{"freq_mhz": 710, "level_dbm": -90, "period_s": -1}]})",
+                            R"({"interferers": [{"freq_mhz": 710, "level_dbm": -90, "depth_db": -3}]})",
+                            R"({"interferers": [{"freq_mhz": 710, "level_dbm": -90, "period_s": "2"}]})",
+                            R"({"interferers": [{"freq_mhz": 710, "level_dbm": -90, "depth_db": 1e7}]})"})
+        EXPECT_EQ(sim.send(std::string("sim.scenario ") + bad).rfind("Error ", 0), 0u) << bad;
 }
 
 TEST(Simulator, DirectModeTransmitFlag)

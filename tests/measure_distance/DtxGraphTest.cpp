@@ -69,7 +69,8 @@ TEST_F(DtxGraph, BandsPicturesAndStripPerLayout)
     };
     const QRect leftPicture(8, 150, 20, 200), rightPicture(kW - 24, 150, 20, 200);
     for (const Case& c : {Case{true, false, 1}, Case{true, false, 2}, Case{false, true, 1}, Case{false, true, 2},
-                          Case{true, true, 1}, Case{true, true, 2}, Case{false, false, 1}}) {
+                          Case{true, true, 1}, Case{true, true, 2}, Case{false, false, 1},
+                          Case{false, false, 2}}) {
         SCOPED_TRACE(testing::Message() << c.pim << c.rloss << " scheme " << c.scheme);
         const DGraphColorScheme s(c.scheme);
         g.ShowPIM = c.pim;

@@ -12,7 +12,9 @@
 #include "core/RemoteBridge.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "instrument/Hardware.h"
 #include "foundation/GraphDocument.h"
+#include "foundation/IniFile.h"
 #include "foundation/MeasurementSetup.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -586,6 +589,245 @@ TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
                              "/pim/reports/temp/bad.json"})
         request(path);
     EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
+    SQLREP_CloseCurrentDataBase();
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, ToneKeypadsStopTheTestAndOpenTheImChoice)
+{
+    bar->hardware.IM_EitherSide = 0;
+    gen.NumberOfBands = 1;
+    form->show();
+    form->CTestTime = 20;
+    const struct {
+        int tone;
+        const char* typed;  // nullptr: the keypad is left with Esc
+        double f1, f2;
+        const char* request;
+    } cases[] = {
+        {1, "880.3", 880.4, 894.0, "set:txfreq[1] 880400\n"},
+        {2, nullptr, 880.4, 894.0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tone);
+        firstPoint();
+        SQLREP_PRLT_NeedNewTestInfo = 0;
+        QString caption, im7;
+        bool imDialog = false;
+        answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+            caption = Gp_NumericKeyPad->windowTitle();
+            answerModal("SelectIM", [&](QWidget* dialog) {
+                imDialog = true;
+                im7 = dialog->findChild<QLabel*>("lbl_IM7")->text();
+                clickButton(dialog, "rb_IM7");
+                clickButton(dialog, c.typed ? "btn_OK" : "btn_Cancel");
+            });
+            if (c.typed) {
+                Gp_NumericKeyPad->lbl_Value->setText(c.typed);
+                clickButton(pad, "btn_Ent");
+            } else {
+                clickButton(pad, "btn_Esc");
+            }
+        });
+        const size_t mark = sim.requests().size();
+        c.tone == 1 ? form->SetF1() : form->SetF2();
+        EXPECT_EQ(caption, c.tone == 1 ? "Set Tone 1 Frequency" : "Set Tone 2 Frequency");
+        EXPECT_TRUE(imDialog);
+        // The test stopped and its plot is gone, whatever the keypad did.
+        EXPECT_EQ(form->Running.load(), 0);
+        EXPECT_EQ(pim().count(), 0);
+        EXPECT_FALSE(shown(form->btn_ReportPlot));
+        EXPECT_DOUBLE_EQ(tp().F1, c.f1);
+        EXPECT_DOUBLE_EQ(tp().F2, c.f2);
+        if (c.request) {
+            const auto r = sim.requests(mark);
+            EXPECT_NE(std::find(r.begin(), r.end(), c.request), r.end());
+            EXPECT_NE(std::find(r.begin(), r.end(), "set:rxfreq 839600\n"), r.end());
+            EXPECT_EQ(im7, "839.6");
+            EXPECT_EQ(tp().IM, 7);
+            EXPECT_NEAR(tp().IMFrequency, 839.6, 1e-9);
+            EXPECT_EQ(form->btn_F1->text(), "F1: 880.4 MHz");
+            EXPECT_EQ(form->btn_IM->text(), "IM:7");
+            EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 1);
+        } else {
+            EXPECT_EQ(tp().IM, 7);  // the cancelled choice keeps the order
+        }
+    }
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, PowerKeypadAndEitherSideImChoice)
+{
+    form->show();
+    form->CTestTime = 20;
+    firstPoint();
+    tp().NeedCal = false;
+    SQLREP_PRLT_NeedNewTestInfo = 0;
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("30");
+        clickButton(pad, "btn_Ent");
+    });
+    size_t mark = sim.requests().size();
+    form->SetP();
+    EXPECT_EQ(form->Running.load(), 0);
+    EXPECT_DOUBLE_EQ(tp().TargetTxPower, 30.0);
+    EXPECT_TRUE(tp().NeedCal);
+    EXPECT_EQ(form->btn_P->text(), "P: 30.0*dBm");  // levelling is due
+    auto r = sim.requests(mark);
+    EXPECT_NE(std::find(r.begin(), r.end(), "set:txlevel[1] 30000\n"), r.end());
+    EXPECT_NE(std::find(r.begin(), r.end(), "set:txlevel[2] 30000\n"), r.end());
+    EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 1);
+
+    // Esc keeps the power.
+    answerModalClick("dlg_EnterNumber", "btn_Esc");
+    form->SetP();
+    EXPECT_DOUBLE_EQ(tp().TargetTxPower, 30.0);
+
+    // Either-side models: the low/high dialog stores the choice itself; a
+    // product outside the receive bands is stored, not tuned, and shown red.
+    bar->hardware.IM_EitherSide = 1;
+    SQLREP_PRLT_NeedNewTestInfo = 0;
+    answerModal("SelectIMHL", [&](QWidget* dialog) {
+        clickButton(dialog, "rb_IM3H");
+        clickButton(dialog, "btn_OK");
+    });
+    mark = sim.requests().size();
+    form->SetIM();
+    EXPECT_EQ(tp().IM_Side, 1);
+    EXPECT_NEAR(tp().IMFrequency, 919.0, 1e-9);
+    for (const std::string& req : sim.requests(mark))
+        EXPECT_EQ(req.find("set:rxfreq"), std::string::npos) << req;
+    EXPECT_EQ(form->btn_IM->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 1);
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, ScaleDialogsFromTheGraph)
+{
+    form->show();
+    form->CTestTime = 20;
+    firstPoint();
+    SQLREP_PRLT_NeedNewTestInfo = 0;
+    // Cancel after switching the units: nothing is copied back, but the test
+    // stopped.
+    QString fail;
+    answerModal("ConfigPimSCale", [&](QWidget* d) {
+        fail = d->findChild<QPushButton*>("btn_GY_Boundary")->text();
+        clickButton(d, "rbtn_dBc");
+        clickButton(d, "btn_Cancle");
+    });
+    form->ConfigPIM();
+    EXPECT_EQ(fail, "-77dBm");
+    EXPECT_EQ(tp().Units, 1);
+    EXPECT_EQ(form->Running.load(), 0);
+    EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 0);
+
+    // OK takes units, limits and the buzzer; the axes follow (dBc against
+    // the rounded power of 20 dBm).
+    answerModal("ConfigPimSCale", [&](QWidget* d) {
+        fail = d->findChild<QPushButton*>("btn_YR_Boundary")->text();
+        clickButton(d, "rbtn_dBc");
+        clickButton(d, "rbtn_BuzzerOff");
+        clickButton(d, "btn_OK");
+    });
+    form->ConfigPIM();
+    EXPECT_EQ(fail, "-97dBm");
+    EXPECT_EQ(tp().Units, 0);
+    EXPECT_EQ(tp().BuzzerOn, 0);
+    EXPECT_TRUE(buzzer->Mute);
+    EXPECT_EQ(form->Graph->PIMInDBm, 0);
+    EXPECT_DOUBLE_EQ(form->Graph->Y1Min, -160.0);
+    EXPECT_DOUBLE_EQ(form->Graph->PIMTrace->Limit2, -117.0);
+    EXPECT_EQ(SQLREP_PRLT_NeedNewTestInfo, 1);
+
+    // The return-loss scale: a meter dialog of its own; a running test goes on.
+    firstPoint();
+    QString title;
+    answerModal("ConfigRLossScale", [&](QWidget* d) {
+        title = d->windowTitle();
+        clickButton(d, "btn_Cancle");
+    });
+    form->ConfigRLoss();
+    EXPECT_EQ(title, "Set Return Loss Scale");
+    EXPECT_EQ(form->Running.load(), 1);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    form->Stop();
+    form->Exit();
+}
+
+TEST_F(PIMvsTimeScreen, SetUpSectionRoundTrip)
+{
+    const std::string path = "/pim/setups/pvt.set";
+    auto set = [&](int mode, int time, int dcTime, int dcEvery, int dcAvg) {
+        form->Mode = mode;
+        form->CTestTime = time;
+        form->DCTestTime = dcTime;
+        form->DCTestEvery = dcEvery;
+        form->DCAvg = dcAvg;
+    };
+    set(1, 45, 60, 5, 3);
+    ASSERT_EQ(INI_OpenWriteFile(path.c_str()), 0);
+    EXPECT_EQ(form->SaveSetUpData(), 0);
+    INI_CloseWriteFile();
+    EXPECT_EQ(root.read("/pim/setups/pvt.set"),
+              "\n[PIMvsTimeTest]\nMode = 1\nCTestTime = 45\nDCTestTime = 60\nDCTestEvery = 5\nDCAvg = 3\n");
+
+    set(0, 10, 30, 1, 10);
+    ASSERT_EQ(INI_OpenReadFile(path.c_str()), 0);
+    EXPECT_EQ(form->LoadSetUpData(), 0);
+    INI_CloseReadFile();
+    EXPECT_EQ(form->Mode, 1);
+    EXPECT_EQ(form->CTestTime, 45);
+    EXPECT_EQ(form->DCTestTime, 60);
+    EXPECT_EQ(form->DCTestEvery, 5);
+    EXPECT_EQ(form->DCAvg, 3);
+    // The next showing runs continuously again.
+    form->show();
+    EXPECT_EQ(form->Mode, 0);
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 45.0);
+    form->Exit();
+
+    // A file without the section leaves the values.
+    root.write("/pim/setups/other.set", "\n[GLOBAL]\nRev = 302\n");
+    ASSERT_EQ(INI_OpenReadFile("/pim/setups/other.set"), 0);
+    form->LoadSetUpData();
+    INI_CloseReadFile();
+    EXPECT_EQ(form->CTestTime, 45);
+    EXPECT_EQ(form->DCAvg, 3);
+}
+
+TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
+{
+    openReport();
+    if (HasFatalFailure())
+        return;
+    VSWR vswr;
+    vswr.Enabled = true;
+    Gp_VSWR = &vswr;
+    bool cancel = false;
+    PIMvsTime_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+        *label = "Old";
+        *comment = "c";
+        return cancel ? 0 : 1;
+    };
+    form->show();
+    // No finished test: nothing.
+    EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
+    tp().Units = 0;  // the plot in dBc: the peak is recorded in dBm
+    pim().append(new DPoint(0.0, -120.0));
+    pim().append(new DPoint(0.2, -110.0));
+    rloss().append(new DPoint(0.0, 14.0));
+    form->HaveData = true;
+    EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
+    cancel = true;
+    EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
+
+    const std::string file = root.host("/pim/reports/Active.report");
+    EXPECT_EQ(rows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
+                         "PIMPassFail, hex(substr(Graph, 1, 4)) FROM PIMvsTime"),
+              (std::vector<std::string>{"Old|869.0|894.0|844.0|20.0|3|10.0|1|-90.0|14.0|2|89504E47"}));
+    PIMvsTime_Form::RecordLabelHook = {};
+    Gp_VSWR = nullptr;
     SQLREP_CloseCurrentDataBase();
     form->Exit();
 }

@@ -148,6 +148,26 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     EXPECT_EQ(root.read("/dev/pwm"), "0\n1 2000\n0\n");
 }
 
+TEST_F(ScaleDialogs, SampleCountReadBackOutsideTheChoicesSelectsNone)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    d.Update();
+    d.rbtn_NF_Med->click();
+    ASSERT_TRUE(d.rbtn_NF_Med->isChecked());
+    // The receiver answers 32 after taking 64: no radio is left on, and
+    // nothing further is sent.
+    ASSERT_EQ(sim.send("sim.fault rxnos#2 reply OK 32\\n"), "OK");
+    const size_t mark = sim.requests().size();
+    d.rbtn_NF_Low->click();
+    EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 64\n", "get:rxnos\n"}));
+    EXPECT_EQ(d.btng_NoiseFloor_Buttons->checkedButton(), nullptr);
+    // The group stays exclusive for the next choice.
+    d.rbtn_NF_High->click();
+    d.rbtn_NF_Med->click();
+    EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
+    EXPECT_FALSE(d.rbtn_NF_High->isChecked());
+}
+
 TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
 {
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");

@@ -302,3 +302,30 @@ TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
     EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Gamma","Feeder":"F3"})"), "Error");
     EXPECT_EQ(SQLREP_HaveSectorInfo, 0);
 }
+
+TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
+{
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    const std::string file = root.host("/pim/reports/Active.report");
+    std::snprintf(SQL_SiteInfo.Tech, sizeof SQL_SiteInfo.Tech, "%s", "Pat");
+    std::snprintf(SQL_SiteInfo.Site, sizeof SQL_SiteInfo.Site, "%s", "Old site");
+    ASSERT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "1");
+
+    // While the report editor runs nothing changes.
+    SQLREP_EditorRunning = 1;
+    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":"Nobody"})"), "");
+    SQLREP_EditorRunning = 0;
+    EXPECT_EQ(rows(file, "SELECT Company, Blank FROM SiteRepInfo"), (std::vector<std::string>{"|1"}));
+
+    // Company given, Site of another type (emptied), Tech missing (kept);
+    // an overlong company is cut to its field.
+    const std::string company(400, 'C');
+    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":")" + company + R"(","Site":5})"), "");
+    const auto row = rows(file, "SELECT Company, Site, Tech, Blank, Changed, Model, Freq, FPGA_Rev, HaveGPS FROM SiteRepInfo");
+    ASSERT_EQ(row.size(), 1u);
+    const std::string expected = std::string(sizeof SQL_SiteInfo.Company - 1, 'C') + "||Pat|0|1|" +
+                                 SQL_SiteInfo.Model + "|" + SQL_SiteInfo.Model + "||0";
+    EXPECT_EQ(row[0], expected);
+    EXPECT_NE(std::string(SQL_SiteInfo.Model), "");
+    EXPECT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "0");
+}

@@ -11,6 +11,8 @@
 #include "core/RemoteBridge.h"
 #include "files/FilesGlobals.h"
 #include "files/ManageResources_Form.h"
+#include "files/ManageState_Form.h"
+#include "foundation/PimTestPoint.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
 #include "instrument/IconBar.h"
@@ -30,6 +32,7 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
+#include <atomic>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -468,4 +471,31 @@ TEST(MainMenuStatusBar, TakenBackWhenUnheld)
     ASSERT_TRUE(waitFor([&] { return bar->parentWidget() == &menu; }));
     EXPECT_EQ(bar->TitleIcon->Title, "Main Menu");
     bar->Release();
+}
+
+// A remote set-up load from a server thread reads the file on the GUI thread;
+// a name that is no plain file name loads nothing.
+TEST_F(MainMenuTest, RemoteSetupLoadReadsTheNamedFile)
+{
+    MainMenu menu;
+    STATE_SetupFileExt = [] { return QString("setup_700C"); };
+    PimTestPoint* point = Gp_LastPIMTestPoint;
+    ASSERT_NE(point, nullptr);
+    point->F1 = 761.0;
+    ASSERT_TRUE(STATE_WriteFile("/pim/setups/Remote1.setup_700C"));
+    point->F1 = 750.0;
+
+    auto loadFrom = [&](const char* name) {
+        std::atomic<int> rc{-1};
+        std::thread server([&] { rc = menu.SCPI_SetupLoad(name); });
+        while (rc == -1)
+            QTest::qWait(10);
+        server.join();
+        return rc.load();
+    };
+    EXPECT_EQ(loadFrom("../setups/Remote1"), 0);
+    EXPECT_DOUBLE_EQ(point->F1, 750.0);
+    EXPECT_EQ(loadFrom("Remote1"), 0);
+    EXPECT_DOUBLE_EQ(point->F1, 761.0);
+    STATE_SetupFileExt = nullptr;
 }

@@ -1,0 +1,143 @@
+// The older distance-to-PIM screen's set-up section "PIMvsDistance" and its
+// calibration file (name + ".DTPCal").
+#include "measure/distance/PIMvsDistance_Form.h"
+
+#include "core/Global.h"
+#include "foundation/IniFile.h"
+#include "measure/distance/DTP_CalFile.h"
+#include "measure/distance/PIMvsDistanceGraph.h"
+#include "platform/DevicePath.h"
+
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const kSection = "PIMvsDistance";
+// Calibration files are read only from the set-up files' folder.
+const char* const kSetupFolder = "/pim/setups";
+
+void writeCommon(const PIMvsDistance_Form& f, bool withPoints)
+{
+    INI_WriteSection(kSection);
+    INI_WriteKeyValueInt("Metric", f.Metric);
+    INI_WriteKeyValueDouble("RxFreqStep", f.RxFreqStep);
+    INI_WriteKeyValueDouble("StartRxFreq", f.StartRxFreq);
+    INI_WriteKeyValueDouble("EndRxFreq", f.EndRxFreq);
+    if (withPoints)
+        INI_WriteKeyValueInt("NumberOfFreqPoints", f.NumberOfPoints);
+    // The settings file refuses an empty value (and with it the whole file).
+    if (!f.CablePartNumber.isEmpty())
+        INI_WriteKeyValue("CablePartNumber", f.CablePartNumber.toUtf8().constData());
+    INI_WriteKeyValueDouble("CableRelVelocity", f.CableRelVelocity);
+    INI_WriteKeyValueDouble("AntennaDistance", f.AntennaDistance);
+}
+
+void readCommon(PIMvsDistance_Form& f, bool withPoints)
+{
+    INI_GetInt(kSection, "Metric", &f.Metric);
+    INI_GetDouble(kSection, "RxFreqStep", &f.RxFreqStep);
+    INI_GetDouble(kSection, "StartRxFreq", &f.StartRxFreq);
+    INI_GetDouble(kSection, "EndRxFreq", &f.EndRxFreq);
+    if (withPoints) {
+        int points = f.NumberOfPoints;
+        if (INI_GetInt(kSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 && points <= 1000)
+            f.NumberOfPoints = points;
+    }
+    INI_GetDouble(kSection, "CableRelVelocity", &f.CableRelVelocity);
+    char name[260] = "";
+    if (INI_GetValue(kSection, "CablePartNumber", name, sizeof name) == 0)
+        f.CablePartNumber = QString::fromUtf8(name);
+    INI_GetDouble(kSection, "AntennaDistance", &f.AntennaDistance);
+}
+
+}  // namespace
+
+int PIMvsDistance_Form::SaveSetUpData()
+{
+    writeCommon(*this, false);
+    return 0;
+}
+
+int PIMvsDistance_Form::LoadSetUpData()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        readCommon(*this, false);
+        Graph->SetDistanceUnits(Metric);
+    }
+    Graph->Clear();
+    UpdateScreen();
+    return 0;
+}
+
+int PIMvsDistance_Form::SaveSetUpAndCalData(const char* name)
+{
+    writeCommon(*this, true);
+    if (NeedsCalibration) {
+        INI_WriteKeyValueInt("CalDataAvailable", 0);
+        INI_WriteKeyValueInt("Calibrated", 0);
+        INI_WriteKeyValue("CalDataFileName", "NONE");
+        return 0;
+    }
+    const std::string file = std::string(name ? name : "") + ".DTPCal";
+    INI_WriteKeyValueInt("CalDataAvailable", 1);
+    INI_WriteKeyValueInt("Calibrated", 1);
+    INI_WriteKeyValue("CalDataFileName", file.c_str());
+    _DTP_JSON_CAL_INFO_ info{};
+    info.points = CalData;
+    info.count = NumberOfPoints;
+    info.start = StartRxFreq;
+    info.stop = EndRxFreq;
+    info.step = RxFreqStep;
+    DTP_JSON_MakeAndSaveCalData(info, file.c_str());
+    return 0;
+}
+
+int PIMvsDistance_Form::LoadSetUpAndCalData(const char*)
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        readCommon(*this, true);
+        int available = 0, calibrated = 0;
+        INI_GetInt(kSection, "CalDataAvailable", &available);
+        const bool haveCalibrated = INI_GetInt(kSection, "Calibrated", &calibrated) == 0;
+        char file[260] = "";
+        INI_GetValue(kSection, "CalDataFileName", file, sizeof file);
+        Graph->SetDistanceUnits(Metric);
+        if (haveCalibrated)
+            NeedsCalibration = calibrated == 0;
+        if (available != 0) {
+            // A reference of another plan, or a file that does not read whole,
+            // is not taken: the screen then needs calibration.
+            static float read[1000][2];
+            for (auto& p : read)
+                p[0] = p[1] = NAN;
+            _DTP_JSON_CAL_INFO_ info{};
+            info.points = read;
+            info.count = 1000;
+            _DJSON_FILE_INFO_ fileInfo{};
+            std::string path;
+            bool ok = platform::resolveClientPath(file, kSetupFolder, path) &&
+                      DTP_JSON_LoadAndDecodeCalData(&info, &fileInfo, path.c_str()) == 0 &&
+                      info.count == NumberOfPoints && info.count >= 1 && info.count <= 1000;
+            for (int i = 0; ok && i < info.count; ++i)
+                ok = std::isfinite(read[i][0]) && std::isfinite(read[i][1]);
+            if (ok) {
+                for (int i = 0; i < info.count; ++i) {
+                    CalData[i][0] = read[i][0];
+                    CalData[i][1] = read[i][1];
+                }
+            } else {
+                printf("PIMvsDistance_Form::LoadSetUpAndCalData(): calibration file \"%s\" not taken\n", file);
+                NeedsCalibration = true;
+            }
+        }
+    }
+    Graph->Clear();
+    UpdateScreen();
+    return 0;
+}

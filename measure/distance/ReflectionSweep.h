@@ -1,0 +1,48 @@
+// The swept reflection reading of the cable-loss and the older
+// distance-to-fault screens, and the refusals their sweeps share. Point k of
+// a sweep lies at the start frequency plus k steps (the step added after each
+// point); the stimulus tone and the receiver are tuned to it and S11 is read
+// as linear magnitude and phase in radians. Everything runs on the GUI
+// thread; the application lock is held for each point's requests only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DistanceSweepClaim;
+class MessageWithCancelButton_Form;
+class QWidget;
+
+struct REFL_SweepPlan {
+    int tone = 0;             // generator tone of the stimulus
+    double startMHz = 0.0;
+    double stepMHz = 0.0;
+    int points = 0;
+    bool negatePhase = false; // store the phase negated
+};
+
+constexpr int REFL_Cancelled = -2;
+constexpr int REFL_HardwareFailed = -1;
+
+// Reads the points of the plan into out (and their frequencies into freqs
+// when given). With a progress box, its Cancel is examined before each point
+// (then the box is hidden and REFL_Cancelled returned) and its message and
+// progress follow the points; eachPoint(k + 1) runs before each point when
+// given. A reading that fails ends the sweep at once: the generator is
+// switched off, the box hidden and the hardware-error box shown
+// (REFL_HardwareFailed). 0 when every point was read.
+int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
+                  const std::function<void(int)>& eachPoint = {});
+
+// The progress box of a sweep: modal, Cancel only marks it cancelled.
+// Object name "Sweep Progress".
+MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString& message, int points);
+
+// False, after the box "No sweep plan for this model." (caption "Need
+// Calibration"), when the screen's plan is not usable.
+bool REFL_CheckPlan(bool usable);
+
+// False, after the box "A remote sweep is running." (caption "Busy"), when
+// the claim did not take the distance sweep slot.
+bool REFL_CheckClaim(const DistanceSweepClaim& claim);

@@ -1,0 +1,206 @@
+#include "measure/pim/PIM_RLOSS_2_Form.h"
+
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "instrument/Meter3Range.h"
+#include "measure/pim/PIM_RLOSS_From.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/MyLable.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QPalette colourPalette(const QColor& colour)
+{
+    QPalette pal;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            pal.setColor(group, QPalette::ColorRole(role), Qt::black);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(group, role, colour);
+    }
+    return pal;
+}
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PIM_RLOSS_2_Form::PIM_RLOSS_2_Form(QWidget* parent, const char* name, unsigned)
+    : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint)
+{
+    setFixedSize(800, 600);
+    RedPalette = colourPalette(QColor(255, 0, 0));
+    GreenPalette = colourPalette(QColor(0, 255, 0));
+    FORM_BlankCursor(this, true);
+
+    PIM_RLOSS_From::BuildMeter(this, QRect(0, 0, 160, 480), QRect(170, 10, 440, 140), &Meter, &ValueLabel);
+}
+
+void PIM_RLOSS_2_Form::setState(int state)
+{
+    State = state;
+    if (waiting_)
+        waiting_->quit();
+}
+
+void PIM_RLOSS_2_Form::show()
+{
+    PimTestPoint* t = Gp_LastPIMTestPoint;
+    PIMValue = 0;
+    RLossValue = 0;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        PIM_RLOSS_From::sendTones();
+        PIM_RLOSS_From::tuneReceiver();
+    }
+    Meter->PassLevel = t->PassIMLevel;
+    Meter->FailLevel = t->MargIMLevel;
+    UpdateScreenParameters();
+    QWidget::show();
+    State = 5;
+    RunLoop();
+    close();
+}
+
+void PIM_RLOSS_2_Form::RunLoop()
+{
+    double deadline = now();
+    for (;;) {
+        QApplication::processEvents();
+        switch (State) {
+        case 1: {
+            PIMValue += 0.5;
+            RLossValue -= 0.5;
+            std::printf("Run State\n");
+            deadline += 0.35;
+            const int left = int((deadline - now()) * 1000);
+            if (left > 0 && State == 1) {
+                // Events run until the next reading is due or the state changes.
+                QEventLoop loop;
+                waiting_ = &loop;
+                QTimer::singleShot(left, &loop, &QEventLoop::quit);
+                loop.exec();
+                waiting_ = nullptr;
+            }
+            UpdateScreenResults();
+            UpdateIndicators();
+            deadline = now();
+            break;
+        }
+        case 2:
+            Gp_Generator->TurnOff();
+            if (Gp_Buzzer)
+                Gp_Buzzer->TurnOff();
+            TxFlag = 0;
+            return;
+        case 3:
+            TxFlag = 1;
+            UpdateScreenResults();
+            UpdateIndicators();
+            State = 1;
+            break;
+        case 4:
+            Gp_Generator->TurnOff();
+            TxFlag = 0;
+            UpdateScreenResults();
+            UpdateIndicators();
+            State = 1;
+            break;
+        case 5:
+            deadline = now();
+            btn_Off->hide();
+            btn_On->show();
+            State = 1;
+            break;
+        default:
+            // Idle until a button changes the state.
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            break;
+        }
+    }
+}
+
+void PIM_RLOSS_2_Form::UpdateScreenResults()
+{
+    Meter->SetValue(PIMValue, 1);
+    lbl_RLoss->setText(TxFlag == 1 ? QString::asprintf("Return Loss = %.1f dB", RLossValue)
+                                   : QString("Return Loss = --.- dB"));
+}
+
+void PIM_RLOSS_2_Form::UpdateIndicators()
+{
+    BlinkPhase = BlinkPhase ? 0 : 1;
+    if (TxFlag == 1) {
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText(BlinkPhase ? "TX ON" : "");
+    } else {
+        lbl_RF_Sate->setPalette(RedPalette);
+        lbl_RF_Sate->setText(BlinkPhase ? " TX OFF" : "TX OFF");
+    }
+    frameRed_ = TxFlag == 1 && BlinkPhase;
+    update();
+}
+
+void PIM_RLOSS_2_Form::UpdateScreenParameters()
+{
+    const PimTestPoint* t = Gp_LastPIMTestPoint;
+    const QString power = QString(t->NeedCal ? "*" : "") + QString::asprintf("%.1f dBm", t->TargetTxPower);
+    btn_P1->setText(power);
+    btn_P2->setText(power);
+    btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
+    btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
+    btn_IM->setText(QString::asprintf("IM%d @ %.1f MHz", t->IM, t->IMFrequency));
+    btn_IM->setPalette(Gp_Receiver->FrequencyInRange(t->IMFrequency) == 1 ? GreenPalette : RedPalette);
+}
+
+void PIM_RLOSS_2_Form::paintEvent(QPaintEvent* event)
+{
+    frm_LiveIM::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QPen(frameRed_ ? QColor(255, 0, 0) : QColor(255, 255, 255), 4));
+    p.drawRect(167, 8, 445, 275);
+}
+
+void PIM_RLOSS_2_Form::btn_Exit_Clicked() { setState(2); }
+
+void PIM_RLOSS_2_Form::btn_On_Clicked()
+{
+    btn_On->hide();
+    btn_Off->show();
+    setState(3);
+}
+
+void PIM_RLOSS_2_Form::btn_Off_Clicked()
+{
+    btn_Off->hide();
+    btn_On->show();
+    setState(4);
+}
+
+// The setting buttons lead to states the loop does not handle.
+void PIM_RLOSS_2_Form::SetF1() { setState(6); }
+void PIM_RLOSS_2_Form::SetF2() { setState(7); }
+void PIM_RLOSS_2_Form::SetP1() { setState(8); }
+void PIM_RLOSS_2_Form::SetP2() { setState(9); }
+void PIM_RLOSS_2_Form::SetIM() { setState(10); }
+void PIM_RLOSS_2_Form::LoadSaveSetting() {}
+void PIM_RLOSS_2_Form::RecoredReading() {}
+void PIM_RLOSS_2_Form::btn_Report_Clicked() {}
