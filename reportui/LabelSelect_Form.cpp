@@ -1,4 +1,6 @@
 #include "reportui/LabelSelect_Form.h"
+#include "reports/SQLReport.h"
+#include "reportui/SiteInfo.h"
 
 #include "reportui/LabelsFile.h"
 #include "reportui/ReportUi.h"
@@ -49,4 +51,22 @@ void LabelSelect_Form::Comment_Clicked(QMouseEvent*)
 {
     if (RPT_Keyboard("Comment", Comment, &Comment))
         lbl_Comment->setText(Comment);
+}
+
+int RPTUI_AskRecordLabel(std::string* label, std::string* comment)
+{
+    if (SQLREP_HaveSiteInfo == 0) {
+        SiteInfo site(nullptr, nullptr, 0);
+        site.exec();
+    }
+    if (SQLREP_HaveSectorInfo == 0) {
+        SectorInfo_Form sector(nullptr, nullptr, 0);
+        sector.exec();
+    }
+    LabelSelect_Form labels(nullptr, nullptr, false, 0);
+    if (labels.exec() == 0)
+        return 0;
+    *label = labels.Label.toStdString();
+    *comment = labels.Comment.toStdString();
+    return 1;
 }

@@ -24,8 +24,6 @@
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
 #include "reportui/ReportManeger_Form.h"
-#include "reportui/SectorInfo_Form.h"
-#include "reportui/SiteInfo.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -529,23 +527,7 @@ void DTX_Form::btn_RecoredReading_Clicked()
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     std::string label, comment;
-    int chosen = 0;
-    if (RecordLabelHook) {
-        chosen = RecordLabelHook(&label, &comment);
-    } else {
-        if (SQLREP_HaveSiteInfo == 0) {
-            SiteInfo site(nullptr, nullptr, 0);
-            site.exec();
-        }
-        if (SQLREP_HaveSectorInfo == 0) {
-            SectorInfo_Form sector(nullptr, nullptr, 0);
-            sector.exec();
-        }
-        LabelSelect_Form labels(nullptr, nullptr, false, 0);
-        chosen = labels.exec();
-        label = labels.Label.toStdString();
-        comment = labels.Comment.toStdString();
-    }
+    const int chosen = RecordLabelHook ? RecordLabelHook(&label, &comment) : RPTUI_AskRecordLabel(&label, &comment);
     if (chosen == 0)
         return;
     record(label.substr(0, 259), comment.substr(0, 259));

@@ -225,6 +225,11 @@ private:
     // The checks before a distance-to-PIM point, in order: 0 or the code of
     // the first that fails (1 alarm, 2 PA too hot, 3 line power, 4 VSWR).
     int dtpTransmitCheck();
+    // The refusals of a reference sweep, with their boxes: 0, -1, or -10
+    // (no transmit on line power, no box).
+    int dtpCalibrationRefused();
+    // The reference sweep on the PIM standard, processed: 0 or -1.
+    int dtpTakeReference();
     // Generator off and RF ON cleared.
     void stopTransmit();
     // One distance-to-PIM point under the lock: frequencies, reading.

@@ -218,24 +218,28 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
     return end(0, nullptr, nullptr);
 }
 
-int DTX_Form::DTP_Calibrate()
+int DTX_Form::dtpCalibrationRefused()
 {
     if (!dtpPlanned()) {
         warn("Need Calibration", kNoPlan);
         return -1;
     }
-    if (STATUS_PAsTempShutDown_Alarm) {
+    switch (dtpTransmitCheck()) {
+    case 1:
         warn("PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
         return -1;
-    }
-    const int check = dtpTransmitCheck();
-    if (check == 2) {
+    case 2:
         warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
         return -1;
-    }
-    if (check == 3)
+    case 3:
         return -10;
-    warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
+    default:
+        return 0;
+    }
+}
+
+int DTX_Form::dtpTakeReference()
+{
     letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -251,6 +255,14 @@ int DTX_Form::DTP_Calibrate()
     DTP_Calibrated = true;
     DTP_HaveValidData = true;
     return 0;
+}
+
+int DTX_Form::DTP_Calibrate()
+{
+    if (const int refused = dtpCalibrationRefused())
+        return refused;
+    warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
+    return dtpTakeReference();
 }
 
 int DTX_Form::DTP_CorrectData()

@@ -113,39 +113,10 @@ int DTX_Form::DTP_SCPI_Calibrate()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_Active = true;
     }
-    if (!dtpPlanned()) {
-        warn("Need Calibration", "No sweep plan for this model.");
+    // No connect prompt; a line-power refusal shows nothing either.
+    if (dtpCalibrationRefused() != 0 || dtpTakeReference() != 0)
         return -1;
-    }
-    const int check = dtpTransmitCheck();
-    if (check == 1) {
-        warn("PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
-        return -1;
-    }
-    if (check == 2) {
-        warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
-        return -1;
-    }
     letEventsRun();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        DTP_Calibrated = false;
-        DTP_HaveValidData = false;
-    }
-    UpdateScreen();
-    if (DTP_TakeData(&DTP_CalData) != 0)
-        return -1;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        DTP_CalData.Copy(&DTP_RawData);
-        DTP_ProcessData();
-    }
-    letEventsRun();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        DTP_Calibrated = true;
-        DTP_HaveValidData = true;
-    }
     computeTimes();
     UpdateScreen();
     letEventsRun();

@@ -20,8 +20,6 @@
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
-#include "reportui/SectorInfo_Form.h"
-#include "reportui/SiteInfo.h"
 #include "toolkit/MessageBoxes.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PimSetUpRecord.h"
@@ -261,22 +259,7 @@ int passFail(double pimDBm, const PimTestPoint* tp)
 
 int PIMvsTime_Form::askLabel(std::string* label, std::string* comment)
 {
-    // The dialogs' answers on site and sector are not examined: a report
-    // without them still takes the reading.
-    if (SQLREP_HaveSiteInfo == 0) {
-        SiteInfo site(nullptr, nullptr, 0);
-        site.exec();
-    }
-    if (SQLREP_HaveSectorInfo == 0) {
-        SectorInfo_Form sector(nullptr, nullptr, 0);
-        sector.exec();
-    }
-    LabelSelect_Form labels(nullptr, nullptr, false, 0);
-    if (labels.exec() == 0)
-        return 0;
-    *label = labels.Label.toStdString();
-    *comment = labels.Comment.toStdString();
-    return 1;
+    return RPTUI_AskRecordLabel(label, comment);
 }
 
 int PIMvsTime_Form::addTestInfo()
