@@ -9,6 +9,7 @@
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <cmath>
 
@@ -287,6 +288,37 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     load(replace(replace(saved, "0_RE = ", "0_RE = x"), "DTP_TxPowerLevel = 40.000000", "DTP_TxPowerLevel = nan"));
     EXPECT_FALSE(screen->DTP_Calibrated);
     EXPECT_DOUBLE_EQ(screen->DTP_TxPowerLevel, 43.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dtx, AxisDialogsChangeUnitsAndLimits)
+{
+    start(P301);
+    root.write("/pim/setups/global.settings", "");
+    screen->show();
+    // The distance axis: feet chosen, the global units saved as feet.
+    answerModal("frm_DTX_Config_X_Scale", [](QWidget* d) {
+        d->findChild<QRadioButton*>("rbtn_Units_Feet")->setChecked(true);
+        clickButton(d, "btn_OK");
+    });
+    emit screen->DistanceGraph->ConfigXAxis();
+    EXPECT_EQ(screen->Distance_Units, 2);
+    EXPECT_EQ(SavedSettings.DistanceUnits, 1);
+    EXPECT_NE(root.read("/pim/setups/global.settings").find("DistanceUnits = 1"), std::string::npos);
+    EXPECT_NEAR(screen->DistanceGraph->XMax, 328.0839895, 1e-6);
+
+    // The PIM axis: dBc chosen; the PIM scale follows the rounded power.
+    answerModal("ConfigPimSCale", [](QWidget* d) {
+        d->findChild<QRadioButton*>("rbtn_dBc")->setChecked(true);
+        clickButton(d, "btn_OK");
+    });
+    emit screen->DistanceGraph->ConfigPIMAxis();
+    EXPECT_EQ(Gp_LastPIMTestPoint->Units, 0);
+    EXPECT_DOUBLE_EQ(screen->DistanceGraph->Y1Min, -183.0);
+    EXPECT_DOUBLE_EQ(screen->DistanceGraph->Y1Max, -103.0);
 }
 
 }  // namespace
