@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -133,10 +134,8 @@ int CLoss_Form::TakeData(float (*points)[2], long sampleCount, bool showProgress
 
 int CLoss_Form::Calibrate()
 {
-    if (!REFL_CheckPlan(planUsable()))
-        return -1;
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
+    std::optional<DistanceSweepClaim> slot;
+    if (!REFL_ClaimSweep(planUsable(), slot))
         return -1;
     printf("CLoss_Form::Calibrate()\n");
     Calibrated = false;

@@ -61,7 +61,7 @@ int DTP_JSON_LoadAndDecodeCalData(_DTP_JSON_CAL_INFO_* calInfo, _DJSON_FILE_INFO
     if (path && platform::readRegularFile(path, DTP_CalFileMaxBytes, text) == platform::FILEOP_OK)
         root.reset(json_loadb(text.data(), text.size(), 0, nullptr));
     if (!json_is_object(root.get())) {
-        std::puts("[DTP_JSON_LoadAndDecodeCalData] Error loading file 'root'");
+        std::printf("[DTP_JSON_LoadAndDecodeCalData] Error loading file '%s'\n", path ? path : "");
         return -1;
     }
     json_t* header = json_object_get(root.get(), "FileInfo");

@@ -1,6 +1,8 @@
 #include "measure/distance/DistanceFormTools.h"
 
 #include "core/Global.h"
+#include "foundation/Receiver.h"
+#include "instrument/Hardware.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
@@ -59,6 +61,28 @@ int DFT_EnterNumber(const QString& caption, const QString& units, double min, do
         return 0;
     *value = entered;
     return 1;
+}
+
+void DFT_SetOnIndicator(QWidget* picture, int type)
+{
+    if (type == 0)
+        picture->hide();
+    else if (type == 3)
+        picture->setVisible(!picture->isVisible());
+    else
+        picture->show();
+}
+
+void DFT_ShowingReceiveRange(double* start, double* end)
+{
+    if (*start == -1.0 && Gp_Receiver) {
+        *start = Gp_Receiver->BandMinFreq[0];
+        *end = Gp_Receiver->BandMaxFreq[0];
+    }
+    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
+        *start = 844.0;
+        *end = 849.0;
+    }
 }
 
 int DFT_EnterVelocity(double* fraction)

@@ -33,6 +33,15 @@ int DFT_EnterNumber(const QString& caption, const QString& units, double min, do
 // *fraction the percentage entered / 100; 0 with *fraction unchanged.
 int DFT_EnterVelocity(double* fraction);
 
+// The RF-on picture of a distance screen: type 0 hides it, 3 toggles it,
+// any other shows it.
+void DFT_SetOnIndicator(QWidget* picture, int type);
+
+// The receive range an older distance screen shows with: the receiver's
+// first band while *start is still -1, and 844 to 849 MHz on the "K-850MHz"
+// model.
+void DFT_ShowingReceiveRange(double* start, double* end);
+
 // Metres and feet.
 constexpr double DFT_FeetPerMetre = 3.280839895;
 constexpr double DFT_MetresPerFoot = 0.3048;

@@ -75,3 +75,58 @@ double DMATH2_Mag2DB(double mag)
 double DTX1_rpt_UNITS_meters_to_feet(double m) { return m * FeetPerMeter; }
 
 double DTX1_rpt_UNITS_feet_to_meters(double ft) { return ft * MetersPerFoot; }
+
+int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2])
+{
+    for (int i = 0; i < n; ++i) {
+        out[i][0] = measured[i][0];
+        out[i][1] = measured[i][1] - reference[i][1];
+    }
+    return 0;
+}
+
+int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
+{
+    for (int i = 0; i < n; ++i) {
+        to[i][0] = from[i][0];
+        to[i][1] = from[i][1];
+    }
+    return 0;
+}
+
+int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
+{
+    for (int i = 0; i < n; ++i) {
+        if (points[i][1] > high)
+            points[i][1] = static_cast<float>(high);
+        else if (points[i][1] < low)
+            points[i][1] = static_cast<float>(low);
+    }
+    return 0;
+}
+
+int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment)
+{
+    for (int k = 0; k < n; ++k)
+        points[k][1] = static_cast<float>(points[k][1] + (first + k * increment));
+    return 0;
+}
+
+void DIST_TimeToDistance(int n, const float (*in)[2], float (*out)[2], int metric, double antennaMetres,
+                         double velocity)
+{
+    const double a = metric != 0 ? antennaMetres : antennaMetres * FeetPerMeter;
+    for (int i = 0; i < n; ++i) {
+        out[i][1] = in[i][1];
+        double d;
+        if (metric == 1) {
+            const float lightTime = in[i][0] * 299792458.0f;  // single precision, as the screens always did
+            d = lightTime * velocity * 0.5;
+        } else {
+            d = in[i][0] * 983571056.43045 * velocity * 0.5;
+        }
+        if (d > a)
+            d = a + (d - a) / velocity;
+        out[i][0] = static_cast<float>(d);
+    }
+}

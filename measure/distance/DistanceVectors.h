@@ -74,3 +74,22 @@ double DMATH2_Mag2DB(double mag);
 
 double DTX1_rpt_UNITS_meters_to_feet(double m);
 double DTX1_rpt_UNITS_feet_to_meters(double ft);
+
+// Complex vectors of the older distance screens: n points of (linear
+// magnitude, phase in radians), or (time or distance, dB). Each returns 0.
+// out[i] = (measured magnitude, measured phase - reference phase).
+int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2]);
+int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2]);
+// Clamps the second member of each point into [low, high] (high tested first).
+int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high);
+// Adds first + k x increment to the phase of point k.
+int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment);
+
+// The older distance screens' time response laid out along the cable: each
+// point's time (s) becomes the distance the reflection's round trip reaches
+// at velocity (fraction of c), in metres when metric is 1, else in feet (the
+// metre figure from the single-precision speed of light); beyond the antenna
+// at antennaMetres the rest of the way counts at the speed of light. The
+// values are copied.
+void DIST_TimeToDistance(int n, const float (*in)[2], float (*out)[2], int metric, double antennaMetres,
+                         double velocity);

@@ -15,6 +15,7 @@
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/FreqToTime_V3.h"
 #include "measure/distance/PIMvsDistanceGraph.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "reports/Report_rpt.h"
@@ -37,13 +38,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int kMaxPoints = 1000;
-
-const char* const kTooHotCaption = "PAs Too Hot";
-const char* const kTooHotText = "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!";
 
 void buzzerOff()
 {
@@ -65,42 +64,6 @@ double DTP_UNITS_meters_to_feet(double x)
 double DTP_UNITS_feet_to_meters(double x)
 {
     return x * DFT_MetresPerFoot;
-}
-
-int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2])
-{
-    for (int i = 0; i < n; ++i) {
-        out[i][0] = measured[i][0];
-        out[i][1] = measured[i][1] - reference[i][1];
-    }
-    return 0;
-}
-
-int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
-{
-    for (int i = 0; i < n; ++i) {
-        to[i][0] = from[i][0];
-        to[i][1] = from[i][1];
-    }
-    return 0;
-}
-
-int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
-{
-    for (int i = 0; i < n; ++i) {
-        if (points[i][1] > high)
-            points[i][1] = static_cast<float>(high);
-        else if (points[i][1] < low)
-            points[i][1] = static_cast<float>(low);
-    }
-    return 0;
-}
-
-int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment)
-{
-    for (int k = 0; k < n; ++k)
-        points[k][1] = static_cast<float>(points[k][1] + (first + k * increment));
-    return 0;
 }
 
 // ---- Construction and display --------------------------------------------------------
@@ -139,14 +102,7 @@ void PIMvsDistance_Form::show()
         Graph->PIMTrace->Limit1 = tp->MargIMLevel;
         Graph->PIMTrace->Limit2 = tp->PassIMLevel;
     }
-    if (StartRxFreq == -1.0 && Gp_Receiver) {
-        StartRxFreq = Gp_Receiver->BandMinFreq[0];
-        EndRxFreq = Gp_Receiver->BandMaxFreq[0];
-    }
-    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
-        StartRxFreq = 844.0;
-        EndRxFreq = 849.0;
-    }
+    DFT_ShowingReceiveRange(&StartRxFreq, &EndRxFreq);
     UpdateScreen();
 }
 
@@ -200,12 +156,7 @@ void PIMvsDistance_Form::ShowButtons()
 
 void PIMvsDistance_Form::SetOnIndicator(int type)
 {
-    if (type == 0)
-        PIC_RF_On->hide();
-    else if (type == 3)
-        PIC_RF_On->setVisible(!PIC_RF_On->isVisible());
-    else
-        PIC_RF_On->show();
+    DFT_SetOnIndicator(PIC_RF_On, type);
 }
 
 void PIMvsDistance_Form::warn(const char* caption, const char* text)
@@ -217,14 +168,6 @@ bool PIMvsDistance_Form::hasPlan() const
 {
     return RxFreqStep > 0.0 && RxBandMaxFreq >= RxBandMinFreq && (FixedTone == 1 || FixedTone == 2) &&
            (SweptTone == 1 || SweptTone == 2);
-}
-
-bool PIMvsDistance_Form::refusePlan()
-{
-    if (hasPlan())
-        return false;
-    warn("Need Calibration", "No sweep plan for this model.");
-    return true;
 }
 
 // ---- Sweep -------------------------------------------------------------------------
@@ -302,16 +245,8 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     SetOnIndicator(0);
     box.hide();
     if (result == -4)
-        warn("Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
+        REFL_ShowHardwareError();
     return result;
-}
-
-bool PIMvsDistance_Form::refuseBusy(const DistanceSweepClaim& claim)
-{
-    if (claim.claimed())
-        return false;
-    warn("Busy", "A remote sweep is running.");
-    return true;
 }
 
 void PIMvsDistance_Form::transformAndPlot()
@@ -342,21 +277,7 @@ void PIMvsDistance_Form::transform()
 
 int PIMvsDistance_Form::ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2])
 {
-    const double a = Metric != 0 ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre;
-    const double v = CableRelVelocity;
-    for (int i = 0; i < n; ++i) {
-        out[i][1] = in[i][1];
-        double d;
-        if (Metric == 1) {
-            const float lightTime = in[i][0] * 299792458.0f;  // single precision, as the screen always did
-            d = lightTime * v * 0.5;
-        } else {
-            d = in[i][0] * 983571056.43045 * v * 0.5;
-        }
-        if (d > a)
-            d = a + (d - a) / v;
-        out[i][0] = static_cast<float>(d);
-    }
+    DIST_TimeToDistance(n, in, out, Metric, AntennaDistance, CableRelVelocity);
     return 0;
 }
 
@@ -388,14 +309,20 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
 
 // ---- Start, measurement, calibration ------------------------------------------------------
 
+bool PIMvsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
+{
+    if (!REFL_ClaimSweep(hasPlan(), claim))
+        return false;
+    UpdateScreen();
+    Graph->Clear();
+    QApplication::processEvents();
+    return true;
+}
+
 void PIMvsDistance_Form::Start()
 {
-    if (refusePlan())
+    if (!REFL_CheckPlan(hasPlan()) || !REFL_CheckNoRemoteSweep())
         return;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote) {
-        warn("Busy", "A remote sweep is running.");
-        return;
-    }
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     ConfigPIMvsDistance_Form setup(this, "ConfigPIMvsDistance");
@@ -429,22 +356,15 @@ void PIMvsDistance_Form::Start()
 
 void PIMvsDistance_Form::Start__()
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        warn(kTooHotCaption, kTooHotText);
+    if (!REFL_CheckNotTooHot())
         return;
-    }
     if (NeedsCalibration) {
         warn("Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
-    if (refusePlan())
+    std::optional<DistanceSweepClaim> claim;
+    if (!openSweep(claim))
         return;
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (refuseBusy(claim))
-        return;
-    UpdateScreen();
-    Graph->Clear();
-    QApplication::processEvents();
     const int rc = GetFreqReadingsMagRad(MeasuredData);
     if (rc != 0) {
         HaveResult = true;
@@ -453,7 +373,7 @@ void PIMvsDistance_Form::Start__()
             warn("HIGH PIM DETECTED!",
                  "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
         else if (rc == -1)
-            warn(kTooHotCaption, kTooHotText);
+            REFL_ShowTooHot();
         return;
     }
     const int n = std::min(NumberOfPoints, kMaxPoints);
@@ -470,18 +390,11 @@ void PIMvsDistance_Form::Start__()
 
 void PIMvsDistance_Form::Calibrate()
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        warn(kTooHotCaption, kTooHotText);
+    if (!REFL_CheckNotTooHot())
         return;
-    }
-    if (refusePlan())
+    std::optional<DistanceSweepClaim> claim;
+    if (!openSweep(claim))
         return;
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (refuseBusy(claim))
-        return;
-    UpdateScreen();
-    Graph->Clear();
-    QApplication::processEvents();
     Graph->Clear();
     HaveResult = false;
     UpdateScreen();

@@ -10,11 +10,13 @@
 // one sweep slot.
 #pragma once
 
+#include "measure/distance/DistanceVectors.h"
 #include "measure/distance/FixRLL_BandSwitch.h"
 #include "measure/distance/frm_PIMvsDistance.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ConfigScale3Range_Form;
 class DistanceSweepClaim;
@@ -123,11 +125,9 @@ protected:
 
 private:
     bool hasPlan() const;
-    // False after the box when the screen has no plan or a remote sweep holds
-    // the sweep slot.
-    bool refusePlan();
-    // False when the claim holds the sweep slot; true after the "Busy" box.
-    bool refuseBusy(const DistanceSweepClaim& claim);
+    // The opening of a sweep: the plan checked and the slot claimed into
+    // claim (REFL_ClaimSweep), then the screen cleared. False after a refusal.
+    bool openSweep(std::optional<DistanceSweepClaim>& claim);
     // The corrected sweep transformed, clamped, turned into distance and plotted.
     void transform();
     void transformAndPlot();
@@ -135,12 +135,6 @@ private:
     void warn(const char* caption, const char* text);
 };
 
-// Distances and complex vectors of the older distance screens.
+// Distance units of the screen (its complex vectors: DistanceVectors.h).
 double DTP_UNITS_meters_to_feet(double x);
 double DTP_UNITS_feet_to_meters(double x);
-int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2]);
-int DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2]);
-// Clamps the second member of each point into [low, high] (high tested first).
-int DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high);
-// Adds first + k x increment to the phase of point k.
-int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment);

@@ -87,13 +87,7 @@ int PIMvsDistance_Form::SaveSetUpAndCalData(const char* name)
     INI_WriteKeyValueInt("CalDataAvailable", 1);
     INI_WriteKeyValueInt("Calibrated", 1);
     INI_WriteKeyValue("CalDataFileName", file.c_str());
-    _DTP_JSON_CAL_INFO_ info{};
-    info.points = CalData;
-    info.count = NumberOfPoints;
-    info.start = StartRxFreq;
-    info.stop = EndRxFreq;
-    info.step = RxFreqStep;
-    DTP_JSON_MakeAndSaveCalData(info, file.c_str());
+    DTP_JSON_MakeAndSaveCalData({CalData, NumberOfPoints, StartRxFreq, EndRxFreq, RxFreqStep}, file.c_str());
     return 0;
 }
 

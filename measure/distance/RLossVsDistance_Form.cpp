@@ -7,10 +7,10 @@
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/Receiver.h"
-#include "foundation/Status.h"
-#include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTP_CalFile.h"
+#include "measure/distance/DistanceFormTools.h"
+#include "measure/distance/DistanceVectors.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/FreqToTime_V3.h"
 #include "measure/distance/RLossVsDistanceGraph.h"
@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -75,22 +76,12 @@ int RLOSS_DVector_MagAngCorrectData(int n, const float (*a)[2], const float (*b)
 
 int RLOSS_DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2])
 {
-    for (int k = 0; k < n; ++k) {
-        to[k][0] = from[k][0];
-        to[k][1] = from[k][1];
-    }
-    return 0;
+    return DVector_CopyComplexVector(n, to, from);
 }
 
 int RLOSS_DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high)
 {
-    for (int k = 0; k < n; ++k) {
-        if (points[k][1] > high)
-            points[k][1] = static_cast<float>(high);
-        if (points[k][1] < low)
-            points[k][1] = static_cast<float>(low);
-    }
-    return 0;
+    return DVector_LimitMagComplexVector(n, points, low, high);
 }
 
 // ---- Construction and showing --------------------------------------------------------
@@ -159,14 +150,7 @@ void RLossVsDistance_Form::show()
     ShowButtons();
     SetOnIndicator(0);
     buzzerOff();
-    if (StartRxFreq == -1.0 && Gp_Receiver) {
-        StartRxFreq = Gp_Receiver->BandMinFreq[0];
-        EndRxFreq = Gp_Receiver->BandMaxFreq[0];
-    }
-    if (Gp_Hardware && Gp_Hardware->Model == "K-850MHz") {
-        StartRxFreq = 844.0;
-        EndRxFreq = 849.0;
-    }
+    DFT_ShowingReceiveRange(&StartRxFreq, &EndRxFreq);
     UpdateScreen();
 }
 
@@ -282,12 +266,7 @@ void RLossVsDistance_Form::ShowButtons()
 
 void RLossVsDistance_Form::SetOnIndicator(int type)
 {
-    if (type == 0)
-        PIC_RF_On->hide();
-    else if (type == 3)
-        PIC_RF_On->setVisible(!PIC_RF_On->isVisible());
-    else
-        PIC_RF_On->show();
+    DFT_SetOnIndicator(PIC_RF_On, type);
 }
 
 void RLossVsDistance_Form::UpdateProgress(int k, int n)
@@ -310,19 +289,7 @@ void RLossVsDistance_Form::paintEvent(QPaintEvent* event)
 
 void RLossVsDistance_Form::ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2])
 {
-    const double a = DistanceUnits != 0 ? AntennaDistance : AntennaDistance * kFeetPerMetre;
-    const float lightMetres = 299792458.0f;
-    for (int k = 0; k < n; ++k) {
-        out[k][1] = in[k][1];
-        double d;
-        if (DistanceUnits == 1)
-            d = static_cast<double>(in[k][0] * lightMetres) * CableVelocity * 0.5;
-        else
-            d = in[k][0] * 983571056.43045 * CableVelocity * 0.5;
-        if (d > a)
-            d = a + (d - a) / CableVelocity;
-        out[k][0] = static_cast<float>(d);
-    }
+    DIST_TimeToDistance(n, in, out, DistanceUnits, AntennaDistance, CableVelocity);
 }
 
 void RLossVsDistance_Form::PlotRLossVsDistance(int n, const float (*points)[2])
@@ -449,21 +416,23 @@ int RLossVsDistance_Form::GetFreqReadingsMagRad(float (*points)[2], long sampleC
     return result;
 }
 
-void RLossVsDistance_Form::Calibrate()
+bool RLossVsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
 {
-    if (STATUS_PAsTempShutDown_Alarm) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
-                    "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
-        return;
-    }
-    if (!REFL_CheckPlan(planUsable()))
-        return;
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
-        return;
+    if (!REFL_ClaimSweep(planUsable(), claim))
+        return false;
     UpdateScreen();
     Graph->Clear();
     letEventsRun();
+    return true;
+}
+
+void RLossVsDistance_Form::Calibrate()
+{
+    if (!REFL_CheckNotTooHot())
+        return;
+    std::optional<DistanceSweepClaim> slot;
+    if (!openSweep(slot))
+        return;
     Graph->Clear();
     HaveResult = false;
     UpdateScreen();
@@ -518,14 +487,9 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
         MSGBOX_Show(MsgBox::Warning, "Needs Calibration", "Unit not calibrated! Please Calibrate.");
         return;
     }
-    if (!REFL_CheckPlan(planUsable()))
+    std::optional<DistanceSweepClaim> slot;
+    if (!openSweep(slot))
         return;
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
-        return;
-    UpdateScreen();
-    Graph->Clear();
-    letEventsRun();
     letEventsRun();
     const int n = NumberOfFreqPoints;
     float (*measured)[2] = scratch_;
@@ -692,13 +656,9 @@ int RLossVsDistance_Form::SaveSetUpAndCalData(const char* name)
     // A name too long for one line of the set-up file names no file.
     if (INI_WriteKeyValue("CalDataFileName", calFile.c_str()) != 0)
         return -1;
-    _DTP_JSON_CAL_INFO_ info{};
-    info.points = CalFileData;
-    info.count = std::min(NumberOfFreqPoints, RLOSS_MaxPoints);
-    info.start = StartRxFreq;
-    info.stop = EndRxFreq;
-    info.step = RxFreqStep;
-    DTP_JSON_MakeAndSaveCalData(info, calFile.c_str());
+    DTP_JSON_MakeAndSaveCalData(
+        {CalFileData, std::min(NumberOfFreqPoints, RLOSS_MaxPoints), StartRxFreq, EndRxFreq, RxFreqStep},
+        calFile.c_str());
     return 0;
 }
 

@@ -14,7 +14,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class ConfigScale3Range_Form;
+class DistanceSweepClaim;
 class PIMvsTimeConfig_Form;
 class QRadioButton;
 class QTimer;
@@ -147,6 +150,9 @@ protected:
 
 private:
     bool planUsable() const;
+    // The opening of a sweep: the plan checked and the slot claimed into
+    // claim (REFL_ClaimSweep), then the screen cleared. False after a refusal.
+    bool openSweep(std::optional<DistanceSweepClaim>& claim);
     void chooseDisplay(QRadioButton* chosen, QRadioButton* other, int mode);
     // The section's keys but the calibration ones (NumberOfFreqPoints with
     // withPoints); reading leaves a member whose key is missing or unusable.
@@ -165,5 +171,6 @@ double DTF_UNITS_feet_to_meters(double x);
 // out[k] = (a magnitude / b magnitude, a phase - b phase). 0.
 int RLOSS_DVector_MagAngCorrectData(int n, const float (*a)[2], const float (*b)[2], float (*out)[2]);
 int RLOSS_DVector_CopyComplexVector(int n, float (*to)[2], const float (*from)[2]);
-// Each second member above high becomes high, then each below low becomes low. 0.
+// Each second member above high becomes high, else each below low becomes
+// low (DVector_LimitMagComplexVector). 0.
 int RLOSS_DVector_LimitMagComplexVector(int n, float (*points)[2], double low, double high);

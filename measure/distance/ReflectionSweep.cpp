@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "foundation/Status.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
@@ -42,7 +43,7 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
             printf("REFL_RunSweep(): point %d at %.1f MHz failed (%d), sweep aborted\n", k + 1, f, status);
             if (box)
                 box->hide();
-            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
+            REFL_ShowHardwareError();
             return REFL_HardwareFailed;
         }
         out[k][0] = static_cast<float>(magnitude);
@@ -73,9 +74,52 @@ bool REFL_CheckPlan(bool usable)
     return usable;
 }
 
+namespace {
+
+void showBusy()
+{
+    MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+}
+
+}  // namespace
+
 bool REFL_CheckClaim(const DistanceSweepClaim& claim)
 {
     if (!claim.claimed())
-        MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+        showBusy();
     return claim.claimed();
+}
+
+bool REFL_ClaimSweep(bool usable, std::optional<DistanceSweepClaim>& claim)
+{
+    if (!REFL_CheckPlan(usable))
+        return false;
+    claim.emplace(DistanceSweepOwner::Local);
+    return REFL_CheckClaim(*claim);
+}
+
+bool REFL_CheckNoRemoteSweep()
+{
+    if (DTX_SweepOwner() != DistanceSweepOwner::Remote)
+        return true;
+    showBusy();
+    return false;
+}
+
+void REFL_ShowTooHot()
+{
+    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
+}
+
+bool REFL_CheckNotTooHot()
+{
+    if (!STATUS_PAsTempShutDown_Alarm)
+        return true;
+    REFL_ShowTooHot();
+    return false;
+}
+
+void REFL_ShowHardwareError()
+{
+    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
 }

@@ -8,9 +8,11 @@
 
 #include <QString>
 
-#include <functional>
+#include "measure/distance/DistanceSweepSlot.h"
 
-class DistanceSweepClaim;
+#include <functional>
+#include <optional>
+
 class MessageWithCancelButton_Form;
 class QWidget;
 
@@ -46,3 +48,22 @@ bool REFL_CheckPlan(bool usable);
 // False, after the box "A remote sweep is running." (caption "Busy"), when
 // the claim did not take the distance sweep slot.
 bool REFL_CheckClaim(const DistanceSweepClaim& claim);
+
+// The opening of a local sweep: REFL_CheckPlan, then the slot claimed into
+// claim and REFL_CheckClaim. False after the first box shown; true with the
+// slot held by claim.
+bool REFL_ClaimSweep(bool usable, std::optional<DistanceSweepClaim>& claim);
+
+// False, after the "Busy" box above, while a remote sweep holds the slot;
+// nothing is claimed.
+bool REFL_CheckNoRemoteSweep();
+
+// The box "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool
+// down!!" (caption "PAs Too Hot").
+void REFL_ShowTooHot();
+// False, after that box, while the PAs are shut down for heat.
+bool REFL_CheckNotTooHot();
+
+// The box of a reading that failed: "No answer from the hardware
+// server.\nMeasurement Aborted!" (caption "Hardware Error").
+void REFL_ShowHardwareError();

@@ -201,10 +201,11 @@ TEST(CalFile, ReaderCodes)
     EXPECT_EQ(DTP_JSON_LoadAndDecodeCalData(&info, &fileInfo, "/pim/setups/folder.DTPCal"), -1);
     root.write(CalPath, std::string(size_t(DTP_CalFileMaxBytes) + 1, ' '));
     EXPECT_EQ(DTP_JSON_LoadAndDecodeCalData(&info, &fileInfo, CalPath), -1);
+    // Each failure names the file in its device form.
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[DTP_JSON_LoadAndDecodeCalData] Error loading file 'root'\n"
-              "[DTP_JSON_LoadAndDecodeCalData] Error loading file 'root'\n"
-              "[DTP_JSON_LoadAndDecodeCalData] Error loading file 'root'\n");
+              "[DTP_JSON_LoadAndDecodeCalData] Error loading file '/pim/setups/missing.DTPCal'\n"
+              "[DTP_JSON_LoadAndDecodeCalData] Error loading file '/pim/setups/folder.DTPCal'\n"
+              "[DTP_JSON_LoadAndDecodeCalData] Error loading file '/pim/setups/site.DTPCal'\n");
 }
 
 TEST(CalFile, HeaderBlock)
