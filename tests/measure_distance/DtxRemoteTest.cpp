@@ -216,6 +216,7 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     start(P301);
     calibrateBoth();
     screen->DTP_Active = false;
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg delay 20"), "OK");
     ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTF_Point.load() >= 10; }, 10000));
     onThread([&] { return screen->DTX_RMT_AbortSweep(); });
@@ -224,6 +225,7 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     EXPECT_FALSE(screen->DTF_HaveValidData);
 
     // A failed reading during the fault sweep: status -8, nothing kept.
+    ASSERT_EQ(sim->send("sim.clear s11dbdeg"), "OK");
     ASSERT_EQ(sim->send("sim.fault s11dbdeg#20 ERROR 5"), "OK");
     const size_t from = mark();
     ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
@@ -242,6 +244,8 @@ TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)
     screen->DTP_Calibrated = true;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     screen->DTF_Calibrated = true;
+    // Slow readings: the abort lands inside the distance-to-PIM sweep.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 20"), "OK");
     ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 5; }, 10000));
     const size_t from = mark();
