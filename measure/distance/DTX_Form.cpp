@@ -131,17 +131,22 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
 
 DTX_Form::~DTX_Form()
 {
+    // The worker stops at its next point and no longer waits for a refresh.
+    closing_ = true;
     RMT_Abort = true;
     if (worker_.joinable())
         worker_.join();
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
-    if (GLOBAL_RemoteHooks.dtxScreen == this)
-        GLOBAL_RemoteHooks = RemoteHooks{GLOBAL_RemoteHooks.pvtScreen, GLOBAL_RemoteHooks.pvtRunning,
-                                         GLOBAL_RemoteHooks.pvtShowRemote, GLOBAL_RemoteHooks.pvtSet,
-                                         GLOBAL_RemoteHooks.pvtGet, GLOBAL_RemoteHooks.pvtGetData,
-                                         nullptr, {}, {}, {}, {}, {},
-                                         GLOBAL_RemoteHooks.captureScreen};
+    if (GLOBAL_RemoteHooks.dtxScreen == this) {
+        RemoteHooks& h = GLOBAL_RemoteHooks;
+        h.dtxScreen = nullptr;
+        h.dtxBusy = nullptr;
+        h.dtxShow = nullptr;
+        h.dtxSet = nullptr;
+        h.dtxGet = nullptr;
+        h.dtxGetData = nullptr;
+    }
 }
 
 void DTX_Form::letEventsRun()

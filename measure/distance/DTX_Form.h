@@ -251,5 +251,6 @@ private:
     void refreshFromOtherThread(bool wait);
 
     std::thread worker_;
+    std::atomic<bool> closing_{false};  // the screen is being destroyed
     int rmtFinal_ = 3;  // the remote sweep's final status (worker only)
 };

@@ -392,7 +392,7 @@ void DTX_Form::refreshFromOtherThread(bool wait)
     // Without the lock: the refresh itself takes it. A GUI thread that does
     // not come within 10 s (shutting down) is not waited for longer.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!*done && std::chrono::steady_clock::now() < until)
+    while (!*done && !closing_ && std::chrono::steady_clock::now() < until)
         QThread::msleep(5);
 }
 
