@@ -191,6 +191,8 @@ int GLOBAL_Initialize()
     Gp_PIMvsTime_Form->RegisterRemote();
     Gp_FreqSweep_Form = new FreqSweep_Form(nullptr, "Freq Sweep", Qt::Window);
     Gp_PIMSweep2_Form = new PIMSweep2_Form(nullptr, "PIM Sweep", Qt::Window);
+    PIMSweep2_Form::ConfigSweepFreqHook = MODSPC_PIMSweep2_ConfigSweepFreq;
+    Gp_PIMSweep2_Form->RegisterSetUp();
     Gp_SaveFile2_Form = new SaveFile2_Form(nullptr, nullptr, false, {});
     // The report screens lie below the save-as dialog: they reach it here.
     RPT_RunSaveAsDialog = [](const QString& proposal, QString* name, int* usb) {

@@ -59,3 +59,5 @@ int Buzzer::TurnOn(int tone)
 }
 
 int Buzzer::TurnOff() { return control(0, 0); }
+
+int Buzzer::SoundWhile(bool failing) { return failing ? TurnOn(2000) : TurnOff(); }

@@ -16,6 +16,9 @@ public:
     int TurnOn(int tone);
     // Stops the tone; returns the control call's result.
     int TurnOff();
+    // The screens' rule for a reading: TurnOn(2000) while failing (a
+    // reading above the fail limit), else TurnOff().
+    int SoundWhile(bool failing);
 
     // The device, shared by every Buzzer: the first one alive opens it, a
     // later one uses it as it is, the last one destroyed stops the tone and

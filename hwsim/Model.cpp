@@ -126,9 +126,19 @@ std::vector<double> Model::productShifts() const
         double products[] = {m * fLow - (m - 1) * fHigh, m * fHigh - (m - 1) * fLow};
         double shift = knobs.badConnectorDB - knobs.pimOrderStepDB * (order - 3) / 2 +
                        knobs.pimSlope * (meanLevel - 43.0);
-        for (double f : products)
-            if (std::fabs(rx - f) <= knobs.pimMatchKHz)
-                shifts.push_back(shift);
+        for (double f : products) {
+            if (std::fabs(rx - f) > knobs.pimMatchKHz)
+                continue;
+            // A hot spot near the product sets its level; the tone power
+            // still raises it.
+            double productShift = shift;
+            for (const PimHotspot& h : knobs.pimHotspots)
+                if (std::fabs(f - std::round(h.freqMHz * 1000.0)) <= knobs.pimMatchKHz) {
+                    productShift = h.levelDBm - knobs.pimIm3DBm + knobs.pimSlope * (meanLevel - 43.0);
+                    break;
+                }
+            shifts.push_back(productShift);
+        }
     }
     return shifts;
 }

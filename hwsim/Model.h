@@ -29,6 +29,13 @@ struct Interferer {
     double levelAt(double now) const;
 };
 
+// A frequency where the line's PIM is stronger: an IM product near it reads
+// its level (at 43 dBm tones) in place of pim_im3_dbm.
+struct PimHotspot {
+    double freqMHz = 0.0;
+    double levelDBm = -100.0;
+};
+
 // The scenario's knobs (names as in the scenario file, see Scenario.h).
 struct Knobs {
     int deviceId = 301;
@@ -56,6 +63,7 @@ struct Knobs {
     double paRestartC = 75.0;       // alarm cleared below
 
     std::vector<Interferer> interferers;
+    std::vector<PimHotspot> pimHotspots;
 
     // The feed line behind the port (see Cable.h); without it the readings
     // know no distances.

@@ -86,6 +86,25 @@ std::string readInterferers(json_t* list, std::vector<Interferer>& out)
     return "";
 }
 
+std::string readHotspots(json_t* list, std::vector<PimHotspot>& out)
+{
+    if (!json_is_array(list))
+        return "pim_hotspots must be a list";
+    size_t i;
+    json_t* item;
+    json_array_foreach(list, i, item)
+    {
+        json_t* f = json_object_get(item, "freq_mhz");
+        json_t* l = json_object_get(item, "level_dbm");
+        if (!json_is_object(item) || !json_is_number(f) || !json_is_number(l))
+            return "a PIM hot spot needs freq_mhz and level_dbm numbers";
+        if (!realInRange(f) || !realInRange(l))
+            return "a PIM hot spot number is out of range";
+        out.push_back({json_number_value(f), json_number_value(l)});
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string applyScenario(const std::string& text, Knobs& knobs, Faults& faults)
@@ -108,6 +127,13 @@ std::string applyScenario(const std::string& text, Knobs& knobs, Faults& faults)
         if (member == "interferers") {
             next.interferers.clear();
             std::string why = readInterferers(value, next.interferers);
+            if (!why.empty())
+                return why;
+            continue;
+        }
+        if (member == "pim_hotspots") {
+            next.pimHotspots.clear();
+            std::string why = readHotspots(value, next.pimHotspots);
             if (!why.empty())
                 return why;
             continue;

@@ -18,6 +18,11 @@
 //                 by d/2 either side of l, l + d/2 * sin(2 pi t / p), with t
 //                 the simulator's monotonic clock (CLOCK_MONOTONIC) in seconds
 //                 at the request, so a reading's level follows from its time)
+//   pim_hotspots  [{"freq_mhz": f, "level_dbm": l}, ...] (replaces the list):
+//                 an IM product within pim_match_khz of f reads l (with both
+//                 tones at 43 dBm, rising by pim_slope per dB of tone power
+//                 like the others) in place of pim_im3_dbm and its order
+//                 step, while both tones are on and the receiver sits on it
 //   faults        ["KEY[@N|#K] KIND [ARG]", ...] (added; see Faults.h)
 //   cable         the feed line with reflectors and PIM sources, the port
 //                 state and the instrument's error terms (merged member by

@@ -11,10 +11,10 @@
 #include "measure/distance/DTX_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PIMvsTime_Form.h"
+#include "measure/sweep/FreqSweepGraph.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 #include "reportui/SiteInfo.h"
-#include "toolkit/DGraph.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QCoreApplication>
@@ -28,22 +28,10 @@ const char* const REMREP_ClientFolder = "/pim/reports/temp";
 
 namespace {
 
-// MakeGraph draws on a graph of its own, made on the GUI thread and never
-// shown, and renders it into an image: the screens' graphs stay untouched.
-struct RemoteGraph {
-    DGraph graph;
-    D3RangeTrace band1;
-    D3RangeTrace band2;
-    RemoteGraph()
-    {
-        graph.resize(800, 600);
-        graph.YDivisions = 9;
-        graph.XTitle = "Frequency (MHz)";
-        graph.AddTrace(&band1, 1);
-        graph.AddTrace(&band2, 1);
-    }
-};
-RemoteGraph* remoteGraph = nullptr;
+// MakeGraph draws on an interference sweep graph of its own, made on the GUI
+// thread, never shown, and painted only into files: the screen's graph and a
+// sweep running on it stay untouched.
+FreqSweepGraph* remoteGraph = nullptr;
 
 std::string format(const char* f, double v)
 {
@@ -75,8 +63,12 @@ int REMREP_Initialize()
 {
     // The graph is a widget: it must be made on the GUI thread.
     if (!remoteGraph && QCoreApplication::instance() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
-        remoteGraph = new RemoteGraph;
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        remoteGraph = new FreqSweepGraph(nullptr, "Remote Graph");
+        // The size of the screen's graph; noted for renders on other threads.
+        remoteGraph->resize(625, 500);
+        remoteGraph->SetXScale(remoteGraph->XMin, remoteGraph->XMax);
+    }
     return 0;
 }
 
@@ -150,16 +142,18 @@ int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output
     std::printf("Got JSON:\n%s\n\n\n", text.c_str());
     doc.FromJSON_String(text);
 
-    DGraph& g = remoteGraph->graph;
-    D3RangeTrace* traces[2] = {&remoteGraph->band1, &remoteGraph->band2};
-    for (D3RangeTrace* t : traces)
-        t->clear();
+    // Drawn under the lock from whichever thread asks.
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    FreqSweepGraph& g = *remoteGraph;
+    D3RangeTrace* traces[2] = {g.Band1Trace, g.Band2Trace};
+    g.Clear();
     g.YDivisions = 9;
     g.SetXScale(doc.Config->X_Min, doc.Config->X_Max);
     const int units = doc.Config->YL_Units;
     const double power = doc.Setup->TX_Power;
     const double offset = units == 2 ? power : 0.0;
     if (units == 1 || units == 2) {
+        g.DisplayUnits = units == 1 ? 1 : 0;
         const QString title = units == 1 ? "dBm" : "dBc";
         g.SetYScale(1, doc.Config->YL_Min - offset, doc.Config->YL_Max - offset);
         for (D3RangeTrace* t : traces) {

@@ -1,10 +1,10 @@
 #include "reportui/LabelSelect_Form.h"
-#include "reports/SQLReport.h"
-#include "reportui/SiteInfo.h"
 
 #include "reportui/LabelsFile.h"
 #include "reportui/ReportUi.h"
 #include "reportui/SectorInfo_Form.h"
+#include "reportui/SiteInfo.h"
+#include "reports/SQLReport.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DListBox.h"
 #include "toolkit/FormTools.h"
@@ -53,7 +53,7 @@ void LabelSelect_Form::Comment_Clicked(QMouseEvent*)
         lbl_Comment->setText(Comment);
 }
 
-int RPTUI_AskRecordLabel(std::string* label, std::string* comment)
+int LABEL_AskForRecording(std::string* label, std::string* comment)
 {
     if (SQLREP_HaveSiteInfo == 0) {
         SiteInfo site(nullptr, nullptr, 0);

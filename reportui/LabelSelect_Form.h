@@ -6,6 +6,7 @@
 #include "reportui/frm_LabelSelect.h"
 
 #include <QString>
+
 #include <string>
 
 class DLabel;
@@ -35,8 +36,8 @@ public slots:
     virtual void Comment_Clicked(QMouseEvent* e);
 };
 
-// The questions of a recording: the site dialog when the report has no site
-// information, the sector dialog when it has no sector (their answers are
-// not examined), then the label dialog. 1 with the label and comment, 0 when
-// the label dialog was cancelled.
-int RPTUI_AskRecordLabel(std::string* label, std::string* comment);
+// The dialogs of a recording: the site dialog when the active report has no
+// site information and the sector dialog when it has no sector (their answers
+// are not examined), then the label dialog. 1 with the label and comment, 0
+// when the label dialog was cancelled.
+int LABEL_AskForRecording(std::string* label, std::string* comment);

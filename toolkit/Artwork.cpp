@@ -146,6 +146,14 @@ int ART_WriteIconFiles(const std::string& hostFolder)
         {"CableLossdB_1.bmp", ART_AxisTitle("Cable Loss (dB)", 1)},
         {"CableLossdB_2.bmp", ART_AxisTitle("Cable Loss (dB)", 2)},
         {"RLossdB.bmp", ART_AxisTitle("Return Loss (dB)", 1)},
+        {"PIM_dBc_NL_1.bmp", ART_AxisTitle("PIM (dBc)", 1)},
+        {"PIM_dBc_NL_2.bmp", ART_AxisTitle("PIM (dBc)", 2)},
+        {"PIM_dBm_NL_1.bmp", ART_AxisTitle("PIM (dBm)", 1)},
+        {"PIM_dBm_NL_2.bmp", ART_AxisTitle("PIM (dBm)", 2)},
+        {"InterferencedBc_1.bmp", ART_AxisTitle("RSSI (dBc)", 1)},
+        {"InterferencedBc_2.bmp", ART_AxisTitle("RSSI (dBc)", 2)},
+        {"InterferencedBm_1.bmp", ART_AxisTitle("RSSI (dBm)", 1)},
+        {"InterferencedBm_2.bmp", ART_AxisTitle("RSSI (dBm)", 2)},
     };
     for (const auto& f : files)
         if (!f.image.save(dir.filePath(f.name), "BMP"))

@@ -32,8 +32,10 @@ QImage ART_AxisTitle(const QString& title, int scheme);
 // graph ("PIMdBc_1.bmp" .. "VSWR_2.bmp", _1 screen, _2 report), of the
 // older distance-to-PIM graph ("PIM_dBc.bmp", "PIM_dBm.bmp"), of the
 // cable-loss graph ("CableLossdB_1.bmp", "CableLossdB_2.bmp"), of the older
-// distance-to-fault graph ("RLossdB.bmp") and of the DAS receive graph
-// ("RSSI_dBm_1.bmp", screen and report alike) into a host folder, creating
-// it.
+// distance-to-fault graph ("RLossdB.bmp"), of the DAS receive graph
+// ("RSSI_dBm_1.bmp", screen and report alike), of the PIM sweep graph
+// ("PIM_dBc_NL_1.bmp" .. "PIM_dBm_NL_2.bmp") and of the interference sweep
+// graph ("InterferencedBc_1.bmp" .. "InterferencedBm_2.bmp") into a host
+// folder, creating it.
 // 0, or -1 when a file cannot be written.
 int ART_WriteIconFiles(const std::string& hostFolder);

@@ -57,4 +57,25 @@ void paintPointMark(QPainter* p, int px, int py, const QString& text, const QCol
     p->drawText(QPoint(tx, direction == 1 ? ty + 30 : ty), text);
 }
 
+void paintGradeStrip(QPainter* p, int end, int gridTop, int gridBottom, int failRow, int passRow,
+                     const QColor& fail, const QColor& marginal, const QColor& pass)
+{
+    const int width = end - 30;
+    auto band = [&](int from, int to, const QColor& c) {
+        if (width > 0 && to >= from)
+            p->fillRect(30, from, width, to - from + 1, c);
+    };
+    band(gridTop - 10, failRow, fail);
+    band(failRow + 1, passRow, marginal);
+    band(passRow + 1, gridBottom + 10, pass);
+}
+
+void paintLimitLine(QPainter* p, int x1, int x2, int y, const QColor& colour, int lineWidth)
+{
+    p->setPen(QPen(colour, 1, Qt::DashLine));
+    p->drawLine(x1, y, x2, y);
+    if (lineWidth > 1)
+        p->drawLine(x1, y - 1, x2, y - 1);
+}
+
 }  // namespace dgraph

@@ -26,4 +26,16 @@ int toPixel(double v);
 void paintPointMark(QPainter* p, int px, int py, const QString& text, const QColor& fill,
                     const QColor& outline, const QRect& bounds, int direction);
 
+// The grade strip beside a graph's level axis, from x 30 up to (not
+// including) x end: fail from 10 pixels above gridTop down to failRow,
+// marginal from failRow + 1 to passRow, pass from passRow + 1 to 10 pixels
+// below gridBottom. Rows outside the grid stretch or empty the bands; nothing
+// is clipped.
+void paintGradeStrip(QPainter* p, int end, int gridTop, int gridBottom, int failRow, int passRow,
+                     const QColor& fail, const QColor& marginal, const QColor& pass);
+
+// A dashed limit line 1 pixel wide along row y from x1 to x2, doubled one row
+// above when lineWidth is above 1 (report images).
+void paintLimitLine(QPainter* p, int x1, int x2, int y, const QColor& colour, int lineWidth);
+
 }  // namespace dgraph

@@ -532,7 +532,7 @@ void DTX_Form::btn_RecoredReading_Clicked()
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     std::string label, comment;
-    const int chosen = RecordLabelHook ? RecordLabelHook(&label, &comment) : RPTUI_AskRecordLabel(&label, &comment);
+    const int chosen = RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment);
     if (chosen == 0)
         return;
     record(label.substr(0, 259), comment.substr(0, 259));

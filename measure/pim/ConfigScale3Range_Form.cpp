@@ -2,6 +2,8 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/DToolBox.h"
+#include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +21,27 @@ ConfigScale3Range_Form::ConfigScale3Range_Form(QWidget* parent, const char* name
     : frm_Config3RangeScale(parent, name, modal, fl)
 {
     FORM_BlankCursor(this, true);
+}
+
+int ConfigScale3Range_Form::RunForTestPoint(PimTestPoint* tp, bool fixedSamples)
+{
+    PassLimit = tp->PassIMLevel;
+    FailLimit = tp->MargIMLevel;
+    DefaultPassLimit = -97.0;
+    DefaultFailLimit = -77.0;
+    DefaultUnits = 0;
+    DisplayUnits = tp->Units;
+    TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    BuzzerEnabled = tp->BuzzerOn;
+    FixedSamples = fixedSamples;
+    Update();
+    if (exec() == 0)
+        return 0;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    tp->SetLimits(PassLimit, FailLimit);
+    tp->Units = DisplayUnits;
+    tp->SetBuzzer(BuzzerEnabled != 0);
+    return 1;
 }
 
 QString ConfigScale3Range_Form::limitText(double dBm) const

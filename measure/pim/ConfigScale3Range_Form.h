@@ -8,6 +8,8 @@
 
 #include "measure/pim/frm_Config3RangeScale.h"
 
+class PimTestPoint;
+
 class ConfigScale3Range_Form : public frm_Config3RangeScale {
     Q_OBJECT
 public:
@@ -18,6 +20,13 @@ public:
     void Update();
     // Rewrites the two boundary texts.
     void UpdateScreen();
+    // A screen's whole opening protocol on the PIM test point: fills the
+    // fields from tp (defaults -97, -77 dBm and dBc; the dBc reference is
+    // the power taken to a whole dB), fixes the sample count when asked, runs
+    // the dialog and on OK writes the limits, units and buzzer flag back into
+    // tp, the buzzer's mute flag following (under GLOBAL_AppLock). Returns
+    // exec()'s result: 1 OK, 0 Cancel.
+    int RunForTestPoint(PimTestPoint* tp, bool fixedSamples);
 
     double PassLimit = -97.0;   // dBm: readings at or below it pass
     double FailLimit = -77.0;   // dBm: readings above it fail

@@ -4,6 +4,7 @@
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
 #include "platform/DevicePath.h"
+#include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
 #include <QImage>
@@ -128,16 +129,8 @@ int PIMvsTimeGraph::DrawGrid(QPainter* p)
     const int yPass = rowOfLimit(PIMTrace->Limit2);
 
     // Colour bar: fail above the fail row, marginal between, pass below.
-    const int barWidth = grid.left() - 29;
-    if (barWidth > 0) {
-        auto band = [&](int top, int bottom, const QColor& c) {
-            if (bottom >= top)
-                p->fillRect(30, top, barWidth, bottom - top + 1, c);
-        };
-        band(grid.top() - 10, yFail, PIMTrace->FailColor);
-        band(yFail + 1, yPass, PIMTrace->MarginalColor);
-        band(yPass + 1, grid.bottom() + 10, PIMTrace->PassColor);
-    }
+    dgraph::paintGradeStrip(p, grid.left() + 1, grid.top(), grid.bottom(), yFail, yPass, PIMTrace->FailColor,
+                            PIMTrace->MarginalColor, PIMTrace->PassColor);
 
     switch (scheme + 100 * PIMInDBm) {
     case 1: drawPicture(p, "/pim/img/PIMdBc_1.bmp", 8); break;
@@ -163,14 +156,8 @@ int PIMvsTimeGraph::DrawGrid(QPainter* p)
     DGraph::DrawGrid(p);
 
     // Dashed limit lines across the grid.
-    auto limitLine = [&](int y, const QColor& c) {
-        p->setPen(QPen(c, 1, Qt::DashLine));
-        p->drawLine(grid.left() - 3, y, plot.right() - 2, y);
-        if (LimitLineWidth > 1)
-            p->drawLine(grid.left() - 3, y - 1, plot.right() - 2, y - 1);
-    };
-    limitLine(yFail, PIMTrace->FailColor);
-    limitLine(yPass, PIMTrace->MarginalColor);
+    dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, yFail, PIMTrace->FailColor, LimitLineWidth);
+    dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, yPass, PIMTrace->MarginalColor, LimitLineWidth);
 
     if (PIMTrace->count() > 1) {
         const QString u = PIMInDBm ? "dBm" : "dBc";

@@ -456,24 +456,8 @@ void PIMvsTime_Form::ConfigPIM()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    ConfigScale3Range_Form* d = ScaleDialog;
-    d->PassLimit = tp->PassIMLevel;
-    d->FailLimit = tp->MargIMLevel;
-    d->DefaultPassLimit = -97.0;
-    d->DefaultFailLimit = -77.0;
-    d->DisplayUnits = tp->Units;
-    d->DefaultUnits = 0;
-    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-    d->BuzzerEnabled = tp->BuzzerOn;
-    d->Update();
-    if (d->exec() == 0)
+    if (ScaleDialog->RunForTestPoint(tp, false) == 0)
         return;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        tp->SetLimits(d->PassLimit, d->FailLimit);
-        tp->Units = d->DisplayUnits;
-        tp->SetBuzzer(d->BuzzerEnabled != 0);
-    }
     btn_ReportPlot->hide();
     UpdateScreen();
 }
@@ -646,12 +630,8 @@ void PIMvsTime_Form::ReadPoint()
         }
         // 4. Clamp; 5. buzzer above the fail limit (dBm).
         PIMReading = std::clamp(reading, -140.0, -60.0);
-        if (Gp_Buzzer) {
-            if (tp && PIMReading > tp->MargIMLevel)
-                Gp_Buzzer->TurnOn(2000);
-            else
-                Gp_Buzzer->TurnOff();
-        }
+        if (Gp_Buzzer)
+            Gp_Buzzer->SoundWhile(tp && PIMReading > tp->MargIMLevel);
         // 6. Elapsed seconds.
         double t = 0.0;
         const double now = monotonicSeconds();

@@ -259,7 +259,8 @@ int passFail(double pimDBm, const PimTestPoint* tp)
 
 int PIMvsTime_Form::askLabel(std::string* label, std::string* comment)
 {
-    return RPTUI_AskRecordLabel(label, comment);
+    // A report without site or sector still takes the reading.
+    return LABEL_AskForRecording(label, comment);
 }
 
 int PIMvsTime_Form::addTestInfo()

@@ -1,28 +1,463 @@
 #include "measure/sweep/FreqSweep_Form.h"
 
 #include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DMath.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/IniFile.h"
+#include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/IconBar.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
+#include "measure/sweep/FreqSweepGraph.h"
+#include "reports/SQLREP_QT_Interface.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
+#include "reportui/LabelSelect_Form.h"
+#include "reportui/ReportManeger_Form.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/MessageBoxes.h"
 
-FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include <QApplication>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kSection = "FreqSweepTest";
+constexpr long kSweepSamples = 4;
+
+// Sweep frequencies are compared at 3 decimals, so that steps that add up to
+// an edge reach it whatever the binary rounding.
+bool above(double a, double b)
 {
-    setObjectName(QString::fromUtf8(name));
+    return DMATH_DoubleCompareG(a, b, 3) == 1;
+}
+
+bool below(double a, double b)
+{
+    return DMATH_DoubleCompareS(a, b, 3) == 1;
+}
+
+void copyText(char* dest, size_t size, const std::string& text)
+{
+    snprintf(dest, size, "%s", text.c_str());
+}
+
+}  // namespace
+
+std::function<int(std::string*, std::string*)> FreqSweep_Form::RecordLabelHook;
+
+FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : frm_FreqSweep(parent, name, flags)
+{
+    Running = false;
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+
+    TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
+    ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
+    Graph = new FreqSweepGraph(this, "Graph1");
+    Graph->setGeometry(5, 45, 625, 500);
+    connect(Graph, &FreqSweepGraph::ConfigXAxis, this, &FreqSweep_Form::ConfigPlot);
+    connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
+    ReadTimer = new QTimer(this);
+    ReadTimer->setSingleShot(true);
+    connect(ReadTimer, &QTimer::timeout, this, &FreqSweep_Form::ReadPoint);
+    FORM_BlankCursor(this, true);
+
     if (Gp_Receiver)
         Initialize();
+    FreqStep = 1.0;
+    if (Gp_Generator) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOff();
+    }
+    UpdateScreen();
+
+    STATE_RegisterParticipant(
+        SETUP_FREQ_SWEEP, [this] { return SaveSetUpData(); }, [this] { return LoadSetUpData(); });
+}
+
+FreqSweep_Form::~FreqSweep_Form()
+{
+    STATE_RegisterParticipant(SETUP_FREQ_SWEEP, {}, {});
+    // The status bar is shared: it leaves with the screen, it is not deleted.
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
 }
 
 int FreqSweep_Form::Initialize()
 {
+    if (!Gp_Receiver)
+        return 0;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     const Receiver& rx = *Gp_Receiver;
     if (rx.NumberOfBands != 2) {
         F1 = F3 = rx.BandMinFreq[0];
         F2 = F4 = rx.BandMaxFreq[0];
         return 0;
     }
-    int low = rx.BandMinFreq[1] < rx.BandMinFreq[0] ? 1 : 0;
+    const int low = rx.BandMinFreq[1] < rx.BandMinFreq[0] ? 1 : 0;
     F1 = rx.BandMinFreq[low];
     F2 = rx.BandMaxFreq[low];
     F3 = rx.BandMinFreq[1 - low];
     F4 = rx.BandMaxFreq[1 - low];
+    return 0;
+}
+
+bool FreqSweep_Form::twoBands() const
+{
+    return Gp_Receiver && Gp_Receiver->NumberOfBands == 2;
+}
+
+double FreqSweep_Form::lastEdge() const
+{
+    return twoBands() ? F4 : F2;
+}
+
+void FreqSweep_Form::setFrequencyAxis()
+{
+    Graph->SetXScale(F1, lastEdge());
+}
+
+void FreqSweep_Form::buzzerOff()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
+void FreqSweep_Form::letEventsRun()
+{
+    QApplication::processEvents();
+}
+
+// ---- Showing and leaving -------------------------------------------------------------
+
+void FreqSweep_Form::show()
+{
+    enter(true);
+}
+
+void FreqSweep_Form::enter(bool fromMenu)
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Receiver) {
+            // The count to give back on Exit is the one found on entry from
+            // the menu; a failed read leaves none to give back.
+            if (fromMenu) {
+                long count = 0;
+                const int status = Gp_Receiver->GetNumberOfSamples(&count);
+                SavedSamples = (status == 0 && count > 0) ? count : 0;
+            }
+            Gp_Receiver->SetNumberOfSamples(kSweepSamples);
+        }
+        if (Gp_Generator)
+            Gp_Generator->TurnOff();
+    }
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    btn_ReportPlot->hide();
+    finished_ = false;
+    buzzerOff();
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "RX Interference", "RxInterference");
+    QWidget::show();
+    setFrequencyAxis();
+    Graph->Clear();
+    UpdateScreen();
+}
+
+void FreqSweep_Form::Exit()
+{
+    Stop();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    buzzerOff();
+    if (Gp_Receiver && SavedSamples > 0) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Gp_Receiver->SetNumberOfSamples(SavedSamples);
+    }
+    close();
+}
+
+void FreqSweep_Form::UpdateScreen()
+{
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (tp) {
+            Graph->DisplayUnits = tp->Units;
+            const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
+            const bool dBc = tp->Units == 0;
+            const double offset = dBc ? p : 0.0;
+            for (D3RangeTrace* t : {Graph->Band1Trace, Graph->Band2Trace}) {
+                t->Limit2 = tp->PassIMLevel - offset;
+                t->Limit1 = tp->MargIMLevel - offset;
+                t->YUnits = dBc ? "dBc" : "dBm";
+            }
+            Graph->SetYScale(1, -150.0 - offset, -60.0 - offset);
+            lbl_dBcNote->setText(dBc ? "Note: dBc values are relative to two " +
+                                           QString::number(tp->TargetTxPower, 'f', 1) + " dBm tones"
+                                     : QString());
+        }
+        Graph->YDivisions = 9;
+    }
+    Graph->Clear();
+}
+
+// ---- The sweep --------------------------------------------------------------------------
+
+void FreqSweep_Form::Start()
+{
+    btn_StartPlot->hide();
+    btn_StopPlot->show();
+    btn_ReportPlot->hide();
+    finished_ = false;
+    Graph->Clear();
+    buzzerOff();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (Gp_Generator)
+            Gp_Generator->TurnOff();
+        CurrentFreq = F1;
+        Running = true;
+        if (Gp_Receiver)
+            Gp_Receiver->SetFrequency(CurrentFreq);
+        PeakLevel = -200.0;
+        PeakFreq = CurrentFreq;
+    }
+    ReadTimer->start(500);
+}
+
+void FreqSweep_Form::ReadPoint()
+{
+    if (!Running) {
+        ReadTimer->stop();
+        return;
+    }
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        double reading = Level;
+        const int status = Gp_Receiver ? Gp_Receiver->GetRSSI(&reading) : -1;
+        if (status != 0 || !std::isfinite(reading)) {
+            // A made-up value must not become part of a recordable sweep.
+            lock.unlock();
+            Stop();
+            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+            return;
+        }
+        Level = std::clamp(reading, -150.0, -60.0);
+        if (Gp_Buzzer)
+            Gp_Buzzer->SoundWhile(tp && Level > tp->MargIMLevel);
+        const bool inBand2 = twoBands() && above(CurrentFreq, F2);
+        if (Level > PeakLevel) {
+            PeakLevel = Level;
+            PeakFreq = CurrentFreq;
+            Graph->Band1Trace->ShowSpecialPoints = inBand2 ? 0 : 1;
+            Graph->Band2Trace->ShowSpecialPoints = inBand2 ? 1 : 0;
+        }
+        if (tp && tp->Units == 0)
+            Level -= tp->TargetTxPower;
+        (inBand2 ? Graph->Band2Trace : Graph->Band1Trace)->append(new DPoint(CurrentFreq, Level));
+    }
+    Graph->Paint("", 1, 0, 1);
+    letEventsRun();
+    // A Stop or a setting change while events ran ends this sweep here.
+    if (!Running)
+        return;
+
+    bool done = false;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        CurrentFreq += FreqStep;
+        if (twoBands()) {
+            done = above(CurrentFreq, F4);
+            if (!done && above(CurrentFreq, F2) && below(CurrentFreq, F3))
+                CurrentFreq = F3;
+        } else {
+            done = above(CurrentFreq, F2);
+        }
+        if (!done && Gp_Receiver)
+            Gp_Receiver->SetFrequency(CurrentFreq);
+    }
+    if (done) {
+        finishSweep();
+        return;
+    }
+    letEventsRun();
+    if (Running)
+        ReadTimer->start(250);
+}
+
+void FreqSweep_Form::endRun()
+{
+    ReadTimer->stop();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+}
+
+void FreqSweep_Form::finishSweep()
+{
+    endRun();
+    btn_ReportPlot->show();
+    finished_ = true;
+    buzzerOff();
+}
+
+void FreqSweep_Form::Stop()
+{
+    letEventsRun();
+    endRun();
+    letEventsRun();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Running = false;
+    }
+    buzzerOff();
+}
+
+// ---- Settings -----------------------------------------------------------------------------
+
+void FreqSweep_Form::ConfigPlot()
+{
+    // A running sweep ends first: the plot is about to be erased.
+    if (Running)
+        Stop();
+    buzzerOff();
+    ConfigFreqRange_Form dialog(this, "Config Freq Form");
+    dialog.StartFreq = F1;
+    dialog.EndFreq = lastEdge();
+    dialog.FreqStep = FreqStep;
+    dialog.Update();
+    if (dialog.exec() != 1)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        F1 = dialog.StartFreq;
+        (twoBands() ? F4 : F2) = dialog.EndFreq;
+        FreqStep = dialog.FreqStep;
+    }
+    setFrequencyAxis();
+    Graph->Clear();
+    btn_ReportPlot->hide();
+    finished_ = false;
+    UpdateScreen();
+}
+
+void FreqSweep_Form::ConfigPIM()
+{
+    Stop();
+    buzzerOff();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    // This screen always sweeps with 4 samples ("Extended").
+    if (ScaleDialog->RunForTestPoint(tp, true) == 0)
+        return;
+    btn_ReportPlot->hide();
+    finished_ = false;
+    UpdateScreen();
+    Graph->Clear();
+}
+
+// ---- Report -------------------------------------------------------------------------------
+
+void FreqSweep_Form::RecoredReading()
+{
+    buzzerOff();
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    // Only a sweep that ran to its end is recorded.
+    if (!tp || !finished_)
+        return;
+    std::string label, comment;
+    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
+        return;
+
+    int rc = 0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        _RSSIvsFreq_ record{};
+        copyText(record.TestPoint, sizeof record.TestPoint, label);
+        copyText(record.Comment, sizeof record.Comment, comment);
+        SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", record.GraphFileName);
+        record.FStart = F1;
+        record.FEnd = lastEdge();
+        record.FStep = FreqStep;
+        record.MaxRSSIPass = tp->PassIMLevel;
+        record.MaxRSSIMarg = tp->MargIMLevel;
+        record.MaxRSSI = PeakLevel;
+        record.MaxRSSIFreq = PeakFreq;
+        record.PassFail = tp->ClassifyReading(PeakLevel);
+        record.PowerLevel = tp->TargetTxPower;
+        rc = SQLREP_Add_RSSIvsFreq(&record);
+    }
+    if (rc != 0)
+        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+}
+
+void FreqSweep_Form::OpenReportMenu()
+{
+    buzzerOff();
+    ReportManeger_Form manager(this, "Report Maneger", 1);
+    manager.exec();
+}
+
+// ---- Set-up files ---------------------------------------------------------------------------
+
+void FreqSweep_Form::LoadSaveSetting()
+{
+    Stop();
+    buzzerOff();
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    // Loaded edges, step, units and limits take effect; the sample count
+    // saved on entry from the menu stays the one to give back.
+    enter(false);
+}
+
+int FreqSweep_Form::SaveSetUpData()
+{
+    INI_WriteSection(kSection);
+    INI_WriteKeyValueDouble("F1", F1);
+    INI_WriteKeyValueDouble("F2", F2);
+    INI_WriteKeyValueDouble("F3", F3);
+    INI_WriteKeyValueDouble("F4", F4);
+    INI_WriteKeyValueDouble("FreqStep", FreqStep);
+    return 0;
+}
+
+int FreqSweep_Form::LoadSetUpData()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    INI_GetDouble(kSection, "F1", &F1);
+    INI_GetDouble(kSection, "F2", &F2);
+    INI_GetDouble(kSection, "F3", &F3);
+    INI_GetDouble(kSection, "F4", &F4);
+    double step = FreqStep;
+    INI_GetDouble(kSection, "FreqStep", &step);
+    // A step that is not positive would never reach the end of the band.
+    if (std::isfinite(step) && step > 0.0)
+        FreqStep = step;
+    else
+        printf("FreqSweep_Form::LoadSetUpData(): FreqStep %f refused, %f kept\n", step, FreqStep);
     return 0;
 }

@@ -1,25 +1,91 @@
 // Receive-band interference sweep: with both tones off the receiver steps
-// across the model's receive band or bands and plots the received level.
+// across the model's receive band or bands and plots the received level,
+// keeps the peak, grades the readings by the test point's limits, sounds the
+// buzzer above the fail limit, and offers a finished sweep for recording.
 // A full-screen top-level window without decorations, whatever flags the
-// caller passes. Start-up builds the one instance hidden.
+// caller passes. Start-up builds the one instance hidden (Gp_FreqSweep_Form).
+//
+// GUI thread. Each reading step holds GLOBAL_AppLock while it talks to the
+// hardware and changes the traces, and lets it go before events run and
+// before any box.
 #pragma once
 
-#include <QWidget>
+#include "measure/sweep/frm_FreqSweep.h"
 
-class FreqSweep_Form : public QWidget {
+#include <functional>
+#include <string>
+
+class ConfigScale3Range_Form;
+class FreqSweepGraph;
+class PIMvsTimeConfig_Form;
+class QTimer;
+
+class FreqSweep_Form : public frm_FreqSweep {
     Q_OBJECT
 public:
     explicit FreqSweep_Form(QWidget* parent = nullptr, const char* name = nullptr,
                             Qt::WindowFlags flags = {});
+    ~FreqSweep_Form() override;
 
     // Band edges from the receiver's band table: one band gives F1 = F3 and
     // F2 = F4; with two bands the one with the lower lower edge is band 1
     // (F1, F2), the other band 2 (F3, F4). FreqStep stays. Returns 0.
     int Initialize();
+    // Entry from the main menu: saves the receiver's sample count, sweeps
+    // with 4, takes the status bar and shows the screen with an empty plot.
+    void show();
+    // Applies the test point's units and limits to the graph and the note;
+    // empties the plot.
+    void UpdateScreen();
+    // Section "FreqSweepTest" of the open set-up file; 0.
+    int LoadSetUpData();
+    int SaveSetUpData();
 
-    double F1 = 0.0;        // MHz, lower edge of band 1
+    // Replaces the site, sector and label dialogs of Record Plot (tests): 1
+    // with the label and comment, 0 when cancelled. Empty: the dialogs.
+    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
+
+    double F1 = 0.0;        // MHz, lower edge of band 1: the sweep starts here
     double F2 = 0.0;        // MHz, upper edge of band 1
-    double F3 = 0.0;        // MHz, lower edge of band 2
+    double F3 = 0.0;        // MHz, lower edge of band 2: the sweep resumes here
     double F4 = 0.0;        // MHz, upper edge of band 2
     double FreqStep = 1.0;  // MHz
+    double CurrentFreq = 0.0;  // MHz, the receiver's frequency
+    double Level = 0.0;        // last reading (dBm; dBc once plotted in dBc)
+    bool Running = false;
+    double PeakLevel = -200.0;  // dBm
+    double PeakFreq = 0.0;      // MHz
+    long SavedSamples = 0;      // the count found on entry; 0: none to give back
+    QTimer* ReadTimer;
+    FreqSweepGraph* Graph;
+    ConfigScale3Range_Form* ScaleDialog;
+    PIMvsTimeConfig_Form* TestTimeDialog;
+
+public slots:
+    void Exit() override;
+    void LoadSaveSetting() override;
+    void OpenReportMenu() override;
+    void RecoredReading() override;
+    void Start() override;
+    void Stop() override;
+
+    virtual void ReadPoint();
+    virtual void ConfigPlot();
+    virtual void ConfigPIM();
+
+private:
+    // show() without or with saving the receiver's sample count first.
+    void enter(bool fromMenu);
+    bool twoBands() const;
+    // The end of the sweep's range: F2 with one band, F4 with two.
+    double lastEdge() const;
+    void setFrequencyAxis();
+    // The end of a run: no reading scheduled, Start shown, tones off.
+    void endRun();
+    // A finished sweep: endRun, Record offered, buzzer off.
+    void finishSweep();
+    void buzzerOff();
+    void letEventsRun();
+
+    bool finished_ = false;  // the plot holds a complete sweep
 };

@@ -1,7 +1,364 @@
 #include "measure/sweep/PIMSweep2_Form.h"
 
-PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/ActiveWindow.h"
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/IniFile.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
+#include "measure/sweep/PIMSweepGraph.h"
+#include "reportui/ReportManeger_Form.h"
+#include "toolkit/DLabel.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kSection = "PIMSweepTest";
+
+// Sweep frequencies are compared at 3 decimals: each value times 1000,
+// rounded half away from zero to a whole number.
+long long milli(double MHz)
 {
-    setObjectName(QString::fromUtf8(name));
+    return std::llround(MHz * 1000.0);
+}
+
+void letEventsRun()
+{
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+std::function<int()> PIMSweep2_Form::ConfigSweepFreqHook;
+std::function<int(std::string*, std::string*)> PIMSweep2_Form::RecordLabelHook;
+
+PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : frm_PIMSweep(parent, name, flags)
+{
+    std::fill(std::begin(ToneFreqs), std::end(ToneFreqs), 0.0);
+    std::fill(std::begin(IMFreqs), std::end(IMFreqs), 0.0);
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    PIC_RF_On->hide();
+    lbl_PeakPoint->hide();
+
+    PeakMessage = new DLabel(this, "PeakMessageLable");
+    PeakMessage->setGeometry(275, 435, 331, 41);
+    PeakMessage->setFont(FORM_Font(QStringLiteral("helvetica"), 14, true));
+    PeakMessage->setAlignment(Qt::AlignCenter);
+    PeakMessage->setFrameShape(QFrame::NoFrame);
+    PeakMessage->setLineWidth(1);
+    PeakMessage->setAutoFillBackground(true);
+    QPalette pal = PeakMessage->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    PeakMessage->setPalette(pal);
+    PeakMessage->setText("");
+    connect(PeakMessage, &DLabel::clicked, this, &PIMSweep2_Form::PeakMessage_Clicked);
+
+    TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
+    ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
+    SweepGraph = new PIMSweepGraph(this, "PIMSweepGraph");
+    SweepGraph->setGeometry(5, 45, 625, 500);
+    connect(SweepGraph, &PIMSweepGraph::ConfigXAxis, this, &PIMSweep2_Form::ConfigXAxis);
+    connect(SweepGraph, &PIMSweepGraph::ConfigPIMAxis, this, &PIMSweep2_Form::ConfigPIM);
+    FORM_BlankCursor(this, true);
+
+    Running = false;
+    SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
+    generatorOff();
+    UpdateScreen();
+}
+
+PIMSweep2_Form::~PIMSweep2_Form()
+{
+    // The status bar is shared: it leaves with the screen, it is not deleted.
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+}
+
+void PIMSweep2_Form::RegisterSetUp()
+{
+    STATE_RegisterParticipant(SETUP_PIM_SWEEP, [this] { return SaveSetUpData(); },
+                              [this] { return LoadSetUpData(); });
+}
+
+void PIMSweep2_Form::generatorOff()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+}
+
+void PIMSweep2_Form::hideRecord()
+{
+    btn_ReportPlot->hide();
+    PeakMessage->setText("");
+}
+
+void PIMSweep2_Form::refillPlan()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    // An axis without a plan variant must not leave the last plan running.
+    SweepCount = 0;
+    if (ConfigSweepFreqHook)
+        ConfigSweepFreqHook();
+}
+
+// ---- Showing and refreshing -------------------------------------------------------
+
+void PIMSweep2_Form::show()
+{
+    generatorOff();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    hideRecord();
+    SetOnIndicator(0);
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "Frequency Sweep", "FreqSweep");
+    QWidget::show();
+    GLOBAL_SetActiveWindow(ActiveWindow::Other);
+    refillPlan();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
+    }
+    SweepGraph->Clear();
+    SweepGraph->Paint("", 1, 0, 1);
+    UpdateScreen();
+}
+
+void PIMSweep2_Form::UpdateScreen()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
+    btn_IM->setText("IM:" + QString::number(tp->IM));
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
+        SweepGraph->YDivisions = 8;
+    }
+    SweepGraph->Clear();
+}
+
+void PIMSweep2_Form::SetOnIndicator(int mode)
+{
+    showRfOn(mode);
+}
+
+// ---- Settings ---------------------------------------------------------------------
+
+void PIMSweep2_Form::SetP()
+{
+    Stop();
+    generatorOff();
+    letEventsRun();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (tp && pad) {
+        pad->setValue(tp->TargetTxPower);
+        pad->setUnits("dBm");
+        pad->setCap("Set Tx Power Per Channel");
+        if (Gp_Generator)
+            pad->SetLimits(Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower);
+        pad->SetPrompt("Tx Power");
+        pad->exec();
+        // After Esc the keypad hands back the value it was given.
+        const double value = pad->getValue();
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (std::isfinite(value) && value != tp->TargetTxPower)
+            tp->SetTxPower(value);
+        tp->NeedCal = true;
+    }
+    hideRecord();
+    if (Gp_Hardware)
+        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    UpdateScreen();
+}
+
+void PIMSweep2_Form::SetIM()
+{
+    Stop();
+    generatorOff();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp) {
+        const int order = PIMSWEEP_AskOrder(tp->IM);
+        if (order != 0) {
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                if (order != tp->IM)
+                    tp->SetIM(order, tp->IM_Side);
+            }
+            refillPlan();
+        }
+    }
+    hideRecord();
+    UpdateScreen();
+}
+
+void PIMSweep2_Form::ConfigXAxis()
+{
+    Stop();
+    generatorOff();
+    SetOnIndicator(0);
+    ConfigFreqRange_Form dialog(this, "Config Freq Form");
+    dialog.StartFreq = MinRxFreq;
+    dialog.EndFreq = MaxRxFreq;
+    dialog.FreqStep = FreqStep;
+    dialog.Update();
+    if (dialog.exec() != 1)
+        return;
+    hideRecord();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        MinRxFreq = dialog.StartFreq;
+        MaxRxFreq = dialog.EndFreq;
+        FreqStep = dialog.FreqStep;
+    }
+    refillPlan();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
+    }
+    UpdateScreen();
+    SweepGraph->Paint("", 1, 0, 1);
+}
+
+void PIMSweep2_Form::ConfigPIM()
+{
+    Stop();
+    generatorOff();
+    SetOnIndicator(0);
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    ConfigScale3Range_Form* d = ScaleDialog;
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DisplayUnits = tp->Units;
+    d->DefaultUnits = 0;
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->BuzzerEnabled = tp->BuzzerOn;
+    d->Update();
+    if (d->exec() == 0)
+        return;
+    hideRecord();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
+            tp->SetLimits(d->PassLimit, d->FailLimit);
+        tp->Units = d->DisplayUnits;
+        // Also the buzzer's mute flag: muted when the buzzer is off.
+        tp->SetBuzzer(d->BuzzerEnabled != 0);
+    }
+    UpdateScreen();
+}
+
+void PIMSweep2_Form::OpenReportMenu()
+{
+    ReportManeger_Form manager(this, "Report Maneger", 1);
+    manager.exec();
+}
+
+void PIMSweep2_Form::LoadSaveSetting()
+{
+    Stop();
+    generatorOff();
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    show();
+}
+
+void PIMSweep2_Form::Exit()
+{
+    Stop();
+    generatorOff();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    close();
+    GLOBAL_LeaveActiveWindow(ActiveWindow::Other);
+}
+
+// ---- Set-up section ---------------------------------------------------------------
+
+int PIMSweep2_Form::SaveSetUpData()
+{
+    INI_WriteSection(kSection);
+    INI_WriteKeyValueDouble("MinRxFreq", MinRxFreq);
+    INI_WriteKeyValueDouble("MaxRxFreq", MaxRxFreq);
+    INI_WriteKeyValueDouble("FreqStep", FreqStep);
+    return 0;
+}
+
+int PIMSweep2_Form::LoadSetUpData()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    INI_GetDouble(kSection, "MaxRxFreq", &MaxRxFreq);
+    INI_GetDouble(kSection, "MinRxFreq", &MinRxFreq);
+    double step = FreqStep;
+    INI_GetDouble(kSection, "FreqStep", &step);
+    // A step that is not a positive number would never end a sweep.
+    if (std::isfinite(step) && step > 0.0)
+        FreqStep = step;
+    else
+        std::printf("PIMSweep2_Form::LoadSetUpData(): FreqStep %f refused, %f kept\n", step, FreqStep);
+    SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
+    return 0;
+}
+
+// ---- Present but reached by nothing ------------------------------------------------
+
+int PIMSweep2_Form::Test()
+{
+    if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->SetIM(5, tp->IM_Side);
+    }
+    return CalculatePoints(0);
+}
+
+int PIMSweep2_Form::InRange(double MHz)
+{
+    return (milli(inRangeMin_) <= milli(MHz) && milli(MHz) <= milli(inRangeMax_)) ? 1 : 0;
+}
+
+int PIMSweep2_Form::TestValidIM(int)
+{
+    return 0;
+}
+
+int PIMSweep2_Form::ReconfigSweepFreq()
+{
+    refillPlan();
+    return 0;
+}
+
+int PIMSweep2_Form::InitSweepFreq()
+{
+    return 0;
 }

@@ -245,6 +245,54 @@ TEST(Simulator, PimOnImProductsWithBothTonesOn)
     EXPECT_NEAR(level(r), -170, 0.1);
 }
 
+TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
+{
+    HwSim sim(Quiet);
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 720.4, "level_dbm": -95},)"
+                       R"( {"freq_mhz": 770.8, "level_dbm": -100}]})"),
+              "OK");
+    Generator g;
+    Receiver r;
+    g.SetFreq(1, 733.0);
+    g.SetFreq(2, 745.6);
+    g.SetTxLevel(1, 43.0);
+    g.SetTxLevel(2, 43.0);
+    g.TurnOn();
+    struct Case {
+        double rx;
+        double dBm;
+    } cases[] = {
+        {720.4, -95},   // IM3 below: the hot spot
+        {758.2, -120},  // IM3 above: the default
+        {770.8, -100},  // IM5 above: the hot spot in place of the order step
+        {707.8, -130},
+        {720.6, -170},  // beside the product: nothing
+    };
+    for (const Case& c : cases) {
+        r.SetFrequency(c.rx);
+        EXPECT_NEAR(level(r), c.dBm, 0.1) << c.rx;
+    }
+    // The tone power raises it like the others.
+    r.SetFrequency(720.4);
+    g.SetTxLevel(1, 40.0);
+    g.SetTxLevel(2, 40.0);
+    EXPECT_NEAR(level(r), -104, 0.1);
+    // Tones that move the product away leave the hot spot silent.
+    g.SetFreq(2, 746.0);
+    EXPECT_NEAR(level(r), -170, 0.1);
+    g.SetFreq(2, 745.6);
+    g.SetOnOff(1, 0);
+    EXPECT_NEAR(level(r), -170, 0.1);
+
+    for (const char* bad : {R"({"pim_hotspots": {"freq_mhz": 1}})", R"({"pim_hotspots": [{"freq_mhz": 710.0}]})",
+                            R"({"pim_hotspots": [{"freq_mhz": 710.0, "level_dbm": 1e308}]})"})
+        EXPECT_EQ(sim.send(std::string("sim.scenario ") + bad).rfind("Error ", 0), 0u) << bad;
+    // A refused list leaves the last one.
+    g.SetOnOff(1, 1);
+    EXPECT_NEAR(level(r), -104, 0.1);
+}
+
 TEST(Simulator, ReversePowerFromReturnLoss)
 {
     HwSim sim(R"({"return_loss_db": 3})");

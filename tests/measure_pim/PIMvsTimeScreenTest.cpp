@@ -5,6 +5,7 @@
 // the arrays from another thread during a test, and the JSON test time.
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "ScreenReport.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -38,7 +39,6 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -448,53 +448,9 @@ TEST_F(PIMvsTimeScreen, JsonTestTime)
     }
 }
 
-namespace {
-
-// A new active report with a current sector.
-void openReport()
-{
-    SQLREP_ImageLoadDir = "/pim/reports/temp";
-    SQLREP_ImageSaveDir = "/pim/reports/temp";
-    SQLREP_EditorRunning = 0;
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
-    _Sector_ sector{};
-    snprintf(sector.Sector, sizeof sector.Sector, "Alpha");
-    snprintf(sector.Feeder, sizeof sector.Feeder, "1");
-    int sectorId = 0;
-    ASSERT_EQ(SQLREP_Add_NewSector(&sector, &sectorId), 0);
-}
-
-std::vector<std::string> rows(const std::string& hostPath, const char* sql)
-{
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << hostPath;
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-        }
-        out.push_back(row);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
-}  // namespace
-
 TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     VSWR vswr;
@@ -523,19 +479,19 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     form->RecoredReading();
 
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
+    EXPECT_EQ(reportRows(file, "SELECT PowerLevel FROM PIM_RLoss WHERE PIMvsTime = 1"),
               (std::vector<std::string>{"20.0", "30.0"}));
-    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, PIM, PeakPIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) "
                          "FROM PIM_RLoss_Point WHERE PIMvsTime = 1 ORDER BY ID"),
               (std::vector<std::string>{"Port 1|-80.0|-80.0|9.0|2.0|10.0|89504E47",
                                         "Port 2|-80.0|-80.0|9.0|2.0|10.0|89504E47",
                                         "Port 4|-80.0|-80.0|9.0|2.0|10.0|89504E47"}));
-    EXPECT_EQ(rows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(DISTINCT PIM_RLossID) FROM PIM_RLoss_Point"), (std::vector<std::string>{"2"}));
 
     // An erased plot is never recorded.
     form->Stop();
     form->RecoredReading();
-    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
 
     PIMvsTime_Form::RecordLabelHook = {};
     Gp_VSWR = nullptr;
@@ -545,7 +501,7 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
 
 TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     const std::string file = root.host("/pim/reports/Active.report");
@@ -577,7 +533,7 @@ TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
     };
     SQLREP_PRLT_NeedNewTestInfo = 1;
     request("/pim/reports/temp/pvt.json");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, PIM, RLoss, PassFail, SweepTime, hex(substr(Graph, 1, 4)) FROM PIM_RLoss_Point"),
               (std::vector<std::string>{"Remote 1|-60.0|3.0|3.0|20.0|89504E47"}));
     EXPECT_EQ(pim().count(), 1);
     EXPECT_EQ(SavedSettings.VSWR_Units, 1);
@@ -588,7 +544,7 @@ TEST_F(PIMvsTimeScreen, RecordPVTFromAClientsGraphFile)
     for (const char* path : {"/pim/reports/temp/none.json", "/pim/reports/temp/../../outside.json", "/pim/outside.json",
                              "/pim/reports/temp/bad.json"})
         request(path);
-    EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"1"}));
     SQLREP_CloseCurrentDataBase();
     form->Exit();
 }
@@ -798,7 +754,7 @@ TEST_F(PIMvsTimeScreen, SetUpSectionRoundTrip)
 
 TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
 {
-    openReport();
+    openActiveReport();
     if (HasFatalFailure())
         return;
     VSWR vswr;
@@ -823,7 +779,7 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
 
     const std::string file = root.host("/pim/reports/Active.report");
-    EXPECT_EQ(rows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
                          "PIMPassFail, hex(substr(Graph, 1, 4)) FROM PIMvsTime"),
               (std::vector<std::string>{"Old|869.0|894.0|844.0|20.0|3|10.0|1|-90.0|14.0|2|89504E47"}));
     PIMvsTime_Form::RecordLabelHook = {};

@@ -8,6 +8,9 @@
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/pim/PIMvsTime_Form.h"
+#include "measure/sweep/FreqSweepGraph.h"
+#include "measure/sweep/FreqSweep_Form.h"
+#include "toolkit/DRangeTrace.h"
 #include "remote/JsonServer.h"
 #include "reports/SQLReport.h"
 
@@ -25,6 +28,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -206,6 +210,38 @@ TEST_F(JsonServer, PIMvsTimeTestTime)
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings"})"), "");
     EXPECT_EQ(form.CTestTime, 12);
     Gp_PIMvsTime_Form = nullptr;
+}
+
+TEST_F(JsonServer, MakeGraphDrawsOnAnInterferenceGraphOfItsOwn)
+{
+    // Report-look axis pictures of one colour each show which the render chose.
+    const QRgb dBc = qRgb(0, 255, 255), dBm = qRgb(128, 0, 255);
+    for (auto [file, colour] : {std::pair{"/pim/img/InterferencedBc_2.bmp", dBc}, {"/pim/img/InterferencedBm_2.bmp", dBm}}) {
+        root.write(file, "");
+        QImage img(20, 200, QImage::Format_RGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(QString::fromStdString(root.host(file)), "BMP"));
+    }
+    // A sweep on the screen keeps its points.
+    FreqSweep_Form screen(nullptr, "Freq Sweep");
+    Gp_FreqSweep_Form = &screen;
+    screen.Graph->Band1Trace->append(new DPoint(700.0, -90.0));
+
+    for (auto [units, colour] : {std::pair{2, dBc}, {1, dBm}}) {
+        const std::string doc =
+            R"({"GraphConfig":{"YL_Min":-140.0,"YL_Max":-60.0,"YL_Units":)" + std::to_string(units) +
+            R"(,"X_Min":700.0,"X_Max":800.0},"GraphData":{"DataType":"Graph","Name":"RVF","NumberOfYs":1,)"
+            R"("NumberOfPoints":2,"Data":[{"P":0,"T":1,"YS":1,"X":710.0,"Y1":-120.0},)"
+            R"({"P":1,"T":1,"YS":1,"X":720.0,"Y1":-110.0}]},"MeasSetup":{"TX_Power":43.0}})";
+        root.write("/pim/reports/temp/rvf.json", doc + "\n");
+        EXPECT_EQ(request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/rvf.json","OutputFile":"/pim/reports/temp/rvf.png"})"), "");
+        const QImage png(QString::fromStdString(root.host("/pim/reports/temp/rvf.png")));
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(png.size(), QSize(625, 500));
+        EXPECT_EQ(png.pixel(10, 250), colour) << units;
+    }
+    EXPECT_EQ(screen.Graph->Band1Trace->count(), 1);
+    Gp_FreqSweep_Form = nullptr;
 }
 
 TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)

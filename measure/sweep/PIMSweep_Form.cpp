@@ -1,0 +1,495 @@
+#include "measure/sweep/PIMSweep_Form.h"
+
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/IMCalc.h"
+#include "foundation/IniFile.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "instrument/Hardware.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
+#include "measure/pim/PIMvsTime_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
+#include "measure/sweep/PIMSweep2_Form.h"
+#include "measure/sweep/PIMSweepGraph.h"
+#include "reports/Report_rpt.h"
+#include "reports/TestElements_rpt.h"
+#include "reportui/Report_Form.h"
+#include "toolkit/DLabel.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool modelIs(const char* name)
+{
+    return Gp_Hardware && Gp_Hardware->Model == name;
+}
+
+}  // namespace
+
+PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : frm_PIMSweep(parent, name, flags)
+{
+    Step = modelIs("PCS/AWS") ? 1.0 : 0.2;
+    PeakMessage = new DLabel(this, "PeakMessageLable");
+    PeakMessage->setGeometry(275, 435, 331, 41);
+    PeakMessage->setFont(FORM_Font(QStringLiteral("helvetica"), 14, true));
+    PeakMessage->setAlignment(Qt::AlignCenter);
+    PeakMessage->setAutoFillBackground(true);
+    PeakMessage->setText("");
+    connect(PeakMessage, &DLabel::clicked, this, &PIMSweep_Form::PeakMessage_Clicked);
+    lbl_PeakPoint->hide();
+
+    TestTimeDialog = new PIMvsTimeConfig_Form(this, "PIMvsTimeConfig");
+    ScaleDialog = new ConfigScale3Range_Form(this, "ConfigPimSCale", true);
+    SweepGraph = new PIMSweepGraph(this, "PIMSweepGraph");
+    SweepGraph->setGeometry(5, 5, 625, 420);
+    connect(SweepGraph, &PIMSweepGraph::ConfigXAxis, this, &PIMSweep_Form::ConfigXAxis);
+    connect(SweepGraph, &PIMSweepGraph::ConfigPIMAxis, this, &PIMSweep_Form::ConfigPIM);
+    ReadTimer = new QTimer(this);
+    ReadTimer->setSingleShot(true);
+    connect(ReadTimer, &QTimer::timeout, this, &PIMSweep_Form::ReadPoint);
+    IntervalTimer = new QTimer(this);
+    connect(IntervalTimer, &QTimer::timeout, this, &PIMSweep_Form::TimeIntervalUp);
+    FORM_BlankCursor(this, true);
+
+    if (const Receiver* rx = Gp_Receiver) {
+        WindowStart = rx->BandMinFreq[0] - 1e-9;
+        WindowEnd = (rx->NumberOfBands == 2 ? rx->BandMaxFreq[1] : rx->BandMaxFreq[0]) + 1e-9;
+    }
+    if (const Generator* gen = Gp_Generator) {
+        ToneMin = gen->BandMinFreq[0] - 1e-8;
+        ToneMax = gen->BandMaxFreq[0] + 1e-8;
+    }
+    SweepGraph->SetXScale(WindowStart, WindowEnd);
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    UpdateScreen();
+}
+
+void PIMSweep_Form::show()
+{
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    btn_ReportPlot->hide();
+    SetOnIndicator(0);
+    ShowNeedCal = true;
+    QWidget::show();
+    SweepGraph->Clear();
+    UpdateScreen();
+}
+
+void PIMSweep_Form::UpdateScreen()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (ShowNeedCal && tp->GetNeedCal() ? "*dBm" : " dBm"));
+    btn_IM->setText("IM:" + QString::number(tp->IM));
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
+                                -130.0, -70.0);
+    }
+    SweepGraph->Clear();
+}
+
+void PIMSweep_Form::SetOnIndicator(int mode)
+{
+    showRfOn(mode);
+}
+
+// ---- The walk ---------------------------------------------------------------------
+
+int PIMSweep_Form::findPoint(bool first)
+{
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const int order = tp ? tp->IM : 3;
+    double f = SteppedFreq;
+    if (!first)
+        f += CurrentSweep == 0 ? Step : -Step;
+    // The stepped tone stays within the tone range: the walk always ends.
+    for (; f >= ToneMin && f <= ToneMax; f += CurrentSweep == 0 ? Step : -Step) {
+        IMCalc calc;
+        calc.F1 = CurrentSweep == 0 ? f : FixedFreq;
+        calc.F2 = CurrentSweep == 0 ? FixedFreq : f;
+        if (calc.CalculateIMs(0) != 0)
+            continue;
+        const double im = calc.Product(order);
+        const bool inBand = Gp_Receiver && Gp_Receiver->FrequencyInRange(im) == 1;
+        const bool inTones = Gp_Generator && Gp_Generator->FrequencyInRange(f) == 1;
+        if (inBand && inTones && im >= WindowStart && im <= WindowEnd) {
+            SteppedFreq = f;
+            IMFreq = im;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int PIMSweep_Form::ResetSweepPoint(int sweep)
+{
+    CurrentSweep = sweep;
+    if (sweep == 0) {
+        FixedFreq = ToneMax;
+        SteppedFreq = ToneMin;
+    } else {
+        FixedFreq = modelIs("PCS/AWS") ? 1935.0 : ToneMin;
+        SteppedFreq = ToneMax;
+    }
+    return findPoint(true);
+}
+
+int PIMSweep_Form::CalcNextSweepPoint()
+{
+    return findPoint(false);
+}
+
+// ---- The run ----------------------------------------------------------------------
+
+void PIMSweep_Form::Start()
+{
+    // Nothing goes on without a point to measure.
+    int found = ResetSweepPoint(0);
+    if (!found)
+        found = ResetSweepPoint(1);
+    if (!found) {
+        std::printf("PIMSweep_Form::Start(): no IM frequency in the sweep range\n");
+        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "No IM frequency in the sweep range.\nPlease adjust frequency.");
+        return;
+    }
+    btn_StartPlot->hide();
+    btn_ReportPlot->hide();
+    btn_StopPlot->show();
+    SetOnIndicator(1);
+    PeakMessage->setText("");
+    Calibrate();
+    SweepGraph->Clear();
+    UpdateScreen();
+    PeakLevel = -200.0;
+    plotted_ = 0;
+    Generator* gen = Gp_Generator;
+    if (!gen || !Gp_Receiver)
+        return;
+    const double f1 = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
+    const double f2 = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
+    Gp_Receiver->SetFrequency(IMFreq);
+    gen->SetFreq(2, f2);
+    gen->SetFreq(1, f1);
+    gen->TurnOn();
+    Running = true;
+    ReadTimer->start(500);
+}
+
+void PIMSweep_Form::Stop()
+{
+    ReadTimer->stop();
+    Running = false;
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    SetOnIndicator(0);
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
+void PIMSweep_Form::finishRun(bool measured)
+{
+    ReadTimer->stop();
+    Running = false;
+    if (Gp_Generator)
+        Gp_Generator->TurnOff();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    SetOnIndicator(0);
+    if (!measured) {
+        btn_ReportPlot->hide();
+        PeakMessage->setText("");
+        return;
+    }
+    btn_ReportPlot->show();
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    PIMSWEEP_ShowPeak(PeakMessage, PeakLevel, PeakIMFreq, PeakF1, PeakF2, tp ? tp->Units : 1,
+                      SweepGraph->Trace1->Limit2, SweepGraph->Trace1->Limit1);
+}
+
+void PIMSweep_Form::ReadPoint()
+{
+    if (!Running)
+        return;
+    Generator* gen = Gp_Generator;
+    Receiver* rx = Gp_Receiver;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!gen || !rx || !tp)
+        return;
+    double f1 = 0.0, f2 = 0.0, fRx = 0.0;
+    gen->GetFrequency(1, &f1);
+    gen->GetFrequency(2, &f2);
+    rx->GetFrequency(&fRx);
+    std::printf("\n\nF1=%0.1f, F2=%0.1f, fRx=%0.1f\n", f1, f2, fRx);
+    SetOnIndicator(3);
+    double reading = 0.0;
+    if (rx->GetRSSI(&reading) != 0 || !std::isfinite(reading)) {
+        finishRun(false);
+        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        return;
+    }
+    reading = std::clamp(reading, -130.0, -70.0);
+    const double value = tp->Units == 0 ? reading - tp->TargetTxPower : reading;
+    const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
+    const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
+    if (value > PeakLevel) {
+        PeakLevel = value;
+        PeakIMFreq = IMFreq;
+        PeakF1 = toneLow;
+        PeakF2 = toneHigh;
+    }
+    int trace = CurrentSweep == 0 ? 1 : 3;
+    if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(IMFreq) != 0)
+        ++trace;
+    SweepGraph->TraceOf(trace)->append(new DPoint(IMFreq, value));
+    ++plotted_;
+    SweepGraph->Paint("", 1, 0, 1);
+    QApplication::processEvents();
+    if (!Running)
+        return;
+
+    if (!CalcNextSweepPoint()) {
+        if (CurrentSweep == 1 || !ResetSweepPoint(1)) {
+            finishRun(plotted_ > 0);
+            return;
+        }
+        Calibrate();
+    }
+    const double target = tp->TargetTxPower + 3.0;
+    double out = 0.0;
+    gen->DoRelevelPowerBoth(target, tp->LevelTolerance, &out);
+    rx->SetFrequency(IMFreq);
+    const int steppedTone = CurrentSweep == 0 ? 1 : 2;
+    gen->SetFreq(steppedTone, SteppedFreq);
+    QThread::msleep(50);
+    const int band = gen->GetFreqBandOfFreq(SteppedFreq);
+    if (band == LastBand)
+        gen->DoRelevelPower(steppedTone, target, tp->LevelTolerance, &out);
+    else
+        Calibrate();
+    LastBand = band;
+    QApplication::processEvents();
+    if (Running)
+        ReadTimer->start(500);
+}
+
+int PIMSweep_Form::Calibrate()
+{
+    Generator* gen = Gp_Generator;
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!gen || !tp)
+        return 0;
+    double f1 = 0.0, f2 = 0.0;
+    if (modelIs("850MHz") || modelIs("900MHz")) {
+        f1 = f2 = (ToneMin + ToneMax) / 2.0;
+    } else if (modelIs("PCS/AWS")) {
+        f1 = 1935.0;
+        f2 = 2160.0;
+    }
+    gen->SetFreq(1, f1);
+    gen->SetFreq(2, f2);
+    if (!tp->GetNeedCal())
+        return QuickCal();
+    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
+    tp->NeedCal = false;
+    ShowNeedCal = false;
+    UpdateScreen();
+    return 0;
+}
+
+int PIMSweep_Form::QuickCal()
+{
+    Generator* gen = Gp_Generator;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!gen || !tp || gen->NoCalTx)
+        return 0;
+    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
+    return 0;
+}
+
+// ---- Settings ---------------------------------------------------------------------
+
+void PIMSweep_Form::SetP()
+{
+    Stop();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (tp && pad) {
+        pad->setValue(tp->TargetTxPower);
+        pad->setUnits("dBm");
+        pad->setCap("Set Tx Power Per Channel");
+        pad->SetLimits(33.0, 46.0);
+        pad->SetPrompt("Tx Power");
+        if (pad->exec() == 1 && pad->getValue() != tp->TargetTxPower)
+            tp->SetTxPower(pad->getValue());
+    }
+    btn_ReportPlot->hide();
+    UpdateScreen();
+}
+
+void PIMSweep_Form::SetIM()
+{
+    Stop();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    const int order = PIMSWEEP_AskOrder(tp->IM);
+    if (order != 0 && order != tp->IM)
+        tp->SetIM(order, tp->IM_Side);
+    const int reset0 = ResetSweepPoint(0), reset1 = ResetSweepPoint(1);
+    std::printf("PIMSweep_Form::SetIM(): TempReset0 = %d, TempReset1 = %d, TempCalcNextP = %d\n", reset0, reset1,
+                CalcNextSweepPoint());
+    btn_ReportPlot->hide();
+    UpdateScreen();
+}
+
+void PIMSweep_Form::ConfigXAxis()
+{
+    Stop();
+    ConfigFreqRange_Form dialog(this, "Config Freq Form");
+    dialog.StartFreq = WindowStart;
+    dialog.EndFreq = WindowEnd;
+    dialog.FreqStep = Step;
+    dialog.Update();
+    if (dialog.exec() != 1)
+        return;
+    WindowStart = dialog.StartFreq;
+    WindowEnd = dialog.EndFreq;
+    Step = dialog.FreqStep;
+    btn_ReportPlot->hide();
+    SweepGraph->SetXScale(WindowStart, WindowEnd);
+    UpdateScreen();
+}
+
+void PIMSweep_Form::ConfigPIM()
+{
+    Stop();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    ConfigScale3Range_Form* d = ScaleDialog;
+    d->PassLimit = tp->PassIMLevel;
+    d->FailLimit = tp->MargIMLevel;
+    d->DefaultPassLimit = -97.0;
+    d->DefaultFailLimit = -77.0;
+    d->DisplayUnits = tp->Units;
+    d->TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    d->Update();
+    if (d->exec() == 0)
+        return;
+    if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
+        tp->SetLimits(d->PassLimit, d->FailLimit);
+    tp->Units = d->DisplayUnits;
+    btn_ReportPlot->hide();
+    UpdateScreen();
+}
+
+void PIMSweep_Form::OpenReportMenu()
+{
+    if (Gp_ReportForm)
+        Gp_ReportForm->show();
+}
+
+void PIMSweep_Form::LoadSaveSetting()
+{
+    Stop();
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    show();
+}
+
+void PIMSweep_Form::Exit()
+{
+    Stop();
+    close();
+}
+
+void PIMSweep_Form::PeakMessage_Clicked(QMouseEvent*)
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    // Only a measured run has a peak to continue at.
+    if (!tp || btn_ReportPlot->isHidden())
+        return;
+    tp->SetTones(PeakF1, PeakF2);
+    tp->SetIM(tp->IM, PeakIMFreq > std::max(PeakF1, PeakF2) ? 1 : 0);
+    if (Gp_PIMvsTime_Form)
+        Gp_PIMvsTime_Form->show();
+}
+
+int PIMSweep_Form::SaveSetUpData(const char* path)
+{
+    int rc = INI_OpenWriteFile(path);
+    if (rc != 0)
+        return rc;
+    INI_WriteSection("FreqSweepTest");
+    INI_WriteKeyValueDouble("F1", ToneMin);
+    INI_WriteKeyValueDouble("F2", ToneMax);
+    INI_WriteKeyValueDouble("F3", ToneMax);
+    INI_WriteKeyValueDouble("F4", ToneMax);
+    INI_WriteKeyValueDouble("PIMMargLimit", SweepGraph->Trace1->Limit2);
+    INI_WriteKeyValueDouble("PIMPassLimit", SweepGraph->Trace1->Limit1);
+    INI_WriteKeyValueInt("dBcdBm", Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->Units : 0);
+    return INI_CloseWriteFile();
+}
+
+// ---- Recording --------------------------------------------------------------------
+
+void PIMSweep_Form::RecoredReading()
+{
+    Stop();
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp || !Gp_Report)
+        return;
+    std::string label, comment;
+    if (PIMSWEEP_AskLabel(Gp_Report->NeedSiteInfo, Gp_Report->NeedSectorInfo, &label, &comment) == 0)
+        return;
+    auto* element = new PIMSweep_rpt;
+    element->Graph = SweepGraph;
+    element->MaxIM = PeakLevel;
+    element->MaxIMFrx = PeakIMFreq;
+    element->MaxIMFtx1 = PeakF1;
+    element->MaxIMFtx2 = PeakF2;
+    element->MaxIMPass = tp->PassIMLevel;
+    element->MaxIMMarg = tp->MargIMLevel;
+    element->Fstart = WindowStart;
+    element->Fend = WindowEnd;
+    element->Fstep = Step;
+    element->IM = tp->IM;
+    element->Pout = tp->TargetTxPower;
+    element->P = tp->TargetTxPower;
+    element->TestPoint = QString::fromStdString(label);
+    element->Comment = QString::fromStdString(comment);
+    element->Units = tp->Units;
+    element->LoadInfoFromGraph();
+    element->Graph = nullptr;
+    Gp_Report->AddElement(element);
+    Gp_Report->CreateAutoSaveReport();
+}

@@ -1,0 +1,527 @@
+// The receive-band interference sweep against the simulated hardware server:
+// the request streams of one- and two-band models and of a 0.2 MHz step, the
+// timing of the reading chain, Stop, clamps, pass/fail and buzzer, the dBc
+// note and axis, the recorded row, the sample count given back, the set-up
+// section and the scale dialog.
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "ScreenReport.h"
+#include "TestRoot.h"
+#include "TestStatusBar.h"
+
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "instrument/IconBar.h"
+#include "instrument/Prt_Scr_Icon.h"
+#include "instrument/TextIcons.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "measure/sweep/ConfigFreqRange_Form.h"
+#include "measure/sweep/FreqSweepGraph.h"
+#include "measure/sweep/FreqSweep_Form.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Only the interferers are heard: the noise floor lies far below the clamp.
+const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "interferers": []})";
+
+class InterferenceSweep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        bar = std::make_unique<TestStatusBar>(root, 0);
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        tp().TargetTxPower = 43.0;
+        tp().PassIMLevel = -97.0;
+        tp().MargIMLevel = -77.0;
+        tp().Units = 1;
+        tp().BuzzerOn = 1;
+        Gp_Generator = &gen;
+        model301();
+        Gp_Receiver = &rx;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        FreqSweep_Form::RecordLabelHook = {};
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_Buzzer = nullptr;
+    }
+    // Model 301's receive bands, the upper one listed first.
+    void model301()
+    {
+        rx.NumberOfBands = 2;
+        rx.BandMinFreq[0] = 779.6;
+        rx.BandMaxFreq[0] = 798.0;
+        rx.BandMinFreq[1] = 698.0;
+        rx.BandMaxFreq[1] = 722.0;
+    }
+    void oneBand(double low, double high)
+    {
+        rx.NumberOfBands = 1;
+        rx.BandMinFreq[0] = low;
+        rx.BandMaxFreq[0] = high;
+        form->Initialize();
+    }
+    PimTestPoint& tp() { return bar->testPoint; }
+    void scenario(const std::string& json) { ASSERT_EQ(sim.send("sim.scenario " + json), "OK"); }
+    void interferer(double mhz, double dBm)
+    {
+        scenario(R"({"interferers": [{"freq_mhz": )" + std::to_string(mhz) + R"(, "level_dbm": )" +
+                 std::to_string(dBm) + "}]}");
+    }
+    D3RangeTrace& band1() { return *form->Graph->Band1Trace; }
+    D3RangeTrace& band2() { return *form->Graph->Band2Trace; }
+    bool shown(QWidget* w) const { return !w->isHidden(); }
+    // A whole sweep without waiting: each scheduled reading is taken at once.
+    void sweepNow()
+    {
+        form->Start();
+        while (form->ReadTimer->isActive()) {
+            form->ReadTimer->stop();
+            form->ReadPoint();
+        }
+    }
+    // The receive frequencies (kHz) the requests since mark set.
+    std::vector<long> tuned(size_t mark) const
+    {
+        std::vector<long> out;
+        for (const std::string& r : sim.requests(mark))
+            if (r.rfind("set:rxfreq ", 0) == 0)
+                out.push_back(std::stol(r.substr(11)));
+        return out;
+    }
+    size_t count(size_t mark, const std::string& request) const
+    {
+        size_t n = 0;
+        for (const std::string& r : sim.requests(mark))
+            n += r == request;
+        return n;
+    }
+
+    TestRoot root;
+    HwSim sim{kScenario};
+    std::unique_ptr<TestStatusBar> bar;
+    std::unique_ptr<Buzzer> buzzer;
+    Generator gen;
+    Receiver rx;
+    std::unique_ptr<FreqSweep_Form> form;
+};
+
+std::vector<long> steps(long from, long to, long step)
+{
+    std::vector<long> out;
+    for (long f = from; f <= to; f += step)
+        out.push_back(f);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(InterferenceSweep, TwoBandModelSweepsLowerBandThenJumpsToTheUpper)
+{
+    EXPECT_DOUBLE_EQ(form->F1, 698.0);
+    EXPECT_DOUBLE_EQ(form->F2, 722.0);
+    EXPECT_DOUBLE_EQ(form->F3, 779.6);
+    EXPECT_DOUBLE_EQ(form->F4, 798.0);
+    form->show();
+    EXPECT_DOUBLE_EQ(form->Graph->XMin, 698.0);
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 798.0);
+
+    const size_t mark = sim.requests().size();
+    sweepNow();
+    std::vector<long> expected = steps(698000, 722000, 1000);
+    for (long f : steps(779600, 797600, 1000))
+        expected.push_back(f);
+    EXPECT_EQ(tuned(mark), expected);
+    const std::vector<std::string> all = sim.requests(mark);
+    ASSERT_GE(all.size(), 4u);
+    // Tones off before the first tuning, one reading per frequency, tones off at the end.
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:rxfreq 698000\n"}));
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), expected.size());
+    EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+
+    EXPECT_EQ(band1().count(), 25);
+    EXPECT_EQ(band2().count(), 19);
+    EXPECT_DOUBLE_EQ(band2().at(0)->X, 779.6);
+    EXPECT_NEAR(band2().at(18)->X, 797.6, 1e-9);
+    EXPECT_TRUE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_StopPlot));
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, OneBandModelAndAFineStepReachTheTopEdge)
+{
+    // Model 302: one band, 832 to 862 MHz.
+    oneBand(832.0, 862.0);
+    EXPECT_DOUBLE_EQ(form->F3, 832.0);
+    EXPECT_DOUBLE_EQ(form->F4, 862.0);
+    form->show();
+    size_t mark = sim.requests().size();
+    sweepNow();
+    EXPECT_EQ(tuned(mark), steps(832000, 862000, 1000));
+    EXPECT_EQ(band1().count(), 31);
+    EXPECT_EQ(band2().count(), 0);
+
+    // 120 steps of 0.2 MHz add up to the edge only within rounding.
+    oneBand(698.0, 722.0);
+    form->FreqStep = 0.2;
+    mark = sim.requests().size();
+    sweepNow();
+    const std::vector<long> f = tuned(mark);
+    ASSERT_EQ(f.size(), 121u);
+    EXPECT_EQ(f.back(), 722000);
+    EXPECT_EQ(band1().count(), 121);
+    EXPECT_TRUE(shown(form->btn_ReportPlot));
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, FirstReadingAfterHalfASecondThenEveryQuarter)
+{
+    oneBand(700.0, 702.0);
+    form->show();
+    QElapsedTimer clock;
+    clock.start();
+    form->Start();
+    EXPECT_TRUE(shown(form->btn_StopPlot));
+    EXPECT_FALSE(shown(form->btn_StartPlot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
+    const qint64 first = clock.elapsed();
+    EXPECT_GE(first, 470);  // a coarse timer may fire up to 5% early
+    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 2; }, 3000));
+    const qint64 second = clock.elapsed();
+    EXPECT_GE(second - first, 235);
+    EXPECT_LT(second - first, 450);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(form->btn_ReportPlot); }, 3000));
+    EXPECT_EQ(band1().count(), 3);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, StopMidSweepOffersNoRecordAndSchedulesNothing)
+{
+    form->show();
+    form->Start();
+    form->ReadTimer->stop();
+    form->ReadPoint();
+    form->ReadPoint();
+    EXPECT_TRUE(form->ReadTimer->isActive());
+    form->Stop();
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_StopPlot));
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+
+    // A reading that was already due finds the sweep stopped.
+    const size_t mark = sim.requests().size();
+    form->ReadPoint();
+    EXPECT_TRUE(sim.requests(mark).empty());
+    EXPECT_EQ(band1().count(), 2);
+    int asked = 0;
+    FreqSweep_Form::RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
+    form->RecoredReading();
+    EXPECT_EQ(asked, 0);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, ClampsPassFailAndBuzzer)
+{
+    // One reading per case at 710 MHz, between two quiet ones.
+    oneBand(709.0, 711.0);
+    struct Case {
+        double level;    // dBm the receiver hears at 710 MHz
+        double plotted;  // the peak after the clamp
+        int passFail;
+        bool buzzer;
+    } cases[] = {
+        {-40.0, -60.0, 3, true},    {-170.0, -150.0, 1, false}, {-97.0, -97.0, 1, false},
+        {-96.5, -96.5, 2, false},   {-77.0, -77.0, 2, false},   {-76.5, -76.5, 3, true},
+    };
+    form->show();
+    for (const Case& c : cases) {
+        interferer(710.0, c.level);
+        root.write("/dev/pwm", "");
+        sweepNow();
+        ASSERT_EQ(band1().count(), 3) << c.level;
+        EXPECT_DOUBLE_EQ(band1().at(1)->Y, c.plotted) << c.level;
+        EXPECT_DOUBLE_EQ(band1().at(0)->Y, -150.0) << c.level;
+        EXPECT_DOUBLE_EQ(form->PeakLevel, c.plotted) << c.level;
+        EXPECT_DOUBLE_EQ(form->PeakFreq, c.level > -150.0 ? 710.0 : 709.0) << c.level;
+        EXPECT_EQ(tp().ClassifyReading(form->PeakLevel), c.passFail) << c.level;
+        const std::string pwm = root.read("/dev/pwm");
+        EXPECT_EQ(pwm.find("1 2000\n") != std::string::npos, c.buzzer) << c.level << ": " << pwm;
+        // Silenced at the end of the sweep.
+        EXPECT_EQ(pwm.substr(pwm.size() - 2), "0\n") << c.level;
+    }
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, DbcNoteAxisAndPlottedLevels)
+{
+    oneBand(709.0, 711.0);
+    interferer(710.0, -100.0);
+    tp().Units = 0;
+    tp().TargetTxPower = 43.4;
+    form->show();
+    EXPECT_EQ(form->lbl_dBcNote->text(), "Note: dBc values are relative to two 43.4 dBm tones");
+    // The axis and limits use the power rounded to a whole dB ...
+    EXPECT_DOUBLE_EQ(form->Graph->Y1Min, -193.0);
+    EXPECT_DOUBLE_EQ(form->Graph->Y1Max, -103.0);
+    EXPECT_EQ(form->Graph->YDivisions, 9);
+    EXPECT_DOUBLE_EQ(band2().Limit2, -140.0);
+    EXPECT_DOUBLE_EQ(band2().Limit1, -120.0);
+    EXPECT_EQ(band1().YUnits, "dBc");
+    EXPECT_EQ(form->Graph->DisplayUnits, 0);
+    // ... the plotted reading the power as stored; the peak stays in dBm.
+    sweepNow();
+    EXPECT_NEAR(band1().at(1)->Y, -143.4, 1e-9);
+    EXPECT_DOUBLE_EQ(form->PeakLevel, -100.0);
+
+    tp().Units = 1;
+    form->UpdateScreen();
+    EXPECT_EQ(form->lbl_dBcNote->text(), "");
+    EXPECT_DOUBLE_EQ(form->Graph->Y1Min, -150.0);
+    EXPECT_DOUBLE_EQ(form->Graph->Y1Max, -60.0);
+    EXPECT_DOUBLE_EQ(band1().Limit2, -97.0);
+    EXPECT_EQ(band1().YUnits, "dBm");
+    EXPECT_EQ(band1().count(), 0);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
+{
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
+
+    interferer(789.6, -85.0);
+    int asked = 0;
+    FreqSweep_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+        *label = "Sector A " + std::to_string(++asked);
+        *comment = "uplink";
+        return asked == 2 ? 0 : 1;  // the second recording is cancelled
+    };
+    form->show();
+    sweepNow();
+    EXPECT_EQ(form->Graph->Band2Trace->ShowSpecialPoints, 1);
+    EXPECT_EQ(form->Graph->Band1Trace->ShowSpecialPoints, 0);
+    form->RecoredReading();
+    form->RecoredReading();
+    const std::string file = root.host("/pim/reports/Active.report");
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint, Comment, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
+                         "MaxRSSIFreq, PassFail, PowerLevel, hex(substr(Graph, 1, 4)) FROM RSSIvsFreq"),
+              (std::vector<std::string>{"Sector A 1|uplink|698.0|798.0|1.0|-97.0|-77.0|-85.0|789.6|2|43.0|89504E47"}));
+    // A failed write says so and keeps the offer.
+    SQLREP_CloseCurrentDataBase();
+    root.write("/pim/reports/Active.report", "not a database");
+    QString box;
+    answerModal("Warining OK", [&](QWidget* w) {
+        box = w->windowTitle();
+        clickButton(w, "btn_OK");
+    });
+    form->RecoredReading();
+    EXPECT_EQ(box, "Report Error");
+    EXPECT_TRUE(shown(form->btn_ReportPlot));
+    EXPECT_EQ(asked, 3);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, FailedReadingEndsTheSweepWithoutRecord)
+{
+    oneBand(700.0, 705.0);
+    form->show();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev ERROR 5"), "OK");
+    QString box;
+    answerModal("Warining OK", [&](QWidget* w) {
+        box = w->windowTitle() + "|" + w->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(w, "btn_OK");
+    });
+    sweepNow();
+    EXPECT_EQ(box, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(band1().count(), 0);
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
+{
+    ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    size_t mark = sim.requests().size();
+    form->show();
+    EXPECT_EQ(count(mark, "set:rxnos 4\n"), 1u);
+    EXPECT_EQ(Gp_IconBar->parent(), form.get());
+    EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "RX Interference");
+    EXPECT_EQ(Gp_IconBar->PrtScrIcon->FileNamePrefix, "RxInterference");
+    QWidget* managerParent = nullptr;
+    answerModal("Report Maneger", [&](QWidget* d) {
+        managerParent = d->parentWidget();
+        static_cast<QDialog*>(d)->reject();
+    });
+    form->OpenReportMenu();
+    EXPECT_EQ(managerParent, form.get());
+    answerModalClick("ManageState_Form", "btn_Exit");
+    form->LoadSaveSetting();
+    EXPECT_TRUE(form->isVisible());
+    mark = sim.requests().size();
+    form->Exit();
+    EXPECT_EQ(count(mark, "set:rxnos 64\n"), 1u);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Gp_IconBar->parent(), nullptr);
+    EXPECT_EQ(Gp_IconBar->PrtScrIcon->FileNamePrefix, "");
+
+    // A count that could not be read is not given back as 0.
+    ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+    form->show();
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    mark = sim.requests().size();
+    form->Exit();
+    for (const std::string& r : sim.requests(mark))
+        EXPECT_NE(r.rfind("set:rxnos", 0), 0u) << r;
+}
+
+TEST_F(InterferenceSweep, SetUpSectionRoundTripAndRefusedSteps)
+{
+    form->F1 = 700.2;
+    form->F2 = 710.4;
+    form->F3 = 780.0;
+    form->F4 = 790.0;
+    form->FreqStep = 0.4;
+    ASSERT_TRUE(STATE_WriteFile("/pim/setups/a.stp"));
+    EXPECT_NE(root.read("/pim/setups/a.stp").find("\n[FreqSweepTest]\nF1 = 700.200000\nF2 = 710.400000\n"
+                                                  "F3 = 780.000000\nF4 = 790.000000\nFreqStep = 0.400000\n"),
+              std::string::npos);
+
+    form->F1 = form->F2 = form->F3 = form->F4 = 0.0;
+    form->FreqStep = 1.0;
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/a.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 700.2);
+    EXPECT_DOUBLE_EQ(form->F4, 790.0);
+    EXPECT_DOUBLE_EQ(form->FreqStep, 0.4);
+
+    // Missing keys keep their values; a step that is not positive is refused.
+    for (const char* step : {"0", "-0.2", "nan", "inf"}) {
+        root.write("/pim/setups/b.stp", std::string("\n[GLOBAL]\nRev = 302\n\n[freqsweeptest]\nf2 = 715.0\nFreqStep = ") +
+                                            step + "\n");
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/b.stp"));
+        EXPECT_DOUBLE_EQ(form->FreqStep, 0.4) << step;
+        EXPECT_DOUBLE_EQ(form->F2, 715.0) << step;
+        EXPECT_DOUBLE_EQ(form->F1, 700.2) << step;
+    }
+}
+
+TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
+{
+    form->show();
+    form->Start();
+    bool fixed = false;
+    answerModal("ConfigPimSCale", [&](QWidget* d) {
+        auto* dialog = static_cast<ConfigScale3Range_Form*>(d);
+        fixed = dialog->FixedSamples && dialog->rbtn_NF_High->isChecked() && !dialog->rbtn_NF_High->isEnabled() &&
+                dialog->rbtn_NF_Low->isHidden() && dialog->rbtn_NF_Med->isHidden();
+        dialog->PassLimit = -100.0;
+        dialog->FailLimit = -80.0;
+        dialog->DisplayUnits = 0;
+        dialog->BuzzerEnabled = 0;
+        clickButton(d, "btn_OK");
+    });
+    form->ConfigPIM();
+    EXPECT_TRUE(fixed);
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    EXPECT_DOUBLE_EQ(tp().PassIMLevel, -100.0);
+    EXPECT_DOUBLE_EQ(tp().MargIMLevel, -80.0);
+    EXPECT_EQ(tp().Units, 0);
+    EXPECT_TRUE(Gp_Buzzer->Mute);
+    EXPECT_DOUBLE_EQ(band1().Limit1, -123.0);
+    EXPECT_FALSE(form->lbl_dBcNote->text().isEmpty());
+
+    answerModalClick("ConfigPimSCale", "btn_Cancle");
+    tp().Units = 1;
+    form->ConfigPIM();
+    EXPECT_EQ(tp().Units, 1);
+    EXPECT_DOUBLE_EQ(tp().PassIMLevel, -100.0);
+    form->Exit();
+}
+
+TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
+{
+    form->show();
+    form->Start();
+    form->ReadTimer->stop();
+    form->ReadPoint();
+    ASSERT_EQ(band1().count(), 1);
+    QString filled;
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        auto* dialog = static_cast<ConfigFreqRange_Form*>(d);
+        filled = QString("%1 %2 %3").arg(dialog->StartFreq).arg(dialog->EndFreq).arg(dialog->FreqStep);
+        dialog->StartFreq = 700.0;
+        dialog->EndFreq = 790.0;
+        dialog->FreqStep = 0.4;
+        clickButton(d, "btn_OK");
+    });
+    form->Graph->ConfigXScale();  // a tap below the plot
+    EXPECT_EQ(filled, "698 798 1");
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_DOUBLE_EQ(form->F1, 700.0);
+    EXPECT_DOUBLE_EQ(form->F2, 722.0);
+    EXPECT_DOUBLE_EQ(form->F3, 779.6);
+    EXPECT_DOUBLE_EQ(form->F4, 790.0);
+    EXPECT_DOUBLE_EQ(form->FreqStep, 0.4);
+    EXPECT_DOUBLE_EQ(form->Graph->XMin, 700.0);
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 790.0);
+    EXPECT_EQ(band1().count(), 0);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+
+    // One band: the end is F2. Cancel changes nothing.
+    oneBand(832.0, 862.0);
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        static_cast<ConfigFreqRange_Form*>(d)->EndFreq = 850.0;
+        clickButton(d, "btn_OK");
+    });
+    form->ConfigPlot();
+    EXPECT_DOUBLE_EQ(form->F2, 850.0);
+    EXPECT_DOUBLE_EQ(form->F4, 862.0);
+    answerModal("Config Freq Form", [&](QWidget* d) {
+        static_cast<ConfigFreqRange_Form*>(d)->EndFreq = 840.0;
+        clickButton(d, "btn_Cancle");
+    });
+    form->ConfigPlot();
+    EXPECT_DOUBLE_EQ(form->F2, 850.0);
+    form->Exit();
+}

@@ -1,0 +1,128 @@
+// The older PIM sweep screen, which nothing in the program builds: built
+// here, its window from the receive bands, Start refused without sending a
+// tone (the generator's band table is empty on every model), its own
+// set-up file, and a recording added to the native report.
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "ScopedGlobal.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "instrument/Hardware.h"
+#include "measure/sweep/PIMSweep2_Form.h"
+#include "measure/sweep/PIMSweep_Form.h"
+#include "measure/sweep/PIMSweepGraph.h"
+#include "reports/Report_rpt.h"
+#include "reports/TestElements_rpt.h"
+#include "toolkit/DLabel.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class OldSweepScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        rx.NumberOfBands = 2;
+        rx.BandMinFreq[0] = 698.0;
+        rx.BandMaxFreq[0] = 722.0;
+        rx.BandMinFreq[1] = 779.6;
+        rx.BandMaxFreq[1] = 798.0;
+        gen.NoCalTx = true;
+        tp.F1 = 745.6;
+        tp.F2 = 733.0;
+        tp.IM = 3;
+        tp.TargetTxPower = 43.0;
+        tp.PassIMLevel = -97.0;
+        tp.MargIMLevel = -77.0;
+        tp.Units = 1;
+        hw.Model = "700MHz";
+    }
+
+    TestRoot root;
+    HwSim sim;
+    Generator gen;
+    Receiver rx;
+    PimTestPoint tp;
+    Hardware hw;
+    ScopedGlobal<Generator*> g1{Gp_Generator, &gen};
+    ScopedGlobal<Receiver*> g2{Gp_Receiver, &rx};
+    ScopedGlobal<PimTestPoint*> g3{Gp_LastPIMTestPoint, &tp};
+    ScopedGlobal<Hardware*> g4{Gp_Hardware, &hw};
+};
+
+}  // namespace
+
+TEST_F(OldSweepScreen, StartTransmitsNothingWithAnEmptyBandTable)
+{
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    EXPECT_DOUBLE_EQ(form.WindowStart, 698.0 - 1e-9);
+    EXPECT_DOUBLE_EQ(form.WindowEnd, 798.0 + 1e-9);
+    EXPECT_DOUBLE_EQ(form.Step, 0.2);
+    EXPECT_EQ(form.SweepGraph->geometry(), QRect(5, 5, 625, 420));
+    EXPECT_EQ(form.ResetSweepPoint(0), 0);
+    EXPECT_EQ(form.ResetSweepPoint(1), 0);
+
+    form.show();
+    QString caption;
+    answerModal("Warining OK", [&](QWidget* box) {
+        caption = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    const size_t mark = sim.requests().size();
+    form.btn_StartPlot->click();
+    EXPECT_EQ(caption, "Frequency Error");
+    for (const std::string& r : sim.requests(mark))
+        ADD_FAILURE() << "sent " << r;
+    EXPECT_FALSE(form.Running);
+    EXPECT_TRUE(form.btn_ReportPlot->isHidden());
+    EXPECT_FALSE(form.btn_StartPlot->isHidden());
+    form.Exit();
+}
+
+TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
+{
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    root.write("/pim/setups/old.set", "");
+    EXPECT_EQ(form.SaveSetUpData("/pim/setups/old.set"), 0);
+    const std::string text = root.read("/pim/setups/old.set");
+    EXPECT_EQ(text.rfind("\n[FreqSweepTest]\nF1 = ", 0), 0u) << text;
+    EXPECT_NE(text.find("PIMMargLimit = -97.000000\nPIMPassLimit = -77.000000\ndBcdBm = 1\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(form.LoadSetUpData(), 0);
+
+    Report_rpt report;
+    ScopedGlobal<Report_rpt*> r{Gp_Report, &report};
+    PIMSweep2_Form::RecordLabelHook = [](std::string* label, std::string* comment) {
+        *label = "Sector A";
+        *comment = "old";
+        return 1;
+    };
+    form.PeakLevel = -90.0;
+    form.PeakIMFreq = 710.0;
+    form.PeakF1 = 756.0;
+    form.PeakF2 = 733.0;
+    form.RecoredReading();
+    PIMSweep2_Form::RecordLabelHook = {};
+    ASSERT_EQ(report.Elements.size(), 1);
+    auto* element = dynamic_cast<PIMSweep_rpt*>(report.Elements.first());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->TestPoint, "Sector A");
+    EXPECT_DOUBLE_EQ(element->MaxIM, -90.0);
+    EXPECT_DOUBLE_EQ(element->MaxIMFrx, 710.0);
+    EXPECT_FALSE(element->GraphFileName.isEmpty());
+    EXPECT_TRUE(root.exists("/pim/reports/AutoSave/AutoSave.html"));
+}
