@@ -8,6 +8,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "measure/distance/DTX_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
@@ -275,6 +276,54 @@ int REMREP_PRL_Do(const json_t* request, std::string* reply)
     return 0;
 }
 
+// "DTX-Do" (StartSweep, AbortSweep, RecoredReading), "DTX-Get",
+// "DTX-GetGraph", "DTX-GetSettings" and "DTX-SetSettings".
+int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply)
+{
+    DTX_Form* dtx = Gp_DTX_Form;
+    if (!dtx)
+        return -1;
+    if (cmd == "DTX-Do") {
+        std::string what;
+        if (DJSON_GetString(request, "Do", what, 107) != 0)
+            return -1;
+        *reply = "OK";
+        if (what == "StartSweep") {
+            *reply = dtx->DTX_RMT_StartSweep() == 0 ? "OK" : "Busy";
+        } else if (what == "AbortSweep") {
+            dtx->DTX_RMT_AbortSweep();
+        } else if (what == "RecoredReading") {
+            std::string label, comment;
+            DJSON_GetString(request, "Label", label, 259);
+            DJSON_GetString(request, "Comment", comment, 259);
+            *reply = dtx->DTX_RMT_RecoredReading(label.c_str(), comment.c_str()) == 0 ? "OK" : "Error";
+        }
+        return 0;
+    }
+    if (cmd == "DTX-Get") {
+        int id = 0;
+        if (!parameter(request, &id))
+            return -1;
+        double value = 0.0;
+        dtx->DTX_RMT_GetParameter(id, &value);
+        *reply = std::to_string(static_cast<int>(value));
+        return 0;
+    }
+    if (cmd == "DTX-GetGraph")
+        return dtx->DTX_RMT_GetGraph(reply);
+    if (cmd == "DTX-GetSettings")
+        return dtx->DTX_RMT_GetSetting(reply);
+    if (cmd == "DTX-SetSettings") {
+        const json_t* settings = json_object_get(request, "Settings");
+        if (!settings || !json_is_object(settings)) {
+            std::printf("Error: DTX-SetSettings: Getting Data\n");
+            return -1;
+        }
+        return dtx->DTX_RMT_SetSetting(settings, reply);
+    }
+    return 0;
+}
+
 int REMREP_Do(const std::string& request, std::string* reply)
 {
     reply->clear();
@@ -291,6 +340,11 @@ int REMREP_Do(const std::string& request, std::string* reply)
     std::string cmd;
     if (DJSON_GetString(root, "CMD", cmd, 103) != 0)
         return -1;
+
+    // The distance requests take the lock themselves: status polls and
+    // aborts must answer while a sweep holds it for a point.
+    if (cmd.compare(0, 4, "DTX-") == 0 && cmd != "DTX-Set")
+        return REMREP_DTX(cmd, root, reply);
 
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     json_t* settings = json_object_get(root, "Settings");

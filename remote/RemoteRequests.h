@@ -19,6 +19,10 @@ int REMREP_CMD_MakeGraph(const json_t* request, std::string* reply);
 // Draws the graph file input (a device path) into the PNG file output.
 int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output);
 
+// The distance screen's requests: "DTX-Do", "DTX-Get", "DTX-GetGraph",
+// "DTX-GetSettings", "DTX-SetSettings". Run without the application lock (the
+// screen takes it); a second "StartSweep" while a sweep runs replies "Busy".
+int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply);
 int REMREP_RPT_Get_Int(const json_t* request, std::string* reply);
 int REMREP_RPT_Do(const json_t* request, std::string* reply);
 int REMREP_RPT_AddNewSector(const json_t* request, std::string* reply);

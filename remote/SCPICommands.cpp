@@ -246,10 +246,15 @@ int SCPI_DTX_GetParameter(_RX_Message_* m)
 
 int SCPI_DTX_SetParameter(_RX_Message_* m)
 {
+    // A value the screen refuses (out of range, not a number) gets the
+    // command-error box and changes nothing.
     double value = 0.0;
-    SCPI_ReadNumber(m->argument, &value);
+    if (!SCPI_ReadNumber(m->argument, &value))
+        return refuseValue(m);
     const int r = RemoteMenu::SCPI_DTX_Set(m->parameter, value);
-    return r == RMT_NO_HANDLER ? -1 : r;
+    if (r == RMT_NO_HANDLER)
+        return -1;
+    return r == -1 ? refuseValue(m) : r;
 }
 
 int SCPI_DTX_ExecuteCommand(_RX_Message_* m)

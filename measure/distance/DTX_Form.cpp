@@ -1,7 +1,704 @@
+// The distance screen itself: construction, showing and leaving, the buttons,
+// the graph refresh, recording into the report and the state-file sections.
+// The two measurement halves are in DTX_Measure.cpp, the remote side in
+// DTX_Remote.cpp.
 #include "measure/distance/DTX_Form.h"
 
-DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+#include "core/ActiveWindow.h"
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/IniFile.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "instrument/IconBar.h"
+#include "measure/distance/DTX_Graph.h"
+#include "measure/distance/DistanceSweepSlot.h"
+#include "measure/pim/ConfigScale3Range_Form.h"
+#include "reports/SQLREP_QT_Interface.h"
+#include "reports/SQLRepRecords.h"
+#include "reports/SQLReport.h"
+#include "reportui/LabelSelect_Form.h"
+#include "reportui/ReportManeger_Form.h"
+#include "toolkit/FormTools.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.280839895;
+constexpr double kMetresPerFoot = 0.3048;
+
+const char* const kSection = "DTXTest";
+const char* const kDTPCal = "DTP_CalData";
+const char* const kDTFCal = "DTF_CalData";
+
+void copyText(char* dest, size_t size, const std::string& text)
 {
-    setObjectName(QString::fromUtf8(name));
+    std::snprintf(dest, size, "%s", text.c_str());
+}
+
+// A real number of the open state file: 0, -1 missing, -2 not a finite number.
+int readDouble(const char* section, const char* key, double* out)
+{
+    char text[256] = "";
+    if (INI_GetValue(section, key, text, sizeof text) != 0)
+        return -1;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n'))
+        ++end;
+    if (end == text || (end && *end != '\0') || !std::isfinite(v))
+        return -2;
+    *out = v;
+    return 0;
+}
+
+int readInt(const char* section, const char* key, int* out)
+{
+    double v = 0.0;
+    const int rc = readDouble(section, key, &v);
+    if (rc != 0)
+        return rc;
+    if (v != std::trunc(v) || v < -2147483648.0 || v > 2147483647.0)
+        return -2;
+    *out = int(v);
+    return 0;
+}
+
+// Reads a checked real into field: a missing key or a refused value leaves it.
+void loadChecked(const char* key, double* field, bool (*allowed)(double))
+{
+    double v = 0.0;
+    const int rc = readDouble(kSection, key, &v);
+    if (rc == 0 && allowed(v))
+        *field = v;
+    else if (rc != -1)
+        std::printf("DTX_Form::LoadSetUpData(): %s refused\n", key);
+}
+
+}  // namespace
+
+std::function<int(int, double*, double*, double, double, double)> DTX_Form::TxRxFreqRule;
+std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
+std::function<int(std::string*, std::string*)> DTX_Form::RecordLabelHook;
+
+bool DTX_Form::VelocityAllowed(double fraction)
+{
+    return std::isfinite(fraction) && fraction >= 0.01 && fraction <= 1.0;
+}
+
+bool DTX_Form::PowerAllowed(double dBm)
+{
+    return std::isfinite(dBm) && dBm >= 20.0 && dBm <= 46.0;
+}
+
+bool DTX_Form::DistanceAllowed(double metres)
+{
+    return std::isfinite(metres) && metres >= 0.0 && metres <= 1000.0;
+}
+
+DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
+    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint)
+{
+    FORM_BlankCursor(this, true);
+    DistanceGraph = new DTX_Graph(this, "Graph1");
+    DistanceGraph->setGeometry(5, 45, 625, 500);
+    connect(DistanceGraph, &DTX_Graph::ConfigXAxis, this, &DTX_Form::ConfigX_Axis);
+    connect(DistanceGraph, &DTX_Graph::ConfigPIMAxis, this, &DTX_Form::ConfigPIM_Y_Axis);
+    FORM_BlankCursor(DistanceGraph, true);
+    btn_StartPlot->hide();
+    btn_StopPlot->hide();
+    btn_ReportPlot->hide();
+    PIC_RF_On->hide();
+}
+
+DTX_Form::~DTX_Form()
+{
+    // The worker stops at its next point and no longer waits for a refresh.
+    closing_ = true;
+    RMT_Abort = true;
+    if (worker_.joinable())
+        worker_.join();
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    if (GLOBAL_RemoteHooks.dtxScreen == this) {
+        RemoteHooks& h = GLOBAL_RemoteHooks;
+        h.dtxScreen = nullptr;
+        h.dtxBusy = nullptr;
+        h.dtxShow = nullptr;
+        h.dtxSet = nullptr;
+        h.dtxGet = nullptr;
+        h.dtxGetData = nullptr;
+    }
+}
+
+void DTX_Form::letEventsRun()
+{
+    QApplication::processEvents();
+}
+
+void DTX_Form::warn(const char* caption, const char* text)
+{
+    MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
+}
+
+// ---- Showing and leaving -------------------------------------------------------
+
+void DTX_Form::show()
+{
+    if (Receiver* rx = Gp_Receiver) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        long n = 0;
+        rx->GetNumberOfSamples(&n);
+        SavedNumberOfSamples = n;
+    }
+    AttachIconBar();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
+    }
+    chk_DTP_Active->setChecked(DTP_Active);
+    chk_DTF_Active->setChecked(DTF_Active);
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
+        DistanceGraph->PIMTrace->Limit1 = tp->MargIMLevel;
+    }
+    UpdateScreen();
+    QWidget::show();
+    GLOBAL_SetActiveWindow(ActiveWindow::DTX);
+    if (CalLoadedFromFile) {
+        CalLoadedFromFile = false;
+        warn("Saved Cal",
+             "You are using previously saved Calibration DATA.\nAccuracy of measurement may be affected.\n"
+             "For better accuracy recalibrate!!!");
+    }
+}
+
+int DTX_Form::AttachIconBar()
+{
+    if (Gp_IconBar)
+        Gp_IconBar->Attach(this, "Tavexo", "Tavexo");
+    return 0;
+}
+
+int DTX_Form::DetachIconBar()
+{
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
+    return 0;
+}
+
+void DTX_Form::btn_Exit_Clicked()
+{
+    if (Receiver* rx = Gp_Receiver) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (SavedNumberOfSamples > 0)
+            rx->SetNumberOfSamples(SavedNumberOfSamples);
+    }
+    DetachIconBar();
+    hide();
+    GLOBAL_LeaveActiveWindow(ActiveWindow::DTX);
+}
+
+// ---- Refreshing ------------------------------------------------------------------
+
+void DTX_Form::UpdateButtons()
+{
+    bool calibrated, valid, rfOn;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        calibrated = DTP_Calibrated || DTF_Calibrated;
+        valid = DTP_HaveValidData || DTF_HaveValidData;
+        rfOn = RF_On;
+    }
+    btn_StartPlot->setVisible(calibrated);
+    btn_StopPlot->setVisible(calibrated);
+    if (valid) {
+        btn_ReportPlot->show();
+    } else {
+        btn_ReportPlot->hide();
+        PIC_RF_On->hide();
+    }
+    PIC_RF_On->setVisible(rfOn);
+    letEventsRun();
+}
+
+void DTX_Form::UpdateScreen()
+{
+    UpdateButtons();
+    UpdateGraph();
+    double power;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        power = DTP_TxPowerLevel;
+    }
+    btn_P->setText(QString::asprintf("P: %.1f dBm", power));
+}
+
+void DTX_Form::chk_DTP_Changed()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DTP_Active = chk_DTP_Active->isChecked();
+    }
+    UpdateScreen();
+}
+
+void DTX_Form::chk_DTF_Changed()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DTF_Active = chk_DTF_Active->isChecked();
+    }
+    UpdateScreen();
+}
+
+int DTX_Form::UpdateGraph()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        const PimTestPoint* tp = Gp_LastPIMTestPoint;
+        const double P = DTP_TxPowerLevel;
+        const double Pr = DTOOL_RoundToFloat(P);
+        const bool dBc = tp && tp->Units == 0;
+        DTX_Graph* g = DistanceGraph;
+        g->PIMTrace->clear();
+        g->RLossTrace->clear();
+        g->ShowPIM = DTP_Active;
+        g->ShowRLoss = DTF_Active;
+        g->ShowAntenna = DisplayAntenna;
+        g->PIMUnits = dBc ? 0 : 1;
+        const double pass = tp ? tp->PassIMLevel : -97.0;
+        const double fail = tp ? tp->MargIMLevel : -77.0;
+        const double shift = dBc ? Pr : 0.0;
+        if (DTP_Active) {
+            g->PIMTrace->Limit2 = pass - shift;
+            g->PIMTrace->Limit1 = fail - shift;
+            g->PIMTrace->YUnits = dBc ? "dBc" : "dBm";
+            g->SetYScale(1, -140.0 - shift, -60.0 - shift);
+        }
+        if (DTP_HaveValidData) {
+            for (int i = 0; i < DTP_DistanceData.NumberOfPoints; ++i) {
+                const Point_Distance& p = DTP_DistanceData.Points[i];
+                double y = std::isfinite(p.Value) ? p.Value : -140.0;
+                y = dBc ? std::clamp(y - P, -140.0 - Pr, -60.0 - Pr) : std::clamp(y, -140.0, -60.0);
+                g->PIMTrace->append(new DPoint(p.GetDistance(Distance_Units), y));
+            }
+        }
+        if (DTF_HaveValidData) {
+            DTF_DistanceData.LimitValueRange(-(g->Y2Min + 0.25), -g->Y2Max);
+            for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
+                const Point_Distance& p = DTF_DistanceData.Points[i];
+                g->RLossTrace->append(new DPoint(p.GetDistance(Distance_Units), -p.Value));
+            }
+        }
+        const double scale = Distance_Units == DIST_Meters ? 1.0 : kFeetPerMetre;
+        g->SetXScale(Graph_StartDistance * scale, Graph_EndDistance * scale);
+        g->SetDistanceUnits(Distance_Units == DIST_Meters ? 1 : 0);
+        if (DisplayAntenna)
+            g->AntennaPosition = AntennaDistance * scale;
+    }
+    DistanceGraph->Paint(QString());
+    return 0;
+}
+
+void DTX_Form::ClearGraph()
+{
+    DistanceGraph->Clear();
+}
+
+// ---- Buttons ----------------------------------------------------------------------
+
+void DTX_Form::btn_SetP_Clicked()
+{
+    letEventsRun();
+    KeyPad* pad = Gp_NumericKeyPad;
+    if (!pad)
+        return;
+    pad->setCap("Tx power Level");
+    pad->SetPrompt("Tx Power");
+    pad->setUnits("dBm");
+    pad->SetLimits(20.0, 46.0);
+    pad->setValue(DTP_TxPowerLevel);
+    if (pad->exec() != 1)
+        return;
+    const double v = pad->getValue();
+    if (!PowerAllowed(v))
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DTP_TxPowerLevel = v;
+    }
+    btn_P->setText(QString::asprintf("P: %.1f dBm", v));
+}
+
+void DTX_Form::btn_LoadSaveSetting_Clicked()
+{
+    if (Gp_Generator) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Gp_Generator->TurnOff();
+    }
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    show();
+}
+
+void DTX_Form::btn_OpenReportMenu_Clicked()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+    if (OpenReportMenuHook) {
+        OpenReportMenuHook(this);
+        return;
+    }
+    ReportManeger_Form manager(this, "Report Maneger", 1);
+    manager.exec();
+}
+
+void DTX_Form::ConfigPIM_Y_Axis()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+    ConfigScale3Range_Form dialog(this, "ConfigPimSCale", true);
+    dialog.PassLimit = tp->PassIMLevel;
+    dialog.FailLimit = tp->MargIMLevel;
+    dialog.DefaultPassLimit = -97.0;
+    dialog.DefaultFailLimit = -77.0;
+    dialog.DefaultUnits = 0;
+    dialog.DisplayUnits = tp->Units;
+    dialog.TxPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    dialog.BuzzerEnabled = tp->BuzzerOn;
+    dialog.Update();
+    if (dialog.exec() == 0)
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->SetLimits(dialog.PassLimit, dialog.FailLimit);
+        DistanceGraph->PIMTrace->Limit2 = dialog.PassLimit;
+        DistanceGraph->PIMTrace->Limit1 = dialog.FailLimit;
+        tp->Units = dialog.DisplayUnits;
+        tp->SetBuzzer(dialog.BuzzerEnabled != 0);
+        if (Gp_Buzzer)
+            Gp_Buzzer->Mute = dialog.BuzzerEnabled == 0;
+    }
+    UpdateScreen();
+}
+
+void DTX_Form::btn_Start_Clicked()
+{
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        const char* refusal = nullptr;
+        if (DTP_Active && !DTP_Calibrated)
+            refusal = "DTP not calibrated. Please calibrate.";
+        else if (DTF_Active && !DTF_Calibrated)
+            refusal = "DTF not calibrated. Please calibrate.";
+        if (refusal) {
+            lock.unlock();
+            warn("Need Calibration", refusal);
+            return;
+        }
+    }
+    DistanceSweepClaim claim(DistanceSweepOwner::Local);
+    if (!claimed(claim))
+        return;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DTP_HaveValidData = false;
+        DTF_HaveValidData = false;
+    }
+    ClearGraph();
+    UpdateScreen();
+    computeTimes();
+    if (DTP_Active)
+        DTP_GetNewReadingAndProcess();
+    if (DTF_Active)
+        DTF_GetNewReadingAndProcess();
+    UpdateScreen();
+}
+
+int DTX_Form::Calibrate()
+{
+    DistanceSweepClaim claim(DistanceSweepOwner::Local);
+    if (!claimed(claim))
+        return -1;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        DTP_HaveValidData = false;
+        DTF_HaveValidData = false;
+        DTP_Calibrated = false;
+        DTF_Calibrated = false;
+    }
+    computeTimes();
+    if (DTP_CalRequested) {
+        const int rc = DTP_Calibrate();
+        if (rc != 0)
+            return rc;
+    }
+    if (DTF_CalRequested) {
+        const int rc = DTF_Calibrate();
+        if (rc != 0)
+            return rc;
+    }
+    UpdateScreen();
+    letEventsRun();
+    return 0;
+}
+
+// ---- Recording ----------------------------------------------------------------------
+
+int DTX_Form::record(const std::string& label, const std::string& comment)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    DTX_Graph* g = DistanceGraph;
+    _DTX_ rec{};
+    copyText(rec.TestPoint, sizeof rec.TestPoint, label);
+    copyText(rec.Comment, sizeof rec.Comment, comment);
+    SQLREP_QT_Interface::SQLREP_QT_SaveGraph(g, "/pim/reports/temp/", rec.GraphFileName);
+    rec.DTP_Active = DTP_Active && DTP_HaveValidData ? 1 : 0;
+    rec.DTF_Active = DTF_Active && DTF_HaveValidData ? 1 : 0;
+    rec.ANT_Active = DisplayAntenna ? 1 : 0;
+    rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
+    rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
+    rec.MaxRLossPass = 0.0;
+    rec.MaxRLossMarg = 0.0;
+    rec.ANT_Location = AntennaDistance;
+    rec.CablePropVol = CableRelVolocity * 100.0;
+    rec.CableLoss = CableLossPer100Meters;
+    copyText(rec.CableName, sizeof rec.CableName, CablePartNumber);
+    rec.PowerLevel = DTP_TxPowerLevel;
+    rec.IM = DTP_PIM;
+
+    double minY = 0.0, minX = 0.0, maxY = 0.0, maxX = 0.0;
+    if (g->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX) != 0)
+        maxY = maxX = 0.0;
+    if (tp && tp->Units == 0)
+        maxY += DTP_TxPowerLevel;
+    rec.PIM_Max = maxY;
+    rec.PIM_MaxLocation = maxX;
+    double rMinY = 0.0, rMinX = 0.0, rMaxY = 0.0, rMaxX = 0.0;
+    if (g->RLossTrace->GetMinMaxYPoint(&rMinY, &rMinX, &rMaxY, &rMaxX) != 0)
+        rMinY = rMinX = 0.0;
+    rec.RLoss_Max = rMinY;
+    rec.RLoss_MaxLocation = rMinX;
+    if (Distance_Units != DIST_Meters) {
+        rec.PIM_MaxLocation *= kMetresPerFoot;
+        rec.RLoss_MaxLocation *= kMetresPerFoot;
+    }
+    // A record without distance-to-PIM data is not judged.
+    if (rec.DTP_Active == 0) {
+        rec.PassFail = 0;
+    } else {
+        rec.PassFail = 1;
+        if (tp && rec.PIM_Max > tp->PassIMLevel)
+            rec.PassFail = 2;
+        if (tp && rec.PIM_Max > tp->PassIMLevel && rec.PIM_Max > tp->MargIMLevel)
+            rec.PassFail = 3;
+    }
+    const int rc = SQLREP_Add_DTX(&rec);
+    if (rc != 0) {
+        std::printf("DTX_Form::RecoredReading(): Could not record into the report (%d).\n", rc);
+        return -1;
+    }
+    return 0;
+}
+
+void DTX_Form::btn_RecoredReading_Clicked()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+    std::string label, comment;
+    const int chosen = RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment);
+    if (chosen == 0)
+        return;
+    record(label.substr(0, 259), comment.substr(0, 259));
+}
+
+// ---- State file ----------------------------------------------------------------------
+
+int DTX_Form::SaveSetUpData()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    INI_WriteSection(kSection);
+    INI_WriteKeyValueDouble("Graph_StartDistance", Graph_StartDistance);
+    INI_WriteKeyValueDouble("Graph_EndDistance", Graph_EndDistance);
+    INI_WriteKeyValueInt("DisplayAntenna", DisplayAntenna ? 1 : 0);
+    INI_WriteKeyValueDouble("AntennaDistance", AntennaDistance);
+    INI_WriteKeyValue("CablePartNumber", CablePartNumber.c_str());
+    INI_WriteKeyValueDouble("CableRelVolocity", CableRelVolocity);
+    INI_WriteKeyValueDouble("CableLossPer100Meters", CableLossPer100Meters);
+    INI_WriteKeyValueInt("PIM_Units", PIM_Units);
+    INI_WriteKeyValueInt("VSWR_Units", VSWR_Units);
+    INI_WriteKeyValueInt("Distance_Units", Distance_Units);
+    INI_WriteKeyValueInt("DTP_Active", DTP_Active ? 1 : 0);
+    INI_WriteKeyValueInt("DTP_PIM", DTP_PIM);
+    INI_WriteKeyValueDouble("DTP_TxPowerLevel", DTP_TxPowerLevel);
+    INI_WriteKeyValueInt("DTP_Calibrated", DTP_Calibrated ? 1 : 0);
+    INI_WriteKeyValueInt("DTF_Active", DTF_Active ? 1 : 0);
+    INI_WriteKeyValueInt("DTF_Calibrated", DTF_Calibrated ? 1 : 0);
+    if (DTP_Calibrated)
+        DTP_SaveCalData();
+    if (DTF_Calibrated)
+        DTF_SaveCalData();
+    return 0;
+}
+
+int DTX_Form::DTP_SaveCalData()
+{
+    INI_WriteSection(kDTPCal);
+    INI_WriteKeyValueInt("NumberOfPoints", DTP_CalData.NumberOfPoints);
+    for (int i = 0; i < DTP_CalData.NumberOfPoints && i < DIST_VectorCapacity; ++i) {
+        const std::string n = std::to_string(i);
+        INI_WriteKeyValueDouble((n + "_Freq").c_str(), 0.0);
+        INI_WriteKeyValueDouble((n + "_RE").c_str(), DTP_CalData.Points[i].Value.real());
+        INI_WriteKeyValueDouble((n + "_IM").c_str(), DTP_CalData.Points[i].Value.imag());
+    }
+    return 0;
+}
+
+int DTX_Form::DTF_SaveCalData()
+{
+    INI_WriteSection(kDTFCal);
+    INI_WriteKeyValueInt("NumberOfPoints", DTF_NumberOfPoints);
+    for (int i = 0; i < DTF_NumberOfPoints && i < VNA_CalTracePoints; ++i) {
+        const std::string n = std::to_string(i);
+        const S11_3TermCalPoint& p = DTF_CalTrace.Points[i];
+        INI_WriteKeyValueDouble((n + "_Freq").c_str(), 0.0);
+        INI_WriteKeyValueDouble((n + "_C11_Re").c_str(), p.C11.real());
+        INI_WriteKeyValueDouble((n + "_C11_Im").c_str(), p.C11.imag());
+        INI_WriteKeyValueDouble((n + "_C12_Re").c_str(), p.C12.real());
+        INI_WriteKeyValueDouble((n + "_C12_Im").c_str(), p.C12.imag());
+        INI_WriteKeyValueDouble((n + "_C22_Re").c_str(), p.C22.real());
+        INI_WriteKeyValueDouble((n + "_C22_Im").c_str(), p.C22.imag());
+    }
+    return 0;
+}
+
+int DTX_Form::LoadSetUpData()
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    loadChecked("Graph_StartDistance", &Graph_StartDistance, DistanceAllowed);
+    loadChecked("Graph_EndDistance", &Graph_EndDistance, DistanceAllowed);
+    int flag = 0;
+    if (readInt(kSection, "DisplayAntenna", &flag) == 0)
+        DisplayAntenna = flag == 1;
+    loadChecked("AntennaDistance", &AntennaDistance, DistanceAllowed);
+    char text[260] = "";
+    if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
+        CablePartNumber = text;
+    loadChecked("CableRelVolocity", &CableRelVolocity, VelocityAllowed);
+    loadChecked("CableLossPer100Meters", &CableLossPer100Meters,
+                [](double v) { return std::isfinite(v) && v >= 0.0; });
+    readInt(kSection, "PIM_Units", &PIM_Units);
+    readInt(kSection, "VSWR_Units", &VSWR_Units);
+    readInt(kSection, "Distance_Units", &Distance_Units);
+    if (readInt(kSection, "DTP_Active", &flag) == 0)
+        DTP_Active = flag == 1;
+    readInt(kSection, "DTP_PIM", &DTP_PIM);
+    loadChecked("DTP_TxPowerLevel", &DTP_TxPowerLevel, PowerAllowed);
+    if (readInt(kSection, "DTF_Active", &flag) == 0)
+        DTF_Active = flag == 1;
+
+    int rev = 0;
+    if (readInt("GLOBAL", "Rev", &rev) != 0)
+        return 0;
+    if (rev == 301) {
+        DTP_Calibrated = false;
+        DTF_Calibrated = false;
+    } else if (rev == 302) {
+        int cal = 0;
+        DTP_Calibrated = false;
+        if (readInt(kSection, "DTP_Calibrated", &cal) == 0 && cal == 1 && DTP_LoadCalData() == 0)
+            DTP_Calibrated = true;
+        cal = 0;
+        DTF_Calibrated = false;
+        if (readInt(kSection, "DTF_Calibrated", &cal) == 0 && cal == 1 && DTF_LoadCalData() == 0)
+            DTF_Calibrated = true;
+    }
+    return 0;
+}
+
+int DTX_Form::DTP_LoadCalData()
+{
+    // Read whole before anything is taken: a section that does not fit the
+    // model's plan or holds a value that is not a number leaves the half
+    // uncalibrated.
+    int count = DTP_CalData.NumberOfPoints;
+    readInt(kDTPCal, "NumberOfPoints", &count);
+    if (count != DTP_NumberOfSteps || count <= 0 || count > DIST_VectorCapacity) {
+        std::printf("DTX_Form::DTP_LoadCalData(): %d points do not fit the sweep plan (%d), not loaded\n", count,
+                    DTP_NumberOfSteps);
+        return -1;
+    }
+    std::vector<std::complex<double>> values(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        double re = 0.0, im = 0.0;
+        if (readDouble(kDTPCal, (n + "_RE").c_str(), &re) != 0 || readDouble(kDTPCal, (n + "_IM").c_str(), &im) != 0) {
+            std::printf("DTX_Form::DTP_LoadCalData(): point %d missing or not a number, not loaded\n", i);
+            return -1;
+        }
+        std::printf("Got Point %d, Re = %.2f, Im = %.2f\n", i, re, im);
+        values[size_t(i)] = {re, im};
+    }
+    DTP_CalData.NumberOfPoints = count;
+    for (int i = 0; i < count; ++i)
+        DTP_CalData.Points[i].Value = values[size_t(i)];
+    CalLoadedFromFile = true;
+    return 0;
+}
+
+int DTX_Form::DTF_LoadCalData()
+{
+    int count = -1;
+    readInt(kDTFCal, "NumberOfPoints", &count);
+    if (count != DTF_NumberOfPoints || count <= 0 || count > VNA_CalTracePoints) {
+        std::printf("DTX_Form::DTF_LoadCalData(): %d points do not fit the sweep plan (%d), not loaded\n", count,
+                    DTF_NumberOfPoints);
+        return -1;
+    }
+    static const char* const kTerms[6] = {"_C11_Re", "_C11_Im", "_C12_Re", "_C12_Im", "_C22_Re", "_C22_Im"};
+    std::vector<double> v(static_cast<size_t>(count) * 6);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        for (int k = 0; k < 6; ++k) {
+            if (readDouble(kDTFCal, (n + kTerms[k]).c_str(), &v[size_t(i) * 6 + size_t(k)]) != 0) {
+                std::printf("DTX_Form::DTF_LoadCalData(): point %d missing or not a number, not loaded\n", i);
+                return -1;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        S11_3TermCalPoint& p = DTF_CalTrace.Points[i];
+        const double* t = &v[size_t(i) * 6];
+        p.C11 = {t[0], t[1]};
+        p.C12 = {t[2], t[3]};
+        p.C22 = {t[4], t[5]};
+    }
+    CalLoadedFromFile = true;
+    return 0;
 }

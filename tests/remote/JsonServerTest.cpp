@@ -5,6 +5,8 @@
 #include "core/Global.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "measure/distance/DTX_Form.h"
+#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
 #include "measure/sweep/FreqSweep_Form.h"
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -364,4 +367,31 @@ TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
     EXPECT_EQ(row[0], expected);
     EXPECT_NE(std::string(SQL_SiteInfo.Model), "");
     EXPECT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "0");
+}
+
+TEST_F(JsonServer, DistanceRequests)
+{
+    DTX_Form& dtx = *objects.dtx;
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Get","Parameter":17})"), "112");
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":80,"DTP_Calibrated":true}})"), "");
+    EXPECT_DOUBLE_EQ(dtx.Graph_EndDistance, 80.0);
+    EXPECT_FALSE(dtx.DTP_Calibrated);
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":90,"DTP_TxPowerLevel":60}})"), "");
+    EXPECT_DOUBLE_EQ(dtx.Graph_EndDistance, 80.0);
+    EXPECT_NE(request(port, R"({"CMD":"DTX-GetSettings"})").find("\"DTX_EndDist\":80.0"), std::string::npos);
+
+    // A sweep holds the slot: "Busy", nothing started.
+    ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Local));
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "Busy");
+    DTX_ReleaseSweep();
+    // Uncalibrated: the sweep ends at once with -1.
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dtx.RMT_Status.load() == -1; }, 5000));
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Get","Parameter":1})"), "-1");
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
+    ::mkdir(root.host("/pim/reports/temp").c_str(), 0755);
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-GetGraph"})"), "OK");
+    EXPECT_NE(root.read("/pim/reports/temp/DTXGraph.txt").find("\"Name\":\"DTX\""), std::string::npos);
+    // No report to record into.
+    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A","Comment":"B"})"), "Error");
 }

@@ -1,0 +1,224 @@
+// The distance screen's test fixture: a device root, the simulated hardware
+// server with a feed line (a reflector and a PIM source along a cable), the
+// status bar, the devices, and the screen with a model's sweep plans. Boxes
+// are answered in order by answerBoxes, which runs an action (switching the
+// simulated port to a calibration standard) before it presses OK.
+#pragma once
+
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+#include "TestStatusBar.h"
+
+#include "core/ActiveWindow.h"
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "instrument/IconBar.h"
+#include "measure/distance/DTX_Form.h"
+#include "measure/distance/DTX_Graph.h"
+#include "measure/distance/DistanceSweepSlot.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dtxtest {
+
+constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
+constexpr double SourceM = 61.0, SourceDBm = -90.0;
+
+// The per-model sweep plans (the model table's) and the distance-to-PIM
+// frequency rule of each model.
+struct Plan {
+    int id;
+    int fixedTone;
+    double fixedFreq;
+    int steppedTone;
+    double dtpStart, dtpStep;
+    int dtpSteps;
+    double dtfStart, dtfStep;
+    int dtfPoints;
+    bool invert;
+};
+
+inline const Plan P301{301, 2, 733.0, 1, 698.0, 0.2, 112, 698.0, 0.2, 121, false};
+inline const Plan P302{302, 2, 791.0, 1, 832.2, 0.4, 47, 832.0, 0.2, 151, false};
+inline const Plan P308{308, 1, 807.0, 2, 709.0, 0.4, 90, 703.0, 0.2, 226, true};
+
+inline int ruleFor(const Plan& p, int i, double* rx, double* tx, double start, double step, double fixedTx)
+{
+    const bool upward = p.id == 301 || p.id == 308;
+    *rx = start + (upward ? i : p.dtpSteps - i) * step;
+    const bool mirrored = p.id == 301 || p.id == 303 || p.id == 306;
+    *tx = mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
+    return 0;
+}
+
+// One box answered: its caption and text, and what ran before OK.
+struct Box {
+    std::string caption;
+    std::string text;
+};
+
+class Dtx : public ::testing::Test {
+protected:
+    void start(const Plan& p, const std::string& extra = std::string())
+    {
+        plan = p;
+        const std::string scenario =
+            R"({"cable": {"model": )" + std::to_string(p.id) +
+            R"(, "velocity": 0.88, "loss_db_per_100m": 5, "reflectors": [{"distance_m": 37, "return_loss_db": 12}], "pim_sources": [{"distance_m": 61, "level_dbm": -90}]})" +
+            extra + "}";
+        sim = std::make_unique<HwSim>(scenario);
+        ASSERT_TRUE(sim->ok()) << sim->why();
+        root.write("/dev/pwm", "");
+        bar = std::make_unique<TestStatusBar>(root, 0);
+        bar->hardware.HardwareID = p.id;
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        Gp_Generator = &generator;
+        Gp_Receiver = &receiver;
+        generator.MinTxPower = 20.0;
+        generator.MaxTxPower = 46.0;
+        generator.NoCalTx = true;
+        receiver.RevPowerAlarmLevel = 40.0;
+        receiver.HasFwdRevPower = 1;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        SavedSettings.DistanceUnits = 2;  // metres
+        STATUS_PAsTempShutDown_Alarm = false;
+        STATUS_PAsTemp = 25.0;
+        bar->testPoint.PassIMLevel = -97.0;
+        bar->testPoint.MargIMLevel = -77.0;
+        bar->testPoint.Units = 1;
+        bar->testPoint.TargetTxPower = 43.0;
+        DTX_Form::TxRxFreqRule = [p](int i, double* rx, double* tx, double s, double st, double f) {
+            return ruleFor(p, i, rx, tx, s, st, f);
+        };
+        screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
+        DTX_Form& f = *screen;
+        f.DTP_FixedTone = p.fixedTone;
+        f.DTP_FixedToneFreq = p.fixedFreq;
+        f.DTP_SteppedTone = p.steppedTone;
+        f.DTP_StartFreq = p.dtpStart;
+        f.DTP_FreqStep = p.dtpStep;
+        f.DTP_NumberOfSteps = p.dtpSteps;
+        f.DTF_Tone = 2;
+        f.DTF_StartFreq = p.dtfStart;
+        f.DTF_FreqStep = p.dtfStep;
+        f.DTF_NumberOfPoints = p.dtfPoints;
+        f.DTF_InvertPhase = p.invert;
+        f.CableLossPer100Meters = LossPer100m;
+    }
+    void TearDown() override
+    {
+        if (screen) {
+            screen->DTX_RMT_AbortSweep();
+            if (screen->isVisible())
+                screen->btn_Exit_Clicked();
+        }
+        screen.reset();
+        DTX_Form::TxRxFreqRule = nullptr;
+        DTX_Form::RecordLabelHook = nullptr;
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_Buzzer = nullptr;
+        STATUS_PAsTempShutDown_Alarm = false;
+        STATUS_PAsTemp = 25.0;
+        DTX_ReleaseSweep();
+    }
+
+    void port(const std::string& name)
+    {
+        ASSERT_EQ(sim->send(R"(sim.scenario {"cable": {"port": ")" + name + "\"}}"), "OK");
+    }
+
+    // Answers the next shared warning boxes in turn: each records its caption
+    // and text, runs its action (may be empty) and presses OK.
+    void answerBoxes(std::vector<std::function<void()>> actions)
+    {
+        pending = std::move(actions);
+        armNextBox();
+    }
+    void armNextBox()
+    {
+        if (pending.empty())
+            return;
+        answerModal("Warining OK", [this](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("lbl_Message");
+            boxes.push_back({box->windowTitle().toStdString(), label ? label->text().toStdString() : ""});
+            auto action = pending.front();
+            pending.erase(pending.begin());
+            if (action)
+                action();
+            clickButton(box, "btn_OK");
+            armNextBox();
+        });
+    }
+
+    // Both halves calibrated through their prompts, the port on the line after.
+    // Through the calibration dialog (left with Calibrate, both halves on).
+    void calibrateBoth()
+    {
+        screen->chk_DTP_Active->setChecked(true);
+        screen->chk_DTF_Active->setChecked(true);
+        answerModal("frm_DTX_Config_Cal", [](QWidget* d) { clickButton(d, "btn_Cal"); });
+        answerBoxes({[this] { port("pimstd"); }, [this] { port("load"); }, [this] { port("open"); },
+                     [this] { port("short"); }});
+        screen->btn_Calibrate_Clicked();
+        port("line");
+        ASSERT_TRUE(screen->DTP_Calibrated);
+        ASSERT_TRUE(screen->DTF_Calibrated);
+    }
+
+    // Distance (metres) and value of the highest point of a response.
+    static std::pair<double, double> peak(const Vector_Distance& v)
+    {
+        int best = 0;
+        for (int i = 1; i < v.NumberOfPoints; ++i)
+            if (v.Points[i].Value > v.Points[best].Value)
+                best = i;
+        return {v.Points[best].Distance, v.Points[best].Value};
+    }
+
+    size_t mark() const { return sim->requests().size(); }
+    // The last generator on/off request of a tone since the mark.
+    std::string lastOnOff(size_t from, int tone) const
+    {
+        const std::string key = "txonoff[" + std::to_string(tone) + "]";
+        std::string last;
+        for (const std::string& r : sim->requests(from))
+            if (r.find(key) != std::string::npos)
+                last = r;
+        return last;
+    }
+
+    TestRoot root;
+    std::unique_ptr<HwSim> sim;
+    std::unique_ptr<TestStatusBar> bar;
+    std::unique_ptr<Buzzer> buzzer;
+    Generator generator;
+    Receiver receiver;
+    std::unique_ptr<DTX_Form> screen;
+    Plan plan{};
+    std::vector<Box> boxes;
+    std::vector<std::function<void()>> pending;  // actions of the boxes still to come
+};
+
+}  // namespace dtxtest

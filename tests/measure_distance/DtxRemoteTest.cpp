@@ -1,0 +1,397 @@
+// The distance screen's remote side, called from other threads as the
+// servers call it: the SCPI parameters and arrays, the SCPI calibration steps
+// through the mailbox event, the JSON remote sweep with its status sequence
+// and abort, the graph document, the settings and their refusals, and a
+// recording read back from the report database.
+#include "DtxFixture.h"
+#include "tests/reports/ReportFixture.h"
+
+#include "core/RemoteBridge.h"
+#include "reports/SQLReport.h"
+
+#include <QCoreApplication>
+
+#include <jansson.h>
+
+#include <cmath>
+#include <future>
+#include <set>
+#include <thread>
+
+using namespace dtxtest;
+
+namespace {
+
+// Runs f on a thread of its own and returns its result.
+template <class F>
+auto onThread(F f)
+{
+    auto future = std::async(std::launch::async, f);
+    while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return future.get();
+}
+
+struct ParamCase {
+    const char* name;
+    int units;       // Distance_Units: 1 metres, 2 feet
+    int setId;
+    double value;
+    int rc;
+    int getId;
+    double expected;  // read back through getId
+};
+
+class DtxScpiParameters : public Dtx, public ::testing::WithParamInterface<ParamCase> {};
+
+TEST_P(DtxScpiParameters, SetThenGet)
+{
+    const ParamCase& c = GetParam();
+    start(P301);
+    screen->Distance_Units = c.units;
+    EXPECT_EQ(onThread([&] { return screen->SetSCPI_Parameter(c.setId, c.value); }), c.rc);
+    double v = -1.0;
+    onThread([&] { return screen->GetSCPI_Parameter(c.getId, &v); });
+    EXPECT_NEAR(v, c.expected, 1e-6);
+}
+
+const ParamCase kParams[] = {
+    {"EndMetres", 1, 18, 80.0, 0, 17, 80.0},
+    {"EndFeetReadInMetres", 1, 19, 328.0839895, 0, 18, 100.0},
+    {"EndCurrentFeet", 2, 17, 164.04199475, 0, 18, 50.0},
+    {"EndReadInFeet", 1, 18, 50.0, 0, 19, 164.04199475},
+    {"EndBeyond1000m", 1, 18, 1200.0, -1, 18, 100.0},
+    {"LossFeetReadsBack", 1, 22, 3.05, 0, 22, 3.05},
+    {"LossFeetIsPer100m", 1, 22, 3.05, 0, 21, 3.05 * 3.280839895},
+    {"LossCurrentFeet", 2, 20, 3.048, 0, 21, 10.0},
+    {"LossNegative", 1, 21, -1.0, -1, 21, 5.0},
+    {"PowerOutOfRange", 1, 16, 47.0, -1, 16, 43.0},
+    {"PowerNotANumber", 1, 16, NAN, -1, 16, 43.0},
+    {"Velocity", 1, 23, 0.85, 0, 23, 0.85},
+    {"VelocityAboveC", 1, 23, 1.5, -1, 23, 0.88},
+    {"AntennaOn", 1, 24, 2.0, 0, 24, 1.0},
+    {"AntennaFeet", 1, 27, 100.0, 0, 26, 30.48},
+    {"AntennaCurrentMetres", 1, 25, 20.0, 0, 27, 65.6167979},
+    {"UnknownId", 1, 99, 1.0, 0, 99, -1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ids, DtxScpiParameters, ::testing::ValuesIn(kParams),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dtx, PowerAndVelocityClearOnlyOnAChange)
+{
+    start(P301);
+    screen->DTP_HaveValidData = true;
+    screen->SetSCPI_Parameter(16, 43.0);
+    screen->SetSCPI_Parameter(18, 70.0);
+    screen->SetSCPI_Parameter(24, 1.0);
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    screen->SetSCPI_Parameter(16, 40.0);
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    screen->DTP_HaveValidData = true;
+    screen->SetSCPI_Parameter(23, 0.8);
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+}
+
+TEST_F(Dtx, ScpiArrays)
+{
+    start(P301);
+    std::vector<double> values(500, 7.0);
+    int count = -1;
+    screen->GetSCPI_DoubleData(101, values.data(), &count);
+    EXPECT_EQ(count, 0);
+
+    // 500 points: -150, -100, -50 dBm and a point that is not a number.
+    Vector_Distance& d = screen->DTP_DistanceData;
+    d.NumberOfPoints = 500;
+    for (int i = 0; i < 500; ++i)
+        d.Points[i] = {i * 0.2, -100.0, 1};
+    d.Points[0].Value = -150.0;
+    d.Points[1].Value = -50.0;
+    d.Points[2].Value = NAN;
+    screen->DTP_HaveValidData = true;
+    onThread([&] { return screen->GetSCPI_DoubleData(101, values.data(), &count); });
+    ASSERT_EQ(count, 500);
+    EXPECT_EQ((std::vector<double>{values[0], values[1], values[2], values[3]}),
+              (std::vector<double>{-140.0, -60.0, -140.0, -100.0}));
+    Gp_LastPIMTestPoint->Units = 0;  // dBc: the rounded power subtracted
+    screen->DTP_TxPowerLevel = 42.5;
+    screen->GetSCPI_DoubleData(101, values.data(), &count);
+    EXPECT_DOUBLE_EQ(values[3], -143.0);
+
+    screen->GetSCPI_DoubleData(102, values.data(), &count);
+    EXPECT_EQ((std::vector<double>(values.begin(), values.begin() + count)), (std::vector<double>{0.0, 100.0, 500.0}));
+    screen->Distance_Units = 2;
+    screen->GetSCPI_DoubleData(202, values.data(), &count);
+    ASSERT_EQ(count, 3);
+    EXPECT_NEAR(values[1], 328.0839895, 1e-6);
+    EXPECT_EQ(values[2], 0.0);
+    screen->GetSCPI_DoubleData(77, values.data(), &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(Dtx, ScpiCalibrationMissingAStandard)
+{
+    start(P301);
+    screen->show();
+    auto step = [&](int code) { QCoreApplication::postEvent(screen.get(), new RemoteCommandEvent(code)); };
+    // Busy is seen from another thread while a standard is swept.
+    std::atomic<bool> sawBusy{false}, stop{false};
+    std::thread poll([&] {
+        while (!stop) {
+            double v = 0;
+            screen->GetSCPI_Parameter(103, &v);
+            if (v == 1.0)
+                sawBusy = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    port("load");
+    step(RMT_CMD_DTF_CAL_INIT);
+    step(RMT_CMD_DTF_CAL_LOAD);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTF_CalState == 1 && !screen->Busy; }, 10000));
+    port("open");
+    step(RMT_CMD_DTF_CAL_OPEN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTF_CalState == 3 && !screen->Busy; }, 10000));
+    answerBoxes({nullptr});
+    step(RMT_CMD_DTF_CAL_FIN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 5000));
+    stop = true;
+    poll.join();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_EQ(boxes[0].caption, "Need Calibration");
+    EXPECT_EQ(boxes[0].text, "DTF Calibration Missing Standard. Please calibrate.");
+    EXPECT_FALSE(screen->DTF_Calibrated);
+    EXPECT_FALSE(screen->Busy);
+
+    // The short completes it.
+    port("short");
+    step(RMT_CMD_DTF_CAL_SHORT);
+    // The mailbox forwards nothing while a step is busy: neither does the test.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTF_CalState == 7 && !screen->Busy; }, 10000));
+    step(RMT_CMD_DTF_CAL_FIN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTF_Calibrated; }, 10000));
+    EXPECT_EQ(screen->DTF_CalState, 7);
+}
+
+TEST_F(Dtx, RemoteSweepStatusSequenceAndBusy)
+{
+    start(P301);
+    screen->show();
+    calibrateBoth();
+    screen->DTP_HaveValidData = false;
+    std::set<int> seen;
+    std::atomic<bool> stop{false};
+    std::thread poll([&] {
+        while (!stop) {
+            double v = 0;
+            screen->DTX_RMT_GetParameter(1, &v);
+            seen.insert(int(v));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 3; }, 20000));
+    stop = true;
+    poll.join();
+    EXPECT_TRUE(seen.count(1));
+    EXPECT_TRUE(seen.count(2));
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_TRUE(screen->DTF_HaveValidData);
+    // The screen was refreshed before the final status: the graph holds the data.
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 500);
+    double v = 0;
+    screen->DTX_RMT_GetParameter(19, &v);
+    EXPECT_EQ(v, 112.0);
+    screen->DTX_RMT_GetParameter(20, &v);
+    EXPECT_EQ(v, 120.0);
+    EXPECT_EQ(DTX_SweepOwner(), DistanceSweepOwner::None);
+    // The peaks where the line has them.
+    EXPECT_NEAR(peak(screen->DTP_DistanceData).first, SourceM, 0.5);
+}
+
+TEST_F(Dtx, RemoteSweepAbortedDuringFault)
+{
+    start(P301);
+    calibrateBoth();
+    screen->DTP_Active = false;
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg delay 20"), "OK");
+    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTF_Point.load() >= 10; }, 10000));
+    onThread([&] { return screen->DTX_RMT_AbortSweep(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 4; }, 10000));
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    EXPECT_FALSE(screen->DTF_HaveValidData);
+
+    // A failed reading during the fault sweep: status -8, nothing kept.
+    ASSERT_EQ(sim->send("sim.clear s11dbdeg"), "OK");
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg#20 ERROR 5"), "OK");
+    const size_t from = mark();
+    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -8; }, 10000));
+    EXPECT_FALSE(screen->DTF_HaveValidData);
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+}
+
+TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)
+{
+    start(P301);
+    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DTX_SweepOwner() == DistanceSweepOwner::None; }, 5000));
+
+    screen->DTP_Calibrated = true;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    screen->DTF_Calibrated = true;
+    // Slow readings: the abort lands inside the distance-to-PIM sweep.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 20"), "OK");
+    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 5; }, 10000));
+    const size_t from = mark();
+    screen->DTX_RMT_AbortSweep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 4; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastOnOff(from, 1) == "set:txonoff[1] 0\n"; }, 3000));
+    EXPECT_FALSE(screen->RF_On);
+    // Distance to fault never ran.
+    for (const std::string& r : sim->requests(from))
+        EXPECT_EQ(r.find("s11dbdeg"), std::string::npos);
+}
+
+TEST_F(Dtx, GraphDocument)
+{
+    start(P301);
+    root.write("/pim/reports/temp/.keep", "");
+    std::string reply;
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_GetGraph(&reply); }), 0);
+    EXPECT_EQ(reply, "OK");
+    const std::string empty = root.read("/pim/reports/temp/DTXGraph.txt");
+    EXPECT_NE(empty.find("\"Name\":\"DTX\""), std::string::npos) << empty;
+    json_error_t error;
+    json_t* doc = json_loads(empty.c_str(), 0, &error);
+    ASSERT_TRUE(doc) << empty;
+    json_decref(doc);
+
+    // Distance to fault only: one point per distance point, Y1 0.
+    Vector_Distance& d = screen->DTF_DistanceData;
+    d.NumberOfPoints = 500;
+    for (int i = 0; i < 500; ++i)
+        d.Points[i] = {i * 0.2, -20.0, 1};
+    d.Points[3].Value = -INFINITY;
+    screen->DTF_HaveValidData = true;
+    screen->DTX_RMT_GetGraph(&reply);
+    const std::string text = root.read("/pim/reports/temp/DTXGraph.txt");
+    doc = json_loads(text.c_str(), 0, &error);
+    ASSERT_TRUE(doc) << text.substr(0, 200);
+    EXPECT_EQ(json_integer_value(json_object_get(doc, "NumberOfPoints")), 500);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    json_decref(doc);
+}
+
+TEST_F(Dtx, SettingsDocumentAndRefusals)
+{
+    start(P301);
+    std::string reply;
+    onThread([&] { return screen->DTX_RMT_GetSetting(&reply); });
+    EXPECT_EQ(reply,
+              "{\"DTX_StartDist\":0.0,\"DTX_EndDist\":100.0,\"DTX_AntActive\":false,\"DTX_AntDist\":50.0,"
+              "\"DTP_Active\":true,\"DTP_Calibrated\":false,\"DTP_HaveValidData\":false,\"DTP_TxPowerLevel\":43.0,"
+              "\"DTP_IM\":3,\"DTF_Active\":true,\"DTF_Calibrated\":false,\"DTF_HaveValidData\":false,"
+              "\"DTP_PIMUnits\":1,\"DTF_RLossUnits\":4,\"DTX_DistUnits\":6}");
+
+    auto set = [&](const char* text) {
+        json_error_t error;
+        json_t* s = json_loads(text, 0, &error);
+        const int rc = onThread([&] { return screen->DTX_RMT_SetSetting(s, &reply); });
+        json_decref(s);
+        return rc;
+    };
+    // Each refusal changes nothing, whatever else the request holds.
+    for (const char* refused : {R"({"DTX_EndDist": 80, "DTP_TxPowerLevel": 50})",
+                                R"({"DTX_EndDist": 80, "DTX_AntDist": -1})",
+                                R"({"DTX_EndDist": 80, "DTX_StartDist": 1e300})",
+                                R"({"DTX_EndDist": 80, "DTP_IM": 3.5})",
+                                R"({"DTX_EndDist": "80"})"}) {
+        EXPECT_EQ(set(refused), -1) << refused;
+        EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 100.0) << refused;
+    }
+    // Missing members stay; the calibrated and valid members are not taken.
+    EXPECT_EQ(set(R"({"DTX_EndDist": 80, "DTP_TxPowerLevel": 40, "DTP_Calibrated": true, "DTF_HaveValidData": true,
+                     "DTX_DistUnits": 7, "DTP_PIMUnits": 2})"),
+              0);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 80.0);
+    EXPECT_DOUBLE_EQ(screen->DTP_TxPowerLevel, 40.0);
+    EXPECT_DOUBLE_EQ(screen->AntennaDistance, 50.0);
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_FALSE(screen->DTF_HaveValidData);
+    EXPECT_EQ(screen->Distance_Units, 2);
+    EXPECT_EQ(screen->PIM_Units, 0);
+    EXPECT_EQ(screen->VSWR_Units, 0);
+}
+
+class DtxRecord : public Dtx {
+protected:
+    void openReport()
+    {
+        SQLREP_EditorRunning = 0;
+        ASSERT_EQ(SQLREP_CreateNewReportDB(kActive), 0);
+        _Sector_ sector{};
+        std::strcpy(sector.Sector, "Alpha");
+        ASSERT_EQ(SQLREP_Add_NewSector(&sector, nullptr), 0);
+        SQLREP_HaveSiteInfo = 1;
+        SQLREP_HaveSectorInfo = 1;
+    }
+    void TearDown() override
+    {
+        Dtx::TearDown();
+        SQLREP_CloseCurrentDataBase();
+        SQLREP_CurrentReportName.clear();
+    }
+    std::vector<std::string> rows()
+    {
+        Look look(root.host(kActive));
+        return look.rows(
+            "SELECT TestPoint, Comment, DTP_Active, DTF_Active, printf('%.1f', PIM_Max), printf('%.1f', PIM_MaxLocation), "
+            "printf('%.1f', RLoss_Max), printf('%.1f', RLoss_MaxLocation), PassFail, printf('%.1f', CablePropVol) FROM DTX");
+    }
+};
+
+TEST_F(DtxRecord, RecordReadBackFromTheReport)
+{
+    start(P301);
+    openReport();
+    // A PIM peak of -70 dBm at 40 m and the lowest return loss 6 dB at 25 m,
+    // shown in dBc and feet: the record holds dBm and metres.
+    Vector_Distance& p = screen->DTP_DistanceData;
+    Vector_Distance& f = screen->DTF_DistanceData;
+    p.NumberOfPoints = f.NumberOfPoints = 500;
+    for (int i = 0; i < 500; ++i) {
+        p.Points[i] = {i * 0.2, -120.0, 1};
+        f.Points[i] = {i * 0.2, -30.0, 1};
+    }
+    p.Points[200].Value = -70.0;
+    f.Points[125].Value = -6.0;
+    screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
+    Gp_LastPIMTestPoint->Units = 0;
+    SavedSettings.DistanceUnits = 1;
+    screen->show();
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_RecoredReading("Ant 1", "note"); }), 0);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0], "Ant 1|note|1|1|-70.0|40.0|6.0|25.0|3|88.0");
+
+    // Without distance-to-PIM data the record is not judged.
+    screen->DTP_HaveValidData = false;
+    screen->UpdateGraph();
+    DTX_Form::RecordLabelHook = [](std::string* l, std::string* c) {
+        *l = "B";
+        *c = "";
+        return 1;
+    };
+    screen->btn_RecoredReading_Clicked();
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[1], "B||0|1|43.0|0.0|6.0|25.0|0|88.0");
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The distance screen on the simulated feed line: first show, calibrating
+// both halves through their prompts and finding both peaks where the line
+// has them (metres and feet, three models), the order of a point's requests,
+// the table of sweep endings, and the state file's sections.
+#include "DtxFixture.h"
+
+#include "files/ManageState_Form.h"
+#include "foundation/IniFile.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+using namespace dtxtest;
+
+namespace {
+
+TEST_F(Dtx, FirstShowTakesTheBarAndHidesTheRunButtons)
+{
+    start(P301);
+    screen->show();
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
+    EXPECT_EQ(Gp_IconBar->parent(), screen.get());
+    EXPECT_EQ(screen->btn_P->text(), "P: 43.0 dBm");
+    EXPECT_EQ(screen->btn_IM->text(), "IM:3");
+    EXPECT_FALSE(screen->btn_StartPlot->isVisible());
+    EXPECT_FALSE(screen->btn_ReportPlot->isVisible());
+    EXPECT_EQ(screen->Distance_Units, 1);
+    EXPECT_DOUBLE_EQ(screen->DistanceGraph->XMax, 100.0);
+    screen->btn_Exit_Clicked();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(Gp_IconBar->parent(), nullptr);
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::MainMenu);
+}
+
+struct EndToEnd {
+    Plan plan;
+    int globalUnits;  // 2 metres, 1 feet
+};
+
+class DtxEndToEnd : public Dtx, public ::testing::WithParamInterface<EndToEnd> {};
+
+TEST_P(DtxEndToEnd, BothPeaksAtTheLinesDistances)
+{
+    start(GetParam().plan);
+    SavedSettings.DistanceUnits = GetParam().globalUnits;
+    screen->show();
+    calibrateBoth();
+    EXPECT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, "Connect PIM Std and PIM load to output for Cal.");
+    EXPECT_EQ(boxes[1].text, "Connect Load Std.");
+    EXPECT_TRUE(screen->btn_StartPlot->isVisible());
+
+    const size_t from = mark();
+    screen->btn_Start_Clicked();
+    ASSERT_TRUE(screen->DTP_HaveValidData);
+    ASSERT_TRUE(screen->DTF_HaveValidData);
+    EXPECT_TRUE(screen->btn_ReportPlot->isVisible());
+    EXPECT_FALSE(screen->PIC_RF_On->isVisible());
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+
+    const auto [pimAt, pimLevel] = peak(screen->DTP_DistanceData);
+    EXPECT_NEAR(pimAt, SourceM, 0.5);
+    EXPECT_NEAR(pimLevel, SourceDBm, 0.5);
+    // Return loss: the reflector with the cable loss up to it added back.
+    Vector_Distance rl = screen->DTF_DistanceData;
+    const auto [rlAt, rlLevel] = peak(rl);
+    EXPECT_NEAR(rlAt, ReflectorM, 0.5);
+    EXPECT_NEAR(rlLevel, -ReflectorRL, 0.3);
+
+    // The graph in the shown units.
+    const double scale = GetParam().globalUnits == 2 ? 1.0 : 3.280839895;
+    double minY, minX, maxY, maxX;
+    screen->DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+    EXPECT_NEAR(maxX, SourceM * scale, 0.5 * scale);
+    screen->DistanceGraph->RLossTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+    EXPECT_NEAR(minX, ReflectorM * scale, 0.5 * scale);
+    EXPECT_NEAR(screen->DistanceGraph->XMax, 100.0 * scale, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DtxEndToEnd,
+                         ::testing::Values(EndToEnd{P301, 2}, EndToEnd{P302, 1}, EndToEnd{P308, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.plan.id) + (info.param.globalUnits == 2 ? "m" : "ft");
+                         });
+
+TEST_F(Dtx, PointRequestsInOrder)
+{
+    start(P301);
+    screen->DTP_Calibrated = true;
+    screen->DTF_Active = false;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    const size_t from = mark();
+    screen->btn_Start_Clicked();
+    ASSERT_TRUE(screen->DTP_HaveValidData);
+    const std::vector<std::string> r = sim->requests(from);
+    // Set-up: levels, the fixed tone, on; then per point stepped tone,
+    // receiver, one reading; the first point at 698.0 MHz with the tone at
+    // 2 x 733.0 - 698.0 MHz; 113 readings for 112 steps; off at the end.
+    ASSERT_GE(r.size(), 8u);
+    EXPECT_EQ(r[0], "set:txlevel[1] 43000\n");
+    EXPECT_EQ(r[1], "set:txlevel[2] 43000\n");
+    EXPECT_EQ(r[2], "set:txfreq[2] 733000\n");
+    EXPECT_EQ(r[3], "set:txonoff[1] 1\n");
+    EXPECT_EQ(r[4], "set:txonoff[2] 1\n");
+    EXPECT_EQ(r[5], "set:txfreq[1] 768000\n");
+    EXPECT_EQ(r[6], "set:rxfreq 698000\n");
+    EXPECT_EQ(r[7], "get:rxmagangfwdrev\n");
+    EXPECT_EQ(std::count(r.begin(), r.end(), std::string("get:rxmagangfwdrev\n")), 113);
+    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+}
+
+// How a distance-to-PIM sweep ends: the code, the box, the flags and the
+// transmitter off.
+struct Ending {
+    const char* name;
+    std::function<void(Dtx&, DTX_Form&, HwSim&)> arrange;
+    int code;
+    const char* caption;  // nullptr: no box
+    const char* text;
+};
+
+class DtxEndings : public Dtx, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(DtxEndings, TransmitterOffAndNoData)
+{
+    const Ending& e = GetParam();
+    start(P301);
+    screen->show();
+    screen->DTP_Calibrated = true;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    e.arrange(*this, *screen, *sim);
+    if (e.caption)
+        answerBoxes({nullptr});
+    const size_t from = mark();
+    EXPECT_EQ(screen->DTP_TakeData(&screen->DTP_RawData), e.code);
+    EXPECT_FALSE(screen->RF_On);
+    EXPECT_FALSE(screen->PIC_RF_On->isVisible());
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    if (e.caption) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, e.caption);
+        EXPECT_EQ(boxes[0].text, e.text);
+    } else {
+        EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    EXPECT_FALSE(receiver.VSWR_Alarm);
+}
+
+const Ending kEndings[] = {
+    {"Alarm", [](Dtx&, DTX_Form&, HwSim&) { STATUS_PAsTempShutDown_Alarm = true; }, -1, "PAs Too Hot",
+     "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"},
+    {"PaHot",
+     [](Dtx&, DTX_Form& f, HwSim&) {
+         Gp_IconBar->PATempIcon->HotPowerCheck = true;
+         STATUS_PAsTemp = 55.0;
+         f.DTP_TxPowerLevel = 44.0;
+         // The test point's own power does not decide it.
+         Gp_LastPIMTestPoint->TargetTxPower = 30.0;
+     },
+     -1, nullptr, nullptr},
+    {"Vswr",
+     [](Dtx&, DTX_Form&, HwSim& sim) { ASSERT_EQ(sim.send(R"(sim.scenario {"return_loss_db": 1})"), "OK"); }, -4,
+     "VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"},
+    {"HighPimAtOnePoint",
+     [](Dtx&, DTX_Form&, HwSim& sim) { ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#5 reply OK -50000 0 43000 20000\\n"), "OK"); },
+     -3, "HIGH PIM DETECTED!",
+     "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."},
+    {"FailedReading",
+     [](Dtx&, DTX_Form&, HwSim& sim) { ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 ERROR 5"), "OK"); }, -1,
+     "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!"},
+    {"Cancel",
+     [](Dtx&, DTX_Form&, HwSim&) {
+         QTimer::singleShot(0, [] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible())
+                     box->Cancel();
+         });
+     },
+     -2, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DtxEndings, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
+{
+    start(P301);
+    screen->DTF_Calibrated = true;
+    answerBoxes({nullptr});
+    screen->btn_Start_Clicked();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Need Calibration");
+    EXPECT_EQ(boxes[0].text, "DTP not calibrated. Please calibrate.");
+
+    // A remote sweep holds the slot: local sweeps are refused.
+    ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Remote));
+    screen->DTP_Calibrated = true;
+    const size_t from = mark();
+    answerBoxes({nullptr});
+    screen->btn_Start_Clicked();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Busy");
+    EXPECT_EQ(boxes[1].text, "A remote sweep is running.");
+    DTX_ReleaseSweep();
+
+    // No plan: never calibrated, the generator never on.
+    screen->DTP_NumberOfSteps = 0;
+    screen->DTP_CalRequested = true;
+    screen->DTF_CalRequested = false;
+    answerBoxes({nullptr});
+    EXPECT_NE(screen->Calibrate(), 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, "No sweep plan for this model.");
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_EQ(lastOnOff(from, 1), "");
+}
+
+TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
+{
+    start(P301);
+    calibrateBoth();
+    screen->Graph_EndDistance = 80.0;
+    screen->CablePartNumber = "LDF4-50A";
+    screen->CableRelVolocity = 0.85;
+    screen->DisplayAntenna = true;
+    screen->DTP_TxPowerLevel = 40.0;
+    const std::string file = "/pim/setups/a.state";
+    root.write(file, "");
+    ASSERT_EQ(INI_OpenWriteFile(file.c_str()), 0);
+    INI_WriteSection("GLOBAL");
+    INI_WriteKeyValueInt("Rev", 302);
+    screen->SaveSetUpData();
+    INI_CloseWriteFile();
+    const std::string saved = root.read(file);
+    EXPECT_NE(saved.find("[DTXTest]\nGraph_StartDistance = 0.000000\nGraph_EndDistance = 80.000000\n"), std::string::npos);
+    EXPECT_NE(saved.find("[DTP_CalData]\nNumberOfPoints = 112\n0_Freq = 0.000000\n"), std::string::npos);
+    EXPECT_NE(saved.find("[DTF_CalData]\nNumberOfPoints = 121\n"), std::string::npos);
+
+    auto load = [&](const std::string& text) {
+        root.write(file, text);
+        screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
+        screen->DTP_NumberOfSteps = P301.dtpSteps;
+        screen->DTF_NumberOfPoints = P301.dtfPoints;
+        EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
+        screen->LoadSetUpData();
+        INI_CloseReadFile();
+    };
+    load(saved);
+    EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 80.0);
+    EXPECT_EQ(screen->CablePartNumber, "LDF4-50A");
+    EXPECT_TRUE(screen->DisplayAntenna);
+    EXPECT_TRUE(screen->DTP_Calibrated);
+    EXPECT_TRUE(screen->DTF_Calibrated);
+    EXPECT_TRUE(screen->CalLoadedFromFile);
+    // The saved-calibration warning once, at the next show.
+    boxes.clear();
+    answerBoxes({nullptr});
+    screen->show();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Saved Cal");
+    screen->btn_Exit_Clicked();
+    screen->show();
+    EXPECT_EQ(boxes.size(), 1u);
+    screen->btn_Exit_Clicked();
+
+    auto replace = [](std::string s, const std::string& from, const std::string& to) {
+        const size_t at = s.find(from);
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    // Revision 301: settings, no calibration.
+    load(replace(saved, "Rev = 302", "Rev = 301"));
+    EXPECT_DOUBLE_EQ(screen->CableRelVolocity, 0.85);
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_FALSE(screen->DTF_Calibrated);
+    // Another plan, a value that is not a number, out-of-range settings.
+    load(replace(replace(saved, "NumberOfPoints = 121", "NumberOfPoints = 120"), "CableRelVolocity = 0.850000",
+                 "CableRelVolocity = 1.700000"));
+    EXPECT_TRUE(screen->DTP_Calibrated);
+    EXPECT_FALSE(screen->DTF_Calibrated);
+    EXPECT_EQ(screen->DTF_NumberOfPoints, P301.dtfPoints);
+    EXPECT_DOUBLE_EQ(screen->CableRelVolocity, 0.88);
+    load(replace(replace(saved, "0_RE = ", "0_RE = x"), "DTP_TxPowerLevel = 40.000000", "DTP_TxPowerLevel = nan"));
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_DOUBLE_EQ(screen->DTP_TxPowerLevel, 43.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dtx, AxisDialogsChangeUnitsAndLimits)
+{
+    start(P301);
+    root.write("/pim/setups/global.settings", "");
+    screen->show();
+    // The distance axis: feet chosen, the global units saved as feet.
+    answerModal("frm_DTX_Config_X_Scale", [](QWidget* d) {
+        d->findChild<QRadioButton*>("rbtn_Units_Feet")->setChecked(true);
+        clickButton(d, "btn_OK");
+    });
+    emit screen->DistanceGraph->ConfigXAxis();
+    EXPECT_EQ(screen->Distance_Units, 2);
+    EXPECT_EQ(SavedSettings.DistanceUnits, 1);
+    EXPECT_NE(root.read("/pim/setups/global.settings").find("DistanceUnits = 1"), std::string::npos);
+    EXPECT_NEAR(screen->DistanceGraph->XMax, 328.0839895, 1e-6);
+
+    // The PIM axis: dBc chosen; the PIM scale follows the rounded power.
+    answerModal("ConfigPimSCale", [](QWidget* d) {
+        d->findChild<QRadioButton*>("rbtn_dBc")->setChecked(true);
+        clickButton(d, "btn_OK");
+    });
+    emit screen->DistanceGraph->ConfigPIMAxis();
+    EXPECT_EQ(Gp_LastPIMTestPoint->Units, 0);
+    EXPECT_DOUBLE_EQ(screen->DistanceGraph->Y1Min, -183.0);
+    EXPECT_DOUBLE_EQ(screen->DistanceGraph->Y1Max, -103.0);
+}
+
+}  // namespace
