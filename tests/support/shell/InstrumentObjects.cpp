@@ -17,17 +17,21 @@
 
 InstrumentObjects::InstrumentObjects()
     : hardware(new Hardware), generator(new Generator), receiver(new Receiver), vswr(new VSWR),
-      testPoint(new PimTestPoint), sweep(new PIMSweep2_Form(nullptr, "PIM Sweep")),
-      dasTx(new DAS_Tx_Form(nullptr, "DAS Tx")), dasRx(new DAS_Rx_Form(nullptr, "DAS Rx")),
-      dtx(new DTX_Form(nullptr, "DTX")), cableLoss(new CLoss_Form(nullptr, "CLoss")),
-      oldDtp(new PIMvsDistance_Form(nullptr, "PIM vs Distance")),
-      oldDtf(new RLossVsDistance_Form(nullptr, "RLoss vs Distance"))
+      testPoint(new PimTestPoint)
 {
+    // The devices first: the screens reach them from their constructors.
     Gp_Hardware = hardware.get();
     Gp_Generator = generator.get();
     Gp_Receiver = receiver.get();
     Gp_VSWR = vswr.get();
     Gp_LastPIMTestPoint = testPoint.get();
+    sweep.reset(new PIMSweep2_Form(nullptr, "PIM Sweep"));
+    dasTx.reset(new DAS_Tx_Form(nullptr, "DAS Tx"));
+    dasRx.reset(new DAS_Rx_Form(nullptr, "DAS Rx"));
+    dtx.reset(new DTX_Form(nullptr, "DTX"));
+    cableLoss.reset(new CLoss_Form(nullptr, "CLoss"));
+    oldDtp.reset(new PIMvsDistance_Form(nullptr, "PIM vs Distance"));
+    oldDtf.reset(new RLossVsDistance_Form(nullptr, "RLoss vs Distance"));
     Gp_PIMSweep2_Form = sweep.get();
     Gp_DAS_Tx_Form = dasTx.get();
     Gp_DAS_Rx_Form = dasRx.get();
