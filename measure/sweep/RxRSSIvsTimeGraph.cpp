@@ -202,16 +202,8 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
     const int E = rowOf(RssiTrace->Limit2);
 
     // The strip in fixed colours, whatever the scheme.
-    const int stripWidth = grid.left() - 30;
-    if (stripWidth > 0) {
-        auto band = [&](int top, int bottom, const QColor& c) {
-            if (bottom >= top)
-                p->fillRect(30, top, stripWidth, bottom - top + 1, c);
-        };
-        band(grid.top() - 10, D, QColor(255, 0, 0));
-        band(D + 1, E, QColor(255, 255, 0));
-        band(E + 1, grid.bottom() + 10, QColor(0, 255, 0));
-    }
+    dgraph::paintGradeStrip(p, grid.left(), grid.top(), grid.bottom(), D, E, QColor(255, 0, 0),
+                            QColor(255, 255, 0), QColor(0, 255, 0));
 
     const QImage picture(QString::fromStdString(platform::devicePath("/pim/img/RSSI_dBm_1.bmp")));
     if (!picture.isNull())
@@ -219,12 +211,8 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
 
     DGraph::DrawGrid(p);
 
-    auto limitLine = [&](int y, const QColor& c) {
-        p->setPen(QPen(c, 1, Qt::DashLine));
-        p->drawLine(grid.left() - 3, y, plot.right() - 2, y);
-    };
-    limitLine(D, QColor(255, 0, 0));
-    limitLine(E, QColor(255, 255, 0));
+    dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, D, QColor(255, 0, 0), 1);
+    dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, E, QColor(255, 255, 0), 1);
 
     if (RssiTrace->count() > 1) {
         refreshBlocks();
