@@ -19,6 +19,7 @@
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
 #include "reportui/ReportManeger_Form.h"
+#include "reportui/ReportUi.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -48,11 +49,6 @@ bool above(double a, double b)
 bool below(double a, double b)
 {
     return DMATH_DoubleCompareS(a, b, 3) == 1;
-}
-
-void copyText(char* dest, size_t size, const std::string& text)
-{
-    snprintf(dest, size, "%s", text.c_str());
 }
 
 }  // namespace
@@ -394,8 +390,8 @@ void FreqSweep_Form::RecoredReading()
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         _RSSIvsFreq_ record{};
-        copyText(record.TestPoint, sizeof record.TestPoint, label);
-        copyText(record.Comment, sizeof record.Comment, comment);
+        RPT_CopyField(record.TestPoint, sizeof record.TestPoint, QString::fromStdString(label));
+        RPT_CopyField(record.Comment, sizeof record.Comment, QString::fromStdString(comment));
         SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", record.GraphFileName);
         record.FStart = F1;
         record.FEnd = lastEdge();

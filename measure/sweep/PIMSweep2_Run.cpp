@@ -18,6 +18,7 @@
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
+#include "reportui/ReportUi.h"
 #include "reportui/SectorInfo_Form.h"
 #include "reportui/SiteInfo.h"
 #include "toolkit/CalInProgress_Form.h"
@@ -486,8 +487,8 @@ void PIMSweep2_Form::RecoredReading()
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         _PIMvsFreq_ rec{};
-        std::snprintf(rec.TestPoint, sizeof rec.TestPoint, "%s", label.c_str());
-        std::snprintf(rec.Comment, sizeof rec.Comment, "%s", comment.c_str());
+        RPT_CopyField(rec.TestPoint, sizeof rec.TestPoint, QString::fromStdString(label));
+        RPT_CopyField(rec.Comment, sizeof rec.Comment, QString::fromStdString(comment));
         rc = SQLREP_QT_Interface::SQLREP_QT_SaveGraph(SweepGraph, "/pim/reports/temp/", rec.GraphFileName);
         rec.PIMMax = tp->Units == 0 ? PeakLevel + tp->TargetTxPower : PeakLevel;
         rec.PIMMaxFrx = PeakIMFreq;
