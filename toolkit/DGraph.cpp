@@ -5,6 +5,7 @@
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/FormTools.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
@@ -185,6 +186,22 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
     DrawMarkerValue(&p);
     DrawMarkers(&p);
     return 0;
+}
+
+const QImage* DGraph::AxisPicture(const char* file)
+{
+    if (!file)
+        return nullptr;
+    const QString path = QString::fromStdString(platform::devicePath(file));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return nullptr;
+    Picture& picture = pictures_[path];
+    if (picture.modified.isNull() || info.lastModified() != picture.modified) {
+        picture.image = QImage(path);
+        picture.modified = info.lastModified();
+    }
+    return picture.image.isNull() ? nullptr : &picture.image;
 }
 
 void DGraph::noteSize()

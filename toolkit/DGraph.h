@@ -17,6 +17,8 @@
 #include "toolkit/DTrace.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QHash>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -191,6 +193,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // An axis picture of the device file, read again only when the file
+    // changes (screens repaint after every reading); null when the file is
+    // missing or no picture. Called while rendering, under the lock.
+    const QImage* AxisPicture(const char* file);
+
 private:
     // X at a grid column and the grid row of y for an axis range, with no
     // range test.
@@ -210,4 +217,10 @@ private:
     bool inPaintEvent_ = false;
     bool readoutOverlay_ = false;  // DrawMarkerValue without a painter
     bool markerOverlay_ = false;   // DrawMarkers without a painter
+
+    struct Picture {
+        QImage image;
+        QDateTime modified;
+    };
+    QHash<QString, Picture> pictures_;  // by host path
 };

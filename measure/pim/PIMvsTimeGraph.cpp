@@ -3,7 +3,6 @@
 #include "core/Global.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
-#include "platform/DevicePath.h"
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
@@ -102,9 +101,8 @@ void PIMvsTimeGraph::ConfigY2Scale() {}
 
 void PIMvsTimeGraph::drawPicture(QPainter* p, const char* file, int x)
 {
-    const QImage img(QString::fromStdString(platform::devicePath(file)));
-    if (!img.isNull())
-        p->drawImage(x, (height() - img.height()) / 2, img);
+    if (const QImage* img = AxisPicture(file))
+        p->drawImage(x, (height() - img->height()) / 2, *img);
 }
 
 int PIMvsTimeGraph::DrawGrid(QPainter* p)

@@ -1,7 +1,6 @@
 #include "measure/sweep/FreqSweepGraph.h"
 
 #include "core/Global.h"
-#include "platform/DevicePath.h"
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
@@ -117,11 +116,8 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
                             Band1Trace->PassColor);
 
     // 4. Axis picture, left edge at x 8, centred vertically.
-    if (const char* file = axisPicture(ColorSchemeId, DisplayUnits)) {
-        const QImage img(QString::fromStdString(platform::devicePath(file)));
-        if (!img.isNull())
-            p->drawImage(8, (h - img.height()) / 2, img);
-    }
+    if (const QImage* img = AxisPicture(axisPicture(ColorSchemeId, DisplayUnits)))
+        p->drawImage(8, (h - img->height()) / 2, *img);
 
     // 5. Grid, scale numbers and titles.
     DGraph::DrawGrid(p);

@@ -1,11 +1,9 @@
 #include "measure/sweep/PIMSweepGraph.h"
 
 #include "core/Global.h"
-#include "platform/DevicePath.h"
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -117,23 +115,6 @@ void PIMSweepGraph::PreDraw()
     }
 }
 
-const QImage* PIMSweepGraph::axisPicture(const char* file)
-{
-    if (!file)
-        return nullptr;
-    // Read again only when the file changed: the run repaints after every point.
-    const QString path = QString::fromStdString(platform::devicePath(file));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return nullptr;
-    if (path != picturePath_ || info.lastModified() != pictureTime_) {
-        picture_ = QImage(path);
-        picturePath_ = path;
-        pictureTime_ = info.lastModified();
-    }
-    return picture_.isNull() ? nullptr : &picture_;
-}
-
 int PIMSweepGraph::DrawGrid(QPainter* p)
 {
     const QRect plot = PlotArea;
@@ -169,7 +150,7 @@ int PIMSweepGraph::DrawGrid(QPainter* p)
     else if (DisplayUnits == 1)
         picture = ColorSchemeId == 1 ? "/pim/img/PIM_dBm_NL_1.bmp"
                   : ColorSchemeId == 2 ? "/pim/img/PIM_dBm_NL_2.bmp" : nullptr;
-    if (const QImage* img = axisPicture(picture))
+    if (const QImage* img = AxisPicture(picture))
         p->drawImage(8, (height() - img->height()) / 2, *img);
 
     DGraph::DrawGrid(p);

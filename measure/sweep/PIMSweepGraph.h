@@ -8,7 +8,6 @@
 
 #include "toolkit/DGraph.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -55,8 +54,4 @@ signals:
 
 private:
     // The axis picture of a device path, null when there is none.
-    const QImage* axisPicture(const char* file);
-    QImage picture_;
-    QString picturePath_;
-    QDateTime pictureTime_;
 };

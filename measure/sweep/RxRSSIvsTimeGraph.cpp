@@ -1,7 +1,6 @@
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
 
 #include "core/Global.h"
-#include "platform/DevicePath.h"
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/DRangeTrace.h"
 
@@ -205,9 +204,8 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
     dgraph::paintGradeStrip(p, grid.left(), grid.top(), grid.bottom(), D, E, QColor(255, 0, 0),
                             QColor(255, 255, 0), QColor(0, 255, 0));
 
-    const QImage picture(QString::fromStdString(platform::devicePath("/pim/img/RSSI_dBm_1.bmp")));
-    if (!picture.isNull())
-        p->drawImage(8, (height() - picture.height()) / 2, picture);
+    if (const QImage* picture = AxisPicture("/pim/img/RSSI_dBm_1.bmp"))
+        p->drawImage(8, (height() - picture->height()) / 2, *picture);
 
     DGraph::DrawGrid(p);
 
