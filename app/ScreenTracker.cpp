@@ -1,6 +1,9 @@
 #include "app/ScreenTracker.h"
 
 #include "core/ActiveWindow.h"
+#include "measure/distance/DTX_Form.h"
+#include "measure/pim/PIMvsTime_Form.h"
+#include "shell/MainMenu.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,7 +44,8 @@ bool APP_TrackedScreen(const QObject* object)
     if (!w->isWindow() || qobject_cast<const QDialog*>(w))
         return false;
     // These report their own kind.
-    if (w->inherits("MainMenu") || w->inherits("PIMvsTime_Form") || w->inherits("DTX_Form"))
+    if (qobject_cast<const MainMenu*>(w) || qobject_cast<const PIMvsTime_Form*>(w) ||
+        qobject_cast<const DTX_Form*>(w))
         return false;
     return w->width() >= kScreenWidth && w->height() >= kScreenHeight;
 }

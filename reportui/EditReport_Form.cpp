@@ -72,7 +72,7 @@ int EditReport_Form::LoadAndDisplyTest()
     return rc;
 }
 
-void EditReport_Form::GenerateDisplayString(SQLEDIT_TestData* item) { item->DisplayText = SQLEDIT_DisplayText(*item); }
+void EditReport_Form::GenerateDisplayString(SQLEDIT_TestData* item) { DataList.GenerateDisplayInfo(item); }
 
 void EditReport_Form::DisplyTestList()
 {

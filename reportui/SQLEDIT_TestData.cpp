@@ -20,18 +20,26 @@ QString text(const char (&field)[N])
     return QString::fromUtf8(field, int(strnlen(field, N)));
 }
 
-// The item of a test row of one of the four single-test kinds.
+// The item of a test or reading row: its hidden flag, time, label and comment.
 template <typename Rec>
-SQLEDIT_TestData testItem(const char* type, int id, const Rec& r)
+SQLEDIT_TestData rowItem(const char* type, int level, int id, const Rec& r)
 {
     SQLEDIT_TestData item;
     item.ItemType = type;
-    item.Level = 2;
+    item.Level = level;
     item.ID = id;
     item.Deleted = r.Deleted;
     item.TimeText = text(r.Time);
     item.Label = text(r.TestPoint);
     item.Comment = text(r.Comment);
+    return item;
+}
+
+// The item of a test row of one of the four single-test kinds.
+template <typename Rec>
+SQLEDIT_TestData testItem(const char* type, int id, const Rec& r)
+{
+    SQLEDIT_TestData item = rowItem(type, 2, id, r);
     item.SectorID = r.SectorID;
     return item;
 }
@@ -237,14 +245,7 @@ int SQLEDIT_TestDataList::loadSetup(const char* testType, int setupID, bool vsTi
             rc = rcPoint != 0 ? rcPoint : -1;
             continue;
         }
-        SQLEDIT_TestData reading;
-        reading.ItemType = vsTime ? "PIM_RLossVsTimePoint" : "PIM_RLoss_Point";
-        reading.Level = 3;
-        reading.ID = id;
-        reading.Deleted = point.Deleted;
-        reading.TimeText = text(point.Time);
-        reading.Label = text(point.TestPoint);
-        reading.Comment = text(point.Comment);
+        SQLEDIT_TestData reading = rowItem(vsTime ? "PIM_RLossVsTimePoint" : "PIM_RLoss_Point", 3, id, point);
         reading.DisplayGraph = vsTime ? point.DisplayGraph : 0;
         Items.push_back(reading);
     }
