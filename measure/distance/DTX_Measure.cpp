@@ -15,6 +15,7 @@
 #include "instrument/IconBar.h"
 #include "instrument/PowerIcons.h"
 #include "measure/distance/FreqToTime_V3.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
@@ -29,9 +30,6 @@
 namespace {
 
 constexpr double kC = 299792458.0;
-
-const char* const kNoAnswer = "No answer from the hardware server.\nMeasurement Aborted!";
-const char* const kNoPlan = "No sweep plan for this model.";
 
 // The progress box of one sweep: no parent, modal, Cancel only raises the flag.
 std::unique_ptr<MessageWithCancelButton_Form> progressBox(const char* message, int max)
@@ -184,7 +182,9 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
     for (int i = 0; i <= N; ++i) {
         switch (dtpTransmitCheck()) {
         case 1:
-            return end(-1, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
+            end(-1, nullptr, nullptr);
+            REFL_ShowTooHot();
+            return -1;
         case 2:
             return end(-1, nullptr, nullptr);
         case 3:
@@ -204,8 +204,11 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
         box->SetProgressState(i + 1);
         letEventsRun();
         double mag = 0.0, rad = 0.0, dBm = 0.0;
-        if (dtpReadPoint(i, &mag, &rad, &dBm) != 0)
-            return end(-1, "Hardware Error", kNoAnswer);
+        if (dtpReadPoint(i, &mag, &rad, &dBm) != 0) {
+            end(-1, nullptr, nullptr);
+            REFL_ShowHardwareError();
+            return -1;
+        }
         if (dBm > -60.0)
             return end(-3, "HIGH PIM DETECTED!",
                        "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
@@ -220,13 +223,11 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
 
 int DTX_Form::dtpCalibrationRefused()
 {
-    if (!dtpPlanned()) {
-        warn("Need Calibration", kNoPlan);
+    if (!REFL_CheckPlan(dtpPlanned()))
         return -1;
-    }
     switch (dtpTransmitCheck()) {
     case 1:
-        warn("PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
+        REFL_ShowTooHot();
         return -1;
     case 2:
         warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
@@ -325,10 +326,8 @@ int DTX_Form::DTP_ProcessData()
 
 int DTX_Form::DTP_GetNewReadingAndProcess()
 {
-    if (!dtpPlanned()) {
-        warn("Need Calibration", kNoPlan);
+    if (!REFL_CheckPlan(dtpPlanned()))
         return -1;
-    }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
@@ -395,7 +394,7 @@ int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, 
             stopTransmit();
             if (box)
                 box->hide();
-            warn("Hardware Error", kNoAnswer);
+            REFL_ShowHardwareError();
             return -6;
         }
         letEventsRun();
@@ -428,10 +427,8 @@ void DTX_Form::dtfComputeTerms()
 int DTX_Form::DTF_Calibrate()
 {
     std::printf("int DTX_Form::DTF_Calibrate()\n");
-    if (!dtfPlanned()) {
-        warn("Need Calibration", kNoPlan);
+    if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
-    }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
@@ -473,10 +470,8 @@ void DTX_Form::dtfCorrect(const float in[][2])
 
 int DTX_Form::DTF_GetNewReadingAndProcess()
 {
-    if (!dtfPlanned()) {
-        warn("Need Calibration", kNoPlan);
+    if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
-    }
     letEventsRun();
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());

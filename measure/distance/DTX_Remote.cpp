@@ -16,6 +16,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Status.h"
 #include "measure/distance/DTX_Graph.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "platform/DevicePath.h"
 
 #include <QCoreApplication>
@@ -185,10 +186,8 @@ int DTX_Form::dtfScpiStandard(int which)
         DTF_Calibrated = false;
         return -1;
     };
-    if (!dtfPlanned()) {
-        warn("Need Calibration", "No sweep plan for this model.");
+    if (!REFL_CheckPlan(dtfPlanned()))
         return fail();
-    }
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
