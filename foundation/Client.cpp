@@ -24,6 +24,12 @@ std::mutex& CLIENT_Lock()
     return lock;
 }
 
+std::recursive_mutex& CLIENT_HardwareLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 int CLIENT_Initialize() { return 0; }
 int CLIENT_Close() { return 0; }
 

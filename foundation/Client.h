@@ -113,3 +113,10 @@ long CLIENT_Thousandths(double value);
 // the words needed are copied out of the store (every CLIENT_ call does so
 // itself; code that runs its own CLIENT_TxRx and parses must take it too).
 std::mutex& CLIENT_Lock();
+
+// The hardware lock: a measurement point's requests (set the tones and the
+// receiver, then read) are made under it, so that no other thread's request
+// falls between setting a frequency and reading it. Taken by measurement
+// steps and by remote handlers that change the hardware's state; never held
+// by the GUI thread while it waits, and never taken inside GLOBAL_AppLock.
+std::recursive_mutex& CLIENT_HardwareLock();

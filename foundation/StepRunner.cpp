@@ -1,0 +1,67 @@
+#include "foundation/StepRunner.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+
+StepRunner::StepRunner(QObject* parent, Delivery delivery) : QObject(parent), delivery_(delivery) {}
+
+StepRunner::~StepRunner()
+{
+    Stop();
+    join();
+}
+
+bool StepRunner::Start(Step step, std::function<void()> onFinished)
+{
+    if (running_.load())
+        return false;
+    join();  // a finished worker not yet joined
+    stop_ = false;
+    running_ = true;
+    worker_ = std::thread([this, step = std::move(step), onFinished = std::move(onFinished)]() {
+        while (!stop_.load() && step()) {
+        }
+        running_ = false;
+        if (onFinished)
+            Post(onFinished);
+    });
+    return true;
+}
+
+void StepRunner::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(pauseLock_);
+        stop_ = true;
+    }
+    pauseWake_.notify_all();
+}
+
+void StepRunner::Wait()
+{
+    join();
+}
+
+void StepRunner::join()
+{
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+        worker_.join();
+}
+
+void StepRunner::Post(std::function<void()> fn)
+{
+    if (delivery_ == Delivery::Direct) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+bool StepRunner::Pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(pauseLock_);
+    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
+    return !stop_.load();
+}

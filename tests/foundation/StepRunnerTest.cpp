@@ -1,0 +1,92 @@
+// The worker that runs a measurement step by step: a run ends when its steps
+// do or at the next step after Stop, a pause ends early on Stop, and events
+// reach the owner's thread in order with Finished last.
+#include "foundation/StepRunner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+TEST(StepRunner, RunsUntilTheStepsEndOrStop)
+{
+    struct Case { int steps; int stopAfter; int expected; };
+    const Case cases[] = {{5, -1, 5}, {100000, 3, 3}, {0, -1, 0}};
+    for (const Case& c : cases) {
+        StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+        int taken = 0;
+        bool finished = false;
+        ASSERT_TRUE(runner.Start(
+            [&]() {
+                if (taken >= c.steps)
+                    return false;
+                ++taken;
+                if (taken == c.stopAfter)
+                    runner.Stop();
+                return true;
+            },
+            [&]() { finished = true; }));
+        runner.Wait();
+        EXPECT_EQ(taken, c.expected) << c.steps << " " << c.stopAfter;
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(runner.Running());
+    }
+}
+
+TEST(StepRunner, StopWakesAPauseAndASecondStartWaitsForTheFirst)
+{
+    StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+    std::atomic<bool> paused{false};
+    bool pauseResult = true;
+    ASSERT_TRUE(runner.Start([&]() {
+        paused = true;
+        pauseResult = runner.Pause(60000);
+        return false;
+    }));
+    EXPECT_FALSE(runner.Start([] { return false; }));
+    while (!paused)
+        std::this_thread::yield();
+    QElapsedTimer clock;
+    clock.start();
+    runner.Stop();
+    runner.Wait();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(pauseResult);
+    // The runner can be started again once the worker has ended.
+    int again = 0;
+    ASSERT_TRUE(runner.Start([&]() { return ++again < 2; }));
+    runner.Wait();
+    EXPECT_EQ(again, 2);
+}
+
+TEST(StepRunner, QueuedEventsRunOnTheOwnersThreadInOrder)
+{
+    StepRunner runner;
+    std::vector<int> seen;
+    bool onOwner = true;
+    const auto owner = std::this_thread::get_id();
+    int step = 0;
+    QEventLoop loop;
+    ASSERT_TRUE(runner.Start(
+        [&]() {
+            const int n = ++step;
+            runner.Post([&, n]() {
+                onOwner = onOwner && std::this_thread::get_id() == owner;
+                seen.push_back(n);
+            });
+            return n < 4;
+        },
+        [&]() {
+            seen.push_back(-1);
+            loop.quit();
+        }));
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(onOwner);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, -1}));
+}
