@@ -1,11 +1,13 @@
-# kivaro_library(name dir [DEPS lib...]): a static library of every source
-# below dir, linking only the libraries named under DEPS (those below it in
-# the stack; see the top CMakeLists.txt). Sources are globbed so that adding a
+# kivaro_library(name dir [DEPS lib...] [LINKS target...]): a static library
+# of every source below dir, linking only the libraries named under DEPS
+# (those below it in the stack; see the top CMakeLists.txt) and the outside
+# libraries named under LINKS (Qt modules, SQLite, ...), which reach the
+# libraries above it too. Sources are globbed so that adding a
 # module needs no edit here. Folders of a library nested in another's folder
 # (measure/pim inside measure) are separate libraries: their sources are not
 # globbed into the enclosing one.
 function(kivaro_library name dir)
-  cmake_parse_arguments(KL "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(KL "" "" "DEPS;EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h
        ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
@@ -18,6 +20,5 @@ function(kivaro_library name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${KL_DEPS} Qt6::Widgets Qt6::Gui Qt6::Core
-                        SQLite::SQLite3 PNG::PNG PkgConfig::JANSSON PkgConfig::FFTW3F Threads::Threads)
+  target_link_libraries(${name} PUBLIC ${KL_DEPS} ${KL_LINKS})
 endfunction()
