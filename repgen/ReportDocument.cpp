@@ -1,5 +1,6 @@
 #include "repgen/ReportDocument.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -167,8 +168,20 @@ RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
 
 namespace {
 
+// An output name that is a symbolic link is refused: writing it would change
+// the link's target, a file elsewhere.
+bool isLink(const QString& path, QString* error)
+{
+    if (!QFileInfo(path).isSymLink())
+        return false;
+    *error = path + ": is a symbolic link";
+    return true;
+}
+
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
+    if (isLink(path, error))
+        return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         *error = path + ": " + f.errorString();
@@ -182,6 +195,8 @@ bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
 bool RG_WritePdf(const QString& html, const QList<QPair<QString, QByteArray>>& pictures, const QString& hostPath,
                  QString* error)
 {
+    if (isLink(hostPath, error))
+        return false;
     QTextDocument text;
     for (const auto& p : pictures) {
         QImage image;

@@ -8,7 +8,9 @@
 #include "platform/Process.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -216,4 +218,53 @@ TEST_F(RepGen, PdfRepConvertsANativeReport)
     EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", "/pim/none.native", out}), 1);
     EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", in}), 2);
     EXPECT_FALSE(root.exists(out));
+}
+
+// An output name that is a symbolic link is refused: the link's target, a
+// file elsewhere, keeps its bytes, and so does the link.
+TEST_F(RepGen, NeverWritesThroughALinkOfAnOutputName)
+{
+    root.write("/elsewhere/victim.txt", "precious");
+    const std::string target = root.host("/elsewhere/victim.txt");
+    fs::create_directories(root.host("/udisk/out"));
+    for (const char* link : {"lnk.html", "lnk.pdf"}) {
+        SCOPED_TRACE(link);
+        for (const auto& e : fs::directory_iterator(root.host("/udisk/out")))
+            fs::remove(e.path());
+        fs::create_symlink(target, root.host(std::string("/udisk/out/") + link));
+        EXPECT_EQ(runRepGen({kActive, "/udisk/out/", "lnk", "-HR", "-P"}), 1);
+        EXPECT_EQ(root.read("/elsewhere/victim.txt"), "precious");
+        EXPECT_TRUE(fs::is_symlink(root.host(std::string("/udisk/out/") + link)));
+    }
+    const std::string out = "/pim/reports/AutoSave/x.pdf";
+    root.write("/pim/reports/AutoSave/x.native", "#SiteInfo\n  Site=S\n#END\n\n");
+    fs::create_symlink(target, root.host(out));
+    EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", "/pim/reports/AutoSave/x.native", out}), 1);
+    EXPECT_EQ(root.read("/elsewhere/victim.txt"), "precious");
+}
+
+// The generator's time grows with the text it writes, no faster: long site
+// and sector texts four times as long take far less than sixteen times as long.
+TEST_F(RepGen, TimeGrowsNoFasterThanTheText)
+{
+    EnterSite("Site");
+    for (int i = 0; i < 20; ++i)
+        AddSector(("S" + std::to_string(i)).c_str());
+    auto timeWith = [&](int chars) {
+        // Words with characters that need escaping, as long texts hold them.
+        const std::string text = "replace(hex(zeroblob(" + std::to_string(chars / 8) + ")), '00', 'ab <&> c ')";
+        {
+            Look look(host());
+            look.exec("UPDATE SiteRepInfo SET Company = " + text + ", Site = " + text);
+            look.exec("UPDATE Sectors SET Sector = " + text + ", Feeder = " + text);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(runRepGen({kActive, kOut, "long", "-HR", "-P"}), 0);
+        return double(clock.elapsed());
+    };
+    const double small = timeWith(2500);
+    const double large = timeWith(10000);
+    EXPECT_GT(root.read(kOut + "long.html").size(), 4u * 100000u);
+    EXPECT_LT(large, 8.0 * std::max(small, 200.0)) << small << " ms, then " << large << " ms";
 }
