@@ -243,28 +243,25 @@ TEST_F(RepGen, NeverWritesThroughALinkOfAnOutputName)
     EXPECT_EQ(root.read("/elsewhere/victim.txt"), "precious");
 }
 
-// The generator's time grows with the text it writes, no faster: long site
-// and sector texts four times as long take far less than sixteen times as long.
-TEST_F(RepGen, TimeGrowsNoFasterThanTheText)
+// What the generator writes, and so its time, grows with the text of the
+// report, no faster: a company text four times as long gives a PDF about
+// four times as large (drawn whole on every page it reached, it grew with
+// the square of the text).
+TEST_F(RepGen, OutputGrowsNoFasterThanTheText)
 {
     EnterSite("Site");
-    for (int i = 0; i < 20; ++i)
-        AddSector(("S" + std::to_string(i)).c_str());
-    auto timeWith = [&](int chars) {
+    AddSector("North");
+    auto pdfWith = [&](int chars) {
         // Words with characters that need escaping, as long texts hold them.
-        const std::string text = "replace(hex(zeroblob(" + std::to_string(chars / 8) + ")), '00', 'ab <&> c ')";
-        {
-            Look look(host());
-            look.exec("UPDATE SiteRepInfo SET Company = " + text + ", Site = " + text);
-            look.exec("UPDATE Sectors SET Sector = " + text + ", Feeder = " + text);
-        }
-        QElapsedTimer clock;
-        clock.start();
+        const std::string text = "replace(hex(zeroblob(" + std::to_string(chars / 10) + ")), '00', 'ab <&> c ')";
+        Look(host()).exec("UPDATE SiteRepInfo SET Company = " + text);
         EXPECT_EQ(runRepGen({kActive, kOut, "long", "-HR", "-P"}), 0);
-        return double(clock.elapsed());
+        // The HTML holds the whole text in its row.
+        EXPECT_NE(root.read(kOut + "long.html").find("<td>ab &lt;&amp;&gt; c ab"), std::string::npos);
+        return double(root.read(kOut + "long.pdf").size());
     };
-    const double small = timeWith(2500);
-    const double large = timeWith(10000);
-    EXPECT_GT(root.read(kOut + "long.html").size(), 4u * 100000u);
-    EXPECT_LT(large, 8.0 * std::max(small, 200.0)) << small << " ms, then " << large << " ms";
+    const double small = pdfWith(150000);
+    const double large = pdfWith(600000);
+    EXPECT_GT(large, 2.0 * small);
+    EXPECT_LT(large, 6.0 * small) << small << " bytes, then " << large;
 }
