@@ -58,7 +58,7 @@ bool isWritableName(std::string_view name);
 // A value that holds both quote characters and only has outer blanks is
 // written bare (the reader drops outer blanks either way).
 // An empty value gives the key and the separator alone (read back as a
-// missing key, which the readers of texts take for the empty text).
+// missing key, which the sectioned files' readers take for the empty text).
 // False when the entry would not read back whole: a key that is not isWritableName, longer than kLineChars, a line feed inside, or a
 // value holding both quote characters that would read back cut or changed when bare.
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line);

@@ -410,7 +410,7 @@ TEST_F(SettingsFiles, EntryThatWouldNotReadBackWholeIsRefused)
     EXPECT_EQ(DKV_CloseWriteFile(), 0);
     EXPECT_EQ(root.read("/etc/kv"), "K=" + std::string(197, 'v') + "\n");
     const std::pair<std::string, std::string> refused[] = {
-        {"K", std::string(198, 'v')}, {"MAC", "x\nIP=1.2.3.4"}, {"IP=", "v"}, {"", "v"}};
+        {"K", std::string(198, 'v')}, {"MAC", "x\nIP=1.2.3.4"}, {"K", ""}, {"IP=", "v"}, {"", "v"}};
     for (const auto& [key, value] : refused) {
         ASSERT_EQ(DKV_OpenWriteFile("/etc/kv"), 0);
         EXPECT_EQ(DKV_WriteKeyValue("IP", "1.2.3.4"), 0);
@@ -418,12 +418,6 @@ TEST_F(SettingsFiles, EntryThatWouldNotReadBackWholeIsRefused)
         EXPECT_EQ(DKV_CloseWriteFile(), -1);
         EXPECT_EQ(root.read("/etc/kv"), "K=" + std::string(197, 'v') + "\n");
     }
-
-    ASSERT_EQ(DKV_OpenWriteFile("/etc/kv"), 0);
-    EXPECT_EQ(DKV_WriteKeyValue("DNS", ""), 0);
-    EXPECT_EQ(DKV_WriteKeyValue("MAC", "m"), 0);
-    EXPECT_EQ(DKV_CloseWriteFile(), 0);
-    EXPECT_EQ(root.read("/etc/kv"), "DNS=\nMAC=m\n");
 
     // The longest accepted entry reads back whole, and the next line stays its own.
     root.write("/pim/setups/r", "[S]\nK = " + fits + "\nNext = 2\n");
