@@ -215,7 +215,6 @@ int GLOBAL_Initialize()
     Gp_CLoss_Form = new CLoss_Form(nullptr, "CLoss", Qt::Window);
 
     MODSPC_LoadModelInfo();
-    SCPISERV_Initialize(unsigned(platform::scpiPort()));
 
     // An unknown model has no sample count of its own, and the hardware
     // refuses a count of 0: the receiver then keeps the count it has.
@@ -226,8 +225,13 @@ int GLOBAL_Initialize()
                Gp_Hardware->HardwareID);
     Gp_FreqSweep_Form->Initialize();
     Gp_CLoss_Form->Initialize();
-    REPSERV_Initialize(platform::jsonPort());
     return 0;
+}
+
+void APP_StartServers()
+{
+    SCPISERV_Initialize(unsigned(platform::scpiPort()));
+    REPSERV_Initialize(platform::jsonPort());
 }
 
 int MAIN_Initialize()
@@ -291,6 +295,8 @@ int KIVARO_Run(int argc, char** argv)
 
     menu->show();
     Gp_Buzzer->TurnOff();
+    // The main menu has filled the remote mailbox's hook: a client may come now.
+    APP_StartServers();
     printf("Kivaro Running\n");
     const int code = app.exec();
     // The server threads end before the objects they reach.

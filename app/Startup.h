@@ -3,9 +3,13 @@
 #pragma once
 
 // Creates and initialises every global object (core/Global.h) in the order
-// the rest of the system relies on, and starts the SCPI and JSON servers
-// last. Returns 0.
+// the rest of the system relies on. Returns 0.
 int GLOBAL_Initialize();
+
+// Starts the SCPI server, then the JSON server. Called once the main menu
+// exists, so that every hook a command reaches is filled before a client
+// can connect.
+void APP_StartServers();
 
 // Calls GLOBAL_Initialize. Nothing calls it. Returns 0.
 int MAIN_Initialize();
@@ -19,6 +23,6 @@ int G_DeletReportBackUp();
 
 // The whole program: version line, application object (only the program
 // name and the first argument reach it), splash, GLOBAL_Initialize, start
-// beep, main menu published as PIM_T, "Kivaro Running", event loop. Returns
+// beep, main menu published as PIM_T, the servers, "Kivaro Running", event loop. Returns
 // the event loop's exit code.
 int KIVARO_Run(int argc, char** argv);

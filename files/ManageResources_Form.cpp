@@ -1,4 +1,5 @@
 #include "files/ManageResources_Form.h"
+#include "reportui/ReportUi.h"
 
 #include "core/Global.h"
 #include "files/FileTools.h"
@@ -258,7 +259,7 @@ int ManageResources_Form::CopyReportToUSB(const QString& name)
     const std::vector<std::string> args = {"RepGen", source, folder, name.toStdString(), "-HR", "-P"};
     std::printf("ManageReport_Form::CopyReportToUSB() : CMD = /pim/bin/RepGen %s %s %s -HR -P\n", source.c_str(),
                 folder.c_str(), name.toUtf8().constData());
-    return platform::runProcess("/pim/bin/RepGen", args);
+    return RPT_RunRepGen(args);
 }
 
 void ManageResources_Form::CopySoftwareToBackup()

@@ -66,8 +66,10 @@ int DKV_CloseWriteFile()
 
 int DKV_WriteKeyValue(const char* key, const char* value)
 {
+    // An empty value reads back as a missing key, and the readers of these
+    // files keep what the field held then: it is refused.
     std::string line;
-    const bool accepted = composeEntry(key, "=", value, line);
+    const bool accepted = *value && composeEntry(key, "=", value, line);
     return writeFile.write(accepted, line + "\n");
 }
 

@@ -44,7 +44,16 @@ int EEPROM16_WriteBytes(int bus, int slave, int address, const unsigned char* by
     int fd = openEeprom(bus, slave);
     if (fd < 0)
         return fd;
+    // A write that would cross the chip's end stores nothing: its last byte
+    // must be readable before the first is written.
     int rc = 0;
+    if (length > 0) {
+        const int last = address + length - 1;
+        unsigned char probe;
+        if (address < 0 || last > 0xffff || D_SMBUS_WriteByte(fd, (last >> 8) & 0xff, last & 0xff) != 0
+            || D_SMBUS_ReceiveByte(fd, &probe) != 0)
+            rc = -1;
+    }
     for (int i = 0; i < length && rc == 0; ++i)
         if (EEPROM16_WriteByteInternal(fd, address + i, bytes[i]) != 0)
             rc = -1;

@@ -35,6 +35,45 @@ struct SetupValues {
     }
 };
 
+// The ranges of the test point's values, as the remote settings check them;
+// without the device objects only finiteness is checked.
+bool toneAllowed(int tone, double MHz)
+{
+    return !Gp_Generator || Gp_Generator->ToneFreqAllowed(tone, MHz);
+}
+
+bool powerAllowed(double dBm)
+{
+    return !Gp_Generator || (dBm >= Gp_Generator->MinTxPower && dBm <= Gp_Generator->MaxTxPower);
+}
+
+bool levelAllowed(double dBm)
+{
+    const double low = Gp_Receiver ? Gp_Receiver->MinRSSI : -140.0;
+    const double high = Gp_Receiver ? Gp_Receiver->MaxRSSI : -60.0;
+    return dBm >= low && dBm <= high;
+}
+
+bool orderAllowed(int order)
+{
+    return order == 3 || order == 5 || order == 7 || order == 9;
+}
+
+// Reads a real of the set-up section into *field when it is there, finite and
+// allowed; true when it was taken.
+bool loadReal(const char* key, bool (*allowed)(double), double* field)
+{
+    double v = 0.0;
+    if (INI_GetDouble(kSection, key, &v) != 0)
+        return false;
+    if (!std::isfinite(v) || !allowed(v)) {
+        std::printf("PimTestPoint::LoadSetUpData(): %s = %g skipped\n", key, v);
+        return false;
+    }
+    *field = v;
+    return true;
+}
+
 } // namespace
 
 int PimTestPoint::LoadDefaultValues()
@@ -61,19 +100,26 @@ int PimTestPoint::LoadSetUpData()
 {
     const SetupValues before(*this);
 
-    // A missing key leaves its field as it was.
-    INI_GetDouble(kSection, "F1", &F1);
-    INI_GetDouble(kSection, "F2", &F2);
-    INI_GetDouble(kSection, "IMFrequency", &IMFrequency);
-    INI_GetInt(kSection, "IM", &IM);
+    // A missing key leaves its field as it was, and so does a value that is
+    // not finite or lies outside the range the remote settings take.
+    loadReal("F1", [](double v) { return toneAllowed(1, v); }, &F1);
+    loadReal("F2", [](double v) { return toneAllowed(2, v); }, &F2);
+    loadReal("IMFrequency", [](double) { return true; }, &IMFrequency);
+    int order = IM;
+    if (INI_GetInt(kSection, "IM", &order) == 0) {
+        if (orderAllowed(order))
+            IM = order;
+        else
+            std::printf("PimTestPoint::LoadSetUpData(): IM = %d skipped\n", order);
+    }
     INI_GetInt(kSection, "IM_Side", &IM_Side);
-    INI_GetDouble(kSection, "MargIMLevel", &MargIMLevel);
-    INI_GetDouble(kSection, "PassIMLevel", &PassIMLevel);
+    loadReal("MargIMLevel", levelAllowed, &MargIMLevel);
+    loadReal("PassIMLevel", levelAllowed, &PassIMLevel);
     INI_GetInt(kSection, "BuzzerOn", &BuzzerOn);
 
     // A new power asks for levelling; loading never clears the request.
     double power = TargetTxPower;
-    if (INI_GetDouble(kSection, "TargetTxPower", &power) == 0 && power != TargetTxPower) {
+    if (loadReal("TargetTxPower", powerAllowed, &power) && power != TargetTxPower) {
         NeedCal = true;
         TargetTxPower = power;
     }
@@ -241,7 +287,7 @@ int PimTestPoint::RMT_SetSetting(const json_t* settings, std::string* reply)
         readReal(settings, "TX_Power", minPower, maxPower, &power),
         readReal(settings, "IM_PassLimit", minLevel, maxLevel, &pass),
         readReal(settings, "IM_FailLimit", minLevel, maxLevel, &fail),
-        readInt(settings, "IM", [](int v) { return v == 3 || v == 5 || v == 7 || v == 9; }, &order),
+        readInt(settings, "IM", orderAllowed, &order),
         readInt(settings, "RX_NOS", [](int v) { return v > 0 && v <= 65535; }, &samples),
     };
     if (r[0] == 0 && !toneInRange(1, f1)) {

@@ -139,8 +139,14 @@ static bool hasOuterBlank(const std::string& value)
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line)
 {
     // "[key = value]" would read back as a section header.
-    if (!isWritableName(key) || key[0] == '[' || !*value)
+    if (!isWritableName(key) || key[0] == '[')
         return false;
+    // An empty text: the key with nothing after the separator, which reads
+    // back as a missing key; its readers take that for the empty text.
+    if (!*value) {
+        line = std::string(key) + separator;
+        return fitsOneLine(line);
+    }
     std::string text = value;
     const bool changed = changedWhenBare(text);
     if (changed || hasOuterBlank(text)) {

@@ -57,8 +57,9 @@ bool isWritableName(std::string_view name);
 // enclosed in double quotes, or in single quotes when it holds a double quote.
 // A value that holds both quote characters and only has outer blanks is
 // written bare (the reader drops outer blanks either way).
-// False when the entry would not read back whole: an empty value, a key that
-// is not isWritableName, longer than kLineChars, a line feed inside, or a
+// An empty value gives the key and the separator alone (read back as a
+// missing key, which the sectioned files' readers take for the empty text).
+// False when the entry would not read back whole: a key that is not isWritableName, longer than kLineChars, a line feed inside, or a
 // value holding both quote characters that would read back cut or changed when bare.
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line);
 // A line of at most kLineChars characters without a line feed.

@@ -21,6 +21,10 @@ bool readNumber(json_t* value, const char* name, double& out, std::string& why)
         return false;
     }
     out = json_number_value(value);
+    if (!(std::fabs(out) <= ScenarioRealLimit)) {
+        why = std::string(name) + " is out of range";
+        return false;
+    }
     return true;
 }
 
@@ -49,6 +53,10 @@ bool readNumbers(json_t* value, const char* name, size_t count, double* out, std
             return false;
         }
         out[i] = json_number_value(item);
+        if (!(std::fabs(out[i]) <= ScenarioRealLimit)) {
+            why = std::string(name) + " is out of range";
+            return false;
+        }
     }
     return true;
 }
@@ -95,6 +103,10 @@ bool readList(json_t* value, const char* name, const char* second, double Item::
         Item item;
         item.distanceM = json_number_value(d);
         item.*field = json_number_value(s);
+        if (!(std::fabs(item.distanceM) <= ScenarioRealLimit && std::fabs(item.*field) <= ScenarioRealLimit)) {
+            why = std::string(name) + " is out of range";
+            return false;
+        }
         if (item.distanceM < 0 || (secondNonNegative && item.*field < 0)) {
             why = std::string(name) + ": distances" + (secondNonNegative ? " and losses" : "") +
                   " must not be negative";
@@ -159,6 +171,11 @@ bool mergeMember(const std::string& name, json_t* value, Cable& cable, std::stri
             return false;
         if (!(v > 0.0 && v <= 1.0)) {
             why = "velocity must lie in (0, 1]";
+            return false;
+        }
+        // Delays are distances over the velocity: they stay in range too.
+        if (v < 1.0 / ScenarioRealLimit) {
+            why = "velocity is out of range";
             return false;
         }
         cable.velocity = v;

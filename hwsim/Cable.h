@@ -43,6 +43,11 @@
 
 namespace hwsim {
 
+// The largest magnitude a scenario's real number may have: far beyond any
+// instrument, and small enough that the model's arithmetic stays finite in
+// what it reports.
+constexpr double ScenarioRealLimit = 1e6;
+
 struct CableTerm {
     double magnitude = 0.0;
     double degrees = 0.0;

@@ -10,12 +10,8 @@ namespace hwsim {
 
 namespace {
 
-// Levels, offsets and the other real knobs a scenario may set: far beyond any
-// instrument, and small enough that the model's arithmetic stays finite in
-// what it reports.
-constexpr double RealLimit = 1e6;
-
-bool realInRange(json_t* number) { return std::fabs(json_number_value(number)) <= RealLimit; }
+// Levels, offsets and the other real knobs a scenario may set.
+bool realInRange(json_t* number) { return std::fabs(json_number_value(number)) <= ScenarioRealLimit; }
 
 struct JsonFree {
     void operator()(json_t* j) const { json_decref(j); }

@@ -42,8 +42,11 @@ int copyFile(const std::string& from, const std::string& to)
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return FILEOP_FAILED;
+    // The copy is made in a file of its own and renamed over the target: a
+    // link at either name is replaced, never written through.
     const std::string tmp = dst + ".part";
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, s.st_mode & 0777);
+    ::unlink(tmp.c_str());
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, s.st_mode & 0777);
     if (out < 0) {
         ::close(in);
         return FILEOP_FAILED;

@@ -2,12 +2,21 @@
 #include "platform/DevicePath.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// How long a process over its time has to end after the termination signal.
+constexpr int kStopGraceMs = 2000;
+
+}  // namespace
 
 static pid_t spawn(const std::string& program, const std::vector<std::string>& args)
 {
@@ -78,6 +87,44 @@ int runProcess(const std::string& program, const std::vector<std::string>& args)
     if (pid < 0)
         return -1;
     return waitFor(pid);
+}
+
+int runProcessWithin(const std::string& program, const std::vector<std::string>& args, int limitMs)
+{
+    pid_t pid = spawn(program, args);
+    if (pid < 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                return 128 + WTERMSIG(status);
+            return -1;
+        }
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Over its time: asked to end, then ended.
+    ::kill(pid, SIGTERM);
+    const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopGraceMs);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= grace) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return PROCESS_TIMED_OUT;
 }
 
 pid_t startProcess(const std::string& program, const std::vector<std::string>& args)

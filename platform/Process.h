@@ -14,6 +14,14 @@ namespace platform {
 // when signal n ended it, or -1 when it could not be started.
 int runProcess(const std::string& program, const std::vector<std::string>& args);
 
+// What runProcessWithin returns for a program that ran past its limit.
+constexpr int PROCESS_TIMED_OUT = -2;
+
+// As runProcess, for at most limitMs: a program still running then gets the
+// termination signal (and the kill signal 2 s later) and is collected; the
+// result is then PROCESS_TIMED_OUT.
+int runProcessWithin(const std::string& program, const std::vector<std::string>& args, int limitMs);
+
 // Starts the program in the background. Returns its handle (> 0), or -1.
 pid_t startProcess(const std::string& program, const std::vector<std::string>& args);
 

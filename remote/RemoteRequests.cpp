@@ -1,4 +1,5 @@
 #include "remote/RemoteRequests.h"
+#include "remote/SCPIServer.h"
 
 #include "core/Global.h"
 #include "foundation/DJson.h"
@@ -35,9 +36,7 @@ FreqSweepGraph* remoteGraph = nullptr;
 
 std::string format(const char* f, double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, f, v);
-    return text;
+    return SCPISERV_FormatValue(f, v);
 }
 
 // Reads the integer "Parameter"; false (no reply) when missing or mistyped.

@@ -101,9 +101,7 @@ bool startsWith(const std::string& s, const char* prefix)
 
 int sendValue(const char* format, double value)
 {
-    char text[128];
-    snprintf(text, sizeof text, format, value);
-    Respons = text;
+    Respons = SCPISERV_FormatValue(format, value);
     return SCPISERV_TxRespons(Respons);
 }
 
@@ -229,7 +227,15 @@ int SCPI_Screen_Capture(_RX_Message_* m)
     const std::string name = "/pim/Snapshots/" + m->argument + "." + "png";
     printf("SCPI_Screen_Capture(): File Name = %s\n", name.c_str());
     const int r = capture(name);
-    printf("SCPI_Screen_Capture(): FB_SaveFB_As_PNG(...) returned %d\n", r);
+    // The capture's result: the open's code less 1000 when the framebuffer
+    // could not be opened, -2000 when it could not be copied (the open gave
+    // 0), the PNG write's code less 3000 when the file could not be written.
+    if (r <= -1000 && r > -3000) {
+        const int openResult = r > -2000 ? r + 1000 : 0;
+        printf("SCPI_Screen_Capture(): Error %d, Openning Frame Buffer\n", openResult);
+        return -1;
+    }
+    printf("SCPI_Screen_Capture(): FB_SaveFB_As_PNG(...) returned %d\n", r <= -3000 ? r + 3000 : r);
     printf("SCPI_Screen_Capture(): Exiting\n");
     return r == 0 ? 0 : -1;
 }
@@ -390,9 +396,7 @@ int SCPI_SENS_PIM_MEAS_VAL_Get(_RX_Message_*)
         return -1;
     if (RemoteMenu::RMT_Get(RMT_PEAK_DBM, &dBm) == RMT_NO_HANDLER)
         return -1;
-    char text[128];
-    snprintf(text, sizeof text, "%.1f/%.1f\n", dBc, dBm);
-    Respons = text;
+    Respons = SCPISERV_FormatValue("%.1f/", dBc) + SCPISERV_FormatValue("%.1f\n", dBm);
     return SCPISERV_TxRespons(Respons);
 }
 

@@ -195,6 +195,18 @@ int SCPISERV_TxRespons(const std::string& text)
     return 0;
 }
 
+std::string SCPISERV_FormatValue(const char* format, double value)
+{
+    // The whole text, however long the number: a reply never loses its end.
+    const int n = snprintf(nullptr, 0, format, value);
+    if (n <= 0)
+        return {};
+    std::string text(size_t(n) + 1, '\0');
+    snprintf(text.data(), text.size(), format, value);
+    text.resize(size_t(n));
+    return text;
+}
+
 std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format)
 {
     if (count <= 0)

@@ -35,6 +35,9 @@ int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit);
 // Sends text unchanged to the client being served; prints the trace line. 0.
 int SCPISERV_TxRespons(const std::string& text);
 
+// One value in a printf format taking one double, whole (no length limit).
+std::string SCPISERV_FormatValue(const char* format, double value);
+
 // Formats an array reply: each value with format, "," between values, "\n\r"
 // at the end; count 0 gives exactly "\n\r".
 std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format);

@@ -1,5 +1,8 @@
 #include "repgen/ReportDocument.h"
 
+#include <algorithm>
+
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,9 +14,43 @@ namespace {
 
 QString num(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
+// The PDF is laid out page by page, and every page draws each paragraph that
+// reaches it whole: a text of many pages in one paragraph makes the time and
+// the file grow with its square. For the PDF a long text is cut into
+// paragraphs of at most kBlockChars characters (at a blank where there is one).
+constexpr int kBlockChars = 1000;
+bool pdfBlocks = false;
+
+QString text(const QString& value)
+{
+    if (!pdfBlocks || value.size() <= kBlockChars)
+        return RG_Escape(value);
+    QString out;
+    for (qsizetype at = 0; at < value.size();) {
+        qsizetype n = std::min<qsizetype>(kBlockChars, value.size() - at);
+        if (at + n < value.size()) {
+            const qsizetype blank = value.lastIndexOf(' ', at + n - 1);
+            if (blank > at)
+                n = blank + 1 - at;
+        }
+        out += "<p>" + RG_Escape(value.mid(at, n)) + "</p>\n";
+        at += n;
+    }
+    return out;
+}
+
+// A table cell is drawn whole on every page it reaches: for the PDF a long
+// value goes below its row, outside the table, and the table goes on after it.
+QString cellText(const QString& value)
+{
+    if (!pdfBlocks || value.size() <= kBlockChars)
+        return RG_Escape(value);
+    return "</td></tr></table>\n" + text(value) + "<table border=\"1\" cellpadding=\"3\"><tr><td></td><td>";
+}
+
 QString line(const QString& name, const QString& value)
 {
-    return "<tr><td><b>" + RG_Escape(name) + "</b></td><td>" + RG_Escape(value) + "</td></tr>\n";
+    return "<tr><td><b>" + RG_Escape(name) + "</b></td><td>" + cellText(value) + "</td></tr>\n";
 }
 
 // The pass/fail word on its colour: 1 pass, 2 marginal, 3 fail.
@@ -128,7 +165,9 @@ private:
 
 QString RG_Escape(const QString& text) { return text.toHtmlEscaped(); }
 
-RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
+namespace {
+
+RG_Document buildDocument(const RG_Report& report, const QString& base)
 {
     RG_Document doc;
     Builder b(base, &doc);
@@ -155,8 +194,8 @@ RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
     }
     h += "</table>\n";
     for (const RG_Sector& sector : report.sectors) {
-        h += "<hr><h2>Sector: " + RG_Escape(sector.row.text("Sector")) + ", Feeder: " +
-             RG_Escape(sector.row.text("Feeder")) + "</h2>\n";
+        h += "<hr><h2>Sector: " + text(sector.row.text("Sector")) + ", Feeder: " +
+             text(sector.row.text("Feeder")) + "</h2>\n";
         for (const RG_Test& t : sector.tests)
             h += b.test(t);
     }
@@ -165,10 +204,33 @@ RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
     return doc;
 }
 
+}  // namespace
+
+RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
+{
+    RG_Document doc = buildDocument(report, base);
+    pdfBlocks = true;
+    doc.pdfHtml = buildDocument(report, base).html;
+    pdfBlocks = false;
+    return doc;
+}
+
 namespace {
+
+// An output name that is a symbolic link is refused: writing it would change
+// the link's target, a file elsewhere.
+bool isLink(const QString& path, QString* error)
+{
+    if (!QFileInfo(path).isSymLink())
+        return false;
+    *error = path + ": is a symbolic link";
+    return true;
+}
 
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
+    if (isLink(path, error))
+        return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         *error = path + ": " + f.errorString();
@@ -182,6 +244,8 @@ bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
 bool RG_WritePdf(const QString& html, const QList<QPair<QString, QByteArray>>& pictures, const QString& hostPath,
                  QString* error)
 {
+    if (isLink(hostPath, error))
+        return false;
     QTextDocument text;
     for (const auto& p : pictures) {
         QImage image;
@@ -215,5 +279,6 @@ bool RG_WriteDocument(const RG_Document& doc, const QString& hostFolder, const Q
             return false;
     if (!saveBytes(hostFolder + base + ".html", doc.html.toUtf8(), error))
         return false;
-    return !pdf || RG_WritePdf(doc.html, doc.pictures, hostFolder + base + ".pdf", error);
+    return !pdf || RG_WritePdf(doc.pdfHtml.isEmpty() ? doc.html : doc.pdfHtml, doc.pictures,
+                               hostFolder + base + ".pdf", error);
 }

@@ -13,6 +13,8 @@
 
 struct RG_Document {
     QString html;
+    // The same document for the PDF: long texts in paragraphs of their own.
+    QString pdfHtml;
     // Picture file names (bare, "BASE_table_ID.png") with their PNG bytes.
     QList<QPair<QString, QByteArray>> pictures;
 };

@@ -25,16 +25,26 @@ const char* const RPT_RepGen = "/pim/bin/RepGen";
 
 std::function<int(const QString&, QString*, int*)> RPT_RunSaveAsDialog;
 
+int RPT_RepGenLimitMs = RPT_RepGenDefaultLimitMs;
+
+int RPT_RunRepGen(const std::vector<std::string>& args)
+{
+    const int r = platform::runProcessWithin(RPT_RepGen, args, RPT_RepGenLimitMs);
+    if (r == platform::PROCESS_TIMED_OUT)
+        printf("RPT_RunRepGen(): %s stopped after %d ms\n", RPT_RepGen, RPT_RepGenLimitMs);
+    return r;
+}
+
 int RPT_RunPreview(const std::string& report)
 {
     // A failed run must show an empty page, never an older preview.
     platform::removeFile(RPT_PreviewHtml);
-    return platform::runProcess(RPT_RepGen, {RPT_RepGen, report, RPT_TempFolder, "temp", "-H"});
+    return RPT_RunRepGen({RPT_RepGen, report, RPT_TempFolder, "temp", "-H"});
 }
 
 int RPT_RunExport(const std::string& report, const std::string& folder, const std::string& name)
 {
-    return platform::runProcess(RPT_RepGen, {RPT_RepGen, report, folder, name, "-HR", "-P"});
+    return RPT_RunRepGen({RPT_RepGen, report, folder, name, "-HR", "-P"});
 }
 
 void RPT_MakeNewActiveReport()

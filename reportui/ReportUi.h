@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QFont;
@@ -24,6 +25,15 @@ extern const char* const RPT_TempFolder;     // "/pim/reports/temp/"
 extern const char* const RPT_PreviewHtml;    // "/pim/reports/temp/temp.html"
 extern const char* const RPT_USBFolder;      // "/udisk/"
 extern const char* const RPT_RepGen;         // "/pim/bin/RepGen"
+
+// How long the instrument waits for the report generator: a run past it is
+// stopped and counts as failed. Tests may lower RPT_RepGenLimitMs.
+constexpr int RPT_RepGenDefaultLimitMs = 120000;
+extern int RPT_RepGenLimitMs;
+// Runs the report generator with args (argv[0] first) within RPT_RepGenLimitMs.
+// Returns its exit status, -1 when it could not start, PROCESS_TIMED_OUT
+// (platform/Process.h) when it was stopped.
+int RPT_RunRepGen(const std::vector<std::string>& args);
 
 // The report generator's preview form: deletes the old preview, then writes
 // "/pim/reports/temp/temp.html" from the report. Returns the exit status.

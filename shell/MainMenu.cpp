@@ -31,6 +31,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -52,6 +53,21 @@ QString cleanReportName(const char* name)
         if (c.unicode() > 127 || !std::strchr(CONST_ValidFileNameChars, char(c.unicode())) || c.unicode() == 0)
             c = '_';
     return clean;
+}
+
+// An active report whose header cannot be read may still hold every test of
+// the last run: it is kept beside the saved reports under a name of its own.
+void keepUnreadableReport()
+{
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss");
+    std::string target = std::string(ReportFolder) + "Unreadable_" + stamp.toStdString() + ".report";
+    for (int n = 2; platform::fileExists(target); ++n)
+        target = std::string(ReportFolder) + "Unreadable_" + stamp.toStdString() + "_" + std::to_string(n) + ".report";
+    if (platform::renameFile(ActiveReport, target) == platform::FILEOP_OK)
+        printf("MainMenu::TakeCareOfAutoSaveReport(): Active Report unreadable, kept as %s\n", target.c_str());
+    else
+        printf("MainMenu::TakeCareOfAutoSaveReport(): Active Report unreadable, can't keep it as %s\n",
+               target.c_str());
 }
 
 }  // namespace
@@ -94,6 +110,8 @@ int MainMenu::TakeCareOfAutoSaveReport()
         if (loaded)
             printf("Active Report: Blank = %d, Changed = %d, ReportName = \"%s\"\n", SQL_SiteInfo.Blank,
                    SQL_SiteInfo.Changed, SQL_SiteInfo.ReportName);
+        if (!loaded)
+            keepUnreadableReport();
         if (loaded && SQL_SiteInfo.Changed == 1 && SQL_SiteInfo.Blank == 0) {
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
@@ -110,11 +128,18 @@ int MainMenu::TakeCareOfAutoSaveReport()
                 if (dialog.FileName.isEmpty())
                     continue;
                 proposed = dialog.FileName;
+                const QString name = cleanReportName(dialog.FileName.toUtf8().constData());
+                const std::string target = ReportFolder + name.toStdString() + ".report";
+                // Another report of that name is replaced only when the user says so.
+                if (platform::fileExists(target)) {
+                    const QString question = "\"" + name + "\"" + " Allready exists " + "\nDo you want to overwrite?";
+                    if (MSGBOX_Show(MsgBox::Question, "Confirm Overwrite Report", question) != 1)
+                        continue;
+                }
                 CalInProgress_Form box(nullptr, nullptr, true, {});
                 box.SetMessage("Copying Report");
                 box.show();
                 QApplication::processEvents();
-                const std::string target = ReportFolder + cleanReportName(dialog.FileName.toUtf8().constData()).toStdString() + ".report";
                 const int moved = platform::renameFile(ActiveReport, target);
                 box.hide();
                 if (moved == platform::FILEOP_OK)

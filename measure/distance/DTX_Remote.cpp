@@ -265,7 +265,8 @@ int DTX_Form::SetSCPI_Parameter(int id, double value)
     switch (id) {
     case 16: ok = ok && PowerAllowed(value); break;
     case 17: case 18: case 19: case 25: case 26: case 27: ok = ok && DistanceAllowed(stored); break;
-    case 20: case 21: case 22: ok = ok && stored >= 0.0; break;
+    // The loss in the unit the command names, within the set-up keypad's limits.
+    case 20: case 21: case 22: ok = ok && value >= 0.0 && value <= 100.0; break;
     case 23: ok = ok && VelocityAllowed(value); break;
     default: break;
     }

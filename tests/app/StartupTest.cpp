@@ -4,6 +4,7 @@
 // and the active report; and GLOBAL_Initialize in this process for the
 // objects it creates.
 #include "FreePort.h"
+#include "Loopback.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
@@ -30,6 +31,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -63,8 +66,10 @@ class Kivaro {
 public:
     explicit Kivaro(const TestRoot& root, const std::vector<std::string>& extraArgs = {})
         : out_(root.path() + "/kivaro-" + std::to_string(++runs_) + ".out")
+        , scpiPort_(freeLoopbackPort())
+        , jsonPort_(freeLoopbackPort())
     {
-        const std::string scpi = std::to_string(freeLoopbackPort()), json = std::to_string(freeLoopbackPort());
+        const std::string scpi = std::to_string(scpiPort_), json = std::to_string(jsonPort_);
         pid_ = ::fork();
         if (pid_ == 0) {
             int fd = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,6 +89,9 @@ public:
         }
     }
     ~Kivaro() { stop(); }
+
+    int scpiPort() const { return scpiPort_; }
+    int jsonPort() const { return jsonPort_; }
 
     std::string output() const
     {
@@ -132,6 +140,8 @@ public:
 private:
     static inline int runs_ = 0;  // each run writes a file of its own
     std::string out_;
+    int scpiPort_;
+    int jsonPort_;
     pid_t pid_ = -1;
 };
 
@@ -219,6 +229,43 @@ TEST_F(Startup, FreshRoot)
 
     kivaro.stop();
     EXPECT_FALSE(kivaro.running());
+}
+
+// A test station connects the moment a port accepts: by then the main menu
+// exists (it has checked the active report) and a command is carried out.
+TEST_F(Startup, ServersAcceptOnlyOnceTheMainMenuIsBuilt)
+{
+    root.write("/dev/i2c/0/50.bin", eeprom(301));
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    Kivaro kivaro(root);
+    int scpi = -1;
+    while (scpi < 0 && kivaro.running()) {
+        scpi = connectLoopback(kivaro.scpiPort());
+        if (scpi < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(scpi, 0) << kivaro.output();
+    const std::string atAccept = kivaro.output();
+    EXPECT_NE(atAccept.find("Found Active Report"), std::string::npos) << atAccept;
+    const char request[] = "PIM:OUT:POW 40;PIM:OUT:POW?\n";
+    ASSERT_EQ(::send(scpi, request, sizeof request - 1, MSG_NOSIGNAL), ssize_t(sizeof request - 1));
+    std::string reply;
+    while (reply.find('\n') == std::string::npos) {
+        pollfd p{scpi, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 10000), 0) << "no reply: " << reply;
+        char buf[256];
+        const ssize_t n = ::recv(scpi, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0);
+        reply.append(buf, size_t(n));
+    }
+    EXPECT_EQ(reply, "40.0\n");
+    ::close(scpi);
+
+    const std::vector<std::string> out = lines(kivaro.output());
+    const size_t menu = indexOf(out, "Active Report: Blank =");
+    ASSERT_NE(menu, std::string::npos);
+    EXPECT_LT(menu, indexOf(out, "SCPI Socket open on port"));
+    EXPECT_LT(menu, indexOf(out, "REPSERV_Initialize(): Socket open on port"));
 }
 
 // The receiver's sample count is the model's; an unknown model (no EEPROM)

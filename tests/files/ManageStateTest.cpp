@@ -1,6 +1,7 @@
 // The state manager: the whole state file, loading, listing, copy, delete and
 // the failure boxes.
 #include "FilesFixture.h"
+#include <QTimer>
 #include "files/ManageState_Form.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
@@ -145,11 +146,29 @@ TEST_F(ManageStateTest, ListingTakesPlainVisibleFilesOfTheExtension)
     EXPECT_EQ(listed(), (QStringList{"dotted", "plain"}));
 }
 
-TEST_F(ManageStateTest, SavingUnderAnEmptyNameWritesAHiddenFile)
+// An empty or all-blank name is refused in the name dialog: nothing is
+// written and no "State Saved" box follows.
+TEST_F(ManageStateTest, AnEmptyOrBlankNameIsRefusedAndNothingIsWritten)
 {
-    save("");
-    EXPECT_TRUE(root.exists("/pim/setups/.setup_700C"));
-    EXPECT_TRUE(listed().isEmpty());
+    for (const QString& name : {QString(""), QString("  ")}) {
+        SCOPED_TRACE(name.toStdString());
+        QString refusal;
+        answerModal("NameSaveFile_Form", [&](QWidget* d) {
+            static_cast<NameSaveFile_Form*>(d)->SetFileName(name);
+            answerModal("Information Box", [&, d](QWidget* box) {
+                refusal = box->windowTitle();
+                box->close();
+                QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
+            });
+            clickButton(d, "btn_OK");
+        });
+        manager->SaveFile();
+        EXPECT_EQ(refusal, "Invalid file Name");
+        EXPECT_FALSE(root.exists("/pim/setups/" + name.toStdString() + ".setup_700C"));
+        EXPECT_TRUE(listed().isEmpty());
+    }
+    EXPECT_EQ(save("Site").text, "State Saved in \"Site\".");
+    EXPECT_EQ(listed(), QStringList{"Site"});
 }
 
 TEST_F(ManageStateTest, CopyBothWaysAsksBeforeOverwriting)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(NameDialogsTest, SaveAsWithAnEmptyNameHidesOKAndRefusesIt)
     EXPECT_TRUE(saveAs->USB);
 }
 
-TEST_F(NameDialogsTest, SetUpNameDialogAcceptsAnEmptyNameAndRecordsTheDrive)
+TEST_F(NameDialogsTest, SetUpNameDialogRefusesAnEmptyNameAndRecordsTheDrive)
 {
     NameSaveFile_Form dialog(nullptr, nullptr, false);
     EXPECT_TRUE(dialog.isModal());
@@ -107,6 +108,25 @@ TEST_F(NameDialogsTest, SetUpNameDialogAcceptsAnEmptyNameAndRecordsTheDrive)
     typeOnKeyboard("");
     dialog.dlbl_FileName_Clicked(nullptr);
     EXPECT_EQ(dialog.GetFileName(), "");
+    // An empty or all-blank name: the box, and the dialog stays open.
+    for (const char* name : {"", "   "}) {
+        SCOPED_TRACE(std::string("'") + name + "'");
+        dialog.SetFileName(name);
+        QString title, text;
+        answerModal("NameSaveFile_Form", [&](QWidget* d) {
+            answerModal("Information Box", [&, d](QWidget* box) {
+                title = box->windowTitle();
+                text = static_cast<QMessageBox*>(box)->text();
+                box->close();
+                QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
+            });
+            clickButton(d, "btn_OK");
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_EQ(title, "Invalid file Name");
+        EXPECT_EQ(text, "Please enter the file name, then save");
+    }
+    dialog.SetFileName("Site 1");
     answerModal("NameSaveFile_Form", [](QWidget* d) {
         QTest::mouseClick(d->findChild<QRadioButton*>("rbtn_USB_Drive"), Qt::LeftButton);
         clickButton(d, "btn_OK");

@@ -183,8 +183,8 @@ TEST_F(SimBus, EepromReadsAndWritesBytes)
     EXPECT_EQ(EEPROM16_ReadBytes(0, EEPROM16_Address, 39, back, 5), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), std::string("\0KVR\0", 5));
 
-    // The last byte is written and reported done; a write past it is refused
-    // and the image keeps its size.
+    // The last byte is written and reported done; a write past it is refused,
+    // stores none of its bytes, and the image keeps its size.
     const unsigned char last[] = {'Z'};
     EXPECT_EQ(EEPROM16_WriteBytes(0, EEPROM16_Address, 63, last, 1), 0);
     EXPECT_EQ(root.read("/dev/i2c/0/50.bin").substr(63), "Z");
@@ -192,7 +192,7 @@ TEST_F(SimBus, EepromReadsAndWritesBytes)
     EXPECT_EQ(EEPROM16_WriteBytes(0, EEPROM16_Address, 0x1000, text, 1), -1);
     const std::string after = root.read("/dev/i2c/0/50.bin");
     ASSERT_EQ(after.size(), 64u);
-    EXPECT_EQ(after.substr(62), "KV");  // the bytes up to the end were written
+    EXPECT_EQ(after.substr(62), std::string("\0Z", 2));  // a refused write stores nothing
 
     // Past the end of the image, on a bus that does not exist, on a bus
     // number that is refused, and without the EEPROM.

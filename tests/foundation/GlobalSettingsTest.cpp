@@ -127,16 +127,15 @@ TEST(GlobalSettings, SaveFailures)
     ASSERT_EQ(s.SaveSettings(), 0);
     const std::string before = root.read(kFile);
 
-    // A text the file cannot hold (too long for one line, or empty): the save
-    // reports the key's code and the file keeps every byte it held.
+    // A text the file cannot hold (too long for one line, or a line feed in
+    // it): the save reports the key's code and the file keeps every byte it held.
     struct Case {
         std::string Settings::*field;
         std::string value;
         int code;
     } cases[] = {
         {&Settings::LastSiteName, std::string(200, 's'), -7},
-        {&Settings::LastSiteName, "", -7},
-        {&Settings::LastOperator, "", -9},
+        {&Settings::LastOperator, std::string(200, 'o'), -9},
         {&Settings::DefaultSetupFile, "a\nRev = 9", -6},
     };
     for (const auto& c : cases) {
@@ -156,6 +155,44 @@ TEST(GlobalSettings, SaveFailures)
     testing::internal::CaptureStdout();
     EXPECT_EQ(s.SaveSettings(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error !!!: Settings::SaveSettings(), Error -1\n");
+}
+
+// Empty texts, set in the dialogs or loaded from a file that lacks their
+// keys, are saved as key lines with nothing after "=" and read back empty;
+// the saves after them still succeed.
+TEST(GlobalSettings, EmptyTextsAreSavedAndReadBackEmpty)
+{
+    TestRoot root;
+    Settings s;
+    s.LastSiteName = "";
+    s.LastTechName = "";
+    s.LastOperator = "";
+    s.DefaultSetupFile = "";
+    ASSERT_EQ(s.SaveSettings(), 0);
+    const std::string file = root.read(kFile);
+    for (const char* key : {"DefaultSetupFile", "LastSiteName", "LastTechName", "LastOperator"})
+        EXPECT_NE(file.find(std::string("\n") + key + " = \n"), std::string::npos) << key << "\n" << file;
+
+    Settings t;
+    t.LastSiteName = "stale";
+    t.LoadSettings();
+    EXPECT_EQ(t.LastSiteName, "");
+    EXPECT_EQ(t.LastTechName, "");
+    EXPECT_EQ(t.LastOperator, "");
+    EXPECT_EQ(t.DefaultSetupFile, "");
+
+    // A file cut short before the names: they load empty, and a units change
+    // is saved.
+    root.write(kFile, "\n[Global]\nRev = 1\nDistanceUnits = 1\nVSWR_Units = 1\n");
+    Settings u;
+    u.LoadSettings();
+    EXPECT_EQ(u.LastTechName, "");
+    u.DistanceUnits = 2;
+    ASSERT_EQ(u.SaveSettings(), 0);
+    Settings v;
+    v.LoadSettings();
+    EXPECT_EQ(v.DistanceUnits, 2);
+    EXPECT_EQ(v.LastOperator, "");
 }
 
 // Two threads save at once (each starts by resetting the module): neither

@@ -373,8 +373,9 @@ TEST_F(SettingsFiles, EntryThatWouldNotReadBackWholeIsRefused)
         {[&] { return INI_WriteKeyValue("K", (";" + std::string(193, 'v')).c_str()); }, "", true},
         {[&] { return INI_WriteKeyValueDouble("K", 1e300); }, "", true},
         {[&] { return INI_WriteKeyValue("K", "a\"b'c#"); }, "", true},  // needs quotes, holds both kinds
-        // Values and names that would not read back as written.
-        {[&] { return INI_WriteKeyValue("K", ""); }, "", true},
+        // An empty text: the key line with nothing after the "=".
+        {[&] { return INI_WriteKeyValue("K", ""); }, "K = ", false},
+        // Names that would not read back as written.
         {[&] { return INI_WriteKeyValue("", "v"); }, "", true},
         {[&] { return INI_WriteKeyValue("A=B", "v"); }, "", true},
         {[&] { return INI_WriteKeyValue("A]", "v"); }, "", true},

@@ -77,6 +77,11 @@ TEST(SimulatorCable, ReflectionReadings)
     EXPECT_NEAR(std::remainder(std::arg(reading) * 180 / M_PI - 360 * 900e6 * beyond, 360.0), 0, 2e-3);
     ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"antenna_m": null}})"), "OK");
     EXPECT_NEAR(20 * std::log10(std::abs(s11(sim, 900000))), -10 - 2 * 30 * 0.04, 1e-3);
+    // The slowest velocity and farthest reflector taken still give a reading.
+    ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"velocity": 1e-6, "loss_db_per_100m": 0, )"
+                       R"("reflectors": [{"distance_m": 1e6, "return_loss_db": 10}]}})"),
+              "OK");
+    EXPECT_NEAR(20 * std::log10(std::abs(s11(sim, 2700000))), -10, 1e-3);
 }
 
 // The readings go through the one-port error terms, so the standards read
@@ -189,6 +194,14 @@ TEST(SimulatorCable, RefusedMembersChangeNothing)
         {R"({"instrument_phase": [1, 2, 3]})", "instrument_phase must be a list of 2 numbers"},
         {R"({"colour": "blue"})", "unknown cable member colour"},
         {R"({"port": "short", "velocity": 2})", "velocity must lie in (0, 1]"},
+        {R"({"velocity": 5e-324})", "velocity is out of range"},
+        {R"({"loss_db_per_100m": 1e300})", "loss_db_per_100m is out of range"},
+        {R"({"antenna_m": 1e7})", "antenna_m is out of range"},
+        {R"({"pim_standard_dbm": -1e300})", "pim_standard_dbm is out of range"},
+        {R"({"reflectors": [{"distance_m": 1e300, "return_loss_db": 10}]})", "reflectors is out of range"},
+        {R"({"pim_sources": [{"distance_m": 1, "level_dbm": 1e7}]})", "pim_sources is out of range"},
+        {R"({"error_terms": {"e00": [0.1, 0, 1e300]}})", "e00 is out of range"},
+        {R"({"instrument_phase": [1e300, 0]})", "instrument_phase is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cable);

@@ -77,6 +77,26 @@ TEST(ClientPath, StaysInsideItsFolder)
     }
 }
 
+// A copy onto a link (or onto a link where its scratch file goes) replaces
+// the link itself; the file the link names keeps its bytes.
+TEST(FileOps, CopyNeverWritesThroughALink)
+{
+    TestRoot root;
+    root.write("/pim/reports/r.report", "report");
+    root.write("/elsewhere/victim", "precious");
+    std::filesystem::create_directories(root.host("/udisk/r"));
+    for (const char* link : {"/udisk/r/r.report", "/udisk/r/r.report.part"}) {
+        SCOPED_TRACE(link);
+        std::filesystem::remove(root.host("/udisk/r/r.report"));
+        std::filesystem::create_symlink(root.host("/elsewhere/victim"), root.host(link));
+        EXPECT_EQ(copyFile("/pim/reports/r.report", "/udisk/r/r.report"), FILEOP_OK);
+        EXPECT_EQ(root.read("/elsewhere/victim"), "precious");
+        EXPECT_FALSE(std::filesystem::is_symlink(root.host("/udisk/r/r.report")));
+        EXPECT_EQ(root.read("/udisk/r/r.report"), "report");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root.host("/udisk/r/r.report.part"))));
+    }
+}
+
 TEST(FileOps, CopyRenameListDelete)
 {
     TestRoot root;

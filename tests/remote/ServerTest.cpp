@@ -9,6 +9,7 @@
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/FrameBuffer.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Settings.h"
 #include "instrument/Hardware.h"
@@ -18,6 +19,9 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QElapsedTimer>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -245,6 +249,58 @@ TEST_F(ScpiServerTest, ScreenSidesNotThereAnswerNothing)
     EXPECT_EQ(takeBox(), kNoBox);
     // The test point's side is there.
     EXPECT_EQ(ask("PIM:OUT:POW?"), "43.0\n");
+}
+
+// A value of any size goes out whole, line end included, and the next reply
+// stays in step with its command.
+TEST_F(ScpiServerTest, LongValuesKeepTheirLineEnd)
+{
+    dtxValues[20] = 1e200;
+    dtxValues[23] = -1e300;
+    const std::string reply = ask("DTX:CAB:LOSS?;DTX:CAB:VEL?");
+    const size_t first = reply.find('\n');
+    ASSERT_NE(first, std::string::npos) << reply;
+    EXPECT_EQ(reply.substr(0, first), SCPISERV_FormatValue("%.2f", 1e200));
+    EXPECT_GT(first, 200u);
+    EXPECT_EQ(reply.substr(first + 1), SCPISERV_FormatValue("%.2f", -1e300) + "\n");
+    EXPECT_EQ(takeBox(), kNoBox);
+}
+
+// A framebuffer that cannot be opened or copied is named with the open's
+// result; a PNG that cannot be written with the write's result.
+TEST_F(ScpiServerTest, ScreenCaptureTracesTheFramebufferStepThatFailed)
+{
+    GLOBAL_RemoteHooks.captureScreen = [](const std::string& path) {
+        return FB_CaptureScreenToPNG("/dev/fb0", path.c_str());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* trace;
+    } cases[] = {
+        {"device is a folder", [this] { ::mkdir(root.host("/dev/fb0").c_str(), 0755); },
+         "SCPI_Screen_Capture(): Error -1, Openning Frame Buffer\n"},
+        {"16 bits a pixel", [this] {
+             ::rmdir(root.host("/dev/fb0").c_str());
+             root.write("/dev/fb0", std::string(8, '\0'));
+             root.write("/dev/fb0.geometry", "2 2 16");
+         }, "SCPI_Screen_Capture(): Error -5, Openning Frame Buffer\n"},
+        {"no snapshot folder", [this] {
+             root.write("/dev/fb0", std::string(16, '\0'));
+             root.write("/dev/fb0.geometry", "2 2 32");
+             std::filesystem::remove_all(root.host("/pim/Snapshots"));
+         }, "SCPI_Screen_Capture(): FB_SaveFB_As_PNG(...) returned -1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ask("SCRN:CAPT shot1"), "");
+        const std::string trace = testing::internal::GetCapturedStdout();
+        EXPECT_NE(trace.find(c.trace), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("returned -100"), std::string::npos) << trace;
+        EXPECT_EQ(takeBox(), kNoBox);
+    }
 }
 
 TEST_F(ScpiServerTest, ValueQueriesOutsideMainMenuAndPimVsTimeAreRefusedWithZero)

@@ -8,7 +8,9 @@
 #include "platform/Process.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -216,4 +218,50 @@ TEST_F(RepGen, PdfRepConvertsANativeReport)
     EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", "/pim/none.native", out}), 1);
     EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", in}), 2);
     EXPECT_FALSE(root.exists(out));
+}
+
+// An output name that is a symbolic link is refused: the link's target, a
+// file elsewhere, keeps its bytes, and so does the link.
+TEST_F(RepGen, NeverWritesThroughALinkOfAnOutputName)
+{
+    root.write("/elsewhere/victim.txt", "precious");
+    const std::string target = root.host("/elsewhere/victim.txt");
+    fs::create_directories(root.host("/udisk/out"));
+    for (const char* link : {"lnk.html", "lnk.pdf"}) {
+        SCOPED_TRACE(link);
+        for (const auto& e : fs::directory_iterator(root.host("/udisk/out")))
+            fs::remove(e.path());
+        fs::create_symlink(target, root.host(std::string("/udisk/out/") + link));
+        EXPECT_EQ(runRepGen({kActive, "/udisk/out/", "lnk", "-HR", "-P"}), 1);
+        EXPECT_EQ(root.read("/elsewhere/victim.txt"), "precious");
+        EXPECT_TRUE(fs::is_symlink(root.host(std::string("/udisk/out/") + link)));
+    }
+    const std::string out = "/pim/reports/AutoSave/x.pdf";
+    root.write("/pim/reports/AutoSave/x.native", "#SiteInfo\n  Site=S\n#END\n\n");
+    fs::create_symlink(target, root.host(out));
+    EXPECT_EQ(platform::runProcess("/pim/bin/PDFRep", {"/pim/bin/PDFRep", "/pim/reports/AutoSave/x.native", out}), 1);
+    EXPECT_EQ(root.read("/elsewhere/victim.txt"), "precious");
+}
+
+// What the generator writes, and so its time, grows with the text of the
+// report, no faster: a company text four times as long gives a PDF about
+// four times as large (drawn whole on every page it reached, it grew with
+// the square of the text).
+TEST_F(RepGen, OutputGrowsNoFasterThanTheText)
+{
+    EnterSite("Site");
+    AddSector("North");
+    auto pdfWith = [&](int chars) {
+        // Words with characters that need escaping, as long texts hold them.
+        const std::string text = "replace(hex(zeroblob(" + std::to_string(chars / 10) + ")), '00', 'ab <&> c ')";
+        Look(host()).exec("UPDATE SiteRepInfo SET Company = " + text);
+        EXPECT_EQ(runRepGen({kActive, kOut, "long", "-HR", "-P"}), 0);
+        // The HTML holds the whole text in its row.
+        EXPECT_NE(root.read(kOut + "long.html").find("<td>ab &lt;&amp;&gt; c ab"), std::string::npos);
+        return double(root.read(kOut + "long.pdf").size());
+    };
+    const double small = pdfWith(150000);
+    const double large = pdfWith(600000);
+    EXPECT_GT(large, 2.0 * small);
+    EXPECT_LT(large, 6.0 * small) << small << " bytes, then " << large;
 }

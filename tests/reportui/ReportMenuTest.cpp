@@ -3,8 +3,11 @@
 #include "ReportUiFixture.h"
 
 #include "reportui/ReportManeger_Form.h"
+#include "reportui/ReportUi.h"
 #include "toolkit/DTextView.h"
 
+#include <QElapsedTimer>
+#include <csignal>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -155,4 +158,32 @@ TEST_F(ReportMenu, NewSectorAsksForTheSiteFirst)
     EXPECT_EQ(SQLREP_HaveSectorInfo, 1);
     EXPECT_EQ(Look(host()).count("Sectors"), 1);
     EXPECT_EQ(menu.View->toPlainText().indexOf("Blank Test Report"), -1);
+}
+
+// A generator that does not finish within the limit is stopped, and the save
+// to the USB disk reports the failed export.
+TEST_F(ReportMenu, AGeneratorPastItsTimeIsStoppedAndTheSaveFails)
+{
+    Record();
+    fs::create_directories(root.host("/udisk"));
+    // A stand-in that notes its process and never ends by itself, in place
+    // of the link to this build's generator.
+    fs::remove(root.host("/pim/bin/RepGen"));
+    root.write("/pim/bin/RepGen", "#!/bin/sh\necho $$ > \"$KIVARO_ROOT/pim/reports/temp/repgen.pid\"\nexec sleep 60\n");
+    fs::permissions(root.host("/pim/bin/RepGen"), fs::perms::owner_all);
+    const int saved = RPT_RepGenLimitMs;
+    RPT_RepGenLimitMs = 300;
+    saveAs({{"Tower", 1}});
+    answerBox(false);
+    ReportManeger_Form menu;
+    QElapsedTimer clock;
+    clock.start();
+    menu.btn_SaveReport_Clicked();
+    RPT_RepGenLimitMs = saved;
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(boxes, QStringList{"Save Report|Report not saved"});
+    EXPECT_EQ(header("Changed, ReportName"), "1|");
+    const std::string pid = root.read("/pim/reports/temp/repgen.pid");
+    ASSERT_FALSE(pid.empty()) << "the stand-in ran";
+    EXPECT_NE(::kill(pid_t(std::stoi(pid)), 0), 0) << "the generator was stopped and collected";
 }

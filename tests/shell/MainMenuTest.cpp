@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <memory>
 #include <thread>
 
@@ -151,7 +152,7 @@ protected:
 // every case a new blank, stamped active report is made.
 TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
 {
-    enum Answer { None, Ok, Cancel, OkFailThenCancel };
+    enum Answer { None, Ok, Cancel, OkFailThenCancel, OkReplaceYes, OkReplaceNoThenCancel };
     struct Case {
         const char* what;
         std::function<void()> prepare;
@@ -161,14 +162,20 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
         {"no report", [] {}, None, {}},
         {"unchanged", [] { writeReport(Active, 0, 0, "Kept"); }, None, {}},
         {"blank though changed", [] { writeReport(Active, 1, 1, "Kept"); }, None, {}},
-        {"not a database", [&] { root.write(Active, "not a report at all"); }, None, {}},
         {"changed, OK", [] { writeReport(Active, 0, 1, "Site 7/A"); }, Ok, {"Site_7_A.report"}},
-        {"changed, OK replaces an older save",
+        {"changed, OK replaces an older save after Yes",
          [&] {
              root.write("/pim/reports/Site_7_A.report", "older save");
              writeReport(Active, 0, 1, "Site 7/A");
          },
-         Ok,
+         OkReplaceYes,
+         {"Site_7_A.report"}},
+        {"changed, No keeps the older save and asks for a name again",
+         [&] {
+             root.write("/pim/reports/Site_7_A.report", "older save");
+             writeReport(Active, 0, 1, "Site 7/A");
+         },
+         OkReplaceNoThenCancel,
          {"Site_7_A.report"}},
         {"changed, Cancel", [] { writeReport(Active, 0, 1, "Site 7/A"); }, Cancel, {}},
         {"changed, the move fails",
@@ -179,6 +186,7 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
          OkFailThenCancel,
          {"Site_7_A.report"}},
     };
+    const QString replace = "question Confirm Overwrite Report | \"Site_7_A\" Allready exists \nDo you want to overwrite?";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root.host("/pim/reports"));
@@ -187,6 +195,20 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
         root.write("/dev/pwm", "");
 
         QStringList seen;  // dialogs in the order shown, with what they showed
+        auto question = [&](const char* button, std::function<void()> after) {
+            answerModal("Warning Box", [&seen, button, after](QWidget* box) {
+                seen << "question " + box->windowTitle() + " | " + box->findChild<QLabel*>("lbl_Message")->text();
+                if (after)
+                    after();
+                clickButton(box, button);
+            });
+        };
+        auto renameAgainAndCancel = [&] {
+            answerModal("frm_RenameReport", [&](QWidget* again) {
+                seen << "rename again " + static_cast<RenameReport_Form*>(again)->FileName;
+                clickButton(again, "PushButton1_2");
+            });
+        };
         if (c.answer != None) {
             answerModal("frm_RenameReport", [&](QWidget* d) {
                 auto* rename = static_cast<RenameReport_Form*>(d);
@@ -196,15 +218,18 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
                     clickButton(d, "PushButton1_2");
                     return;
                 }
+                if (c.answer == OkReplaceYes)
+                    question("btn_OK", nullptr);
+                if (c.answer == OkReplaceNoThenCancel)
+                    question("btn_Cancel", renameAgainAndCancel);
                 if (c.answer == OkFailThenCancel) {
-                    answerModal("Warining OK", [&](QWidget* box) {
-                        seen << "warning " + box->windowTitle() + " | " +
-                                    static_cast<frm_WarningOK*>(box)->lbl_Message->text();
-                        answerModal("frm_RenameReport", [&](QWidget* again) {
-                            seen << "rename again " + static_cast<RenameReport_Form*>(again)->FileName;
-                            clickButton(again, "PushButton1_2");
+                    question("btn_OK", [&] {
+                        answerModal("Warining OK", [&](QWidget* box) {
+                            seen << "warning " + box->windowTitle() + " | " +
+                                        static_cast<frm_WarningOK*>(box)->lbl_Message->text();
+                            renameAgainAndCancel();
+                            clickButton(box, "btn_OK");
                         });
-                        clickButton(box, "btn_OK");
                     });
                 }
                 clickButton(d, "PushButton1");
@@ -217,20 +242,28 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
         if (c.answer == None)
             EXPECT_TRUE(seen.isEmpty()) << seen.join("; ").toStdString();
         else if (c.answer == OkFailThenCancel)
-            EXPECT_EQ(seen, QStringList({rename, "warning Copying Report | Can't save the report as Site_7_A",
+            EXPECT_EQ(seen, QStringList({rename, replace, "warning Copying Report | Can't save the report as Site_7_A",
                                          "rename again Site_7_A"}));
+        else if (c.answer == OkReplaceYes)
+            EXPECT_EQ(seen, QStringList({rename, replace}));
+        else if (c.answer == OkReplaceNoThenCancel)
+            EXPECT_EQ(seen, QStringList({rename, replace, "rename again Site_7_A"}));
         else
             EXPECT_EQ(seen, QStringList({rename}));
 
         EXPECT_EQ(savedReports(root), c.saved);
-        if (c.answer == Ok) {
+        if (c.answer == Ok || c.answer == OkReplaceYes) {
             Header kept = header("/pim/reports/Site_7_A.report");
             EXPECT_TRUE(kept.read);
             EXPECT_EQ(kept.site, "Old Site");
             EXPECT_EQ(kept.changed, 1);
         }
-        if (c.answer == OkFailThenCancel)
+        if (c.answer == OkReplaceNoThenCancel) {
+            EXPECT_EQ(root.read("/pim/reports/Site_7_A.report"), "older save");
+        }
+        if (c.answer == OkFailThenCancel) {
             EXPECT_TRUE(std::filesystem::is_directory(root.host("/pim/reports/Site_7_A.report")));
+        }
         Header fresh = header(Active);
         EXPECT_TRUE(fresh.read);
         EXPECT_EQ(fresh.blank, 1);
@@ -241,6 +274,37 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
         EXPECT_EQ(SQLREP_ImageLoadDir, "/pim/reports/temp");
         EXPECT_EQ(SQLREP_ImageSaveDir, "/pim/reports/temp");
     }
+}
+
+// An active report whose header cannot be read is kept under a name of its
+// own, asked nothing about, and named in the trace; a new active report starts.
+TEST_F(MainMenuTest, UnreadableActiveReportIsKept)
+{
+    std::filesystem::create_directories(root.host("/pim/reports/temp"));
+    root.write(Active, "not a report at all");
+    root.write("/dev/pwm", "");
+    testing::internal::CaptureStdout();
+    {
+        MainMenu menu;
+    }
+    const std::string trace = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> saved = savedReports(root);
+    ASSERT_EQ(saved.size(), 1u);
+    const std::string& kept = saved[0];
+    EXPECT_TRUE(std::regex_match(kept, std::regex("Unreadable_[0-9]{8}_[0-9]{6}\\.report"))) << kept;
+    EXPECT_EQ(root.read("/pim/reports/" + kept), "not a report at all");
+    EXPECT_NE(trace.find("Active Report unreadable, kept as /pim/reports/" + kept + "\n"), std::string::npos)
+        << trace;
+    EXPECT_TRUE(header(Active).read);
+
+    // A second one in the same second gets a name of its own.
+    root.write(Active, "another unreadable one");
+    root.write("/pim/reports/" + kept.substr(0, kept.size() - 7) + "_2.report", "taken");
+    {
+        MainMenu menu;
+    }
+    EXPECT_EQ(root.read("/pim/reports/" + kept), "not a report at all");
+    EXPECT_GE(savedReports(root).size(), 3u);
 }
 
 TEST_F(MainMenuTest, WidgetsOfTheNormalMode)
@@ -481,6 +545,9 @@ TEST_F(MainMenuTest, RemoteSetupLoadReadsTheNamedFile)
     STATE_SetupFileExt = [] { return QString("setup_700C"); };
     PimTestPoint* point = Gp_LastPIMTestPoint;
     ASSERT_NE(point, nullptr);
+    ASSERT_NE(Gp_Generator, nullptr);
+    Gp_Generator->F1_MinFreq[0] = 745.6;  // the tone's range of the model
+    Gp_Generator->F1_MaxFreq[0] = 769.4;
     point->F1 = 761.0;
     ASSERT_TRUE(STATE_WriteFile("/pim/setups/Remote1.setup_700C"));
     point->F1 = 750.0;

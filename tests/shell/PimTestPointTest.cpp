@@ -172,7 +172,7 @@ TEST_F(SetUpSectionTest, WritesTheSectionExactly)
 
 TEST_F(SetUpSectionTest, RoundTripRestoresTheSetUp)
 {
-    tp().SetTones(815.0, 791.0);
+    tp().SetTones(765.0, 734.0);
     tp().SetIM(5, 1);
     tp().SetLimits(-101.5, -81.25);
     const std::string saved = Save();
@@ -220,12 +220,39 @@ TEST_F(SetUpSectionTest, OnlyANewPowerAsksForLevelling)
     EXPECT_TRUE(tp().NeedCal); // loading never clears it
 }
 
-TEST_F(SetUpSectionTest, LoadedTonesAreNotRangeChecked)
+// A value that is not finite or lies outside the range the remote settings
+// take is skipped like a missing key; the keys around it still load.
+TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
 {
-    Load("[GLOBAL_TEST]\nF1 = 5000.0\nIMFrequency = 706.0\n");
-    EXPECT_DOUBLE_EQ(tp().F1, 5000.0);
-    // The stored receive frequency follows the tones, not the file.
-    EXPECT_DOUBLE_EQ(tp().IMFrequency, 733.0 - (5000.0 - 733.0));
+    struct Case {
+        const char* line;
+        double PimTestPoint::*field;
+        double kept;
+    } cases[] = {
+        {"F1 = 5000.0", &PimTestPoint::F1, 760.0},
+        {"F1 = nan", &PimTestPoint::F1, 760.0},
+        {"F2 = -inf", &PimTestPoint::F2, 733.0},
+        {"TargetTxPower = 99", &PimTestPoint::TargetTxPower, 43.0},
+        {"TargetTxPower = 1e401", &PimTestPoint::TargetTxPower, 43.0},
+        {"MargIMLevel = 1e401", &PimTestPoint::MargIMLevel, -77.0},
+        {"PassIMLevel = -500", &PimTestPoint::PassIMLevel, -97.0},
+        {"IMFrequency = nan", &PimTestPoint::IMFrequency, 706.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(o.Load(301), 0);
+        tp().NeedCal = false;
+        // A valid key before the skipped one still loads.
+        const bool pass = c.field == &PimTestPoint::PassIMLevel;
+        Load(std::string("[GLOBAL_TEST]\n") + (pass ? "MargIMLevel" : "PassIMLevel") + " = -99.5\n" + c.line +
+             "\nBuzzerOn = 1\n");
+        EXPECT_EQ(tp().*c.field, c.kept);
+        EXPECT_DOUBLE_EQ(pass ? tp().MargIMLevel : tp().PassIMLevel, -99.5);
+        EXPECT_FALSE(tp().NeedCal);
+    }
+    ASSERT_EQ(o.Load(301), 0);
+    Load("[GLOBAL_TEST]\nIM = 4\n");
+    EXPECT_EQ(tp().IM, 3);
 }
 
 TEST_F(SetUpSectionTest, AStoredReceiveFrequencyAloneLoadsAsItStands)
