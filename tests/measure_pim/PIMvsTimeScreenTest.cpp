@@ -177,8 +177,9 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->PIC_RF_On));
-    // No further tick comes.
-    QTest::qWait(450);
+    // No further tick comes: the reading timer is the only source of ticks.
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), n);
 
     double out = 0;
@@ -212,8 +213,9 @@ TEST_F(PIMvsTimeScreen, StopErasesThePlot)
     EXPECT_EQ(pim().count(), 0);
     EXPECT_FALSE(form->HaveData);
     EXPECT_FALSE(shown(form->btn_ReportPlot));
-    QTest::qWait(300);
-    EXPECT_EQ(pim().count(), 0);  // no tick after the stop
+    EXPECT_FALSE(form->ReadTimer->isActive());  // no tick after the stop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pim().count(), 0);
     form->Exit();
 }
 
