@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -37,14 +38,14 @@ public:
         EXPECT_GE(master_, 0);
         grantpt(master_);
         unlockpt(master_);
-        std::string slaveName = ptsname(master_);
-        slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        slaveName_ = ptsname(master_);
+        slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
         EXPECT_GE(slave_, 0);
         struct termios raw;
         tcgetattr(slave_, &raw);
         cfmakeraw(&raw);
         tcsetattr(slave_, TCSANOW, &raw);
-        EXPECT_EQ(symlink(slaveName.c_str(), link_.c_str()), 0);
+        EXPECT_EQ(symlink(slaveName_.c_str(), link_.c_str()), 0);
     }
     ~GpsReceiver()
     {
@@ -62,8 +63,21 @@ public:
         master_ = -1;
     }
 
+    // True while some descriptor besides the fixture's own is open on the
+    // port (the reader has opened it).
+    bool openedByReader() const
+    {
+        int opens = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            opens += std::filesystem::read_symlink(fd.path(), ec).string() == slaveName_;
+        }
+        return opens > 1;
+    }
+
 private:
     std::string link_;
+    std::string slaveName_;
     int master_ = -1;
     int slave_ = -1;
 };
@@ -204,9 +218,12 @@ TEST(GpsReader, CyclesOnAPseudoTerminal)
     receiver.send(gga("6"));
     EXPECT_EQ(GPS_GetLocation(Port, &r), -2);
 
-    // The receiver goes away while a line is being read.
+    // The receiver goes away while a line is being read (once the reader has
+    // the port open, a read fails from then on).
     std::thread unplugger([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!receiver.openedByReader() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         receiver.unplug();
     });
     EXPECT_EQ(GPS_GetLocation(Port, &r), -3);
