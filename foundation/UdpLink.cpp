@@ -33,7 +33,11 @@ const size_t kMaxDatagram = 1000;
 // Copies at most size - 1 bytes and always ends the text.
 void copyText(char* to, size_t size, const char* from)
 {
-    std::snprintf(to, size, "%s", from);
+    if (size == 0)
+        return;
+    const size_t n = ::strnlen(from, size - 1);
+    std::memcpy(to, from, n);
+    to[n] = '\0';
 }
 
 void sendToPeer(const char* text)

@@ -1,10 +1,48 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds and runs every test, in two builds:
+#   asan     Debug with AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
+#   release  Release, -O2, no sanitizers (build/release-tests); a compiler
+#            warning fails this build
+#   scripts/test.sh [asan|release]    no argument: both, one after the other
+# Both builds are run even when the first fails; the script fails when either
+# does.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD="$SRC/build/asan"
+JOBS=$(nproc)
+
+case "${1:-both}" in
+  asan) BUILDS=(asan) ;;
+  release) BUILDS=(release) ;;
+  both) BUILDS=(asan release) ;;
+  *) echo "usage: scripts/test.sh [asan|release]" >&2; exit 2 ;;
+esac
+
 "$SRC/scripts/deps.sh"
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DKIVARO_TESTS=ON
-cmake --build "$BUILD" -j"$(nproc)"
-cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)"
+
+run_build() {
+  local build options
+  case "$1" in
+    asan) build="$SRC/build/asan"
+          options=(-DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF) ;;
+    release) build="$SRC/build/release-tests"
+             options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+                      "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
+  esac
+  # Called in a condition, where set -e does not hold: each step is chained.
+  cmake -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
+    cmake --build "$build" -j"$JOBS" &&
+    (cd "$build" && ctest --output-on-failure -j"$JOBS")
+}
+
+failed=()
+for b in "${BUILDS[@]}"; do
+  echo "=== $b build"
+  if ! run_build "$b"; then
+    failed+=("$b")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}" >&2
+  exit 1
+fi
+echo "All tests passed: ${BUILDS[*]}"

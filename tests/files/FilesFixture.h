@@ -31,42 +31,16 @@ struct BoxSeen {
 };
 
 // Answers the box named name with a click on button, noting what it showed.
-inline void answerBox(const QString& name, const QString& button, BoxSeen* seen)
-{
-    answerModal(name, [=](QWidget* box) {
-        seen->shown = true;
-        seen->caption = box->windowTitle();
-        if (auto* label = box->findChild<QLabel*>("lbl_Message"))
-            seen->text = label->text();
-        clickButton(box, button);
-    });
-}
+void answerBox(const QString& name, const QString& button, BoxSeen* seen);
 
 // Types text on the shared keyboard and confirms it (or cancels).
-inline void typeOnKeyboard(const QString& text, bool confirm = true)
-{
-    answerModal("frm_TextKeyBoard", [=](QWidget* kb) {
-        static_cast<TextKeyBoard*>(kb)->SetText(text);
-        clickButton(kb, confirm ? "btn_Enter" : "btn_Cancle");
-    });
-}
+void typeOnKeyboard(const QString& text, bool confirm = true);
 
 // The texts of a list, top to bottom.
-inline QStringList listed(const DListBox* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
-}
+QStringList listed(const DListBox* list);
 
 // Makes the item with that text the current one.
-inline void select(DListBox* list, const QString& name)
-{
-    const auto items = list->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << name.toStdString();
-    list->setCurrentItem(items[0]);
-}
+void select(DListBox* list, const QString& name);
 
 class FilesTest : public ::testing::Test {
 protected:

@@ -48,8 +48,9 @@ TEST_F(NameDialogsTest, TypedNamesAreTestedCutAndShown)
         EXPECT_EQ(saveAs->dlbl_FileName->text(), "File Name: " + c.name);
         EXPECT_EQ(box.shown, !c.refused.isEmpty());
         EXPECT_EQ(box.text, c.refused);
-        if (box.shown)
+        if (box.shown) {
             EXPECT_EQ(box.caption, "File Name Error");
+        }
         EXPECT_EQ(saveAs->btn_OK->isVisibleTo(saveAs.get()), !c.name.isEmpty());
     }
     // A cancelled keyboard changes nothing.

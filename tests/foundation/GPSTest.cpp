@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
+#include <pthread.h>
+#include <time.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -36,14 +38,14 @@ public:
         EXPECT_GE(master_, 0);
         grantpt(master_);
         unlockpt(master_);
-        std::string slaveName = ptsname(master_);
-        slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        slaveName_ = ptsname(master_);
+        slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
         EXPECT_GE(slave_, 0);
         struct termios raw;
         tcgetattr(slave_, &raw);
         cfmakeraw(&raw);
         tcsetattr(slave_, TCSANOW, &raw);
-        EXPECT_EQ(symlink(slaveName.c_str(), link_.c_str()), 0);
+        EXPECT_EQ(symlink(slaveName_.c_str(), link_.c_str()), 0);
     }
     ~GpsReceiver()
     {
@@ -61,8 +63,21 @@ public:
         master_ = -1;
     }
 
+    // True while some descriptor besides the fixture's own is open on the
+    // port (the reader has opened it).
+    bool openedByReader() const
+    {
+        int opens = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            opens += std::filesystem::read_symlink(fd.path(), ec).string() == slaveName_;
+        }
+        return opens > 1;
+    }
+
 private:
     std::string link_;
+    std::string slaveName_;
     int master_ = -1;
     int slave_ = -1;
 };
@@ -203,9 +218,12 @@ TEST(GpsReader, CyclesOnAPseudoTerminal)
     receiver.send(gga("6"));
     EXPECT_EQ(GPS_GetLocation(Port, &r), -2);
 
-    // The receiver goes away while a line is being read.
+    // The receiver goes away while a line is being read (once the reader has
+    // the port open, a read fails from then on).
     std::thread unplugger([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!receiver.openedByReader() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         receiver.unplug();
     });
     EXPECT_EQ(GPS_GetLocation(Port, &r), -3);
@@ -294,17 +312,34 @@ TEST(GpsReader, ThreadPublishesTheLastReading)
     }
     EXPECT_TRUE(waitFor([](const _GPS_Location_& l) { return l.Status == -1 && l.HasFixed == 1; }));
 
-    // While the receiver is missing the reader waits between attempts: the
-    // process spends almost no processor time.
-    auto cpuSeconds = [] {
-        struct rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    // While the receiver is missing the reader waits between attempts: over
+    // the same time its thread takes a small part of the processor time a
+    // thread that never waits is given (measured side by side, so a loaded
+    // machine or the sanitizers slow both alike).
+    auto threadSeconds = [](pthread_t thread) {
+        clockid_t clock;
+        timespec t{};
+        if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0)
+            return -1.0;
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     };
-    const double cpuBefore = cpuSeconds();
+    std::atomic<bool> spin{true};
+    std::atomic<double> spinnerSeconds{0.0};
+    std::thread spinner([&] {
+        const double start = threadSeconds(pthread_self());
+        volatile unsigned long work = 0;
+        while (spin.load(std::memory_order_relaxed))
+            work = work + 1;
+        spinnerSeconds = threadSeconds(pthread_self()) - start;
+    });
+    const double readerBefore = threadSeconds(GPS_Thread);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_LT(cpuSeconds() - cpuBefore, 0.1);
+    const double readerSeconds = threadSeconds(GPS_Thread) - readerBefore;
+    spin = false;
+    spinner.join();
+    ASSERT_GE(readerBefore, 0.0);
+    ASSERT_GT(spinnerSeconds.load(), 0.0);
+    EXPECT_LT(readerSeconds, spinnerSeconds.load() / 10) << readerSeconds << " s of " << spinnerSeconds.load();
     _GPS_Location_ missing = blank();
     EXPECT_EQ(GPS_GetLocationInfo(&missing), -1);
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -71,7 +72,11 @@ TEST_F(HardwarePanel, ReadingsOnlyForTheCheckedBoxes)
     Hardware_From panel;
     EXPECT_TRUE(panel.ReadingTimer.isActive());
     size_t mark = sim.requests().size();
-    QTest::qWait(500);  // first reading after 250 ms, then every 200 ms
+    // Two reading ticks (after 250 ms, then 200 ms) with no box checked send
+    // nothing; this handler runs after the panel's own.
+    int ticks = 0;
+    QObject::connect(&panel.ReadingTimer, &QTimer::timeout, [&] { ++ticks; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 3000));
     EXPECT_TRUE(sim.requests(mark).empty());
 
     simReply(sim, "rxmagangfwdrev", "OK -73460 12000 40000 20000\n");

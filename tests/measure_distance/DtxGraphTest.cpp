@@ -89,8 +89,9 @@ TEST_F(DtxGraph, BandsPicturesAndStripPerLayout)
             // The dashed limit lines run across the grid.
             EXPECT_GT(count(img, QRect(100, 132, 400, 1), s.FailColor), 100);
             EXPECT_GT(count(img, QRect(100, 230, 400, 1), s.MarginalColor), 100);
-            if (c.scheme == 2)  // twice as thick in report images
+            if (c.scheme == 2) {  // twice as thick in report images
                 EXPECT_GT(count(img, QRect(100, 131, 400, 1), s.FailColor), 100);
+            }
         }
         if (c.pim || (c.rloss && !c.pim))
             EXPECT_GT(drawn(img, leftPicture, s.BackgroundColor), 50);
@@ -103,8 +104,9 @@ TEST_F(DtxGraph, BandsPicturesAndStripPerLayout)
         }
         if (c.rloss && c.pim) {
             EXPECT_GT(drawn(img, rightPicture, s.BackgroundColor), 50);
-            if (c.scheme == 1)
+            if (c.scheme == 1) {
                 EXPECT_EQ(img.pixelColor(575, 100), s.AuxColor);
+            }
         } else {
             EXPECT_EQ(drawn(img, QRect(kW - 24, 100, 20, 300), s.BackgroundColor), 0);
         }

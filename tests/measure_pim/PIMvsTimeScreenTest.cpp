@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -177,8 +178,9 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->PIC_RF_On));
-    // No further tick comes.
-    QTest::qWait(450);
+    // No further tick comes: the reading timer is the only source of ticks.
+    EXPECT_FALSE(form->ReadTimer->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), n);
 
     double out = 0;
@@ -212,8 +214,9 @@ TEST_F(PIMvsTimeScreen, StopErasesThePlot)
     EXPECT_EQ(pim().count(), 0);
     EXPECT_FALSE(form->HaveData);
     EXPECT_FALSE(shown(form->btn_ReportPlot));
-    QTest::qWait(300);
-    EXPECT_EQ(pim().count(), 0);  // no tick after the stop
+    EXPECT_FALSE(form->ReadTimer->isActive());  // no tick after the stop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pim().count(), 0);
     form->Exit();
 }
 

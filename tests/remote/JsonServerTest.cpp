@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <QImage>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,10 @@ std::string request(int port, const std::string& text)
 {
     return request(port, std::vector<std::string>{text});
 }
+
+// The server thread handles each request under the application lock: the
+// test changes and reads the state the requests touch under it too.
+using AppLock = QMutexLocker<QRecursiveMutex>;
 
 class JsonServer : public ::testing::Test {
 protected:
@@ -156,7 +162,10 @@ TEST_F(JsonServer, RequestsSplitOversizedOrSilent)
 
 TEST_F(JsonServer, GeneratorSettings)
 {
-    ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
+    }
     const std::string start = request(port, R"({"CMD":"GEN-GetSettings"})");
     EXPECT_EQ(start, "{\"TX1_Freq\":760.00,\"TX2_Freq\":733.00,\"RX_Freq\":706.00,\"RX_NOS\":64,\"IM\":3,"
                      "\"TX_Power\":43.00,\"IM_PassLimit\":-97.00,\"IM_FailLimit\":-77.00}");
@@ -165,13 +174,16 @@ TEST_F(JsonServer, GeneratorSettings)
     // client's RX_Freq is not taken, the power may be an integer.
     const size_t mark = sim.requests().size();
     EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX1_Freq":750.0,"TX_Power":40,"RX_Freq":1.0,"RX_NOS":16}})"), "");
-    PimTestPoint& tp = *objects.testPoint;
-    EXPECT_DOUBLE_EQ(tp.F1, 750.0);
-    EXPECT_DOUBLE_EQ(tp.F2, 733.0);
-    EXPECT_DOUBLE_EQ(tp.TargetTxPower, 40.0);
-    EXPECT_DOUBLE_EQ(tp.IMFrequency, 716.0);
-    EXPECT_DOUBLE_EQ(tp.PassIMLevel, -97.0);
-    EXPECT_TRUE(tp.NeedCal);
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        PimTestPoint& tp = *objects.testPoint;
+        EXPECT_DOUBLE_EQ(tp.F1, 750.0);
+        EXPECT_DOUBLE_EQ(tp.F2, 733.0);
+        EXPECT_DOUBLE_EQ(tp.TargetTxPower, 40.0);
+        EXPECT_DOUBLE_EQ(tp.IMFrequency, 716.0);
+        EXPECT_DOUBLE_EQ(tp.PassIMLevel, -97.0);
+        EXPECT_TRUE(tp.NeedCal);
+    }
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:rxnos 16\n"}));
 
     // Any value out of the model's limits, or of the wrong kind: nothing changes.
@@ -198,17 +210,25 @@ TEST_F(JsonServer, GeneratorSettings)
 TEST_F(JsonServer, PIMvsTimeTestTime)
 {
     PIMvsTime_Form form(nullptr, "frm_PIMvsTime");
-    Gp_PIMvsTime_Form = &form;
-    form.CTestTime = 10;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        Gp_PIMvsTime_Form = &form;
+        form.CTestTime = 10;
+    }
+    const auto testTime = [&] {
+        AppLock lock(&GLOBAL_AppLock);
+        return form.CTestTime;
+    };
     EXPECT_EQ(request(port, R"({"CMD":"PVT-GetSettings"})"), R"({"PRL_TestTime":10.00,"PRL_VsTime":1})");
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":12.7}})"), "");
-    EXPECT_EQ(form.CTestTime, 12);
+    EXPECT_EQ(testTime(), 12);
     // An empty object changes nothing; a refused value says so and changes nothing.
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{}})"), "");
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":0.5}})"),
               "Error -1: In PVT_RMT_SetSetting");
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings"})"), "");
-    EXPECT_EQ(form.CTestTime, 12);
+    EXPECT_EQ(testTime(), 12);
+    AppLock lock(&GLOBAL_AppLock);
     Gp_PIMvsTime_Form = nullptr;
 }
 
@@ -224,8 +244,11 @@ TEST_F(JsonServer, MakeGraphDrawsOnAnInterferenceGraphOfItsOwn)
     }
     // A sweep on the screen keeps its points.
     FreqSweep_Form screen(nullptr, "Freq Sweep");
-    Gp_FreqSweep_Form = &screen;
-    screen.Graph->Band1Trace->append(new DPoint(700.0, -90.0));
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        Gp_FreqSweep_Form = &screen;
+        screen.Graph->Band1Trace->append(new DPoint(700.0, -90.0));
+    }
 
     for (auto [units, colour] : {std::pair{2, dBc}, {1, dBm}}) {
         const std::string doc =
@@ -240,6 +263,7 @@ TEST_F(JsonServer, MakeGraphDrawsOnAnInterferenceGraphOfItsOwn)
         EXPECT_EQ(png.size(), QSize(625, 500));
         EXPECT_EQ(png.pixel(10, 250), colour) << units;
     }
+    AppLock lock(&GLOBAL_AppLock);
     EXPECT_EQ(screen.Graph->Band1Trace->count(), 1);
     Gp_FreqSweep_Form = nullptr;
 }
@@ -306,7 +330,10 @@ std::vector<std::string> rows(const std::string& hostPath, const char* sql)
 
 TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
 {
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    }
     const std::string file = root.host("/pim/reports/Active.report");
     struct Case {
         const char* request;
@@ -336,18 +363,25 @@ TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
     EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM Sectors"), (std::vector<std::string>{"1"}));
 
     // A report file gone missing: "Error", the flag stays as it was.
-    SQLREP_HaveSectorInfo = 0;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        SQLREP_HaveSectorInfo = 0;
+    }
     ::unlink(file.c_str());
     EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Gamma","Feeder":"F3"})"), "Error");
+    AppLock lock(&GLOBAL_AppLock);
     EXPECT_EQ(SQLREP_HaveSectorInfo, 0);
 }
 
 TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
 {
-    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
     const std::string file = root.host("/pim/reports/Active.report");
-    std::snprintf(SQL_SiteInfo.Tech, sizeof SQL_SiteInfo.Tech, "%s", "Pat");
-    std::snprintf(SQL_SiteInfo.Site, sizeof SQL_SiteInfo.Site, "%s", "Old site");
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+        std::snprintf(SQL_SiteInfo.Tech, sizeof SQL_SiteInfo.Tech, "%s", "Pat");
+        std::snprintf(SQL_SiteInfo.Site, sizeof SQL_SiteInfo.Site, "%s", "Old site");
+    }
     ASSERT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "1");
 
     // While the report editor runs nothing changes.
@@ -362,10 +396,15 @@ TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
     EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":")" + company + R"(","Site":5})"), "");
     const auto row = rows(file, "SELECT Company, Site, Tech, Blank, Changed, Model, Freq, FPGA_Rev, HaveGPS FROM SiteRepInfo");
     ASSERT_EQ(row.size(), 1u);
-    const std::string expected = std::string(sizeof SQL_SiteInfo.Company - 1, 'C') + "||Pat|0|1|" +
-                                 SQL_SiteInfo.Model + "|" + SQL_SiteInfo.Model + "||0";
+    std::string model;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        model = SQL_SiteInfo.Model;
+    }
+    const std::string expected =
+        std::string(sizeof SQL_SiteInfo.Company - 1, 'C') + "||Pat|0|1|" + model + "|" + model + "||0";
     EXPECT_EQ(row[0], expected);
-    EXPECT_NE(std::string(SQL_SiteInfo.Model), "");
+    EXPECT_NE(model, "");
     EXPECT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "0");
 }
 
@@ -373,11 +412,18 @@ TEST_F(JsonServer, DistanceRequests)
 {
     DTX_Form& dtx = *objects.dtx;
     EXPECT_EQ(request(port, R"({"CMD":"DTX-Get","Parameter":17})"), "112");
+    const auto endDistance = [&] {
+        AppLock lock(&GLOBAL_AppLock);
+        return dtx.Graph_EndDistance;
+    };
     EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":80,"DTP_Calibrated":true}})"), "");
-    EXPECT_DOUBLE_EQ(dtx.Graph_EndDistance, 80.0);
-    EXPECT_FALSE(dtx.DTP_Calibrated);
+    EXPECT_DOUBLE_EQ(endDistance(), 80.0);
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        EXPECT_FALSE(dtx.DTP_Calibrated);
+    }
     EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":90,"DTP_TxPowerLevel":60}})"), "");
-    EXPECT_DOUBLE_EQ(dtx.Graph_EndDistance, 80.0);
+    EXPECT_DOUBLE_EQ(endDistance(), 80.0);
     EXPECT_NE(request(port, R"({"CMD":"DTX-GetSettings"})").find("\"DTX_EndDist\":80.0"), std::string::npos);
 
     // A sweep holds the slot: "Busy", nothing started.

@@ -463,8 +463,9 @@ TEST_F(ReportDocTest, DtxTitlesAndOptionalParts)
         EXPECT_EQ(html.contains("<td> Max Return Loss </td>"), c.dtf == 1) << c.title;
         EXPECT_EQ(html.contains("Antenna Location"), c.antenna == 1) << c.title;
         EXPECT_EQ(html.contains("Power Level"), c.dtp == 1) << c.title;
-        if (c.dtp)
+        if (c.dtp) {
             EXPECT_EQ(e.State, 3);  // -70 dBm as held, above the fail limit
+        }
     }
 }
 

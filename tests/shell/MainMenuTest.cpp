@@ -138,6 +138,18 @@ bool waitFor(const std::function<bool()>& done, int ms = 3000)
     return done();
 }
 
+// Counts the paint events of a widget (seen before the widget paints; a
+// wait on the count returns after the paint).
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(sim.ok()) << sim.why(); }
@@ -375,9 +387,13 @@ TEST_F(MainMenuTest, ManagersOpenForOneUse)
                     });
         QTest::mouseClick(menu.findChild<QPushButton*>(button), Qt::LeftButton);
         EXPECT_FALSE(opened.isEmpty()) << button;
-        QTest::qWait(10);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_NE(w->objectName(), opened) << "released after use";
+        const auto released = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == opened)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(waitFor(released)) << "released after use";
     }
 }
 
@@ -396,8 +412,7 @@ TEST_F(MainMenuTest, QuickStartGuideShowsTheGuide)
     EXPECT_TRUE(viewer->View->toPlainText().contains("Connect the cable."));
     QPointer<ViewReport_Form> gone = viewer;
     QTest::mouseClick(viewer->btn_Exit, Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_TRUE(gone.isNull()) << "the viewer is released when closed";
+    EXPECT_TRUE(waitFor([&] { return gone.isNull(); })) << "the viewer is released when closed";
 }
 
 // Remote mode: the outside program runs while the box shows, then the tones
@@ -472,7 +487,13 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     // A failed read keeps the indicator as it is.
     ASSERT_TRUE(waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); }));
     ASSERT_EQ(sim.send("sim.fault directtxon Error"), "OK");
-    QTest::qWait(700);
+    // The poll runs on this thread: once its request is in the log, its
+    // failed answer has been taken (a good one would hide the indicator).
+    const size_t failed = sim.requests().size();
+    ASSERT_TRUE(waitFor([&] {
+        const auto r = sim.requests(failed);
+        return std::count(r.begin(), r.end(), "get:directtxon\n") >= 1;
+    }));
     EXPECT_TRUE(menu.btn_Direct_TxOff->isVisible());
     ASSERT_EQ(sim.send("sim.clear"), "OK");
 
@@ -526,8 +547,9 @@ TEST(MainMenuStatusBar, TakenBackWhenUnheld)
     QWidget screen(nullptr, Qt::Window);
     screen.resize(800, 600);
     bar->Attach(&screen, "PIM vs. Time", "PIMvsTime");
+    PaintCount painted(&menu);
     menu.update();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
     EXPECT_EQ(bar->parentWidget(), &screen) << "a held bar stays with its screen";
 
     bar->Release();

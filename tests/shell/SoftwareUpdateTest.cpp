@@ -207,8 +207,9 @@ TEST_F(SoftwareUpdateTest, DeleteAsksThenRemovesAndRelists)
             clickButton(box, c.answer);
         });
         form.DeleteSoftware();
-        if (!c.question.isEmpty())
+        if (!c.question.isEmpty()) {
             EXPECT_EQ(question, c.question);
+        }
         EXPECT_EQ(entries(form), c.after) << c.entry << " " << c.answer;
     }
     EXPECT_FALSE(root.exists("/udisk/KivaroD_V50.tar.gz"));

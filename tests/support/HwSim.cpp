@@ -13,7 +13,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -76,18 +76,28 @@ HwSim::HwSim(const std::string& scenario, unsigned long seed)
         why_ = "pipe failed";
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The simulator ends with the test program, even when the program is
+    // killed (a test that timed out): otherwise it outlives the test and
+    // keeps the runner's output pipe open. Between fork and exec only
+    // async-signal-safe calls are made.
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)  // the parent died before prctl
+            ::_exit(127);
+        ::dup2(out[1], STDOUT_FILENO);  // dup2 clears close-on-exec on the copy
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
+    const int forkError = errno;
     ::close(out[1]);
-    if (rc != 0) {
-        pid_ = -1;
+    if (child < 0) {
         ::close(out[0]);
-        why_ = std::string("cannot start hwsim: ") + std::strerror(rc);
+        why_ = std::string("cannot start hwsim: ") + std::strerror(forkError);
         return;
     }
+    pid_ = child;
     std::string line = readLine(out[0], 10000);
     ::close(out[0]);
     int port = std::atoi(line.c_str());

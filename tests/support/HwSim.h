@@ -1,7 +1,9 @@
 // A hardware-server simulator of the test's own: starts the hwsim program on
 // a free loopback port with an optional scenario, points KIVARO_HW_PORT at it
 // (so HardwareServer requests reach it) while the object lives, and stops it
-// on destruction.
+// on destruction. The simulator also ends when the thread that started it
+// ends (the test program dies, for example when it is killed for taking too
+// long), so start it on the test's main thread.
 //
 //   HwSim sim(R"({"return_loss_db": 3})");
 //   ASSERT_TRUE(sim.ok());

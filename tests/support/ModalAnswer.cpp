@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -21,12 +22,34 @@ void answerModal(const QString& dialogName, std::function<void(QWidget*)> action
         timer->stop();
         timer->deleteLater();
         delete clock;
-        if (found)
+        if (found) {
             action(modal);
-        else
-            ADD_FAILURE() << "modal dialog " << dialogName.toStdString() << " did not appear";
+            return;
+        }
+        ADD_FAILURE() << "modal dialog " << dialogName.toStdString() << " did not appear";
+        rejectOpenModals();
     });
     timer->start();
+}
+
+void rejectOpenModals()
+{
+    // Topmost first; each reject hides its widget, so the next one below
+    // becomes the active modal widget. The bound stops a widget that will
+    // not go away from looping here.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        ADD_FAILURE() << "modal widget " << modal->objectName().toStdString() << " (\""
+                      << modal->windowTitle().toStdString() << "\") left open: rejected";
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible())
+            modal->hide();
+    }
 }
 
 void clickButton(QWidget* dialog, const QString& buttonName)

@@ -10,8 +10,14 @@ class QWidget;
 
 // When the modal dialog named dialogName becomes active (within timeoutMs),
 // runs action on it. Returns at once; the action runs from the event loop.
-// A dialog that does not appear in time is reported as a test failure.
+// A dialog that does not appear in time is reported as a test failure, and
+// whatever modal widget is open then is rejected (rejectOpenModals), so a
+// test waiting in a box nobody answers goes on and fails instead of hanging.
 void answerModal(const QString& dialogName, std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+// Rejects every modal widget still open, topmost first, each reported as a
+// test failure (a dialog is rejected, any other widget closed).
+void rejectOpenModals();
 
 // Clicks (press and release) the button named buttonName inside dialog.
 void clickButton(QWidget* dialog, const QString& buttonName);
