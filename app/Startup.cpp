@@ -103,9 +103,13 @@ void installHooks()
 // writes a byte into a pipe, a notifier on the GUI thread reads it and quits,
 // so the program leaves the event loop the ordinary way and exits with 0.
 int quitPipe[2] = {-1, -1};
+// Set by the handler too: a quit asked before the event loop runs would be
+// forgotten when exec() starts, so start-up looks at this before it.
+volatile sig_atomic_t quitAsked = 0;
 
 void onQuitSignal(int)
 {
+    quitAsked = 1;
     const int saved = errno;
     const char byte = 1;
     (void)!::write(quitPipe[1], &byte, 1);
@@ -298,8 +302,10 @@ int KIVARO_Run(int argc, char** argv)
     // The main menu has filled the remote mailbox's hook: a client may come now.
     APP_StartServers();
     printf("Kivaro Running\n");
-    const int code = app.exec();
-    // The server threads end before the objects they reach.
+    const int code = quitAsked ? 0 : app.exec();
+    // The server threads end before the objects they reach; one waiting for
+    // the GUI thread to carry out a command waits no more.
+    GLOBAL_RemoteMailbox.Shutdown();
     SCPISERV_Close();
     REPSERV_Shutdown();
     return code;

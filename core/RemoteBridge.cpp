@@ -19,12 +19,6 @@ RemoteHooks GLOBAL_RemoteHooks;
 
 namespace {
 
-void waitEmpty(const std::atomic<int>& word, int stepMs)
-{
-    while (word.load(std::memory_order_acquire) != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
-}
-
 RemoteDecision refuse(const char* text, const char* caption = RMT_CAPTION_REFUSED)
 {
     return {RemoteAction::Refuse, text, caption};
@@ -32,9 +26,15 @@ RemoteDecision refuse(const char* text, const char* caption = RMT_CAPTION_REFUSE
 
 }  // namespace
 
+void RemoteMailbox::waitEmpty(int stepMs) const
+{
+    while (command_.load(std::memory_order_acquire) != 0 && !closed_.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+}
+
 void RemoteMailbox::post(int code, void* data, int stepMs)
 {
-    waitEmpty(command_, stepMs);
+    waitEmpty(stepMs);
     data_.store(data, std::memory_order_release);
     command_.store(code, std::memory_order_release);
     if (OnPosted)
@@ -50,7 +50,7 @@ int RemoteMailbox::ExecuteCommand(int code, void* data)
 int RemoteMailbox::ExecuteCommandWait(int code, void* data)
 {
     post(code, data, 25);
-    waitEmpty(command_, 25);
+    waitEmpty(25);
     return 0;
 }
 

@@ -87,6 +87,9 @@ public:
     int Pending() const { return command_.load(std::memory_order_acquire); }
     void* PendingData() const { return data_.load(std::memory_order_acquire); }
     void Clear();
+    // The GUI thread has left its event loop for good: every wait for the
+    // mailbox ends at once, so a server thread can be joined.
+    void Shutdown() { closed_.store(true, std::memory_order_release); }
 
     // SCPI direct mode: written only by the GUI thread, read by the server thread.
     bool InDirectMode() const { return direct_.load(); }
@@ -98,8 +101,10 @@ public:
 
 private:
     void post(int code, void* data, int stepMs);
+    void waitEmpty(int stepMs) const;
 
     std::atomic<int> command_{0};
+    std::atomic<bool> closed_{false};
     std::atomic<void*> data_{nullptr};
     std::atomic<bool> direct_{false};
 };

@@ -80,8 +80,18 @@ TEST(ProgramStart, ScpiServerOnTheConfiguredPort)
 
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     unsetenv("KIVARO_SCPI_PORT");
+    EXPECT_TRUE(ended) << "kivaro did not quit on SIGTERM";
 }
 
 }  // namespace
