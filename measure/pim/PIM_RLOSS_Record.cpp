@@ -17,7 +17,6 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QMutexLocker>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -52,19 +51,15 @@ void PIM_RLOSS_From::RecoredReading()
 {
     const double r = LastReading;
     const double rloss = RLoss;
-    const bool readingFailed = LastReadingFailed;
-    const bool periodFailed = TxOnPeriodFailed;
-    ReadingEnabled = 0;
-    ReadTimer->stop();
+    const bool readingFailed = Engine->LastReadingFailed();
+    const bool periodFailed = Engine->TxOnPeriodFailed();
+    Engine->Hold();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     const int wasOn = TxOn;
     btn_Off_Clicked();
 
-    auto finish = [this] {
-        ReadTimer->start(250);
-        ReadingEnabled = 1;
-    };
+    auto finish = [this] { resumeReadings(); };
 
     if (SQLREP_HaveSiteInfo == 0) {
         SiteInfo site(this);

@@ -247,22 +247,51 @@ TEST_F(LivePim, TransmitOnLimitSwitchesTheTonesOff)
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
 }
 
-TEST_F(LivePim, ServerFaultsKeepTheChainRunning)
+TEST_F(LivePim, FailedReadingStopsWithTheHardwareErrorBoxAndIsNeverShown)
 {
-    open();
-    on(1);
-    for (const char* fault : {"ERROR 5", "Error", "few", "empty", "@1 silent"}) {
-        SCOPED_TRACE(fault);
-        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev") + (fault[0] == '@' ? "" : " ") + fault), "OK");
-        const int points = screen->PIMTrace->count();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 15000));
-        if (fault[0] != '@') {
-            EXPECT_TRUE(screen->LastReadingFailed);
+    size_t count = 0;
+    auto readings = [&](size_t from) {
+        const auto r = sim.requests(from);
+        return size_t(std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n"));
+    };
+    for (const char* fault : {"ERROR 5", "Error", "few", "empty"}) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(fault) + (on ? " tx on" : " tx off"));
+            open();
+            if (on)
+                this->on(1);
+            QString text;
+            answerModal("Warining OK", [&](QWidget* box) {
+                text = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();
+                clickButton(box, "btn_OK");
+            });
+            const size_t from = mark();
+            const int points = screen->PIMTrace->count();
+            const double last = screen->LastReading;
+            ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev ") + fault), "OK");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
+            EXPECT_EQ(text, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+            EXPECT_EQ(screen->TxOn, 0);
+            EXPECT_EQ(screen->lbl_RF_Sate->text().trimmed(), "TX OFF");
+            EXPECT_FALSE(screen->btn_On->isHidden());
+            EXPECT_EQ(sent(from, "set:txonoff[1] 0\n"), on);
+            EXPECT_FALSE(screen->Engine->Running());
+            // Nothing of the failed reading is shown: the trace, the meter's
+            // reading and the buzzer keep the last good one.
+            if (on) {
+                EXPECT_LE(screen->PIMTrace->count(), points + 1);
+                EXPECT_EQ(screen->LastReading, screen->PIMTrace->last()->Y);
+            } else {
+                EXPECT_EQ(screen->LastReading, last);
+            }
+            EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+            // The readings stay stopped.
+            count = readings(from);
+            QTest::qWait(800);
+            EXPECT_EQ(readings(from), count);
+            sim.send("sim.clear");
+            screen->btn_Exit_Clicked();
         }
-        EXPECT_TRUE(screen->TxOnPeriodFailed);
-        EXPECT_GE(screen->LastReading, -140.0);
-        EXPECT_LE(screen->LastReading, -60.0);
-        sim.send("sim.clear");
     }
 }
 
@@ -350,8 +379,8 @@ TEST_F(LivePim, UnitsToggleBeforeOnKeepsDashesAndExitCopiesTheMeterLimits)
     EXPECT_EQ(tp().PassIMLevel, -100.0);
     EXPECT_EQ(tp().MargIMLevel, -80.0);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_FALSE(screen->ReadTimer->isActive());
-    EXPECT_FALSE(screen->TxOffTimer->isActive());
+    EXPECT_FALSE(screen->Engine->Running());
+    EXPECT_FALSE(screen->Engine->TxLimitArmed());
     EXPECT_EQ(screen->TxOn, 0);
 }
 
