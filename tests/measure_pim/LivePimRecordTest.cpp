@@ -241,8 +241,9 @@ TEST_F(LivePimRecord, RemotePointsFromAnotherThreadWhileReadingsRun)
         const auto rows = look.rows("SELECT length(TestPoint), Comment, TxOn, printf('%.1f', PIM), "
                                     "CAST(PassFail AS INTEGER) FROM PIM_RLoss_Point");
         ASSERT_EQ(rows.size(), expectedRows);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(rows.back(), c.expected);
+        }
     }
     EXPECT_EQ(setups(), 1);
     EXPECT_EQ(screen->TxOn, 1);  // the screen and the hardware are left alone
