@@ -553,6 +553,8 @@ void PIM_RLOSS_From::hideEvent(QHideEvent* event)
         stopReadings();
     if (TxOn)
         showTxOff();
+    if (Gp_IconBar && Gp_IconBar->parentWidget() == this)
+        Gp_IconBar->Release();
 }
 
 void PIM_RLOSS_From::paintEvent(QPaintEvent* event)

@@ -295,6 +295,35 @@ TEST_F(LivePim, FailedReadingStopsWithTheHardwareErrorBoxAndIsNeverShown)
     }
 }
 
+TEST_F(LivePim, LeavingTheScreenAnyWayStopsTheReadingsAndLeavesTheTonesOff)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Exit", [&] { screen->btn_SingleFreq_Exit->click(); }},
+        {"hidden", [&] { screen->hide(); }},
+        {"closed", [&] { screen->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        on(1);
+        const size_t from = mark();
+        c.leave();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_FALSE(screen->Engine->Running());
+        EXPECT_FALSE(screen->Engine->TxOn());
+        EXPECT_EQ(screen->TxOn, 0);
+        EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+        // No reading after leaving.
+        const size_t left = mark();
+        QTest::qWait(500);
+        EXPECT_FALSE(sent(left, "get:rxmagangfwdrev\n"));
+    }
+}
+
 TEST_F(LivePim, HandlerKeepsReadingsWaitingWhileItsDialogIsOpen)
 {
     open();
