@@ -1,6 +1,7 @@
 #include "measure/pim/PIM_RLOSS_From.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
@@ -498,16 +499,18 @@ void PIM_RLOSS_From::btn_Report_Clicked()
 
 void PIM_RLOSS_From::LoadSaveSetting()
 {
-    Engine->Hold();
-    silence();
-    btn_Off_Clicked();
-    {
-        ManageState_Form manager;
-        manager.exec();
-    }
-    ExecState();
-    show();
-    endHandler();
+    STATE_LoadSaveSetting(
+        [this] {
+            Engine->Hold();
+            silence();
+            btn_Off_Clicked();
+        },
+        false,
+        [this] {
+            ExecState();
+            show();
+            endHandler();
+        });
 }
 
 void PIM_RLOSS_From::ExecState()
