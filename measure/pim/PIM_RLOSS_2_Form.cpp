@@ -115,6 +115,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             TxFlag = 1;
             UpdateScreenResults();
             UpdateIndicators();
+            deadline = now();  // a new state is read at once
             State = 1;
             break;
         case 4:
@@ -125,6 +126,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             TxFlag = 0;
             UpdateScreenResults();
             UpdateIndicators();
+            deadline = now();
             State = 1;
             break;
         case 5:

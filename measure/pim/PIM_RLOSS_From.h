@@ -41,8 +41,9 @@ public:
     int QuickCal();
 
     // The older cycle, reached by nothing: the indicators of a reading, a
-    // reading of its own, and the blocking loop driven by RunState (1 read,
-    // 2 leave, 3 level and read, 4 tones off and read, other: wait).
+    // reading of its own, and a loop polling RunState in an event loop of
+    // its own until state 2 (1 read, 2 leave, 3 level and read, 4 tones off
+    // and read, other: wait).
     void UpdateIndicators();
     void ReadPoint2();
     void RunLoop();
@@ -71,7 +72,10 @@ public:
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
 
-    // The measurement. Declared first: ReadingEnabled refers to it.
+    // The measurement: readings on a worker thread, the transmit-on period,
+    // alarms and time limit. The fields below are what the screen shows of
+    // it, written on the GUI thread from the engine's events. Declared
+    // first: ReadingEnabled refers to it.
     std::unique_ptr<LivePimEngine> Engine;
 
     double TxStartTime = 0;    // s, monotonic; 0 = no transmit-on reading yet

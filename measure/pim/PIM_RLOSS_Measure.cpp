@@ -158,8 +158,12 @@ void PIM_RLOSS_From::showTxOff()
 void PIM_RLOSS_From::TimeIntervalUp()
 {
     Engine->DisarmTxLimit();
-    if (TxOn)
+    // The engine switched the tones off when the limit ran out; only a call
+    // from elsewhere finds them still on.
+    if (TxOn && Engine->TxOn())
         btn_Off_Clicked();
+    else if (TxOn)
+        showTxOff();
     // The history view, when it is up for this screen, shows the
     // transmitter off.
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())

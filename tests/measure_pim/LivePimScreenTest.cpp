@@ -241,7 +241,8 @@ TEST_F(LivePim, TransmitOnLimitSwitchesTheTonesOff)
     on(1);
     const size_t from = mark();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
-    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+    const auto r = sim.requests(from);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "set:txonoff[1] 0\n"), 1);  // switched off once
     // Readings go on with the transmitter off.
     const int phase = screen->BlinkPhase;
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
