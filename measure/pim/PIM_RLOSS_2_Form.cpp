@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -10,7 +11,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MyLable.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -57,8 +59,8 @@ PIM_RLOSS_2_Form::PIM_RLOSS_2_Form(QWidget* parent, const char* name, unsigned)
 void PIM_RLOSS_2_Form::setState(int state)
 {
     State = state;
-    if (waiting_)
-        waiting_->quit();
+    if (tick_)
+        tick_->start(0);
 }
 
 void PIM_RLOSS_2_Form::show()
@@ -66,11 +68,8 @@ void PIM_RLOSS_2_Form::show()
     PimTestPoint* t = Gp_LastPIMTestPoint;
     PIMValue = 0;
     RLossValue = 0;
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        PIM_RLOSS_From::sendTones();
-        PIM_RLOSS_From::tuneReceiver();
-    }
+    PIM_RLOSS_From::sendTones();
+    PIM_RLOSS_From::tuneReceiver();
     Meter->PassLevel = t->PassIMLevel;
     Meter->FailLevel = t->MargIMLevel;
     UpdateScreenParameters();
@@ -82,46 +81,52 @@ void PIM_RLOSS_2_Form::show()
 
 void PIM_RLOSS_2_Form::RunLoop()
 {
+    // The states are served by a timer in an event loop of the loop's own:
+    // a simulated reading every 350 ms in state 1, at once on a new state.
+    QEventLoop loop;
+    QTimer tick;
+    tick.setSingleShot(true);
     double deadline = now();
-    for (;;) {
-        QApplication::processEvents();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         switch (State) {
-        case 1: {
+        case 1:
+            if (now() < deadline) {
+                tick.start(std::max(1, int((deadline - now()) * 1000)));
+                return;
+            }
             PIMValue += 0.5;
             RLossValue -= 0.5;
             std::printf("Run State\n");
-            deadline += 0.35;
-            const int left = int((deadline - now()) * 1000);
-            if (left > 0 && State == 1) {
-                // Events run until the next reading is due or the state changes.
-                QEventLoop loop;
-                waiting_ = &loop;
-                QTimer::singleShot(left, &loop, &QEventLoop::quit);
-                loop.exec();
-                waiting_ = nullptr;
-            }
             UpdateScreenResults();
             UpdateIndicators();
-            deadline = now();
+            deadline = now() + 0.35;
             break;
-        }
         case 2:
-            Gp_Generator->TurnOff();
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                Gp_Generator->TurnOff();
+            }
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
             TxFlag = 0;
+            loop.quit();
             return;
         case 3:
             TxFlag = 1;
             UpdateScreenResults();
             UpdateIndicators();
+            deadline = now();  // a new state is read at once
             State = 1;
             break;
         case 4:
-            Gp_Generator->TurnOff();
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                Gp_Generator->TurnOff();
+            }
             TxFlag = 0;
             UpdateScreenResults();
             UpdateIndicators();
+            deadline = now();
             State = 1;
             break;
         case 5:
@@ -132,10 +137,14 @@ void PIM_RLOSS_2_Form::RunLoop()
             break;
         default:
             // Idle until a button changes the state.
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            break;
+            return;
         }
-    }
+        tick.start(State == 1 ? std::max(1, int((deadline - now()) * 1000)) : 0);
+    });
+    tick_ = &tick;
+    tick.start(0);
+    loop.exec();
+    tick_ = nullptr;
 }
 
 void PIM_RLOSS_2_Form::UpdateScreenResults()

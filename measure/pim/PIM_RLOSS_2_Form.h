@@ -1,6 +1,6 @@
 // An alternative PIM and return-loss meter screen on the live screen's form,
-// reached by nothing. It runs a state loop of its own in place of a timer
-// chain and shows simulated readings: while "on" the PIM value climbs and
+// reached by nothing. It runs a state loop of its own (a timer in an event
+// loop that show() runs until Exit) in place of the live engine and shows simulated readings: while "on" the PIM value climbs and
 // the return loss falls by 0.5 dB every 350 ms. It never switches the
 // transmitter on.
 #pragma once
@@ -12,7 +12,7 @@
 
 class Meter3Range;
 class MyLable;
-class QEventLoop;
+class QTimer;
 
 class PIM_RLOSS_2_Form : public frm_LiveIM {
     Q_OBJECT
@@ -54,8 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A new state; a wait for the next reading ends at once.
+    // A new state, served at once.
     void setState(int state);
-    QEventLoop* waiting_ = nullptr;
+    QTimer* tick_ = nullptr;
     bool frameRed_ = false;
 };

@@ -1,8 +1,10 @@
 #include "measure/pim/PIM_RLOSS_From.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/IMCalc.h"
@@ -30,14 +32,11 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MyLable.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPushButton>
 #include <QLabel>
-#include <QThread>
-#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -96,7 +95,9 @@ void PIM_RLOSS_From::BuildMeter(QWidget* screen, const QRect& meterPlace, const 
 }
 
 PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
-    : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint)
+    : frm_LiveIM(parent, name, Qt::Window | Qt::FramelessWindowHint),
+      Engine(std::make_unique<LivePimEngine>(Gp_Generator, Gp_Receiver)),
+      ReadingEnabled(Engine->Enabled)
 {
     setFixedSize(800, 600);
     RedPalette = textPalette(QColor(255, 0, 0));
@@ -112,12 +113,10 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     connect(BigReading, &MyLable::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
     connect(Meter, &Meter3Range::signal_ToggleUnits, this, &PIM_RLOSS_From::UnitsChanged);
 
-    ReadTimer = new QTimer(this);
-    ReadTimer->setSingleShot(true);
-    connect(ReadTimer, &QTimer::timeout, this, &PIM_RLOSS_From::ReadPoint);
-    TxOffTimer = new QTimer(this);
-    TxOffTimer->setSingleShot(true);
-    connect(TxOffTimer, &QTimer::timeout, this, &PIM_RLOSS_From::TimeIntervalUp);
+    Engine->OnReading = [this](const LivePimReading& r) { showReading(r); };
+    Engine->OnAlarm = [this](LivePimEngine::Alarm alarm) { showAlarm(alarm); };
+    Engine->OnTxLimit = [this] { TimeIntervalUp(); };
+    Engine->OnFailed = [this] { showFailure(); };
 
     FORM_BlankCursor(this, true);
 
@@ -126,7 +125,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     UpdateScreen();
     btn_Off->hide();
     btn_On->show();
-    TxOffTimer->stop();
+    Engine->DisarmTxLimit();
 
     NoTxOnReading = 1;
     RLoss = 0;
@@ -152,6 +151,8 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
 
 PIM_RLOSS_From::~PIM_RLOSS_From()
 {
+    Engine->Stop();
+    Engine->Wait();
     UDP_SetScreenHooks(UDP_ScreenHooks());
     STATE_RegisterParticipant(SETUP_PIM_RLOSS, {}, {});
     delete PIMTrace;
@@ -169,25 +170,56 @@ int PIM_RLOSS_From::LoadSetUpData() { return 0; }
 void PIM_RLOSS_From::beginHandler()
 {
     silence();
-    ReadingEnabled = 0;
-    ReadTimer->stop();
+    Engine->Hold();
     btn_Off_Clicked();
 }
 
-void PIM_RLOSS_From::endHandler(int delayMs)
+void PIM_RLOSS_From::endHandler(int)
 {
-    ReadTimer->start(delayMs);
-    ReadingEnabled = 1;
+    resumeReadings();
+}
+
+void PIM_RLOSS_From::resumeReadings()
+{
+    Engine->SetPlan(planFromTestPoint());
+    Engine->Resume();
+    if (isVisible() && !Engine->Running())
+        Engine->Start();
+}
+
+void PIM_RLOSS_From::stopReadings()
+{
+    Engine->Hold();
+    Engine->Stop();
+    Engine->Wait();
+    if (TxOn || Engine->TxOn())
+        Engine->SwitchOff();
+}
+
+LivePimPlan PIM_RLOSS_From::planFromTestPoint() const
+{
+    QMutexLocker lock(&GLOBAL_AppLock);
+    const PimTestPoint* t = tp();
+    LivePimPlan plan;
+    plan.TargetTxPower = t->TargetTxPower;
+    plan.PassIMLevel = t->PassIMLevel;
+    plan.MargIMLevel = t->MargIMLevel;
+    plan.LevelTolerance = t->LevelTolerance;
+    plan.TxLimitSeconds = GLOBAL_TimerInterval;
+    return plan;
 }
 
 void PIM_RLOSS_From::sendTones()
 {
     PimTestPoint* t = tp();
-    double f1 = t->F1, f2 = t->F2;
-    Gp_Generator->SetFreq(1, f1);
-    Gp_Generator->GetFrequency(1, &f1);
-    Gp_Generator->SetFreq(2, f2);
-    Gp_Generator->GetFrequency(2, &f2);
+    double f1, f2;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        f1 = t->F1;
+        f2 = t->F2;
+    }
+    LivePimEngine::SendTones(Gp_Generator, &f1, &f2);
+    QMutexLocker lock(&GLOBAL_AppLock);
     if (f1 != t->F1 || f2 != t->F2)
         t->SetTones(f1, f2);
 }
@@ -195,14 +227,19 @@ void PIM_RLOSS_From::sendTones()
 void PIM_RLOSS_From::tuneReceiver()
 {
     PimTestPoint* t = tp();
-    if (Gp_Receiver->FrequencyInRange(t->IMFrequency) != 1)
-        return;
-    Gp_Receiver->SetFrequency(t->IMFrequency);
-    Gp_Receiver->GetFrequency(&t->IMFrequency);
+    double im;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        im = t->IMFrequency;
+    }
+    LivePimEngine::TuneReceiver(Gp_Receiver, &im);
+    QMutexLocker lock(&GLOBAL_AppLock);
+    t->IMFrequency = im;
 }
 
 void PIM_RLOSS_From::show()
 {
+    Engine->SetDevices(Gp_Generator, Gp_Receiver);
     silence();
     ShowIconBar();
     QWidget::show();
@@ -219,31 +256,24 @@ void PIM_RLOSS_From::show()
         lbl_RLoss->setText(QString());
     lbl_RF_Sate->setText("Working...");
     UpdateScreen();
-    QApplication::processEvents();
 
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        sendTones();
-        tuneReceiver();
-        Meter->PassLevel = t->PassIMLevel;
-        Meter->FailLevel = t->MargIMLevel;
-        P1 = P2 = t->TargetTxPower;
-        Gp_Generator->SetTxLevel(1, t->TargetTxPower);
-        Gp_Generator->SetTxLevel(2, t->TargetTxPower);
-    }
+    sendTones();
+    tuneReceiver();
+    Meter->PassLevel = t->PassIMLevel;
+    Meter->FailLevel = t->MargIMLevel;
+    P1 = P2 = t->TargetTxPower;
+    Engine->SetTxLevels(t->TargetTxPower);
 
     TxOn = 0;
     QWidget::show();
     UpdateScreen();
-    ReadTimer->start(250);
-    ReadingEnabled = 1;
+    resumeReadings();
 }
 
 void PIM_RLOSS_From::ShowIconBar()
 {
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "PIM and Return Loss", "PIM_RLoss");
-    QApplication::processEvents();
 }
 
 void PIM_RLOSS_From::setRLossText()
@@ -389,8 +419,7 @@ void PIM_RLOSS_From::SetP2() { setPower(); }
 void PIM_RLOSS_From::SetIM()
 {
     silence();
-    ReadingEnabled = 0;
-    ReadTimer->stop();
+    Engine->Hold();
     PimTestPoint* t = tp();
     std::printf("PIM_RLOSS_From::SetIM() [1707]: Model = %s\n", Gp_Hardware ? Gp_Hardware->Model.c_str() : "");
     if (Gp_Hardware && Gp_Hardware->IM_EitherSide == 1) {
@@ -458,12 +487,9 @@ void PIM_RLOSS_From::btn_DisplayPIMvsTime_Clicked()
 
 void PIM_RLOSS_From::btn_Report_Clicked()
 {
-    ReadingEnabled = 0;
-    ReadTimer->stop();
+    Engine->Hold();
     silence();
     btn_Off_Clicked();
-    QApplication::processEvents();
-    QApplication::processEvents();
     {
         ReportManeger_Form manager(this, "Report Maneger");
         manager.exec();
@@ -473,52 +499,65 @@ void PIM_RLOSS_From::btn_Report_Clicked()
 
 void PIM_RLOSS_From::LoadSaveSetting()
 {
-    ReadingEnabled = 0;
-    ReadTimer->stop();
-    silence();
-    btn_Off_Clicked();
-    {
-        ManageState_Form manager;
-        manager.exec();
-    }
-    ExecState();
-    show();
-    endHandler();
+    STATE_LoadSaveSetting(
+        [this] {
+            Engine->Hold();
+            silence();
+            btn_Off_Clicked();
+        },
+        false,
+        [this] {
+            ExecState();
+            show();
+            endHandler();
+        });
 }
 
 void PIM_RLOSS_From::ExecState()
 {
     silence();
-    ReadingEnabled = 0;
+    Engine->Hold();
     PimTestPoint* t = tp();
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        sendTones();
-        tuneReceiver();
-    }
+    sendTones();
+    tuneReceiver();
     btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
     btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
     P1 = P2 = t->TargetTxPower;
     UpdateScreen();
-    ReadingEnabled = 1;
+    Engine->SetPlan(planFromTestPoint());
+    Engine->Resume();
 }
 
 void PIM_RLOSS_From::btn_Exit_Clicked()
 {
-    ReadingEnabled = 0;
-    ReadTimer->stop();
-    TxOffTimer->stop();
+    Engine->Hold();
+    Engine->Stop();
+    Engine->Wait();
+    Engine->DisarmTxLimit();
     if (Gp_IconBar)
         Gp_IconBar->Release();
-    Gp_Generator->TurnOff();
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Gp_Generator->TurnOff();
+    }
     btn_Off_Clicked();
     PimTestPoint* t = tp();
     if (Meter->FailLevel != t->MargIMLevel || Meter->PassLevel != t->PassIMLevel)
         t->SetLimits(Meter->PassLevel, Meter->FailLevel);
     offer("update[100]: Mode=0");
     silence();
-    ReadTimer->stop();
     hide();
+}
+
+void PIM_RLOSS_From::hideEvent(QHideEvent* event)
+{
+    frm_LiveIM::hideEvent(event);
+    if (Engine->Running() || TxOn)
+        stopReadings();
+    if (TxOn)
+        showTxOff();
+    if (Gp_IconBar && Gp_IconBar->parentWidget() == this)
+        Gp_IconBar->Release();
 }
 
 void PIM_RLOSS_From::paintEvent(QPaintEvent* event)

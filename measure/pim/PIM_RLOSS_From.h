@@ -1,10 +1,12 @@
 // The live PIM and return-loss screen "PIM and Return Loss": tones and power
-// of the test point are set here and switched on; a chain of single-shot
-// readings shows the PIM level on the meter and in large digits, the minimum
-// and maximum since On, the return loss or VSWR and the transmitter state.
-// One instance, Gp_PIM_RLoss_Form, built at start-up and hidden.
+// of the test point are set here and switched on; the readings of its engine
+// (LivePimEngine, on a worker thread) show the PIM level on the meter and in
+// large digits, the minimum and maximum since On, the return loss or VSWR and
+// the transmitter state. One instance, Gp_PIM_RLoss_Form, built at start-up
+// and hidden.
 #pragma once
 
+#include "measure/pim/LivePimEngine.h"
 #include "measure/pim/frm_LiveIM.h"
 
 #include <QPalette>
@@ -21,7 +23,6 @@ class DTrace;
 class Meter3Range;
 class MyLable;
 class PIMvsTimeGraph;
-class QTimer;
 class Report_Form;
 
 class PIM_RLOSS_From : public frm_LiveIM {
@@ -40,8 +41,9 @@ public:
     int QuickCal();
 
     // The older cycle, reached by nothing: the indicators of a reading, a
-    // reading of its own, and the blocking loop driven by RunState (1 read,
-    // 2 leave, 3 level and read, 4 tones off and read, other: wait).
+    // reading of its own, and a loop polling RunState in an event loop of
+    // its own until state 2 (1 read, 2 leave, 3 level and read, 4 tones off
+    // and read, other: wait).
     void UpdateIndicators();
     void ReadPoint2();
     void RunLoop();
@@ -70,6 +72,12 @@ public:
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
 
+    // The measurement: readings on a worker thread, the transmit-on period,
+    // alarms and time limit. The fields below are what the screen shows of
+    // it, written on the GUI thread from the engine's events. Declared
+    // first: ReadingEnabled refers to it.
+    std::unique_ptr<LivePimEngine> Engine;
+
     double TxStartTime = 0;    // s, monotonic; 0 = no transmit-on reading yet
     double TxElapsed = 0;      // s since TxStartTime at the last reading
     double MinIM = 0;          // dBm since On
@@ -79,7 +87,7 @@ public:
     int NoTxOnReading = 1;
     DTrace* PIMTrace;          // (TxElapsed, reading dBm) while on
     DTrace* RLossTrace;        // (TxElapsed, return loss dB or VSWR)
-    std::atomic<int> ReadingEnabled{0};
+    std::atomic<int>& ReadingEnabled;  // the engine's: readings may be taken
     int TxOn = 0;
     double P1 = 0;
     double P2 = 0;
@@ -90,8 +98,6 @@ public:
     double TotalPower = 0;
     Meter3Range* Meter;
     MyLable* BigReading;
-    QTimer* ReadTimer;
-    QTimer* TxOffTimer;
     int BlinkPhase = 0;
     QPalette RedPalette, GreenPalette, YellowPalette, WhitePalette;
     std::unique_ptr<Report_Form> ReportForm;  // built with no parent, never shown
@@ -99,10 +105,6 @@ public:
     // view the Graph button opens.
     PIMvsTimeGraph* PvTGraph = nullptr;
 
-    // The last reading's request failed (the receiver's stand-in values), and
-    // a reading of the present transmit-on period failed.
-    bool LastReadingFailed = false;
-    bool TxOnPeriodFailed = false;
 
 public slots:
     void Calibrate() override;
@@ -127,6 +129,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Leaving the screen by any way stops its readings and the tones.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // True while the PIM-vs-time screen serves as this screen's history
@@ -146,7 +150,16 @@ private:
     // Levelling (Calibrate or QuickCal), both tones on, the transmit-on limit started.
     void levelAndTurnOn();
     void imEitherSide();
-    void waitMs(int ms);
+    // The engine's events, on the GUI thread.
+    void showReading(const LivePimReading& r);
+    void showAlarm(LivePimEngine::Alarm alarm);
+    void showFailure();
+    // The test point's values the readings use.
+    LivePimPlan planFromTestPoint() const;
+    // Readings resumed, and started when the screen is up and they do not run.
+    void resumeReadings();
+    // The readings stopped and the tones off, waiting for the worker.
+    void stopReadings();
     bool frameRed_ = false;  // the frame's colour at the next paint
     void beginHandler();
     void endHandler(int delayMs = 250);

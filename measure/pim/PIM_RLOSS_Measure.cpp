@@ -1,7 +1,8 @@
-// The measurement cycle of the live PIM screen: On and Off, the chain of
-// single-shot readings, the transmit-on time limit and the levelling.
+// The measurement side of the live PIM screen: On and Off, the engine's
+// readings, alarms, time limit and failures shown, and the levelling.
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
@@ -21,15 +22,16 @@
 #include "toolkit/DTrace.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -43,6 +45,12 @@ double monotonicNow()
 
 void offer(const QString& line) { Server_Tx(line.toLatin1().constData()); }
 
+void silence()
+{
+    if (Gp_Buzzer)
+        Gp_Buzzer->TurnOff();
+}
+
 bool paOverPower()
 {
     return Gp_IconBar && Gp_IconBar->PATempIcon && Gp_IconBar->PATempIcon->HotPowerExceeded;
@@ -52,22 +60,18 @@ bool paOverPower()
 
 void PIM_RLOSS_From::switchOff()
 {
-    Gp_Generator->TurnOff();
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Gp_Generator->TurnOff();
+    }
     btn_Off_Clicked();
-}
-
-void PIM_RLOSS_From::waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void PIM_RLOSS_From::btn_On_Clicked()
 {
     NoTxOnReading = 0;
     FirstReading = 1;
-    Gp_Receiver->VSWR_Alarm = false;
+    Engine->ClearVswrAlarm();
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     if (paOverPower()) {
@@ -84,30 +88,25 @@ void PIM_RLOSS_From::btn_On_Clicked()
     if (TxOn)
         return;
 
-    ReadTimer->stop();
-    ReadingEnabled = 0;
+    Engine->Hold();
     btn_Off->show();
     btn_On->hide();
     if (refusedOutOfBand())
         return;
     UpdateScreen();
     frameRed_ = true;
-    repaint();
-    QApplication::processEvents();
+    update();
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
-    QApplication::processEvents();
 
     levelAndTurnOn();
     PIMTrace->clear();
     RLossTrace->clear();
     if (feedsHistory())
         PvTGraph->Clear();
-    TxOnPeriodFailed = false;
     TxStartTime = 0;
     TxOn = 1;
-    ReadTimer->start(350);
-    ReadingEnabled = 1;
+    resumeReadings();
 }
 
 void PIM_RLOSS_From::levelAndTurnOn()
@@ -116,11 +115,8 @@ void PIM_RLOSS_From::levelAndTurnOn()
         Calibrate();
     else
         QuickCal();
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOn();
-    }
-    TxOffTimer->start(GLOBAL_TimerInterval * 1000);
+    Engine->SetPlan(planFromTestPoint());
+    Engine->SwitchOn();
 }
 
 bool PIM_RLOSS_From::refusedOutOfBand()
@@ -130,30 +126,22 @@ bool PIM_RLOSS_From::refusedOutOfBand()
     MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
     btn_Off->hide();
     btn_On->show();
-    ReadingEnabled = 1;
-    ReadTimer->start(350);
+    resumeReadings();
     return true;
 }
 
 void PIM_RLOSS_From::btn_Off_Clicked()
 {
-    ReadTimer->stop();
     if (!TxOn)
         return;
     // Called inside a handler (readings already held), the handler's end
-    // restarts the readings; otherwise they go on from here.
+    // resumes the readings; otherwise they go on from here.
     const int enabled = ReadingEnabled;
-    ReadingEnabled = 0;
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOff();
-    }
+    Engine->Hold();
+    Engine->SwitchOff();
     showTxOff();
-    if (enabled) {
-        ReadingEnabled = 1;
-        ReadTimer->start(350);
-    }
-    QApplication::processEvents();
+    if (enabled)
+        resumeReadings();
 }
 
 void PIM_RLOSS_From::showTxOff()
@@ -169,88 +157,77 @@ void PIM_RLOSS_From::showTxOff()
 
 void PIM_RLOSS_From::TimeIntervalUp()
 {
-    const int enabled = ReadingEnabled;
-    ReadingEnabled = 0;
-    TxOffTimer->stop();
-    if (TxOn)
+    Engine->DisarmTxLimit();
+    // The engine switched the tones off when the limit ran out; only a call
+    // from elsewhere finds them still on.
+    if (TxOn && Engine->TxOn())
         btn_Off_Clicked();
+    else if (TxOn)
+        showTxOff();
     // The history view, when it is up for this screen, shows the
     // transmitter off.
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
         Gp_PIMvsTime_Form->IndicateTxOff();
-    ReadingEnabled = 1;
-    if (enabled && isVisible() && !ReadTimer->isActive())
-        ReadTimer->start(350);
 }
 
 void PIM_RLOSS_From::ReadPoint()
 {
     if (!isVisible()) {
-        ReadTimer->stop();
+        stopReadings();
         return;
     }
-    PimTestPoint* t = tp();
+    resumeReadings();
+}
 
-    // Alarms: each switches the tones off (before any box shows).
-    if (STATUS_PAsTempShutDown_Alarm || paOverPower()) {
-        switchOff();
-    } else if (TxOn && Gp_Receiver->VSWR_Alarm) {
-        switchOff();
+void PIM_RLOSS_From::showAlarm(LivePimEngine::Alarm alarm)
+{
+    if (!TxOn)
+        return;
+    showTxOff();
+    if (alarm == LivePimEngine::Alarm::Vswr)
         MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
                     "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-        Gp_Receiver->VSWR_Alarm = false;
-    } else if (TxOn && Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1) {
-        switchOff();
-    }
-    if (!isVisible())
-        return;
-    if (ReadingEnabled == 0) {
-        ReadTimer->start(50);
-        return;
-    }
-    ReadingEnabled = 0;
-    ReadTimer->start(350);
+}
 
-    QMutexLocker lock(&GLOBAL_AppLock);
+void PIM_RLOSS_From::showFailure()
+{
+    silence();
+    const bool wasOn = TxOn;
+    if (TxOn)
+        showTxOff();
+    if (wasOn && feedsHistory() && Gp_PIMvsTime_Form->isVisible())
+        Gp_PIMvsTime_Form->IndicateTxOff();
+    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+}
+
+void PIM_RLOSS_From::showReading(const LivePimReading& r)
+{
+    if (r.Epoch != Engine->Epoch() || !isVisible() || (r.TxOn != (TxOn != 0)))
+        return;
+    PimTestPoint* t = tp();
+    Engine->SetOutsideAlarms(STATUS_PAsTempShutDown_Alarm, paOverPower(),
+                             TxOn && Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     blinkTxLabel();
 
-    double phase = 0, fwd = 0, rev = 0;
-    int status;
-    const bool fwdRev = Gp_Receiver->HasFwdRevPower != 0;
-    if (fwdRev)
-        status = Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&LastReading, &phase, &fwd, &rev);
-    else
-        status = Gp_Receiver->GetRSSI(&LastReading);
-    LastReadingFailed = status != 0;
-    if (TxOn && LastReadingFailed)
-        TxOnPeriodFailed = true;
-    LastReading = std::clamp(LastReading, Gp_Receiver->MinRSSI, Gp_Receiver->MaxRSSI);
-
+    LastReading = r.Level;
     if (Gp_Buzzer) {
-        if (LastReading > t->MargIMLevel)
+        if (LastReading > r.Plan.MargIMLevel)
             Gp_Buzzer->TurnOn(2000);
         else
             Gp_Buzzer->TurnOff();
     }
-
-    TotalPower = t->TargetTxPower + 3;
-    Meter->CarrierPower = RoundHalfDB(t->TargetTxPower);
-    LastReadingDBc = LastReading - t->TargetTxPower;
-
+    TotalPower = r.Plan.TargetTxPower + 3;
+    Meter->CarrierPower = RoundHalfDB(r.Plan.TargetTxPower);
+    LastReadingDBc = LastReading - r.Plan.TargetTxPower;
     if (TxOn) {
-        const double now = monotonicNow();
-        if (TxStartTime == 0) {
-            TxStartTime = now;
-            TxElapsed = 0;
-        } else {
-            TxElapsed = now - TxStartTime;
-        }
+        TxElapsed = r.Elapsed;
+        TxStartTime = monotonicNow() - r.Elapsed;
     }
 
-    if (fwdRev) {
+    if (r.HaveFwdRev) {
         const bool vswrUnits = SavedSettings.VSWR_Units == 2;
         if (TxOn) {
-            RLoss = fwd - rev;
+            RLoss = r.RLoss;
             const double value = showReturnLoss();
             RLossTrace->append(new DPoint(TxElapsed, value));
             if (feedsHistory())
@@ -262,20 +239,16 @@ void PIM_RLOSS_From::ReadPoint()
         lbl_RLoss->setText(QString());
     }
 
-    RoundedPower = RoundHalfDB(t->TargetTxPower);
+    RoundedPower = RoundHalfDB(r.Plan.TargetTxPower);
     if (!TxOn) {
         Meter->SetValue(RoundHalfDB(LastReading), 1);
     } else {
         PIMTrace->append(new DPoint(TxElapsed, LastReading));
         if (feedsHistory())
             PvTGraph->PIMTrace->append(new DPoint(TxElapsed, t->Units == 1 ? LastReading : LastReading - RoundedPower));
-        if (FirstReading) {
-            MinIM = MaxIM = LastReading;
-            FirstReading = 0;
-        } else {
-            MaxIM = std::max(MaxIM, LastReading);
-            MinIM = std::min(MinIM, LastReading);
-        }
+        MinIM = r.MinIM;
+        MaxIM = r.MaxIM;
+        FirstReading = 0;
         if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
             Gp_PIMvsTime_Form->UpdateGraphGetMaxTimeFromIMData();
         Meter->SetReadingAndMinMax(RoundHalfDB(LastReading), RoundHalfDB(MinIM), RoundHalfDB(MaxIM), 1);
@@ -285,11 +258,7 @@ void PIM_RLOSS_From::ReadPoint()
     const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
     offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
                             codeOf(LastReading), t->Units));
-    if (TxOn)
-        Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
-
     drawTxFrame();
-    ReadingEnabled = 1;
 }
 
 void PIM_RLOSS_From::blinkTxLabel()
@@ -334,69 +303,59 @@ void PIM_RLOSS_From::Calibrate()
         btn_Off_Clicked();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
-    ReadingEnabled = 0;
+    Engine->Hold();
     offer("update[100]: Mode=2");
-    Gp_Generator->TurnOff();
-    t->NeedCal = true;
-    t->Calibrated = false;
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Gp_Generator->TurnOff();
+    }
+    double target;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        t->NeedCal = true;
+        t->Calibrated = false;
+        target = t->TargetTxPower;
+    }
 
     CalInProgress_Form box(this, "CalInProgress", true);
     for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString::asprintf("Calibrating F%d Power Level To %.1f dBm", tone, t->TargetTxPower));
+        box.SetMessage(QString::asprintf("Calibrating F%d Power Level To %.1f dBm", tone, target));
         box.show();
-        QApplication::processEvents();
-        double achieved = t->TargetTxPower;
-        Gp_Generator->DoLevelPower(tone, t->TargetTxPower, &achieved, false);
+        box.repaint();
+        double achieved = target;
+        Engine->LevelTone(tone, target, &achieved);
         box.hide();
         (tone == 1 ? P1 : P2) = achieved;
         (tone == 1 ? btn_P1 : btn_P2)->setText(QString::asprintf("%.1f dBm", achieved));
     }
-    t->NeedCal = false;
-    t->Calibrated = true;
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        t->NeedCal = false;
+        t->Calibrated = true;
+    }
     offer("update[100]: Mode=0");
-    ReadingEnabled = 1;
+    Engine->Resume();
 }
 
 int PIM_RLOSS_From::QuickCal()
 {
     if (Gp_Generator->NoCalTx)
         return 0;
-    PimTestPoint* t = tp();
     offer("update[100]: Mode=2");
     CalInProgress_Form box(this, "CalInProgress", true);
     box.SetMessage("Quick Cal");
     box.show();
-    QApplication::processEvents();
-    double level = 0, phase = 0, fwd = 0, rev = 0;
-    for (int tone = 1; tone <= 2; ++tone) {
-        Gp_Generator->SetOnOff(tone, 1);
-        Gp_Generator->SetOnOff(tone == 1 ? 2 : 1, 0);
-        waitMs(200);
-        if (tone == 2)
-            QApplication::processEvents();
-        Gp_Generator->DoRelevelPower(tone, t->TargetTxPower, t->LevelTolerance, nullptr);
-        Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
-        if (std::fabs(fwd - t->TargetTxPower) > 3 * t->LevelTolerance) {
-            double achieved = 0;
-            Gp_Generator->DoLevelPower(tone, t->TargetTxPower, &achieved, false);
-        }
-    }
-    Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
-    Gp_Generator->TurnOn();
-    waitMs(200);
-    Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
+    box.repaint();
+    const double fwd = Engine->QuickCal(planFromTestPoint());
     btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
     btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
     box.hide();
-    QApplication::processEvents();
     offer("update[100]: Mode=0");
     return 0;
 }
 
-// ---- The older cycle: a blocking loop in place of the timer chain. Nothing
-// connects or calls it. ----------------------------------------------------------------
+// ---- The older cycle: a loop of its own in place of the engine's readings.
+// Nothing connects or calls it. -------------------------------------------------------
 
 void PIM_RLOSS_From::UpdateIndicators()
 {
@@ -408,9 +367,10 @@ void PIM_RLOSS_From::ReadPoint2()
 {
     PimTestPoint* t = tp();
     UpdateIndicators();
-    QMutexLocker lock(&GLOBAL_AppLock);
-    LastReadingFailed = Gp_Receiver->GetRSSI(&LastReading) != 0;
-    LastReading = std::clamp(LastReading, -140.0, -60.0);
+    double level = LastReading;
+    if (Engine->ReadOnce(&level) != 0 || !std::isfinite(level))
+        return;  // a failed request is never shown
+    LastReading = std::clamp(level, -140.0, -60.0);
     Meter->SetValue(RoundHalfDB(LastReading), 1);
     if (Gp_Buzzer) {
         if (LastReading > t->MargIMLevel)
@@ -433,30 +393,32 @@ void PIM_RLOSS_From::ReadPoint2()
     const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
     offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
                             codeOf(LastReading), t->Units));
-    if (TxOn)
+    if (TxOn) {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
+    }
 }
 
 void PIM_RLOSS_From::RunLoop()
 {
-    for (;;) {
+    // States are polled by a timer in an event loop of the loop's own: 1 ms
+    // after a reading, 10 ms while waiting.
+    QEventLoop loop;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         switch (RunState) {
-        case 1: {
-            const auto start = std::chrono::steady_clock::now();
+        case 1:
             ReadPoint2();
-            const auto tookUs =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-            // The rest of the 350 us period, if any, waits on the event loop.
-            if (350 - tookUs > 0)
-                waitMs(1);
-            else
-                QApplication::processEvents();
             break;
-        }
         case 2:
-            Gp_Generator->TurnOff();
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                Gp_Generator->TurnOff();
+            }
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
+            loop.quit();
             return;
         case 3:
             TxOn = 0;
@@ -468,15 +430,19 @@ void PIM_RLOSS_From::RunLoop()
             RunState = 1;
             break;
         case 4:
-            Gp_Generator->TurnOff();
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                Gp_Generator->TurnOff();
+            }
             RunState = 1;
             break;
         default:
-            // Nothing to do until an event (a button, a timer) changes the state.
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             break;
         }
-    }
+        tick.start(RunState == 1 ? 1 : 10);
+    });
+    tick.start(0);
+    loop.exec();
 }
 
 void PIM_RLOSS_From::btn_On_Clicked2()
@@ -497,12 +463,8 @@ void PIM_RLOSS_From::btn_Off_Clicked2()
 {
     if (!TxOn)
         return;
-    ReadingEnabled = 0;
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOff();
-    }
+    Engine->Hold();
+    Engine->SwitchOff();
     showTxOff();
-    ReadingEnabled = 1;
-    QApplication::processEvents();
+    Engine->Resume();
 }

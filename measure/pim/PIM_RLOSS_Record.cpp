@@ -10,14 +10,11 @@
 #include "measure/pim/PimSetUpRecord.h"
 #include "measure/pim/PimRLossRecoredReading_Form.h"
 #include "reports/SQLReport.h"
-#include "reportui/LabelSelect_Form.h"
-#include "reportui/SectorInfo_Form.h"
-#include "reportui/SiteInfo.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/DTrace.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <QMutexLocker>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -26,14 +23,13 @@ namespace {
 
 int reportsRLoss() { return Gp_VSWR && Gp_VSWR->Enabled ? 1 : 0; }
 
-void copyText(char* to, const QString& text)
+void copyText(char* to, const std::string& text)
 {
     // Cut to 259 bytes without splitting a character.
-    QByteArray bytes = text.toUtf8();
-    int n = std::min<int>(bytes.size(), 259);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+    size_t n = std::min<size_t>(text.size(), 259);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
         --n;
-    std::memcpy(to, bytes.constData(), n);
+    std::memcpy(to, text.data(), n);
     to[n] = '\0';
 }
 
@@ -52,37 +48,25 @@ void PIM_RLOSS_From::RecoredReading()
 {
     const double r = LastReading;
     const double rloss = RLoss;
-    const bool readingFailed = LastReadingFailed;
-    const bool periodFailed = TxOnPeriodFailed;
-    ReadingEnabled = 0;
-    ReadTimer->stop();
+    const bool readingFailed = Engine->LastReadingFailed();
+    const bool periodFailed = Engine->TxOnPeriodFailed();
+    Engine->Hold();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     const int wasOn = TxOn;
     btn_Off_Clicked();
 
-    auto finish = [this] {
-        ReadTimer->start(250);
-        ReadingEnabled = 1;
-    };
+    auto finish = [this] { resumeReadings(); };
 
-    if (SQLREP_HaveSiteInfo == 0) {
-        SiteInfo site(this);
-        site.exec();
-    }
-    if (SQLREP_HaveSectorInfo == 0) {
-        SectorInfo_Form sector(this);
-        sector.exec();
-    }
-    LabelSelect_Form labels(this);
-    if (labels.exec() != QDialog::Accepted) {
+    std::string label, comment;
+    if (RPTUI_AskRecordLabel(&label, &comment) == 0) {
         finish();
         return;
     }
 
     _PIM_RLOSS_POINT point{};
-    copyText(point.TestPoint, labels.Label);
-    copyText(point.Comment, labels.Comment);
+    copyText(point.TestPoint, label);
+    copyText(point.Comment, comment);
     point.SweepTime = 0;
     point.RLoss = reportsRLoss() ? rloss : 0;
 
@@ -124,16 +108,14 @@ void PIM_RLOSS_From::RecoredReading()
     }
     PassFail = point.PassFail;
 
-    int rc = 0;
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        if (SQLREP_PRL_NeedNewTestInfo == 1)
-            rc = addTestEntry();
-        if (rc == 0)
-            rc = SQLREP_Add_PIM_RLoss_Point(&point);
+    const int rc = RPTUI_StoreRecord(nullptr, [&](const std::string&) {
+        int added = SQLREP_PRL_NeedNewTestInfo == 1 ? addTestEntry() : 0;
+        return added == 0 ? SQLREP_Add_PIM_RLoss_Point(&point) : added;
+    });
+    if (rc != 0) {
+        const RPTUI_RecordRefusal refusal;
+        MSGBOX_Show(MsgBox::Warning, refusal.caption, refusal.text);
     }
-    if (rc != 0)
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
     btn_Off_Clicked();
     finish();
 }
@@ -152,9 +134,6 @@ int PIM_RLOSS_From::RMT_RecordPoint(const json_t* request, std::string* reply)
         reply->clear();
     if (!request || !json_is_object(request))
         return 0;
-    QMutexLocker lock(&GLOBAL_AppLock);
-    if (SQLREP_PRL_NeedNewTestInfo == 1)
-        RMT_RecordTestInfo();
     _PIM_RLOSS_POINT point{};
     DJSON_GetString(request, "Comment", point.Comment, sizeof point.Comment);
     DJSON_GetString(request, "Label", point.TestPoint, sizeof point.TestPoint);
@@ -164,6 +143,11 @@ int PIM_RLOSS_From::RMT_RecordPoint(const json_t* request, std::string* reply)
     DJSON_GetDouble(request, "PeakPIM", &point.PeakPIM);
     DJSON_GetInteger(request, "PassFail", &point.PassFail);
     DJSON_GetDouble(request, "SweepTime", &point.SweepTime);
-    SQLREP_Add_PIM_RLoss_Point(&point);
+    // Nothing is answered: a failure is left to the database layer's trace.
+    RPTUI_StoreRecord(nullptr, [&](const std::string&) {
+        if (SQLREP_PRL_NeedNewTestInfo == 1)
+            RMT_RecordTestInfo();
+        return SQLREP_Add_PIM_RLoss_Point(&point);
+    });
     return 0;
 }

@@ -163,8 +163,8 @@ TEST_F(LivePimHistory, TransmitOnLimitShowsStartAndExitAndExitLeavesBothScreens)
     view->btn_Exit->click();
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_FALSE(screen->ReadTimer->isActive());
-    EXPECT_FALSE(screen->TxOffTimer->isActive());
+    EXPECT_FALSE(screen->Engine->Running());
+    EXPECT_FALSE(screen->Engine->TxLimitArmed());
     EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
     EXPECT_TRUE(view->LiveScreenMode);  // until the screen is next shown
     view->show();
@@ -202,7 +202,7 @@ TEST_F(LivePimHistory, RemoteLeaveOfTheViewExitsTheLiveScreen)
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(screen->TxOn, 0);
     EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
-    EXPECT_FALSE(screen->ReadTimer->isActive());
+    EXPECT_FALSE(screen->Engine->Running());
 }
 
 TEST_F(LivePimHistory, TransmitOnLimitLeavesARunningTimeTestAlone)

@@ -29,7 +29,7 @@ TEST_F(LivePim, OlderOnOffAndReading)
     screen->btn_On_Clicked2();
     EXPECT_EQ(screen->TxOn, 1);
     EXPECT_TRUE(sent(from, "set:txonoff[1] 1\n"));
-    EXPECT_TRUE(screen->TxOffTimer->isActive());
+    EXPECT_TRUE(screen->Engine->TxLimitArmed());
     EXPECT_FALSE(screen->btn_Off->isHidden());
     EXPECT_TRUE(screen->btn_On->isHidden());
     from = mark();
@@ -57,7 +57,7 @@ TEST_F(LivePim, OlderOnOffAndReading)
     EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
     EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
     EXPECT_FALSE(screen->btn_On->isHidden());
-    EXPECT_TRUE(screen->TxOffTimer->isActive());  // its timers stay as they are
+    EXPECT_TRUE(screen->Engine->TxLimitArmed());  // its timers stay as they are
     screen->ReadPoint2();
     EXPECT_EQ(screen->lbl_RLoss->text(), "Return Loss = --.- dB");
 

@@ -118,7 +118,7 @@ TEST_F(LivePimRecord, TransmitOffChoicesAndCancels)
             EXPECT_FALSE(txOnEnabled);  // no transmit-on period yet
         }
         EXPECT_EQ(screen->ReadingEnabled, 1);
-        EXPECT_TRUE(screen->ReadTimer->isActive());
+        EXPECT_TRUE(screen->Engine->Running());
     }
     const auto rows = points();
     ASSERT_EQ(rows.size(), 1u);
@@ -145,10 +145,18 @@ TEST_F(LivePimRecord, FailedReadingIsRefused)
 {
     open();
     on(1);
+    // The failed reading stops the readings and the tones with its box.
+    QString stopped;
+    answerModal("Warining OK", [&](QWidget* box) {
+        stopped = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
-    const int n = screen->PIMTrace->count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= n + 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 3000));
+    ASSERT_EQ(screen->TxOn, 0);
+    // The last transmit-on reading is of the period that failed.
     answerLabel(true);
+    answerModalClick("frm_PIMRLOSSRecored", "btn_RecoredTxOn");
     QString text;
     answerModal("Warining OK", [&](QWidget* box) {
         text = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();

@@ -241,28 +241,87 @@ TEST_F(LivePim, TransmitOnLimitSwitchesTheTonesOff)
     on(1);
     const size_t from = mark();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
-    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+    const auto r = sim.requests(from);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "set:txonoff[1] 0\n"), 1);  // switched off once
     // Readings go on with the transmitter off.
     const int phase = screen->BlinkPhase;
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
 }
 
-TEST_F(LivePim, ServerFaultsKeepTheChainRunning)
+TEST_F(LivePim, FailedReadingStopsWithTheHardwareErrorBoxAndIsNeverShown)
 {
-    open();
-    on(1);
-    for (const char* fault : {"ERROR 5", "Error", "few", "empty", "@1 silent"}) {
-        SCOPED_TRACE(fault);
-        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev") + (fault[0] == '@' ? "" : " ") + fault), "OK");
-        const int points = screen->PIMTrace->count();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 15000));
-        if (fault[0] != '@') {
-            EXPECT_TRUE(screen->LastReadingFailed);
+    size_t count = 0;
+    auto readings = [&](size_t from) {
+        const auto r = sim.requests(from);
+        return size_t(std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n"));
+    };
+    for (const char* fault : {"ERROR 5", "Error", "few", "empty"}) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(fault) + (on ? " tx on" : " tx off"));
+            open();
+            if (on)
+                this->on(1);
+            QString text;
+            answerModal("Warining OK", [&](QWidget* box) {
+                text = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();
+                clickButton(box, "btn_OK");
+            });
+            const size_t from = mark();
+            const int points = screen->PIMTrace->count();
+            const double last = screen->LastReading;
+            ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev ") + fault), "OK");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
+            EXPECT_EQ(text, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+            EXPECT_EQ(screen->TxOn, 0);
+            EXPECT_EQ(screen->lbl_RF_Sate->text().trimmed(), "TX OFF");
+            EXPECT_FALSE(screen->btn_On->isHidden());
+            EXPECT_EQ(sent(from, "set:txonoff[1] 0\n"), on);
+            EXPECT_FALSE(screen->Engine->Running());
+            // Nothing of the failed reading is shown: the trace, the meter's
+            // reading and the buzzer keep the last good one.
+            if (on) {
+                EXPECT_LE(screen->PIMTrace->count(), points + 1);
+                EXPECT_EQ(screen->LastReading, screen->PIMTrace->last()->Y);
+            } else {
+                EXPECT_EQ(screen->LastReading, last);
+            }
+            EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+            // The readings stay stopped.
+            count = readings(from);
+            QTest::qWait(800);
+            EXPECT_EQ(readings(from), count);
+            sim.send("sim.clear");
+            screen->btn_Exit_Clicked();
         }
-        EXPECT_TRUE(screen->TxOnPeriodFailed);
-        EXPECT_GE(screen->LastReading, -140.0);
-        EXPECT_LE(screen->LastReading, -60.0);
-        sim.send("sim.clear");
+    }
+}
+
+TEST_F(LivePim, LeavingTheScreenAnyWayStopsTheReadingsAndLeavesTheTonesOff)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Exit", [&] { screen->btn_SingleFreq_Exit->click(); }},
+        {"hidden", [&] { screen->hide(); }},
+        {"closed", [&] { screen->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        on(1);
+        const size_t from = mark();
+        c.leave();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_FALSE(screen->Engine->Running());
+        EXPECT_FALSE(screen->Engine->TxOn());
+        EXPECT_EQ(screen->TxOn, 0);
+        EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+        // No reading after leaving.
+        const size_t left = mark();
+        QTest::qWait(500);
+        EXPECT_FALSE(sent(left, "get:rxmagangfwdrev\n"));
     }
 }
 
@@ -350,8 +409,8 @@ TEST_F(LivePim, UnitsToggleBeforeOnKeepsDashesAndExitCopiesTheMeterLimits)
     EXPECT_EQ(tp().PassIMLevel, -100.0);
     EXPECT_EQ(tp().MargIMLevel, -80.0);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_FALSE(screen->ReadTimer->isActive());
-    EXPECT_FALSE(screen->TxOffTimer->isActive());
+    EXPECT_FALSE(screen->Engine->Running());
+    EXPECT_FALSE(screen->Engine->TxLimitArmed());
     EXPECT_EQ(screen->TxOn, 0);
 }
 

@@ -1,0 +1,279 @@
+#include "measure/pim/LivePimEngine.h"
+
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr int kReadingPeriodMs = 350;
+constexpr int kHeldPollMs = 50;
+constexpr int kSettleMs = 200;
+
+double monotonicNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+using HwLock = std::lock_guard<std::recursive_mutex>;
+
+}  // namespace
+
+LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
+    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
+{
+}
+
+LivePimEngine::~LivePimEngine()
+{
+    runner_.Stop();
+    runner_.Wait();
+}
+
+void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
+{
+    if (runner_.Running())
+        return;
+    generator_ = generator;
+    receiver_ = receiver;
+}
+
+bool LivePimEngine::Start()
+{
+    return runner_.Start([this] { return step(); }, [this] {
+        if (OnFinished)
+            OnFinished();
+    });
+}
+
+void LivePimEngine::Stop() { runner_.Stop(); }
+
+void LivePimEngine::Wait() { runner_.Wait(); }
+
+void LivePimEngine::SetPlan(const LivePimPlan& plan)
+{
+    std::lock_guard<std::mutex> lock(planLock_);
+    nextPlan_ = plan;
+    planWaiting_ = txOn_.load();
+    if (!planWaiting_)
+        plan_ = plan;
+}
+
+LivePimPlan LivePimEngine::Plan() const
+{
+    std::lock_guard<std::mutex> lock(planLock_);
+    return plan_;
+}
+
+void LivePimEngine::SetOutsideAlarms(bool paShutDown, bool paHot, bool noTxOnLinePower)
+{
+    paShutDown_ = paShutDown;
+    paHot_ = paHot;
+    noTxOnLinePower_ = noTxOnLinePower;
+}
+
+void LivePimEngine::Hold()
+{
+    Enabled = 0;
+    HwLock wait(CLIENT_HardwareLock());  // a reading under way ends first
+    ++epoch_;
+}
+
+void LivePimEngine::Resume() { Enabled = 1; }
+
+int LivePimEngine::SwitchOn()
+{
+    HwLock hw(CLIENT_HardwareLock());
+    {
+        std::lock_guard<std::mutex> lock(planLock_);
+        plan_ = nextPlan_;
+        planWaiting_ = false;
+        txLimitAt_ = monotonicNow() + plan_.TxLimitSeconds;
+    }
+    const int rc = generator_->TurnOn();
+    txStartTime_ = 0;
+    firstReading_ = true;
+    periodFailed_ = false;
+    txLimitArmed_ = true;
+    txOn_ = true;
+    ++epoch_;
+    return rc;
+}
+
+int LivePimEngine::SwitchOff()
+{
+    HwLock hw(CLIENT_HardwareLock());
+    const int rc = generator_->TurnOff();
+    txOn_ = false;
+    ++epoch_;
+    std::lock_guard<std::mutex> lock(planLock_);
+    if (planWaiting_) {
+        plan_ = nextPlan_;
+        planWaiting_ = false;
+    }
+    return rc;
+}
+
+void LivePimEngine::SendTones(Generator* generator, double* f1, double* f2)
+{
+    HwLock hw(CLIENT_HardwareLock());
+    generator->SetFreq(1, *f1);
+    generator->GetFrequency(1, f1);
+    generator->SetFreq(2, *f2);
+    generator->GetFrequency(2, f2);
+}
+
+void LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency)
+{
+    if (receiver->FrequencyInRange(*imFrequency) != 1)
+        return;
+    HwLock hw(CLIENT_HardwareLock());
+    receiver->SetFrequency(*imFrequency);
+    receiver->GetFrequency(imFrequency);
+}
+
+void LivePimEngine::SetTxLevels(double dBm)
+{
+    HwLock hw(CLIENT_HardwareLock());
+    generator_->SetTxLevel(1, dBm);
+    generator_->SetTxLevel(2, dBm);
+}
+
+void LivePimEngine::ClearVswrAlarm()
+{
+    HwLock hw(CLIENT_HardwareLock());
+    receiver_->VSWR_Alarm = false;
+}
+
+int LivePimEngine::LevelTone(int tone, double target, double* achieved)
+{
+    HwLock hw(CLIENT_HardwareLock());
+    return generator_->DoLevelPower(tone, target, achieved, false);
+}
+
+double LivePimEngine::QuickCal(const LivePimPlan& plan)
+{
+    double level = 0, phase = 0, fwd = 0, rev = 0;
+    for (int tone = 1; tone <= 2; ++tone) {
+        {
+            HwLock hw(CLIENT_HardwareLock());
+            generator_->SetOnOff(tone, 1);
+            generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+        HwLock hw(CLIENT_HardwareLock());
+        generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
+        receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
+        if (std::fabs(fwd - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
+            double achieved = 0;
+            generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
+        }
+    }
+    {
+        HwLock hw(CLIENT_HardwareLock());
+        generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
+        generator_->TurnOn();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    HwLock hw(CLIENT_HardwareLock());
+    receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
+    return fwd;
+}
+
+int LivePimEngine::ReadOnce(double* level)
+{
+    HwLock hw(CLIENT_HardwareLock());
+    const int status = receiver_->GetRSSI(level);
+    lastFailed_ = status != 0 || !std::isfinite(*level);
+    return status;
+}
+
+bool LivePimEngine::checkAlarms()
+{
+    const bool wasOn = txOn_.load();
+    Alarm alarm;
+    if (paShutDown_.load() || paHot_.load()) {
+        alarm = Alarm::PaTemperature;  // the tones go off even when they are off
+    } else if (wasOn && receiver_->VSWR_Alarm) {
+        receiver_->VSWR_Alarm = false;
+        alarm = Alarm::Vswr;
+    } else if (wasOn && noTxOnLinePower_.load()) {
+        alarm = Alarm::NoTxOnLinePower;
+    } else {
+        return false;
+    }
+    // Off as after every alarm: the generator, then the switch of the tones.
+    generator_->TurnOff();
+    if (!wasOn)
+        return false;
+    SwitchOff();
+    if (OnAlarm)
+        runner_.Post([this, alarm] { OnAlarm(alarm); });
+    return true;
+}
+
+bool LivePimEngine::step()
+{
+    LivePimReading r;
+    {
+        HwLock hw(CLIENT_HardwareLock());
+        checkAlarms();
+        if (txLimitArmed_.load() && monotonicNow() >= txLimitAt_) {
+            txLimitArmed_ = false;
+            if (txOn_.load())
+                SwitchOff();
+            if (OnTxLimit)
+                runner_.Post([this] { OnTxLimit(); });
+        }
+        if (Enabled.load() == 0)
+            return runner_.Pause(kHeldPollMs), true;
+
+        r.Epoch = epoch_.load();
+        r.TxOn = txOn_.load();
+        r.Plan = Plan();
+        double phase = 0, fwd = 0, rev = 0, level = receiver_->MinRSSI;
+        r.HaveFwdRev = receiver_->HasFwdRevPower != 0;
+        const int status =
+            r.HaveFwdRev ? receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev) : receiver_->GetRSSI(&level);
+        const bool failed = status != 0 || !std::isfinite(level) || (r.HaveFwdRev && !(std::isfinite(fwd) && std::isfinite(rev)));
+        lastFailed_ = failed;
+        if (failed) {
+            if (r.TxOn) {
+                periodFailed_ = true;
+                SwitchOff();
+            } else {
+                ++epoch_;
+            }
+            if (OnFailed)
+                runner_.Post([this] { OnFailed(); });
+            return false;
+        }
+        r.Level = std::clamp(level, receiver_->MinRSSI, receiver_->MaxRSSI);
+        r.RLoss = fwd - rev;
+        if (r.TxOn) {
+            const double now = monotonicNow();
+            if (txStartTime_ == 0)
+                txStartTime_ = now;
+            r.Elapsed = now - txStartTime_;
+            if (firstReading_) {
+                minIM_ = maxIM_ = r.Level;
+                firstReading_ = false;
+            } else {
+                minIM_ = std::min(minIM_, r.Level);
+                maxIM_ = std::max(maxIM_, r.Level);
+            }
+            r.MinIM = minIM_;
+            r.MaxIM = maxIM_;
+            generator_->DoRelevelPowerBoth(r.Plan.TargetTxPower + 3, r.Plan.LevelTolerance, nullptr);
+        }
+    }
+    if (OnReading)
+        runner_.Post([this, r] { OnReading(r); });
+    runner_.Pause(kReadingPeriodMs);
+    return true;
+}

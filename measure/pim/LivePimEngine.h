@@ -1,0 +1,151 @@
+// The live PIM and return-loss measurement without its screen: a reading of
+// the IM product (and the forward and reverse power) every 350 ms on a
+// worker thread while the screen is up, the transmit-on period with its
+// minimum, maximum and elapsed time, and the alarms that end a period (PA
+// temperature, high reverse power, no transmitting on line power, the
+// transmit-on time limit).
+//
+// The owner hands in the devices and a plan (the test point's values the
+// readings use). A plan given while a transmit-on period runs is kept for
+// the next period, so a period's readings are all made and graded alike.
+// Requests go out under CLIENT_HardwareLock(); GLOBAL_AppLock is not taken
+// here at all. Events (a reading, an alarm, the time limit, a failed
+// reading) reach the owner through the runner's Post: on the owner's thread
+// in the program, at once on the worker with Delivery::Direct.
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class Generator;
+class Receiver;
+
+struct LivePimPlan {
+    double TargetTxPower = 43.0;  // dBm per tone
+    double PassIMLevel = -97.0;   // dBm
+    double MargIMLevel = -77.0;   // dBm
+    double LevelTolerance = 0.2;  // dB
+    double TxLimitSeconds = 120;  // transmit-on time limit
+};
+
+struct LivePimReading {
+    unsigned Epoch = 0;       // the engine's epoch when the reading was taken
+    bool TxOn = false;        // taken with the tones on
+    double Level = 0;         // dBm, clamped to the receiver's scale
+    bool HaveFwdRev = false;  // forward and reverse power were read
+    double RLoss = 0;         // dB, forward - reverse (unclamped)
+    double Elapsed = 0;       // s since the first reading of the period
+    double MinIM = 0, MaxIM = 0;  // dBm, this period's (TxOn only)
+    LivePimPlan Plan;         // the plan the reading was made with
+};
+
+class LivePimEngine {
+public:
+    enum class Alarm { PaTemperature, Vswr, NoTxOnLinePower };
+
+    LivePimEngine(Generator* generator, Receiver* receiver,
+                  StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~LivePimEngine();  // stops the worker; the generator is left as it is
+    LivePimEngine(const LivePimEngine&) = delete;
+    LivePimEngine& operator=(const LivePimEngine&) = delete;
+
+    // Events, set by the owner before Start.
+    std::function<void(const LivePimReading&)> OnReading;
+    // The tones were switched off by an alarm (checked before each reading).
+    std::function<void(Alarm)> OnAlarm;
+    // The transmit-on time limit ran out (the tones are off when it was on).
+    std::function<void()> OnTxLimit;
+    // A reading's request failed: the tones are off, the readings ended.
+    std::function<void()> OnFailed;
+    // The readings ended (stopped, or after a failure).
+    std::function<void()> OnFinished;
+
+    // The devices driven; only while the readings do not run.
+    void SetDevices(Generator* generator, Receiver* receiver);
+
+    // Owner's thread. The readings run until Stop or a failed reading.
+    // False when they already run.
+    bool Start();
+    void Stop();   // takes effect before the next step
+    void Wait();   // joins the worker
+    bool Running() const { return runner_.Running(); }
+
+    // The plan of the next transmit-on period (at once while the tones are
+    // off).
+    void SetPlan(const LivePimPlan& plan);
+    LivePimPlan Plan() const;
+
+    // Outside alarm inputs the owner refreshes: PA shut-down, PA too hot for
+    // the power, transmitting forbidden on line power.
+    void SetOutsideAlarms(bool paShutDown, bool paHot, bool noTxOnLinePower);
+
+    // Readings held (a handler or dialog is busy; the worker re-polls every
+    // 50 ms) and resumed. Holding also waits for a reading under way and
+    // makes every reading already sent to the owner stale (see Epoch).
+    std::atomic<int> Enabled{0};
+    void Hold();
+    void Resume();
+    // Raised by every hold and every switch of the tones: a reading whose
+    // Epoch differs was overtaken and is not shown.
+    unsigned Epoch() const { return epoch_.load(); }
+
+    // The tones on or off, from the owner's thread. On starts a transmit-on
+    // period with the present plan, clears the reverse-power alarm and arms
+    // the transmit-on limit; Off leaves the limit armed.
+    int SwitchOn();
+    int SwitchOff();
+    bool TxOn() const { return txOn_.load(); }
+    bool TxLimitArmed() const { return txLimitArmed_.load(); }
+    void DisarmTxLimit() { txLimitArmed_ = false; }
+
+    // Sends both tones and reads them back; tunes the receiver to the IM
+    // product when it lies in a receive band (set and read back).
+    static void SendTones(Generator* generator, double* f1, double* f2);
+    static void TuneReceiver(Receiver* receiver, double* imFrequency);
+    void SetTxLevels(double dBm);
+    void ClearVswrAlarm();
+
+    // Levelling (with the generator's NoCalTx nothing is sent): one tone to
+    // the target, and the quick calibration of both tones, whose 200 ms
+    // settling waits are made outside the hardware lock. QuickCal returns
+    // the forward power of both tones on.
+    int LevelTone(int tone, double target, double* achieved);
+    double QuickCal(const LivePimPlan& plan);
+
+    // One reading at once on the caller's thread, without the alarms and
+    // the period (the older cycle). Returns the request's status.
+    int ReadOnce(double* level);
+
+    // The last reading's request failed / a reading of the present (or
+    // last) transmit-on period failed.
+    bool LastReadingFailed() const { return lastFailed_.load(); }
+    bool TxOnPeriodFailed() const { return periodFailed_.load(); }
+
+private:
+    bool step();
+    bool checkAlarms();  // under the hardware lock; true when the tones went off
+
+    Generator* generator_;
+    Receiver* receiver_;
+    StepRunner runner_;
+
+    mutable std::mutex planLock_;
+    LivePimPlan plan_;      // the period's
+    LivePimPlan nextPlan_;  // the next period's
+    bool planWaiting_ = false;
+
+    std::atomic<unsigned> epoch_{0};
+    std::atomic<bool> txOn_{false};
+    std::atomic<bool> txLimitArmed_{false};
+    std::atomic<bool> paShutDown_{false}, paHot_{false}, noTxOnLinePower_{false};
+    std::atomic<bool> lastFailed_{false}, periodFailed_{false};
+
+    // Worker state of the period (under the hardware lock).
+    double txLimitAt_ = 0;     // monotonic s
+    double txStartTime_ = 0;   // 0: no reading yet in this period
+    bool firstReading_ = true;
+    double minIM_ = 0, maxIM_ = 0;
+};

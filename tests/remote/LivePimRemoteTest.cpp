@@ -1,0 +1,168 @@
+// The live PIM screen beside the JSON server: a reading the hardware server
+// holds back blocks neither the GUI thread nor a client, and a client's
+// settings change while the tones are on waits for the next transmit-on
+// period.
+#include "HwSim.h"
+#include "InstrumentObjects.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/PimTestPoint.h"
+#include "instrument/Meter3Range.h"
+#include "measure/pim/PIM_RLOSS_From.h"
+#include "remote/JsonServer.h"
+#include "toolkit/DTrace.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// One JSON request on a connection of its own; the reply is what arrives
+// until the server closes it.
+std::string request(int port, const std::string& text)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return "<no connection>";
+    }
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char b[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
+        reply.append(b, size_t(n));
+    ::close(fd);
+    return reply;
+}
+
+class LivePimRemote : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        ASSERT_EQ(objects.Load(301), 0);
+        ASSERT_EQ(REPSERV_Initialize(0), 0);
+        port = REPSERV_Port();
+        ASSERT_GT(port, 0);
+        screen = std::make_unique<PIM_RLOSS_From>(nullptr, "PIM_RLoss_Form", 0);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+        screen->btn_On_Clicked();
+        ASSERT_EQ(screen->TxOn, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= 1; }, 3000));
+    }
+    void TearDown() override
+    {
+        if (screen && screen->isVisible())
+            screen->btn_Exit_Clicked();
+        screen.reset();
+        REPSERV_Shutdown();
+        Gp_Buzzer = nullptr;
+    }
+    size_t readings(size_t from) const
+    {
+        const auto r = sim.requests(from);
+        return size_t(std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n"));
+    }
+
+    TestRoot root;
+    HwSim sim;
+    InstrumentObjects objects;
+    int port = 0;
+    std::unique_ptr<Buzzer> buzzer;
+    std::unique_ptr<PIM_RLOSS_From> screen;
+};
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point t)
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+TEST_F(LivePimRemote, ReadingHeldBackByTheHardwareBlocksNeitherTheGuiNorAClient)
+{
+    const size_t from = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings(from) >= 1; }, 3000));
+    const Clock::time_point held = Clock::now();
+    const int points = screen->PIMTrace->count();
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    std::atomic<long> took{-1};
+    std::string reply;
+    std::thread client([&] {
+        const Clock::time_point asked = Clock::now();
+        reply = request(port, R"({"CMD":"Get-Int","Parameter":1})");
+        took = msSince(asked);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return took.load() >= 0; }, 3000));
+    client.join();
+    EXPECT_EQ(reply, "2");
+    EXPECT_LT(took.load(), 100);
+
+    // The GUI thread's timer goes on while the reading is held back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return msSince(held) >= 1500; }, 2000));
+    ASSERT_LT(msSince(held), 1900);
+    EXPECT_EQ(screen->PIMTrace->count(), points);  // still held back
+    EXPECT_GE(ticks, 40);
+    // The held reading arrives and the readings go on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));
+}
+
+TEST_F(LivePimRemote, SettingsChangeWhileTheTonesAreOnWaitsForTheNextPeriod)
+{
+    objects.testPoint->Units = 0;
+    ASSERT_EQ(screen->RoundedPower, 43.0);
+    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX_Power":40,"IM_PassLimit":-135.0,"IM_FailLimit":-130.0}})"), "");
+    EXPECT_EQ(objects.testPoint->TargetTxPower, 40.0);
+    const int points = screen->PIMTrace->count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));
+    // This period's readings are still shown against its own power and
+    // limits: dBc from 43 dBm and no fail (the buzzer stays quiet).
+    EXPECT_EQ(screen->RoundedPower, 43.0);
+    EXPECT_EQ(screen->Meter->CarrierPower, 43.0);
+    EXPECT_EQ(screen->Engine->Plan().MargIMLevel, -77.0);
+    EXPECT_EQ(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+
+    // Off and On again: the new period takes the change.
+    screen->btn_Off_Clicked();
+    screen->btn_On_Clicked();
+    const int next = screen->PIMTrace->count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= next + 1; }, 3000));
+    EXPECT_EQ(screen->RoundedPower, 40.0);
+    EXPECT_EQ(screen->Engine->Plan().MargIMLevel, -130.0);
+    EXPECT_NE(root.read("/dev/pwm").find("1 2000"), std::string::npos);
+}
+
+}  // namespace
