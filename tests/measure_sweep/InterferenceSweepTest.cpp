@@ -67,6 +67,9 @@ protected:
             Gp_NumericKeyPad = new KeyPad;
         MSGBOX_CreateSharedBoxes();
         form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+        // Sweeps without their settling pauses, unless a test times them.
+        form->Sweep->FirstPauseMs = 0;
+        form->Sweep->StepPauseMs = 0;
     }
     void TearDown() override
     {
@@ -102,14 +105,19 @@ protected:
     D3RangeTrace& band1() { return *form->Graph->Band1Trace; }
     D3RangeTrace& band2() { return *form->Graph->Band2Trace; }
     bool shown(QWidget* w) const { return !w->isHidden(); }
-    // A whole sweep without waiting: each scheduled reading is taken at once.
+    // A whole sweep without its pauses, drawn and ended on the screen.
     void sweepNow()
     {
         form->Start();
-        while (form->ReadTimer->isActive()) {
-            form->ReadTimer->stop();
-            form->ReadPoint();
-        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 20000));
+    }
+    // A sweep started that waits a second after each reading: it is under
+    // way once the first reading is drawn.
+    void startSlowly()
+    {
+        form->Sweep->StepPauseMs = 1000;
+        form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
     }
     // The receive frequencies (kHz) the requests since mark set.
     std::vector<long> tuned(size_t mark) const
@@ -211,6 +219,8 @@ TEST_F(InterferenceSweep, OneBandModelAndAFineStepReachTheTopEdge)
 TEST_F(InterferenceSweep, FirstReadingAfterHalfASecondThenEveryQuarter)
 {
     oneBand(700.0, 702.0);
+    form->Sweep->FirstPauseMs = 500;
+    form->Sweep->StepPauseMs = 250;
     form->show();
     QElapsedTimer clock;
     clock.start();
@@ -232,23 +242,28 @@ TEST_F(InterferenceSweep, FirstReadingAfterHalfASecondThenEveryQuarter)
 TEST_F(InterferenceSweep, StopMidSweepOffersNoRecordAndSchedulesNothing)
 {
     form->show();
-    form->Start();
-    form->ReadTimer->stop();
-    form->ReadPoint();
-    form->ReadPoint();
-    EXPECT_TRUE(form->ReadTimer->isActive());
+    size_t mark = sim.requests().size();
+    startSlowly();
+    EXPECT_TRUE(form->Sweep->Running());
     form->Stop();
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->btn_ReportPlot));
+    // The engine ends at once, the tones off, with the one reading taken.
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 1u);
+    const std::vector<std::string> sent = sim.requests(mark);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
 
     // A reading that was already due finds the sweep stopped.
-    const size_t mark = sim.requests().size();
+    mark = sim.requests().size();
     form->ReadPoint();
+    QTest::qWait(50);
     EXPECT_TRUE(sim.requests(mark).empty());
-    EXPECT_EQ(band1().count(), 2);
+    EXPECT_EQ(band1().count(), 1);
     int asked = 0;
     FreqSweep_Form::RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
     form->RecoredReading();
@@ -446,7 +461,7 @@ TEST_F(InterferenceSweep, SetUpSectionRoundTripAndRefusedSteps)
 TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
 {
     form->show();
-    form->Start();
+    startSlowly();
     bool fixed = false;
     answerModal("ConfigPimSCale", [&](QWidget* d) {
         auto* dialog = static_cast<ConfigScale3Range_Form*>(d);
@@ -461,7 +476,8 @@ TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
     form->ConfigPIM();
     EXPECT_TRUE(fixed);
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
     EXPECT_DOUBLE_EQ(tp().PassIMLevel, -100.0);
     EXPECT_DOUBLE_EQ(tp().MargIMLevel, -80.0);
     EXPECT_EQ(tp().Units, 0);
@@ -480,9 +496,7 @@ TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
 TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
 {
     form->show();
-    form->Start();
-    form->ReadTimer->stop();
-    form->ReadPoint();
+    startSlowly();
     ASSERT_EQ(band1().count(), 1);
     QString filled;
     answerModal("Config Freq Form", [&](QWidget* d) {
@@ -496,7 +510,8 @@ TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
     form->Graph->ConfigXScale();  // a tap below the plot
     EXPECT_EQ(filled, "698 798 1");
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_DOUBLE_EQ(form->F1, 700.0);
     EXPECT_DOUBLE_EQ(form->F2, 722.0);
