@@ -540,3 +540,52 @@ TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
     EXPECT_DOUBLE_EQ(form->F2, 850.0);
     form->Exit();
 }
+
+// A set-up loaded while a sweep runs (the state manager, also for a remote
+// client) changes the next sweep, never the one under way or its record.
+TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
+{
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
+    oneBand(700.0, 703.0);
+    form->show();
+    const size_t mark = sim.requests().size();
+    form->Sweep->StepPauseMs = 100;
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
+    root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 800.0\nF2 = 802.0\nFreqStep = 0.5\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/c.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 800.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 5000));
+    EXPECT_EQ(tuned(mark), steps(700000, 703000, 1000));
+    EXPECT_EQ(band1().count(), 4);
+    FreqSweep_Form::RecordLabelHook = [](std::string* label, std::string*) { return *label = "A", 1; };
+    form->RecoredReading();
+    EXPECT_EQ(reportRows(root.host("/pim/reports/Active.report"), "SELECT FStart, FEnd, FStep FROM RSSIvsFreq"),
+              (std::vector<std::string>{"700.0|703.0|1.0"}));
+
+    const size_t next = sim.requests().size();
+    form->Sweep->StepPauseMs = 0;
+    sweepNow();
+    EXPECT_EQ(tuned(next), steps(800000, 802000, 500));
+    form->Exit();
+}
+
+// Leaving the screen mid-sweep ends the engine with the tones off; no
+// reading follows.
+TEST_F(InterferenceSweep, ExitMidSweepStopsTheEngineWithTheTonesOff)
+{
+    form->show();
+    startSlowly();
+    const size_t mark = sim.requests().size();
+    form->Exit();
+    EXPECT_FALSE(form->isVisible());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 0u);
+    EXPECT_EQ(count(mark, "set:txonoff[1] 0\n"), 1u);
+    EXPECT_EQ(count(mark, "set:txonoff[2] 0\n"), 1u);
+    QTest::qWait(100);
+    EXPECT_EQ(band1().count(), 1);
+}
