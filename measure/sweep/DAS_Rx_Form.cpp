@@ -129,10 +129,13 @@ void DAS_Rx_Form::startReadings(bool tune)
     DasCapturePlan plan;
     plan.Tune = tune;
     plan.RxFreq = RxFreq;
-    plan.Floor = rssiFloor();
-    plan.Ceiling = rssiCeiling();
-    if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
-        plan.FailLimit = tp->MargIMLevel;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        plan.Floor = rssiFloor();
+        plan.Ceiling = rssiCeiling();
+        if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
+            plan.FailLimit = tp->MargIMLevel;
+    }
     ReadingOn = true;
     Capture->Start(plan);
 }

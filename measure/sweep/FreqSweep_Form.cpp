@@ -4,7 +4,6 @@
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
-#include "foundation/DMath.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"

@@ -9,6 +9,7 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/MyLable.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <cmath>
@@ -63,6 +64,8 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
 {
     ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");
     size_t from = mark();
+    QElapsedTimer clock;
+    clock.start();
     rx->show();
     EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 706000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "706.0 MHz");
@@ -71,8 +74,10 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contains(since(from), "get:rxmagangfwdrev\n"); }, 2000));
     QTest::qWait(600);
     const long reads = countOf(since(from), "get:rxmagangfwdrev\n");
+    // The readings keep their own pace, however late this thread looks.
+    const long most = long(clock.elapsed() - 250) / 100 + 2;
     EXPECT_GE(reads, 3);
-    EXPECT_LE(reads, 8);
+    EXPECT_LE(reads, most) << clock.elapsed();
 
     from = mark();
     rx->btn_Exit_Clicked();
