@@ -1,6 +1,7 @@
 #include "measure/sweep/FreqSweep_Form.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
@@ -17,7 +18,7 @@
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
-#include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
 #include "reportui/ReportUi.h"
 #include "toolkit/DRangeTrace.h"
@@ -38,8 +39,6 @@ const char* const kSection = "FreqSweepTest";
 constexpr long kSweepSamples = 4;
 
 }  // namespace
-
-std::function<int(std::string*, std::string*)> FreqSweep_Form::RecordLabelHook;
 
 FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_FreqSweep(parent, name, flags)
@@ -360,34 +359,28 @@ void FreqSweep_Form::RecoredReading()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    // Only a sweep that ran to its end is recorded.
+    // Only a sweep that ran to its end is recorded, with the plan it ran.
     if (!tp || !finished_)
         return;
     const InterferencePlan swept = Sweep->Plan();
-    std::string label, comment;
-    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
-        return;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const double peak = Sweep->PeakLevel();
+    const double peakFreq = Sweep->PeakFreq();
+    RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         _RSSIvsFreq_ record{};
         RPT_CopyField(record.TestPoint, sizeof record.TestPoint, QString::fromStdString(label));
         RPT_CopyField(record.Comment, sizeof record.Comment, QString::fromStdString(comment));
-        SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", record.GraphFileName);
+        RPT_CopyField(record.GraphFileName, sizeof record.GraphFileName, QString::fromStdString(graphFile));
         record.FStart = swept.F1;
         record.FEnd = swept.TwoBands ? swept.F4 : swept.F2;
         record.FStep = swept.Step;
         record.MaxRSSIPass = tp->PassIMLevel;
         record.MaxRSSIMarg = tp->MargIMLevel;
-        record.MaxRSSI = PeakLevel;
-        record.MaxRSSIFreq = PeakFreq;
-        record.PassFail = tp->ClassifyReading(PeakLevel);
+        record.MaxRSSI = peak;
+        record.MaxRSSIFreq = peakFreq;
+        record.PassFail = tp->ClassifyReading(peak);
         record.PowerLevel = tp->TargetTxPower;
-        rc = SQLREP_Add_RSSIvsFreq(&record);
-    }
-    if (rc != 0)
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+        return SQLREP_Add_RSSIvsFreq(&record);
+    });
 }
 
 void FreqSweep_Form::OpenReportMenu()
@@ -401,15 +394,15 @@ void FreqSweep_Form::OpenReportMenu()
 
 void FreqSweep_Form::LoadSaveSetting()
 {
-    Stop();
-    buzzerOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    // Loaded edges, step, units and limits take effect; the sample count
-    // saved on entry from the menu stays the one to give back.
-    enter(false);
+    // Stop switches the tones off. Loaded edges, step, units and limits take
+    // effect; the sample count saved on entry from the menu stays the one to
+    // give back.
+    STATE_LoadSaveSetting(
+        [this] {
+            Stop();
+            buzzerOff();
+        },
+        false, [this] { enter(false); });
 }
 
 int FreqSweep_Form::SaveSetUpData()

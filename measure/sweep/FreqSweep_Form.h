@@ -42,10 +42,6 @@ public:
     int LoadSetUpData();
     int SaveSetUpData();
 
-    // Replaces the site, sector and label dialogs of Record Plot (tests): 1
-    // with the label and comment, 0 when cancelled. Empty: the dialogs.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
-
     double F1 = 0.0;        // MHz, lower edge of band 1: the sweep starts here
     double F2 = 0.0;        // MHz, upper edge of band 1
     double F3 = 0.0;        // MHz, lower edge of band 2: the sweep resumes here

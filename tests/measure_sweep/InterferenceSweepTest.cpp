@@ -23,6 +23,7 @@
 #include "measure/sweep/FreqSweep_Form.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +76,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FreqSweep_Form::RecordLabelHook = {};
+        RPTUI_RecordLabelHook = {};
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;
@@ -265,7 +267,7 @@ TEST_F(InterferenceSweep, StopMidSweepOffersNoRecordAndSchedulesNothing)
     EXPECT_TRUE(sim.requests(mark).empty());
     EXPECT_EQ(band1().count(), 1);
     int asked = 0;
-    FreqSweep_Form::RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
+    RPTUI_RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
     form->RecoredReading();
     EXPECT_EQ(asked, 0);
     form->Exit();
@@ -343,7 +345,7 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
 
     interferer(789.6, -85.0);
     int asked = 0;
-    FreqSweep_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Sector A " + std::to_string(++asked);
         *comment = "uplink";
         return asked == 2 ? 0 : 1;  // the second recording is cancelled
@@ -358,6 +360,20 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
     EXPECT_EQ(reportRows(file, "SELECT TestPoint, Comment, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
                          "MaxRSSIFreq, PassFail, PowerLevel, hex(substr(Graph, 1, 4)) FROM RSSIvsFreq"),
               (std::vector<std::string>{"Sector A 1|uplink|698.0|798.0|1.0|-97.0|-77.0|-85.0|789.6|2|43.0|89504E47"}));
+    // A graph picture that cannot be written refuses the record.
+    const std::string temp = root.host("/pim/reports/temp");
+    std::filesystem::remove_all(temp);
+    root.write("/pim/reports/temp", "a file, not a folder");
+    QString refused;
+    answerModal("Warining OK", [&](QWidget* w) {
+        refused = w->windowTitle();
+        clickButton(w, "btn_OK");
+    });
+    form->RecoredReading();
+    EXPECT_EQ(refused, "Report Error");
+    EXPECT_EQ(reportRows(file, "SELECT count(*) FROM RSSIvsFreq"), (std::vector<std::string>{"1"}));
+    std::filesystem::remove(temp);
+    std::filesystem::create_directories(temp);
     // A failed write says so and keeps the offer.
     SQLREP_CloseCurrentDataBase();
     root.write("/pim/reports/Active.report", "not a database");
@@ -369,7 +385,7 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
     form->RecoredReading();
     EXPECT_EQ(box, "Report Error");
     EXPECT_TRUE(shown(form->btn_ReportPlot));
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 4);
     form->Exit();
 }
 
@@ -560,7 +576,7 @@ TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 5000));
     EXPECT_EQ(tuned(mark), steps(700000, 703000, 1000));
     EXPECT_EQ(band1().count(), 4);
-    FreqSweep_Form::RecordLabelHook = [](std::string* label, std::string*) { return *label = "A", 1; };
+    RPTUI_RecordLabelHook = [](std::string* label, std::string*) { return *label = "A", 1; };
     form->RecoredReading();
     EXPECT_EQ(reportRows(root.host("/pim/reports/Active.report"), "SELECT FStart, FEnd, FStep FROM RSSIvsFreq"),
               (std::vector<std::string>{"700.0|703.0|1.0"}));
