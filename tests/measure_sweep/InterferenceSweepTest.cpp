@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,20 +225,36 @@ TEST_F(InterferenceSweep, FirstReadingAfterHalfASecondThenEveryQuarter)
     form->Sweep->FirstPauseMs = 500;
     form->Sweep->StepPauseMs = 250;
     form->show();
-    QElapsedTimer clock;
-    clock.start();
     form->Start();
     EXPECT_TRUE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->btn_StartPlot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
-    const qint64 first = clock.elapsed();
-    EXPECT_GE(first, 470);  // a coarse timer may fire up to 5% early
-    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 2; }, 3000));
-    const qint64 second = clock.elapsed();
-    EXPECT_GE(second - first, 235);
-    EXPECT_LT(second - first, 450);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(form->btn_ReportPlot); }, 3000));
     EXPECT_EQ(band1().count(), 3);
+    // The simulator's clock: the first reading half a second after the
+    // tuning to F1, then a quarter of a second after each next tuning.
+    std::ifstream log(sim.logPath());
+    std::vector<std::pair<double, std::string>> timed;
+    for (std::string line; std::getline(log, line);) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos)
+            timed.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+    }
+    auto at = [&](const std::string& request) {
+        for (auto it = timed.rbegin(); it != timed.rend(); ++it)
+            if (it->second.rfind(request, 0) == 0)
+                return it->first;
+        return -1.0;
+    };
+    std::vector<double> reads;
+    for (const auto& [t, text] : timed)
+        if (text.rfind("get:rxmagangfwdrev", 0) == 0)
+            reads.push_back(t);
+    ASSERT_GE(reads.size(), 3u);
+    const double first = (reads[reads.size() - 3] - at("set:rxfreq 700000")) * 1000.0;
+    const double second = (reads[reads.size() - 2] - at("set:rxfreq 701000")) * 1000.0;
+    EXPECT_GE(first, 470);  // a coarse timer may fire up to 5% early
+    EXPECT_GE(second, 235);
+    EXPECT_LT(reads[reads.size() - 2] - reads[reads.size() - 3], 0.450);
     form->Exit();
 }
 
