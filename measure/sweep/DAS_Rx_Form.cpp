@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -11,9 +12,9 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
 #include "toolkit/MyLable.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,10 +82,16 @@ DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
             qOverload<double, double, double, double>(&RxRSSIvsTimeGraph::ConfigYAxis));
     FORM_BlankCursor(this, true);
 
-    ReadTimer = new QTimer(this);
-    ReadTimer->setSingleShot(true);
-    connect(ReadTimer, &QTimer::timeout, this, &DAS_Rx_Form::ReadPoint);
-    ReadTimer->stop();
+    Capture = new DasCapture(Gp_Receiver, this);
+    Capture->OnReading = [this](const DasReading& r) {
+        reported_ = r;
+        ReadPoint();
+    };
+    Capture->OnTuned = [this](double MHz) {
+        RxFreq = MHz;
+        UpdateScreen();
+    };
+    Capture->OnFinished = [this](DasCapture::End how) { readingsEnded(how); };
     intervalTimer_ = new QTimer(this);
     connect(intervalTimer_, &QTimer::timeout, this, &DAS_Rx_Form::TimeIntervalUp);
 
@@ -103,6 +110,9 @@ DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
 
 DAS_Rx_Form::~DAS_Rx_Form()
 {
+    // The worker ends before the screen it reports to.
+    Capture->Stop();
+    Capture->Wait();
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -112,6 +122,40 @@ void DAS_Rx_Form::buzzerOff()
 {
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
+}
+
+void DAS_Rx_Form::startReadings(bool tune)
+{
+    DasCapturePlan plan;
+    plan.Tune = tune;
+    plan.RxFreq = RxFreq;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        plan.Floor = rssiFloor();
+        plan.Ceiling = rssiCeiling();
+        if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
+            plan.FailLimit = tp->MargIMLevel;
+    }
+    ReadingOn = true;
+    Capture->Start(plan);
+}
+
+void DAS_Rx_Form::stopReadings()
+{
+    ReadingOn = false;
+    Capture->Stop();
+    Capture->Wait();
+}
+
+void DAS_Rx_Form::readingsEnded(DasCapture::End how)
+{
+    if (how != DasCapture::End::Failed || !ReadingOn)
+        return;
+    // The failed reading is not shown: the readings stop, and the box says so.
+    ReadingOn = false;
+    buzzerOff();
+    btn_Stop_Clicked();
+    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
 }
 
 void DAS_Rx_Form::ShowIconBar()
@@ -124,8 +168,9 @@ void DAS_Rx_Form::show()
 {
     buzzerOff();
     const bool entering = !isVisible();
+    stopReadings();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (Gp_Receiver) {
             // The count found on entry is given back on Exit; a failed read
             // (0) is never given back.
@@ -147,14 +192,14 @@ void DAS_Rx_Form::show()
         Meter->PassLevel = tp->PassIMLevel;
         Meter->FailLevel = tp->MargIMLevel;
     }
-    QApplication::processEvents();
 
+    if (Gp_Receiver && Gp_Receiver->FrequencyInRange(RxFreq) == 1) {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Gp_Receiver->SetFrequency(RxFreq);
+        Gp_Receiver->GetFrequency(&RxFreq);
+    }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Receiver && Gp_Receiver->FrequencyInRange(RxFreq) == 1) {
-            Gp_Receiver->SetFrequency(RxFreq);
-            Gp_Receiver->GetFrequency(&RxFreq);
-        }
         Graph->SetYScale(1, rssiFloor(), rssiCeiling());
         if (tp) {
             Graph->RssiTrace->Limit2 = tp->PassIMLevel;
@@ -167,13 +212,12 @@ void DAS_Rx_Form::show()
     Graph->Paint("", 1, 0, 1);
 
     Meter->MinLevel = -150.0;
-    QApplication::processEvents();
     UpdateScreen();
 
-    ReadingOn = true;
     btn_Stop_Clicked();
     ResetPending = true;
-    ReadTimer->start(250);
+    // The first reading 250 ms from now, then every 100 ms.
+    startReadings(false);
 }
 
 void DAS_Rx_Form::paintEvent(QPaintEvent* event)
@@ -188,38 +232,19 @@ void DAS_Rx_Form::paintEvent(QPaintEvent* event)
 
 void DAS_Rx_Form::ReadPoint()
 {
-    if (!isVisible() || !ReadingOn) {
-        ReadTimer->stop();
+    if (!isVisible() || !ReadingOn)
         return;
+    const DasReading& r = reported_;
+    Reading = r.Level;
+    MinReading = r.Min;
+    MaxReading = r.Max;
+    Elapsed = r.Elapsed;
+    if (r.Reset) {
+        StartTime = monotonicSeconds();
+        ResetPending = false;
+        Graph->Clear();
     }
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        double dBm = rssiFloor();
-        if (Gp_Receiver)
-            Gp_Receiver->GetRSSI(&dBm);
-        // A reply that is no number reads as the floor.
-        if (!std::isfinite(dBm))
-            dBm = rssiFloor();
-        Reading = std::clamp(dBm, rssiFloor(), rssiCeiling());
-
-        const double now = monotonicSeconds();
-        if (ResetPending) {
-            MinReading = MaxReading = Reading;
-            StartTime = now;
-            Elapsed = 0.0;
-            ResetPending = false;
-            Graph->Clear();
-        } else if (Recording) {
-            MaxReading = std::max(MaxReading, Reading);
-            MinReading = std::min(MinReading, Reading);
-            Elapsed = now - StartTime;
-        }
-        UpdateWithNewReading();
-    }
-    QApplication::processEvents();
-    // Exit or a new frequency while events ran has stopped or re-armed the chain.
-    if (isVisible() && ReadingOn && !ReadTimer->isActive())
-        ReadTimer->start(100);
+    UpdateWithNewReading();
 }
 
 void DAS_Rx_Form::UpdateWithNewReading()
@@ -316,15 +341,20 @@ void DAS_Rx_Form::btn_Start_Clicked()
 {
     ResetPending = true;
     Recording = true;
+    Capture->StartCapture();
     btn_Start->hide();
     btn_Stop->show();
     Graph->Clear();
     printf("void DAS_Rx_Form::btn_Start_Clicked()[412]\n");
+    // Readings that a failed one stopped start again with the capture.
+    if (isVisible() && !ReadingOn)
+        startReadings(false);
 }
 
 void DAS_Rx_Form::btn_Stop_Clicked()
 {
     Recording = false;
+    Capture->StopCapture();
     btn_Start->show();
     btn_Stop->hide();
 }
@@ -332,12 +362,14 @@ void DAS_Rx_Form::btn_Stop_Clicked()
 void DAS_Rx_Form::btn_Reset_Clicked()
 {
     ResetPending = true;
+    Capture->Reset();
 }
 
 void DAS_Rx_Form::btn_RxFreq_Clicked()
 {
-    ReadingOn = false;
+    stopReadings();
     buzzerOff();
+    bool tune = false;
     if (KeyPad* pad = Gp_NumericKeyPad) {
         pad->setValue(RxFreq);
         pad->setUnits("MHz");
@@ -356,18 +388,14 @@ void DAS_Rx_Form::btn_RxFreq_Clicked()
             pad->LimitMode = 0;  // no limits, not the last caller's
         }
         if (pad->exec() == 1) {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            // The engine tunes and reads the frequency back before its first reading.
             RxFreq = pad->getValue();
-            if (Gp_Receiver) {
-                Gp_Receiver->SetFrequency(RxFreq);
-                Gp_Receiver->GetFrequency(&RxFreq);
-            }
+            tune = true;
         }
     }
     UpdateScreen();
-    ReadingOn = true;
     btn_Reset_Clicked();
-    ReadTimer->start(250);
+    startReadings(tune);
 }
 
 void DAS_Rx_Form::UpdateScreen()
@@ -383,16 +411,14 @@ void DAS_Rx_Form::UpdateIndicators()
 
 void DAS_Rx_Form::btn_Exit_Clicked()
 {
-    ReadingOn = false;
+    stopReadings();
     buzzerOff();
-    ReadTimer->stop();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (Gp_Receiver && SavedSamples > 0)
             Gp_Receiver->SetNumberOfSamples(SavedSamples);
     }
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
-    QApplication::processEvents();
     close();
 }

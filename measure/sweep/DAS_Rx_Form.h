@@ -9,17 +9,18 @@
 // start-up builds the one instance hidden (Gp_DAS_Rx_Form), the DAS menu
 // shows it.
 //
-// Threads: GUI thread only. A reading step holds GLOBAL_AppLock and lets it
-// go before events run.
+// Threads: GUI thread. The readings are taken by the screen's engine
+// (DasCapture) on a worker; the screen shows each reading the engine reports
+// and stops with the "Hardware Error" box when a reading fails.
 #pragma once
 
+#include "measure/sweep/DasCapture.h"
 #include "measure/sweep/frm_DAS_Rx.h"
 
 #include <QPalette>
 
 class Meter3Range;
 class MyLable;
-class QTimer;
 class RxRSSIvsTimeGraph;
 
 class DAS_Rx_Form : public frm_DAS_Rx {
@@ -37,13 +38,14 @@ public:
     void SetToMode(int mode);
     // The receive frequency on its button.
     void UpdateScreen();
-    // Shows the last reading in the current view.
+    // Shows the mirrored reading (Reading, MinReading, ...) in the current view.
     void UpdateWithNewReading();
     // A white frame around the readouts (nothing calls it).
     void UpdateIndicators();
     int LoadSetUpData() { return 0; }
     int SaveSetUpData() { return 0; }
 
+    // The engine's last reading as shown (GUI thread).
     double RxFreq = 0.0;       // MHz, the receive frequency
     double Reading = 0.0;      // dBm, last reading after clamping
     double MinReading = 0.0;   // dBm, lowest and highest of the capture
@@ -57,7 +59,7 @@ public:
     Meter3Range* Meter;
     MyLable* BigReading;
     RxRSSIvsTimeGraph* Graph;
-    QTimer* ReadTimer;         // single shot: ReadPoint()
+    DasCapture* Capture;       // the engine taking the readings
     long SavedSamples = 0;     // sample count found when shown; 0 none read
     QPalette RedPalette;
     QPalette GreenPalette;
@@ -75,6 +77,7 @@ public slots:
     void btn_Start_Clicked() override;
     void btn_Stop_Clicked() override;
 
+    // Shows the reading the engine reported last.
     virtual void ReadPoint();
     virtual void TimeIntervalUp() {}
     virtual void btn_DisplayPIMvsTime_Clicked();
@@ -85,10 +88,16 @@ protected:
 
 private:
     void buzzerOff();
+    // Starts the engine's readings (tuning first when asked).
+    void startReadings(bool tune);
+    // Ends the engine's readings; a reading under way is let finish.
+    void stopReadings();
+    void readingsEnded(DasCapture::End how);
     // The palette of a readout of level: green, yellow above the pass limit,
     // red above the fail limit.
     const QPalette& paletteOf(double dBm) const;
 
     QTimer* intervalTimer_;  // connected to TimeIntervalUp, never started
     bool showFrame_ = false;
+    DasReading reported_;  // the engine's last reading, shown by ReadPoint
 };

@@ -1,6 +1,7 @@
 #include "measure/sweep/DAS_Tx_Form.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
@@ -9,7 +10,6 @@
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -80,7 +80,6 @@ void DAS_Tx_Form::UpdateScreen()
         const QSignalBlocker quiet(slid_Timer);
         slid_Timer->setValue(TestMinutes);
     }
-    QApplication::processEvents();
     if (TxOn) {
         btn_StartTest->hide();
         btn_StopTest->show();
@@ -89,7 +88,6 @@ void DAS_Tx_Form::UpdateScreen()
         btn_StartTest->show();
         PIC_RF_On->hide();
     }
-    QApplication::processEvents();
 }
 
 void DAS_Tx_Form::TimeChanged()
@@ -120,7 +118,7 @@ void DAS_Tx_Form::SetFreq()
     if (pad->exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         ToneFreq = pad->getValue();
         if (Gp_Generator) {
             Gp_Generator->SetFreq(ToneNumber, ToneFreq);
@@ -135,7 +133,6 @@ void DAS_Tx_Form::SetPower()
     if (!checkDasTone())
         return;
     Stop();
-    QApplication::processEvents();
     KeyPad* pad = Gp_NumericKeyPad;
     if (!pad)
         return;
@@ -147,7 +144,7 @@ void DAS_Tx_Form::SetPower()
     if (pad->exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         TonePower = pad->getValue();
         if (Gp_Generator)
             Gp_Generator->SetTxLevel(ToneNumber, TonePower);
@@ -172,7 +169,7 @@ void DAS_Tx_Form::Start()
     }
     bool failed = false;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Generator* g = Gp_Generator;
         if (!g)
             return;
@@ -206,7 +203,7 @@ void DAS_Tx_Form::Stop()
 {
     OffTimer->stop();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (Gp_Generator) {
             Gp_Generator->SetOnOff(ToneNumber, 0);
             Gp_Generator->SetCW_OnOff(ToneNumber, 0);
@@ -242,7 +239,6 @@ void DAS_Tx_Form::Tick()
 void DAS_Tx_Form::Exit()
 {
     Stop();
-    QApplication::processEvents();
     OffTimer->stop();
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();

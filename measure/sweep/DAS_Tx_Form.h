@@ -6,8 +6,9 @@
 // start-up builds the one instance hidden (Gp_DAS_Tx_Form), the DAS menu
 // shows it.
 //
-// Threads: GUI thread only. Each group of generator requests holds
-// GLOBAL_AppLock and lets it go before any box or event processing.
+// Threads: GUI thread only. The tone's duration is a single-shot timer and
+// the blinking a repeating one; each group of generator requests holds
+// CLIENT_HardwareLock(), never GLOBAL_AppLock.
 #pragma once
 
 #include "measure/sweep/frm_DAS_Tx.h"

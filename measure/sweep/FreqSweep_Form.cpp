@@ -1,9 +1,10 @@
 #include "measure/sweep/FreqSweep_Form.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
-#include "foundation/DMath.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
@@ -17,18 +18,16 @@
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
-#include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
 #include "reportui/ReportUi.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -39,21 +38,7 @@ namespace {
 const char* const kSection = "FreqSweepTest";
 constexpr long kSweepSamples = 4;
 
-// Sweep frequencies are compared at 3 decimals, so that steps that add up to
-// an edge reach it whatever the binary rounding.
-bool above(double a, double b)
-{
-    return DMATH_DoubleCompareG(a, b, 3) == 1;
-}
-
-bool below(double a, double b)
-{
-    return DMATH_DoubleCompareS(a, b, 3) == 1;
-}
-
 }  // namespace
-
-std::function<int(std::string*, std::string*)> FreqSweep_Form::RecordLabelHook;
 
 FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_FreqSweep(parent, name, flags)
@@ -68,16 +53,16 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Graph->setGeometry(5, 45, 625, 500);
     connect(Graph, &FreqSweepGraph::ConfigXAxis, this, &FreqSweep_Form::ConfigPlot);
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
-    ReadTimer = new QTimer(this);
-    ReadTimer->setSingleShot(true);
-    connect(ReadTimer, &QTimer::timeout, this, &FreqSweep_Form::ReadPoint);
+    Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
+    Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
+    Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
     FORM_BlankCursor(this, true);
 
     if (Gp_Receiver)
         Initialize();
     FreqStep = 1.0;
     if (Gp_Generator) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Gp_Generator->TurnOff();
     }
     UpdateScreen();
@@ -88,6 +73,9 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 FreqSweep_Form::~FreqSweep_Form()
 {
+    // The worker ends before the screen it reports to.
+    Sweep->Stop();
+    Sweep->Wait();
     STATE_RegisterParticipant(SETUP_FREQ_SWEEP, {}, {});
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
@@ -134,9 +122,19 @@ void FreqSweep_Form::buzzerOff()
         Gp_Buzzer->TurnOff();
 }
 
-void FreqSweep_Form::letEventsRun()
+InterferencePlan FreqSweep_Form::plan() const
 {
-    QApplication::processEvents();
+    InterferencePlan p;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    p.F1 = F1;
+    p.F2 = F2;
+    p.F3 = F3;
+    p.F4 = F4;
+    p.Step = FreqStep;
+    p.TwoBands = twoBands();
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
+        p.FailLimit = tp->MargIMLevel;
+    return p;
 }
 
 // ---- Showing and leaving -------------------------------------------------------------
@@ -149,7 +147,7 @@ void FreqSweep_Form::show()
 void FreqSweep_Form::enter(bool fromMenu)
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (Gp_Receiver) {
             // The count to give back on Exit is the one found on entry from
             // the menu; a failed read leaves none to give back.
@@ -183,7 +181,7 @@ void FreqSweep_Form::Exit()
         Gp_IconBar->Release();
     buzzerOff();
     if (Gp_Receiver && SavedSamples > 0) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Gp_Receiver->SetNumberOfSamples(SavedSamples);
     }
     close();
@@ -218,110 +216,92 @@ void FreqSweep_Form::UpdateScreen()
 
 void FreqSweep_Form::Start()
 {
+    // A sweep that is ending (Stop asked, its last request under way) is
+    // let finish first: one run at a time.
+    Sweep->Stop();
+    Sweep->Wait();
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
     finished_ = false;
+    drawn_ = 0;
     Graph->Clear();
     buzzerOff();
+    const InterferencePlan p = plan();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator)
-            Gp_Generator->TurnOff();
-        CurrentFreq = F1;
+        CurrentFreq = p.F1;
         Running = true;
-        if (Gp_Receiver)
-            Gp_Receiver->SetFrequency(CurrentFreq);
         PeakLevel = -200.0;
         PeakFreq = CurrentFreq;
     }
-    ReadTimer->start(500);
+    // The engine switches the tones off, tunes to F1 and reads 500 ms later.
+    Sweep->Start(p);
 }
 
 void FreqSweep_Form::ReadPoint()
 {
-    if (!Running) {
-        ReadTimer->stop();
+    if (!Running)
         return;
-    }
+    const std::vector<InterferenceReading> readings = Sweep->Readings();
+    if (drawn_ >= readings.size())
+        return;
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        double reading = Level;
-        const int status = Gp_Receiver ? Gp_Receiver->GetRSSI(&reading) : -1;
-        if (status != 0 || !std::isfinite(reading)) {
-            // A made-up value must not become part of a recordable sweep.
-            lock.unlock();
-            Stop();
-            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
-            return;
-        }
-        Level = std::clamp(reading, -150.0, -60.0);
+    for (; drawn_ < readings.size(); ++drawn_) {
+        const InterferenceReading& r = readings[drawn_];
+        // The buzzer sounds from reading to reading while they stay above the limit.
         if (Gp_Buzzer)
-            Gp_Buzzer->SoundWhile(tp && Level > tp->MargIMLevel);
-        const bool inBand2 = twoBands() && above(CurrentFreq, F2);
-        if (Level > PeakLevel) {
-            PeakLevel = Level;
-            PeakFreq = CurrentFreq;
-            Graph->Band1Trace->ShowSpecialPoints = inBand2 ? 0 : 1;
-            Graph->Band2Trace->ShowSpecialPoints = inBand2 ? 1 : 0;
+            Gp_Buzzer->SoundWhile(r.Alarm);
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        CurrentFreq = r.Freq;
+        Level = r.Level;
+        if (r.Peak) {
+            PeakLevel = r.Level;
+            PeakFreq = r.Freq;
+            Graph->Band1Trace->ShowSpecialPoints = r.Band == 2 ? 0 : 1;
+            Graph->Band2Trace->ShowSpecialPoints = r.Band == 2 ? 1 : 0;
         }
         if (tp && tp->Units == 0)
             Level -= tp->TargetTxPower;
-        (inBand2 ? Graph->Band2Trace : Graph->Band1Trace)->append(new DPoint(CurrentFreq, Level));
+        (r.Band == 2 ? Graph->Band2Trace : Graph->Band1Trace)->append(new DPoint(CurrentFreq, Level));
     }
     Graph->Paint("", 1, 0, 1);
-    letEventsRun();
-    // A Stop or a setting change while events ran ends this sweep here.
+}
+
+void FreqSweep_Form::sweepEnded(int how)
+{
+    const auto end = RxInterferenceSweep::End(how);
+    // A run that Stop already ended has left the screen idle.
     if (!Running)
         return;
-
-    bool done = false;
+    // Readings still queued behind the end are drawn first.
+    ReadPoint();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        CurrentFreq += FreqStep;
-        if (twoBands()) {
-            done = above(CurrentFreq, F4);
-            if (!done && above(CurrentFreq, F2) && below(CurrentFreq, F3))
-                CurrentFreq = F3;
-        } else {
-            done = above(CurrentFreq, F2);
-        }
-        if (!done && Gp_Receiver)
-            Gp_Receiver->SetFrequency(CurrentFreq);
+        Running = false;
     }
-    if (done) {
-        finishSweep();
-        return;
-    }
-    letEventsRun();
-    if (Running)
-        ReadTimer->start(250);
-}
-
-void FreqSweep_Form::endRun()
-{
-    ReadTimer->stop();
     btn_StartPlot->show();
     btn_StopPlot->hide();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-}
-
-void FreqSweep_Form::finishSweep()
-{
-    endRun();
-    btn_ReportPlot->show();
-    finished_ = true;
     buzzerOff();
+    if (end == RxInterferenceSweep::End::Complete) {
+        btn_ReportPlot->show();
+        finished_ = true;
+    } else if (end == RxInterferenceSweep::End::Failed) {
+        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+    }
 }
 
 void FreqSweep_Form::Stop()
 {
-    letEventsRun();
-    endRun();
-    letEventsRun();
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    if (Sweep->Running()) {
+        // The engine switches the tones off at its next step.
+        Sweep->Stop();
+    } else if (Gp_Generator) {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Gp_Generator->TurnOff();
+    }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Running = false;
@@ -379,33 +359,28 @@ void FreqSweep_Form::RecoredReading()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    // Only a sweep that ran to its end is recorded.
+    // Only a sweep that ran to its end is recorded, with the plan it ran.
     if (!tp || !finished_)
         return;
-    std::string label, comment;
-    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
-        return;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const InterferencePlan swept = Sweep->Plan();
+    const double peak = Sweep->PeakLevel();
+    const double peakFreq = Sweep->PeakFreq();
+    RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         _RSSIvsFreq_ record{};
         RPT_CopyField(record.TestPoint, sizeof record.TestPoint, QString::fromStdString(label));
         RPT_CopyField(record.Comment, sizeof record.Comment, QString::fromStdString(comment));
-        SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", record.GraphFileName);
-        record.FStart = F1;
-        record.FEnd = lastEdge();
-        record.FStep = FreqStep;
+        RPT_CopyField(record.GraphFileName, sizeof record.GraphFileName, QString::fromStdString(graphFile));
+        record.FStart = swept.F1;
+        record.FEnd = swept.TwoBands ? swept.F4 : swept.F2;
+        record.FStep = swept.Step;
         record.MaxRSSIPass = tp->PassIMLevel;
         record.MaxRSSIMarg = tp->MargIMLevel;
-        record.MaxRSSI = PeakLevel;
-        record.MaxRSSIFreq = PeakFreq;
-        record.PassFail = tp->ClassifyReading(PeakLevel);
+        record.MaxRSSI = peak;
+        record.MaxRSSIFreq = peakFreq;
+        record.PassFail = tp->ClassifyReading(peak);
         record.PowerLevel = tp->TargetTxPower;
-        rc = SQLREP_Add_RSSIvsFreq(&record);
-    }
-    if (rc != 0)
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+        return SQLREP_Add_RSSIvsFreq(&record);
+    });
 }
 
 void FreqSweep_Form::OpenReportMenu()
@@ -419,15 +394,15 @@ void FreqSweep_Form::OpenReportMenu()
 
 void FreqSweep_Form::LoadSaveSetting()
 {
-    Stop();
-    buzzerOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    // Loaded edges, step, units and limits take effect; the sample count
-    // saved on entry from the menu stays the one to give back.
-    enter(false);
+    // Stop switches the tones off. Loaded edges, step, units and limits take
+    // effect; the sample count saved on entry from the menu stays the one to
+    // give back.
+    STATE_LoadSaveSetting(
+        [this] {
+            Stop();
+            buzzerOff();
+        },
+        false, [this] { enter(false); });
 }
 
 int FreqSweep_Form::SaveSetUpData()

@@ -5,11 +5,12 @@
 // A full-screen top-level window without decorations, whatever flags the
 // caller passes. Start-up builds the one instance hidden (Gp_FreqSweep_Form).
 //
-// GUI thread. Each reading step holds GLOBAL_AppLock while it talks to the
-// hardware and changes the traces, and lets it go before events run and
-// before any box.
+// GUI thread. The sweep itself is run by its engine (RxInterferenceSweep) on a
+// worker; the screen draws the engine's readings as they arrive and turns its
+// end into the buttons and boxes. The traces change under GLOBAL_AppLock.
 #pragma once
 
+#include "measure/sweep/RxInterferenceSweep.h"
 #include "measure/sweep/frm_FreqSweep.h"
 
 #include <functional>
@@ -17,8 +18,8 @@
 
 class ConfigScale3Range_Form;
 class FreqSweepGraph;
+class RxInterferenceSweep;
 class PIMvsTimeConfig_Form;
-class QTimer;
 
 class FreqSweep_Form : public frm_FreqSweep {
     Q_OBJECT
@@ -41,22 +42,18 @@ public:
     int LoadSetUpData();
     int SaveSetUpData();
 
-    // Replaces the site, sector and label dialogs of Record Plot (tests): 1
-    // with the label and comment, 0 when cancelled. Empty: the dialogs.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
-
     double F1 = 0.0;        // MHz, lower edge of band 1: the sweep starts here
     double F2 = 0.0;        // MHz, upper edge of band 1
     double F3 = 0.0;        // MHz, lower edge of band 2: the sweep resumes here
     double F4 = 0.0;        // MHz, upper edge of band 2
     double FreqStep = 1.0;  // MHz
-    double CurrentFreq = 0.0;  // MHz, the receiver's frequency
-    double Level = 0.0;        // last reading (dBm; dBc once plotted in dBc)
-    bool Running = false;
-    double PeakLevel = -200.0;  // dBm
+    double CurrentFreq = 0.0;  // MHz, the frequency of the last reading drawn
+    double Level = 0.0;        // last reading drawn (dBm; dBc once plotted in dBc)
+    bool Running = false;      // a sweep is under way (the engine runs)
+    double PeakLevel = -200.0;  // dBm, the engine's peak of the sweep drawn
     double PeakFreq = 0.0;      // MHz
     long SavedSamples = 0;      // the count found on entry; 0: none to give back
-    QTimer* ReadTimer;
+    RxInterferenceSweep* Sweep;   // the engine: plan, readings, peak, alarm
     FreqSweepGraph* Graph;
     ConfigScale3Range_Form* ScaleDialog;
     PIMvsTimeConfig_Form* TestTimeDialog;
@@ -69,6 +66,7 @@ public slots:
     void Start() override;
     void Stop() override;
 
+    // Draws the engine's readings not drawn yet (one per step of the sweep).
     virtual void ReadPoint();
     virtual void ConfigPlot();
     virtual void ConfigPIM();
@@ -80,12 +78,12 @@ private:
     // The end of the sweep's range: F2 with one band, F4 with two.
     double lastEdge() const;
     void setFrequencyAxis();
-    // The end of a run: no reading scheduled, Start shown, tones off.
-    void endRun();
-    // A finished sweep: endRun, Record offered, buzzer off.
-    void finishSweep();
+    // The plan of the next sweep from the edges, step and test point.
+    InterferencePlan plan() const;
+    // The engine's end of a run: the buttons, the buzzer and the boxes.
+    void sweepEnded(int how);
     void buzzerOff();
-    void letEventsRun();
 
     bool finished_ = false;  // the plot holds a complete sweep
+    size_t drawn_ = 0;       // readings of the engine's sweep already drawn
 };

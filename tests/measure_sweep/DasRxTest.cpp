@@ -1,7 +1,7 @@
 // The DAS receive screen against the simulated hardware server: the
 // requests of show and Exit, clamps, readouts, colours and meter rounding,
 // Graph View and the buzzer, a frequency change during a capture, a fading
-// interferer, and the RSSI-vs-time graph.
+// interferer, a failed reading, and the RSSI-vs-time graph.
 #include "DasFixture.h"
 
 #include "instrument/Meter3Range.h"
@@ -9,6 +9,7 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/MyLable.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <cmath>
@@ -25,6 +26,14 @@ bool contains(const Requests& r, const std::string& request)
 long countOf(const Requests& r, const std::string& request)
 {
     return long(std::count(r.begin(), r.end(), request));
+}
+
+// The requests other than readings: a reading under way when the screen
+// stops its engine is let finish, and may land after a mark.
+Requests withoutReadings(Requests r)
+{
+    r.erase(std::remove(r.begin(), r.end(), std::string("get:rxmagangfwdrev\n")), r.end());
+    return r;
 }
 
 QColor textColour(QLabel* l)
@@ -55,6 +64,8 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
 {
     ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");
     size_t from = mark();
+    QElapsedTimer clock;
+    clock.start();
     rx->show();
     EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 706000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "706.0 MHz");
@@ -63,16 +74,20 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contains(since(from), "get:rxmagangfwdrev\n"); }, 2000));
     QTest::qWait(600);
     const long reads = countOf(since(from), "get:rxmagangfwdrev\n");
+    // The readings keep their own pace, however late this thread looks.
+    const long most = long(clock.elapsed() - 250) / 100 + 2;
     EXPECT_GE(reads, 3);
-    EXPECT_LE(reads, 8);
+    EXPECT_LE(reads, most) << clock.elapsed();
 
     from = mark();
     rx->btn_Exit_Clicked();
-    EXPECT_EQ(since(from), (Requests{"set:rxnos 64\n"}));
+    const size_t after = mark();
+    EXPECT_EQ(withoutReadings(since(from)), (Requests{"set:rxnos 64\n"}));
+    EXPECT_LE(countOf(since(from), "get:rxmagangfwdrev\n"), 1);
     EXPECT_FALSE(rx->isVisible());
     EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
     QTest::qWait(300);
-    EXPECT_TRUE(since(from + 1).empty());  // the readings have stopped
+    EXPECT_TRUE(since(after).empty());  // the readings have stopped
 }
 
 TEST_F(DasRx, FailedSampleReadIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
@@ -85,7 +100,7 @@ TEST_F(DasRx, FailedSampleReadIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
     EXPECT_EQ(rx->SavedSamples, 0);
     from = mark();
     rx->btn_Exit_Clicked();
-    EXPECT_TRUE(since(from).empty());
+    EXPECT_TRUE(withoutReadings(since(from)).empty());
 }
 
 TEST_F(DasRx, ReadingsAreClampedAndTheMeterRoundsToHalfDecibels)
@@ -210,10 +225,14 @@ TEST_F(DasRx, NewFrequencyDuringACaptureRestartsIt)
     });
     const size_t from = mark();
     rx->btn_RxFreq_Clicked();
-    const Requests sent = since(from);
+    EXPECT_EQ(rx->btn_RxFreq->text(), "710.0 MHz");
+    // The engine tunes before its first reading (one under way at the click may come first).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return withoutReadings(since(from)).size() >= 2; }, 2000));
+    Requests sent = since(from);
+    if (!sent.empty() && sent.front() == "get:rxmagangfwdrev\n")
+        sent.erase(sent.begin());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(Requests(sent.begin(), sent.begin() + 2), (Requests{"set:rxfreq 710000\n", "get:rxfreq\n"}));
-    EXPECT_EQ(rx->btn_RxFreq->text(), "710.0 MHz");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rx->ResetPending; }, 2000));
     EXPECT_TRUE(rx->Recording);
     EXPECT_EQ(rx->MinReading, -85.0);
@@ -263,17 +282,45 @@ TEST_F(DasRx, FadingInterfererMovesTheGraph)
     EXPECT_GE(lo, -115.0 - 0.01);
 }
 
-TEST_F(DasRx, HardwareFaultsNeverStopTheReadings)
+// A failed reading is never shown: the readings stop with the box the other
+// measurement screens show, and Start Test reads again.
+TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
 {
     open();
-    for (const char* kind : {"ERROR 5", "empty", "few", "reply OK nan nan nan nan\\n"}) {
+    rx->btn_Start_Clicked();
+    for (const char* kind : {"ERROR 5", "empty", "few"}) {
         SCOPED_TRACE(kind);
-        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev@2 ") + kind), "OK");
+        level(-70.0, -70.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastBuzz() == "1 2000"; }, 2000));
+        int points = 0;
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            points = rx->Graph->RssiTrace->count();
+        }
+        std::string seen;
+        answerWarning(&seen);
+        ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev@1 ") + kind), "OK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+        EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+        EXPECT_FALSE(rx->ReadingOn);
+        EXPECT_FALSE(rx->Recording);
+        EXPECT_FALSE(rx->btn_Start->isHidden());
+        EXPECT_EQ(lastBuzz(), "0");
+        // The receiver's made-up value is nowhere: not the reading, not the capture.
+        EXPECT_EQ(rx->Reading, -70.0);
+        EXPECT_EQ(rx->MaxReading, -70.0);
         const size_t from = mark();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return countOf(since(from), "get:rxmagangfwdrev\n") >= 4; }, 4000));
-        EXPECT_GE(rx->Reading, -140.0);
-        EXPECT_LE(rx->Reading, -60.0);
+        QTest::qWait(300);
+        EXPECT_TRUE(since(from).empty());
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            D3RangeTrace& t = *rx->Graph->RssiTrace;
+            ASSERT_GE(t.count(), points);
+            for (int i = points; i < t.count(); ++i)
+                EXPECT_EQ(t.at(i)->Y, -70.0) << i;
+        }
+        rx->btn_Start_Clicked();
+        EXPECT_TRUE(rx->ReadingOn);
     }
     level(-95.0, -95.0);
 }

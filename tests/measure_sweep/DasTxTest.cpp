@@ -15,6 +15,8 @@ using Requests = std::vector<std::string>;
 TEST_F(DasTest, MenuHandsTheStatusBarToItsScreensAndTakesItBack)
 {
     menu->show();
+    // Its repaint below paints only once the window is exposed.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     EXPECT_EQ(Gp_IconBar->parentWidget(), menu.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "DAS Menu");
     EXPECT_TRUE(menu->lbl_config->isHidden());

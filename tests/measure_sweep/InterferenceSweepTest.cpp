@@ -23,6 +23,7 @@
 #include "measure/sweep/FreqSweep_Form.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,11 +70,14 @@ protected:
             Gp_NumericKeyPad = new KeyPad;
         MSGBOX_CreateSharedBoxes();
         form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+        // Sweeps without their settling pauses, unless a test times them.
+        form->Sweep->FirstPauseMs = 0;
+        form->Sweep->StepPauseMs = 0;
     }
     void TearDown() override
     {
         form.reset();
-        FreqSweep_Form::RecordLabelHook = {};
+        RPTUI_RecordLabelHook = {};
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;
@@ -102,14 +108,19 @@ protected:
     D3RangeTrace& band1() { return *form->Graph->Band1Trace; }
     D3RangeTrace& band2() { return *form->Graph->Band2Trace; }
     bool shown(QWidget* w) const { return !w->isHidden(); }
-    // A whole sweep without waiting: each scheduled reading is taken at once.
+    // A whole sweep without its pauses, drawn and ended on the screen.
     void sweepNow()
     {
         form->Start();
-        while (form->ReadTimer->isActive()) {
-            form->ReadTimer->stop();
-            form->ReadPoint();
-        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 20000));
+    }
+    // A sweep started that waits a second after each reading: it is under
+    // way once the first reading is drawn.
+    void startSlowly()
+    {
+        form->Sweep->StepPauseMs = 1000;
+        form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
     }
     // The receive frequencies (kHz) the requests since mark set.
     std::vector<long> tuned(size_t mark) const
@@ -211,46 +222,69 @@ TEST_F(InterferenceSweep, OneBandModelAndAFineStepReachTheTopEdge)
 TEST_F(InterferenceSweep, FirstReadingAfterHalfASecondThenEveryQuarter)
 {
     oneBand(700.0, 702.0);
+    form->Sweep->FirstPauseMs = 500;
+    form->Sweep->StepPauseMs = 250;
     form->show();
-    QElapsedTimer clock;
-    clock.start();
     form->Start();
     EXPECT_TRUE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->btn_StartPlot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
-    const qint64 first = clock.elapsed();
-    EXPECT_GE(first, 470);  // a coarse timer may fire up to 5% early
-    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 2; }, 3000));
-    const qint64 second = clock.elapsed();
-    EXPECT_GE(second - first, 235);
-    EXPECT_LT(second - first, 450);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(form->btn_ReportPlot); }, 3000));
     EXPECT_EQ(band1().count(), 3);
+    // The simulator's clock: the first reading half a second after the
+    // tuning to F1, then a quarter of a second after each next tuning.
+    std::ifstream log(sim.logPath());
+    std::vector<std::pair<double, std::string>> timed;
+    for (std::string line; std::getline(log, line);) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos)
+            timed.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+    }
+    auto at = [&](const std::string& request) {
+        for (auto it = timed.rbegin(); it != timed.rend(); ++it)
+            if (it->second.rfind(request, 0) == 0)
+                return it->first;
+        return -1.0;
+    };
+    std::vector<double> reads;
+    for (const auto& [t, text] : timed)
+        if (text.rfind("get:rxmagangfwdrev", 0) == 0)
+            reads.push_back(t);
+    ASSERT_GE(reads.size(), 3u);
+    const double first = (reads[reads.size() - 3] - at("set:rxfreq 700000")) * 1000.0;
+    const double second = (reads[reads.size() - 2] - at("set:rxfreq 701000")) * 1000.0;
+    EXPECT_GE(first, 470);  // a coarse timer may fire up to 5% early
+    EXPECT_GE(second, 235);
+    EXPECT_LT(reads[reads.size() - 2] - reads[reads.size() - 3], 0.450);
     form->Exit();
 }
 
 TEST_F(InterferenceSweep, StopMidSweepOffersNoRecordAndSchedulesNothing)
 {
     form->show();
-    form->Start();
-    form->ReadTimer->stop();
-    form->ReadPoint();
-    form->ReadPoint();
-    EXPECT_TRUE(form->ReadTimer->isActive());
+    size_t mark = sim.requests().size();
+    startSlowly();
+    EXPECT_TRUE(form->Sweep->Running());
     form->Stop();
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->btn_ReportPlot));
+    // The engine ends at once, the tones off, with the one reading taken.
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 1u);
+    const std::vector<std::string> sent = sim.requests(mark);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
 
     // A reading that was already due finds the sweep stopped.
-    const size_t mark = sim.requests().size();
+    mark = sim.requests().size();
     form->ReadPoint();
+    QTest::qWait(50);
     EXPECT_TRUE(sim.requests(mark).empty());
-    EXPECT_EQ(band1().count(), 2);
+    EXPECT_EQ(band1().count(), 1);
     int asked = 0;
-    FreqSweep_Form::RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
+    RPTUI_RecordLabelHook = [&](std::string*, std::string*) { return ++asked, 0; };
     form->RecoredReading();
     EXPECT_EQ(asked, 0);
     form->Exit();
@@ -328,7 +362,7 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
 
     interferer(789.6, -85.0);
     int asked = 0;
-    FreqSweep_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Sector A " + std::to_string(++asked);
         *comment = "uplink";
         return asked == 2 ? 0 : 1;  // the second recording is cancelled
@@ -343,6 +377,20 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
     EXPECT_EQ(reportRows(file, "SELECT TestPoint, Comment, FStart, FEnd, FStep, MaxRSSIPass, MaxRSSIMarg, MaxRSSI, "
                          "MaxRSSIFreq, PassFail, PowerLevel, hex(substr(Graph, 1, 4)) FROM RSSIvsFreq"),
               (std::vector<std::string>{"Sector A 1|uplink|698.0|798.0|1.0|-97.0|-77.0|-85.0|789.6|2|43.0|89504E47"}));
+    // A graph picture that cannot be written refuses the record.
+    const std::string temp = root.host("/pim/reports/temp");
+    std::filesystem::remove_all(temp);
+    root.write("/pim/reports/temp", "a file, not a folder");
+    QString refused;
+    answerModal("Warining OK", [&](QWidget* w) {
+        refused = w->windowTitle();
+        clickButton(w, "btn_OK");
+    });
+    form->RecoredReading();
+    EXPECT_EQ(refused, "Report Error");
+    EXPECT_EQ(reportRows(file, "SELECT count(*) FROM RSSIvsFreq"), (std::vector<std::string>{"1"}));
+    std::filesystem::remove(temp);
+    std::filesystem::create_directories(temp);
     // A failed write says so and keeps the offer.
     SQLREP_CloseCurrentDataBase();
     root.write("/pim/reports/Active.report", "not a database");
@@ -354,7 +402,7 @@ TEST_F(InterferenceSweep, RecordPlotStoresThePeakOfTheUpperBand)
     form->RecoredReading();
     EXPECT_EQ(box, "Report Error");
     EXPECT_TRUE(shown(form->btn_ReportPlot));
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 4);
     form->Exit();
 }
 
@@ -446,7 +494,7 @@ TEST_F(InterferenceSweep, SetUpSectionRoundTripAndRefusedSteps)
 TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
 {
     form->show();
-    form->Start();
+    startSlowly();
     bool fixed = false;
     answerModal("ConfigPimSCale", [&](QWidget* d) {
         auto* dialog = static_cast<ConfigScale3Range_Form*>(d);
@@ -461,7 +509,8 @@ TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
     form->ConfigPIM();
     EXPECT_TRUE(fixed);
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
     EXPECT_DOUBLE_EQ(tp().PassIMLevel, -100.0);
     EXPECT_DOUBLE_EQ(tp().MargIMLevel, -80.0);
     EXPECT_EQ(tp().Units, 0);
@@ -480,9 +529,7 @@ TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
 TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
 {
     form->show();
-    form->Start();
-    form->ReadTimer->stop();
-    form->ReadPoint();
+    startSlowly();
     ASSERT_EQ(band1().count(), 1);
     QString filled;
     answerModal("Config Freq Form", [&](QWidget* d) {
@@ -496,7 +543,8 @@ TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
     form->Graph->ConfigXScale();  // a tap below the plot
     EXPECT_EQ(filled, "698 798 1");
     EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->ReadTimer->isActive());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_DOUBLE_EQ(form->F1, 700.0);
     EXPECT_DOUBLE_EQ(form->F2, 722.0);
@@ -524,4 +572,53 @@ TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
     form->ConfigPlot();
     EXPECT_DOUBLE_EQ(form->F2, 850.0);
     form->Exit();
+}
+
+// A set-up loaded while a sweep runs (the state manager, also for a remote
+// client) changes the next sweep, never the one under way or its record.
+TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
+{
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
+    oneBand(700.0, 703.0);
+    form->show();
+    const size_t mark = sim.requests().size();
+    form->Sweep->StepPauseMs = 100;
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
+    root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 800.0\nF2 = 802.0\nFreqStep = 0.5\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/c.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 800.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 5000));
+    EXPECT_EQ(tuned(mark), steps(700000, 703000, 1000));
+    EXPECT_EQ(band1().count(), 4);
+    RPTUI_RecordLabelHook = [](std::string* label, std::string*) { return *label = "A", 1; };
+    form->RecoredReading();
+    EXPECT_EQ(reportRows(root.host("/pim/reports/Active.report"), "SELECT FStart, FEnd, FStep FROM RSSIvsFreq"),
+              (std::vector<std::string>{"700.0|703.0|1.0"}));
+
+    const size_t next = sim.requests().size();
+    form->Sweep->StepPauseMs = 0;
+    sweepNow();
+    EXPECT_EQ(tuned(next), steps(800000, 802000, 500));
+    form->Exit();
+}
+
+// Leaving the screen mid-sweep ends the engine with the tones off; no
+// reading follows.
+TEST_F(InterferenceSweep, ExitMidSweepStopsTheEngineWithTheTonesOff)
+{
+    form->show();
+    startSlowly();
+    const size_t mark = sim.requests().size();
+    form->Exit();
+    EXPECT_FALSE(form->isVisible());
+    form->Sweep->Wait();
+    EXPECT_FALSE(form->Sweep->Running());
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 0u);
+    EXPECT_EQ(count(mark, "set:txonoff[1] 0\n"), 1u);
+    EXPECT_EQ(count(mark, "set:txonoff[2] 0\n"), 1u);
+    QTest::qWait(100);
+    EXPECT_EQ(band1().count(), 1);
 }

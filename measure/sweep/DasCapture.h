@@ -1,0 +1,103 @@
+// The DAS receive capture without its screen: the receiver's level at one
+// frequency, read 250 ms after the start and then every 100 ms until Stop.
+// The engine keeps the last reading, the minimum, maximum and elapsed time of
+// the capture and its points (seconds, dBm), and whether the level lies above
+// the fail limit. Between captures (monitoring) minimum, maximum and time stay
+// as the last reset left them. A failed reading ends the run and is never
+// kept or shown.
+//
+// Threads: the controls and accessors from the owner's thread; the readings
+// on a StepRunner worker that holds CLIENT_HardwareLock() around each
+// request group and the engine's own mutex only to publish. Events come back
+// on the owner's thread (on the worker with Delivery::Direct).
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class Receiver;
+
+// Copied at the start of a run.
+struct DasCapturePlan {
+    bool Tune = false;         // set the receiver to RxFreq (and read it back) first
+    double RxFreq = 0.0;       // MHz
+    double Floor = -140.0;     // dBm, readings are clamped to Floor .. Ceiling
+    double Ceiling = -60.0;
+    double FailLimit = -77.0;  // dBm: a level above it raises the alarm
+};
+
+struct DasReading {
+    double Level = 0.0;    // dBm, clamped
+    double Min = 0.0;      // dBm, of the capture
+    double Max = 0.0;
+    double Elapsed = 0.0;  // s since the capture's reset
+    bool Reset = false;    // this reading restarted minimum, maximum, time and points
+    bool Captured = false; // this reading became a point of the capture
+    bool Alarm = false;    // above the fail limit
+};
+
+struct DasPoint {
+    double Seconds;
+    double Level;
+};
+
+class DasCapture : public QObject {
+public:
+    enum class End { Stopped, Failed };
+
+    DasCapture(Receiver* receiver, QObject* parent = nullptr,
+               StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~DasCapture() override;
+
+    // Starts the readings (a reset is pending); false while they run.
+    bool Start(const DasCapturePlan& plan);
+    // Ends the readings before the next one.
+    void Stop();
+    // Joins a run that is ending.
+    void Wait();
+    bool Running() const;
+
+    // Start Test: the next reading resets, and the readings accumulate.
+    void StartCapture();
+    // Stop Test: minimum, maximum and time freeze; readings go on.
+    void StopCapture();
+    // The next reading restarts minimum, maximum, time and points.
+    void Reset();
+    bool Capturing() const;
+
+    DasReading Last() const;
+    std::vector<DasPoint> Points() const;
+    // How many readings the engine has taken since it was made.
+    long Count() const;
+
+    int FirstPauseMs = 250;
+    int PauseMs = 100;
+
+    // The receiver's frequency read back after tuning (MHz).
+    std::function<void(double)> OnTuned;
+    std::function<void(const DasReading&)> OnReading;
+    std::function<void(End)> OnFinished;
+
+private:
+    bool step();
+
+    Receiver* receiver_;
+    StepRunner runner_;
+    mutable std::mutex lock_;
+    DasCapturePlan plan_;
+    DasReading last_;
+    std::vector<DasPoint> points_;
+    bool capturing_ = false;
+    bool resetPending_ = true;
+    double startTime_ = 0.0;
+    long count_ = 0;
+    End end_ = End::Stopped;
+    std::atomic<int> run_{0};
+    bool first_ = true;  // worker only
+};

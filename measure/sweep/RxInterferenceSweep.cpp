@@ -1,0 +1,194 @@
+#include "measure/sweep/RxInterferenceSweep.h"
+
+#include "foundation/Client.h"
+#include "foundation/DMath.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sweep frequencies are compared at 3 decimals, so that steps that add up to
+// an edge reach it whatever the binary rounding.
+bool above(double a, double b)
+{
+    return DMATH_DoubleCompareG(a, b, 3) == 1;
+}
+
+bool below(double a, double b)
+{
+    return DMATH_DoubleCompareS(a, b, 3) == 1;
+}
+
+}  // namespace
+
+RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent,
+                                     StepRunner::Delivery delivery)
+    : QObject(parent), generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
+{
+}
+
+RxInterferenceSweep::~RxInterferenceSweep()
+{
+    runner_.Stop();
+    runner_.Wait();
+}
+
+bool RxInterferenceSweep::Start(const InterferencePlan& plan)
+{
+    if (runner_.Running())
+        return false;
+    runner_.Wait();
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        plan_ = plan;
+        readings_.clear();
+        peakLevel_ = -200.0;
+        peakFreq_ = plan.F1;
+        end_ = End::Stopped;
+    }
+    freq_ = plan.F1;
+    first_ = true;
+    const int run = ++run_;
+    return runner_.Start([this] { return step(); },
+                         [this, run] {
+                             // The end of a run that a newer one followed is not told.
+                             if (run != run_.load())
+                                 return;
+                             End how;
+                             {
+                                 std::lock_guard<std::mutex> lock(lock_);
+                                 how = end_;
+                             }
+                             if (OnFinished)
+                                 OnFinished(how);
+                         });
+}
+
+void RxInterferenceSweep::Stop()
+{
+    runner_.Stop();
+}
+
+void RxInterferenceSweep::Wait()
+{
+    runner_.Wait();
+}
+
+bool RxInterferenceSweep::Running() const
+{
+    return runner_.Running();
+}
+
+InterferencePlan RxInterferenceSweep::Plan() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return plan_;
+}
+
+std::vector<InterferenceReading> RxInterferenceSweep::Readings() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return readings_;
+}
+
+double RxInterferenceSweep::PeakLevel() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return peakLevel_;
+}
+
+double RxInterferenceSweep::PeakFreq() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return peakFreq_;
+}
+
+bool RxInterferenceSweep::Complete() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return end_ == End::Complete && !runner_.Running();
+}
+
+bool RxInterferenceSweep::end(End how)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (generator_)
+            generator_->TurnOff();
+    }
+    std::lock_guard<std::mutex> lock(lock_);
+    end_ = how;
+    return false;
+}
+
+// One reading: the receiver was tuned at the end of the step before (or here,
+// for the first), and is tuned to the next frequency before the pause.
+bool RxInterferenceSweep::step()
+{
+    const InterferencePlan plan = Plan();
+    if (first_) {
+        first_ = false;
+        {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            if (generator_)
+                generator_->TurnOff();
+            if (receiver_)
+                receiver_->SetFrequency(freq_);
+        }
+        if (!runner_.Pause(FirstPauseMs))
+            return end(End::Stopped);
+    }
+
+    double level = 0.0;
+    int status = -1;
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (receiver_)
+            status = receiver_->GetRSSI(&level);
+    }
+    // A made-up value must not become part of a recordable sweep.
+    if (status != 0 || !std::isfinite(level))
+        return end(End::Failed);
+
+    InterferenceReading r;
+    r.Freq = freq_;
+    r.Level = std::clamp(level, -150.0, -60.0);
+    r.Band = plan.TwoBands && above(freq_, plan.F2) ? 2 : 1;
+    r.Alarm = r.Level > plan.FailLimit;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        r.Peak = r.Level > peakLevel_;
+        if (r.Peak) {
+            peakLevel_ = r.Level;
+            peakFreq_ = r.Freq;
+        }
+        readings_.push_back(r);
+    }
+    runner_.Post([this, r] {
+        if (OnReading)
+            OnReading(r);
+    });
+
+    freq_ += plan.Step;
+    bool done;
+    if (plan.TwoBands) {
+        done = above(freq_, plan.F4);
+        if (!done && above(freq_, plan.F2) && below(freq_, plan.F3))
+            freq_ = plan.F3;
+    } else {
+        done = above(freq_, plan.F2);
+    }
+    if (done)
+        return end(End::Complete);
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (receiver_)
+            receiver_->SetFrequency(freq_);
+    }
+    if (!runner_.Pause(StepPauseMs))
+        return end(End::Stopped);
+    return true;
+}

@@ -1,0 +1,95 @@
+// The receive-band interference sweep without its screen: with both tones off
+// the receiver steps from the plan's first edge to its last (jumping the gap
+// between two bands) and one level is read per step, 500 ms after the first
+// tuning and 250 ms after each next one. The engine keeps the readings, the
+// peak and whether a reading lies above the fail limit; a failed reading ends
+// the run and is never kept.
+//
+// Threads: Start, Stop and the accessors from the owner's thread; the run
+// goes on a StepRunner worker that holds CLIENT_HardwareLock() around each
+// point's requests and the engine's own mutex only to publish. Events
+// (OnReading, OnFinished) come back on the owner's thread, or on the worker
+// with Delivery::Direct.
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class Generator;
+class Receiver;
+
+// Everything a sweep uses, copied at its start: a later change applies to the
+// next sweep.
+struct InterferencePlan {
+    double F1 = 0.0;  // MHz, the sweep starts here
+    double F2 = 0.0;  // MHz, end of band 1
+    double F3 = 0.0;  // MHz, start of band 2 (two bands)
+    double F4 = 0.0;  // MHz, end of band 2 (two bands)
+    double Step = 1.0;
+    bool TwoBands = false;
+    double FailLimit = -77.0;  // dBm: a reading above it raises the alarm
+};
+
+struct InterferenceReading {
+    double Freq = 0.0;   // MHz
+    double Level = 0.0;  // dBm, clamped to -150 .. -60
+    int Band = 1;        // 2: a two-band sweep above F2
+    bool Peak = false;   // strictly above every earlier reading of the sweep
+    bool Alarm = false;  // above the plan's fail limit
+};
+
+class RxInterferenceSweep : public QObject {
+public:
+    enum class End { Complete, Stopped, Failed };
+
+    RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent = nullptr,
+                      StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~RxInterferenceSweep() override;
+
+    // Starts a sweep of the plan; false while one runs. The readings and the
+    // peak of the last sweep are dropped.
+    bool Start(const InterferencePlan& plan);
+    // Ends the sweep before its next reading; the tones are switched off.
+    void Stop();
+    // Joins a run that is ending (never needed for the results).
+    void Wait();
+    bool Running() const;
+
+    InterferencePlan Plan() const;
+    std::vector<InterferenceReading> Readings() const;
+    double PeakLevel() const;  // dBm, -200 before the first reading
+    double PeakFreq() const;   // MHz
+    // The last sweep ran to its end.
+    bool Complete() const;
+
+    // The waits before the first reading and between readings (ms).
+    int FirstPauseMs = 500;
+    int StepPauseMs = 250;
+
+    std::function<void(const InterferenceReading&)> OnReading;
+    std::function<void(End)> OnFinished;
+
+private:
+    bool step();
+    bool end(End how);
+
+    Generator* generator_;
+    Receiver* receiver_;
+    StepRunner runner_;
+    mutable std::mutex lock_;
+    InterferencePlan plan_;
+    std::vector<InterferenceReading> readings_;
+    double peakLevel_ = -200.0;
+    double peakFreq_ = 0.0;
+    End end_ = End::Stopped;
+    std::atomic<int> run_{0};
+    // Worker only.
+    double freq_ = 0.0;
+    bool first_ = true;
+};
