@@ -4,26 +4,31 @@
 // VSWR), the buzzer above the fail limit, and the finished plot offered for
 // recording. One instance, Gp_PIMvsTime_Form, built at start-up.
 //
+// The test itself is run by a PIMvsTimeEngine on its worker thread; the
+// screen starts and stops it with the settings of the moment, plots each
+// reading it reports and turns its end into the buttons and boxes.
+//
 // Threads: everything with widgets runs on the GUI thread. The SCPI thread
 // calls RMT_Set, RMT_Get and GetSCPI_DoubleData; the JSON thread calls the
 // PVT_RMT_ and RMT_Record functions. Each takes GLOBAL_AppLock for what it
-// reads or changes and touches no widget; a reading tick holds the same lock
-// for its work and lets it go before any box or event processing.
+// reads or changes and touches no widget. A test-time change from a client
+// during a run applies to the next run: the engine holds its own copy.
 #pragma once
 
+#include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/pim/frm_PIMvsTime.h"
 
 #include <jansson.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 class ConfigScale3Range_Form;
 class PIMvsTimeConfig_Form;
 class PIMvsTimeGraph;
 class PIM_RLOSS_From;
-class QTimer;
 
 class PIMvsTime_Form : public frm_PIMvsTime {
     Q_OBJECT
@@ -101,14 +106,15 @@ public:
     int DCTestTime = 30;
     int DCTestEvery = 1;
     int DCAvg = 10;
-    QTimer* ReadTimer;
-    double StartTime = 0.0;  // monotonic seconds of the first tick; 0.0 not yet taken
     PIMvsTimeGraph* Graph;
     PIMvsTimeConfig_Form* TestTimeDialog;
     ConfigScale3Range_Form* ScaleDialog;
     std::atomic<int> Running{0};
     std::atomic<int> InRemote{0};
     int TxOffRun = 0;
+
+    // The engine that runs the test (its readings, settings and end).
+    PIMvsTimeEngine& Engine();
 
 public slots:
     void Exit() override;
@@ -124,7 +130,8 @@ public slots:
     void Stop() override;
     void btn_Back_Clicked() override;
 
-    virtual void ReadPoint();
+    // The engine takes the readings; nothing is left for a tick to do.
+    virtual void ReadPoint() {}
     virtual void TimeIntervalUp() {}
     virtual void Calibrate() {}
     virtual void ConfigPlot();
@@ -148,10 +155,12 @@ private:
     void SetIMDualSiddedIM();
     void sendSetUpToHardware();
     void buzzerOff();
-    void letEventsRun();
     void setTimeAxis();
-    // Ends a running test after an alarm or a failed reading: tones off, then Stop.
-    void abortTest();
+    // Starts the engine with the test point, the test time and the units of now.
+    void startEngine(bool txOff);
+    // The engine's events, on the GUI thread.
+    void enginePoint(const PIMvsTimePoint& point);
+    void engineEnd(PIMvsTimeEnd end);
     // Stop and refresh asked for by RMT_Set, carried out on the GUI thread
     // before any later mailbox command.
     void runPendingRemoteWork();
@@ -167,6 +176,7 @@ private:
     // dialog: 1 with the label and comment, 0 when cancelled.
     int askLabel(std::string* label, std::string* comment);
 
+    std::unique_ptr<PIMvsTimeEngine> engine_;
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.
     PIMvsTimeGraph* recordGraph_;

@@ -56,21 +56,17 @@ void PIMvsTime_Form::customEvent(QEvent* event)
         show();
         Start();
         raise();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_NOISE:
         show();
         StartTxOff();
         raise();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_STOP:
         Stop();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_REFRESH:
         UpdateScreen();
-        letEventsRun();
         break;
     case RMT_CMD_LEAVE:
         printf("PIMvsTime_Form::RMT_DoCMD(): case SCPI_CMD_EXIT :\n");
@@ -183,15 +179,11 @@ int PIMvsTime_Form::RMT_DoCMD(int code)
     printf("PIMvsTime_Form::RMT_DoCMD(): Entered\n");
     switch (code) {
     case 2:
-        letEventsRun();
         Stop();
-        letEventsRun();
         return 0;
     case 4:
-        letEventsRun();
         btn_ReportPlot->hide();
         UpdateScreen();
-        letEventsRun();
         return 0;
     case 1:
         if (Running.load() == 1)
