@@ -3,6 +3,7 @@
 #include "core/ActiveWindow.h"
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DJson.h"
@@ -707,14 +708,7 @@ void PIMvsTime_Form::btn_Back_Clicked()
 
 void PIMvsTime_Form::LoadSaveSetting()
 {
-    Stop();
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    STATE_LoadSaveSetting([this] { Stop(); }, true, [this] { show(); });
 }
 
 int PIMvsTime_Form::SaveSetUpData()

@@ -77,8 +77,8 @@ public:
     int RMT_RecordPoint(const json_t* request, std::string* reply);
     int RMT_RecordTestInfo();
     // The finished test as one row of the report's PIMvsTime table (an older
-    // record that the Record Plot button no longer uses). 0 when nothing was
-    // recorded (no finished test, label cancelled), else the report's result.
+    // record that the Record Plot button no longer uses). 0 when recorded or
+    // nothing was (no finished test, label cancelled); -1 when refused.
     int RecoredReadingOldUsinPimVsTime();
     int JunkREMREP_GenerateGraph_RVF(char*, char*) { return 0; }
 
@@ -90,10 +90,6 @@ public:
     // Replaces the report manager of the Report Menu button (tests). Empty:
     // the report manager itself.
     static std::function<void(QWidget*)> OpenReportMenuHook;
-    // Replaces the report's site, sector and label dialogs of Record Plot
-    // (tests): 1 with the label and comment, 0 when cancelled. Empty: the
-    // dialogs themselves.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     bool LiveScreenMode = false;
     PIM_RLOSS_From* LiveScreen = nullptr;
@@ -172,9 +168,6 @@ private:
     // The set-up row of a new vs-time series from the test point; 0 or the
     // report's error.
     int addTestInfo();
-    // The site and sector dialogs when the report lacks them, then the label
-    // dialog: 1 with the label and comment, 0 when cancelled.
-    int askLabel(std::string* label, std::string* comment);
 
     std::unique_ptr<PIMvsTimeEngine> engine_;
     std::atomic<bool> remoteWorkPending_{false};
