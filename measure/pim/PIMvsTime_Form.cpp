@@ -3,6 +3,7 @@
 #include "core/ActiveWindow.h"
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DJson.h"
@@ -30,25 +31,14 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 
 namespace {
 
 const char* const kSection = "PIMvsTimeTest";
-
-double monotonicSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool measuresFwdRev()
 {
@@ -76,29 +66,6 @@ void tuneReceiverToIM(PimTestPoint* tp)
     }
 }
 
-// The return loss as the right axis shows it: dB held within 0 to 24 (a
-// reading below -10 dB, a reverse power far above the forward one, is shown
-// as 18.1), or VSWR held within 1 to 9.
-double rightAxisValue(int units, double* rloss)
-{
-    if (units == 1) {
-        double r = *rloss;
-        if (r < -10.0)
-            r = 18.1;
-        else if (r < 0.0)
-            r = 0.0;
-        else if (r > 24.0)
-            r = 24.0;
-        *rloss = r;
-        return r;
-    }
-    double v = 9.0;
-    DMATH_RF_RLOSS_To_VSWR(*rloss, &v);
-    if (!std::isfinite(v))
-        v = 9.0;
-    return std::clamp(v, 1.0, 9.0);
-}
-
 }  // namespace
 
 std::function<void(QWidget*)> PIMvsTime_Form::OpenReportMenuHook;
@@ -119,9 +86,12 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &PIMvsTimeGraph::ConfigXAxis, this, &PIMvsTime_Form::ConfigPlot);
     connect(Graph, &PIMvsTimeGraph::ConfigPIMAxis, this, &PIMvsTime_Form::ConfigPIM);
     connect(Graph, &PIMvsTimeGraph::ConfigRLossAxis, this, &PIMvsTime_Form::ConfigRLoss);
-    ReadTimer = new QTimer(this);
-    ReadTimer->setSingleShot(true);
-    connect(ReadTimer, &QTimer::timeout, this, &PIMvsTime_Form::ReadPoint);
+    engine_ = std::make_unique<PIMvsTimeEngine>(Gp_Generator, Gp_Receiver);
+    engine_->AlarmCheck = [] {
+        return STATUS_PAsTempShutDown_Alarm || hotForPower() || (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
+    };
+    engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
+    engine_->OnEnd = [this](PIMvsTimeEnd end) { engineEnd(end); };
     FORM_BlankCursor(this, true);
 
     DCTestTime = 30;
@@ -138,6 +108,10 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 PIMvsTime_Form::~PIMvsTime_Form()
 {
+    // A running test ends with the screen: tones off, worker joined.
+    if (engine_->Running())
+        Engine().Stop();
+    engine_.reset();
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -168,9 +142,12 @@ void PIMvsTime_Form::buzzerOff()
         Gp_Buzzer->TurnOff();
 }
 
-void PIMvsTime_Form::letEventsRun()
+PIMvsTimeEngine& PIMvsTime_Form::Engine()
 {
-    QApplication::processEvents();
+    // The devices may be replaced after start-up (tests, the model table);
+    // a run keeps those it started with.
+    engine_->SetDevices(Gp_Generator, Gp_Receiver);
+    return *engine_;
 }
 
 void PIMvsTime_Form::setTimeAxis()
@@ -202,6 +179,9 @@ void PIMvsTime_Form::sendSetUpToHardware()
 
 void PIMvsTime_Form::show()
 {
+    // Showing the screen again ends a test still running.
+    if (engine_->Running())
+        Engine().Stop();
     LiveScreenMode = false;
     btn_Exit->show();
     btn_Back->hide();
@@ -372,7 +352,6 @@ void PIMvsTime_Form::SetP()
 {
     if (!stopForSetting())
         return;
-    letEventsRun();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp && Gp_Generator) {
         double copy = tp->TargetTxPower;
@@ -517,14 +496,7 @@ void PIMvsTime_Form::Start()
     UpdateScreen();
     SetOnIndicator(1);
     Graph->Clear();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator)
-            Gp_Generator->TurnOn();
-        TxOn = true;
-        StartTime = 0.0;
-    }
-    ReadTimer->start(250);
+    startEngine(false);
 }
 
 void PIMvsTime_Form::StartTxOff()
@@ -538,30 +510,41 @@ void PIMvsTime_Form::StartTxOff()
     TxOffRun = 1;
     UpdateScreen();
     Graph->Clear();
-    letEventsRun();
+    printf("Starting Timer\n");
+    startEngine(true);
+}
+
+void PIMvsTime_Form::startEngine(bool txOff)
+{
+    PIMvsTimeSettings settings;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         TxOn = true;
-        printf("Starting Timer\n");
-        StartTime = 0.0;
+        if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
+            settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, measuresFwdRev(), SavedSettings.VSWR_Units);
+        } else {
+            settings.TestTime = CTestTime;
+            settings.TxOff = txOff;
+            settings.FwdRev = measuresFwdRev();
+            settings.VSWRUnits = SavedSettings.VSWR_Units;
+        }
     }
-    ReadTimer->start(250);
+    // The engine switches the tones on (not for a transmitter-off run) and
+    // takes its first reading 250 ms later, then one 200 ms after each.
+    Engine().Start(settings);
 }
 
 void PIMvsTime_Form::Stop()
 {
-    letEventsRun();
     if (LiveScreenMode) {
         showLiveButtons(false);
         if (LiveScreen)
             LiveScreen->btn_Off_Clicked();
         return;
     }
-    ReadTimer->stop();
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    // The engine ends before its next reading and the tones go off.
+    Engine().Stop();
     SetOnIndicator(0);
-    letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
@@ -574,119 +557,67 @@ void PIMvsTime_Form::Stop()
     UpdateScreen();
 }
 
-void PIMvsTime_Form::abortTest()
+void PIMvsTime_Form::enginePoint(const PIMvsTimePoint& point)
 {
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    Stop();
-}
-
-void PIMvsTime_Form::ReadPoint()
-{
-    // 1. Alarms: the tones go off before any box shows.
-    bool alarm = STATUS_PAsTempShutDown_Alarm || hotForPower() ||
-                 (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
-    if (alarm)
-        abortTest();
-    if (Gp_Receiver && Gp_Receiver->VSWR_Alarm) {
-        abortTest();
-        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
-                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-        Gp_Receiver->VSWR_Alarm = false;
-    }
-    // 2. A stopped test schedules nothing more.
-    if (!TxOn) {
-        ReadTimer->stop();
-        buzzerOff();
-        SetOnIndicator(0);
-        return;
-    }
-
-    PimTestPoint* tp = Gp_LastPIMTestPoint;
-    double plotted = 0.0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        // 3. The reading. A transmitter-off run reads the receiver as well:
-        // with the tones off it hears the noise and outside signals.
-        if (TxOffRun == 0)
-            SetOnIndicator(3);
-        int status = -1;
-        double reading = PIMReading;
-        if (Gp_Receiver) {
-            if (measuresFwdRev()) {
-                double phase = 0, forward = 0, reverse = 0;
-                status = Gp_Receiver->GetRSSI_dBm_Deg_Fwd_Rev(&reading, &phase, &forward, &reverse);
-                if (status == 0)
-                    RLossReading = forward - reverse;
-            } else {
-                status = Gp_Receiver->GetRSSI(&reading);
-            }
-        }
-        if (status != 0 || !std::isfinite(reading)) {
-            lock.unlock();
-            abortTest();
-            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
-            return;
-        }
-        // 4. Clamp; 5. buzzer above the fail limit (dBm).
-        PIMReading = std::clamp(reading, -140.0, -60.0);
-        if (Gp_Buzzer)
-            Gp_Buzzer->SoundWhile(tp && PIMReading > tp->MargIMLevel);
-        // 6. Elapsed seconds.
-        double t = 0.0;
-        const double now = monotonicSeconds();
-        if (StartTime == 0.0)
-            StartTime = now;
-        else
-            t = now - StartTime;
-        // 7. End of test: the last tick plots nothing.
-        if (t > CTestTime) {
-            ReadTimer->stop();
-            if (Gp_Generator)
-                Gp_Generator->TurnOff();
-            SetOnIndicator(0);
-            buzzerOff();
-            Running = 0;
-            HaveData = true;
-            ShowButtons();
-            return;
-        }
-        plotted = t;
-    }
-    // 8.
-    letEventsRun();
-    // A Stop or a setting change while events ran has erased the plot: this
-    // tick adds nothing to it and schedules nothing.
+    // A Stop or a setting change has erased the plot: nothing is added to it.
     if (!TxOn || Running.load() != 1)
         return;
+    if (TxOffRun == 0)
+        SetOnIndicator(3);
+    // The buzzer sounds while the reading (dBm) is above the run's fail limit.
+    if (Gp_Buzzer)
+        Gp_Buzzer->SoundWhile(point.PIMdBm > engine_->Settings().FailLimit);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        const double t = plotted;
-        // 9. The plotted value in the display units; PIMReading stays in dBm.
-        const double value = (tp && tp->Units == 0) ? PIMReading - tp->TargetTxPower : PIMReading;
-        Graph->PIMTrace->append(new DPoint(t, value));
-        // 10. Right axis.
-        const int units = SavedSettings.VSWR_Units;
-        if (measuresFwdRev() && (units == 1 || units == 2)) {
-            const double r = rightAxisValue(units, &RLossReading);
-            if (TxOffRun == 0)
-                Graph->RLossTrace->append(new DPoint(t, r));
-        }
+        PIMReading = point.PIM;
+        RLossReading = point.RLoss;
+        Graph->PIMTrace->append(new DPoint(point.T, point.PIM));
+        if (point.HasRight)
+            Graph->RLossTrace->append(new DPoint(point.T, point.Right));
     }
-    // 11.
     Graph->Paint("", 1, 0, 1);
-    letEventsRun();
-    if (TxOn && Running.load() == 1)
-        ReadTimer->start(200);
+}
+
+void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
+{
+    switch (end) {
+    case PIMvsTimeEnd::Finished:
+        // The test time ran out: the plot stays and may be recorded.
+        SetOnIndicator(0);
+        buzzerOff();
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            Running = 0;
+            HaveData = true;
+        }
+        ShowButtons();
+        break;
+    case PIMvsTimeEnd::Alarm:
+        // The status bar shows its own box for these.
+        Stop();
+        break;
+    case PIMvsTimeEnd::VSWRAlarm:
+        Stop();
+        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
+                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
+        if (Gp_Receiver)
+            Gp_Receiver->VSWR_Alarm = false;
+        break;
+    case PIMvsTimeEnd::Failed:
+        Stop();
+        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Leaving, set-up files, remote layout --------------------------------------------
 
 void PIMvsTime_Form::Exit()
 {
-    ReadTimer->stop();
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    // The test ends before the screen goes, and the tones are left off.
+    Engine().Stop();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
@@ -769,26 +700,15 @@ void PIMvsTime_Form::btn_Back_Clicked()
     }
     hide();
     LiveScreenMode = false;
-    letEventsRun();
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
-    letEventsRun();
     LiveScreen->UpdateScreen();
-    letEventsRun();
     LiveScreen->ShowIconBar();
-    letEventsRun();
 }
 
 void PIMvsTime_Form::LoadSaveSetting()
 {
-    Stop();
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    STATE_LoadSaveSetting([this] { Stop(); }, true, [this] { show(); });
 }
 
 int PIMvsTime_Form::SaveSetUpData()

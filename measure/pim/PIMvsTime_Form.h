@@ -4,26 +4,31 @@
 // VSWR), the buzzer above the fail limit, and the finished plot offered for
 // recording. One instance, Gp_PIMvsTime_Form, built at start-up.
 //
+// The test itself is run by a PIMvsTimeEngine on its worker thread; the
+// screen starts and stops it with the settings of the moment, plots each
+// reading it reports and turns its end into the buttons and boxes.
+//
 // Threads: everything with widgets runs on the GUI thread. The SCPI thread
 // calls RMT_Set, RMT_Get and GetSCPI_DoubleData; the JSON thread calls the
 // PVT_RMT_ and RMT_Record functions. Each takes GLOBAL_AppLock for what it
-// reads or changes and touches no widget; a reading tick holds the same lock
-// for its work and lets it go before any box or event processing.
+// reads or changes and touches no widget. A test-time change from a client
+// during a run applies to the next run: the engine holds its own copy.
 #pragma once
 
+#include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/pim/frm_PIMvsTime.h"
 
 #include <jansson.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 class ConfigScale3Range_Form;
 class PIMvsTimeConfig_Form;
 class PIMvsTimeGraph;
 class PIM_RLOSS_From;
-class QTimer;
 
 class PIMvsTime_Form : public frm_PIMvsTime {
     Q_OBJECT
@@ -72,8 +77,8 @@ public:
     int RMT_RecordPoint(const json_t* request, std::string* reply);
     int RMT_RecordTestInfo();
     // The finished test as one row of the report's PIMvsTime table (an older
-    // record that the Record Plot button no longer uses). 0 when nothing was
-    // recorded (no finished test, label cancelled), else the report's result.
+    // record that the Record Plot button no longer uses). 0 when recorded or
+    // nothing was (no finished test, label cancelled); -1 when refused.
     int RecoredReadingOldUsinPimVsTime();
     int JunkREMREP_GenerateGraph_RVF(char*, char*) { return 0; }
 
@@ -85,10 +90,6 @@ public:
     // Replaces the report manager of the Report Menu button (tests). Empty:
     // the report manager itself.
     static std::function<void(QWidget*)> OpenReportMenuHook;
-    // Replaces the report's site, sector and label dialogs of Record Plot
-    // (tests): 1 with the label and comment, 0 when cancelled. Empty: the
-    // dialogs themselves.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     bool LiveScreenMode = false;
     PIM_RLOSS_From* LiveScreen = nullptr;
@@ -101,14 +102,15 @@ public:
     int DCTestTime = 30;
     int DCTestEvery = 1;
     int DCAvg = 10;
-    QTimer* ReadTimer;
-    double StartTime = 0.0;  // monotonic seconds of the first tick; 0.0 not yet taken
     PIMvsTimeGraph* Graph;
     PIMvsTimeConfig_Form* TestTimeDialog;
     ConfigScale3Range_Form* ScaleDialog;
     std::atomic<int> Running{0};
     std::atomic<int> InRemote{0};
     int TxOffRun = 0;
+
+    // The engine that runs the test (its readings, settings and end).
+    PIMvsTimeEngine& Engine();
 
 public slots:
     void Exit() override;
@@ -124,7 +126,8 @@ public slots:
     void Stop() override;
     void btn_Back_Clicked() override;
 
-    virtual void ReadPoint();
+    // The engine takes the readings; nothing is left for a tick to do.
+    virtual void ReadPoint() {}
     virtual void TimeIntervalUp() {}
     virtual void Calibrate() {}
     virtual void ConfigPlot();
@@ -148,10 +151,12 @@ private:
     void SetIMDualSiddedIM();
     void sendSetUpToHardware();
     void buzzerOff();
-    void letEventsRun();
     void setTimeAxis();
-    // Ends a running test after an alarm or a failed reading: tones off, then Stop.
-    void abortTest();
+    // Starts the engine with the test point, the test time and the units of now.
+    void startEngine(bool txOff);
+    // The engine's events, on the GUI thread.
+    void enginePoint(const PIMvsTimePoint& point);
+    void engineEnd(PIMvsTimeEnd end);
     // Stop and refresh asked for by RMT_Set, carried out on the GUI thread
     // before any later mailbox command.
     void runPendingRemoteWork();
@@ -163,10 +168,8 @@ private:
     // The set-up row of a new vs-time series from the test point; 0 or the
     // report's error.
     int addTestInfo();
-    // The site and sector dialogs when the report lacks them, then the label
-    // dialog: 1 with the label and comment, 0 when cancelled.
-    int askLabel(std::string* label, std::string* comment);
 
+    std::unique_ptr<PIMvsTimeEngine> engine_;
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.
     PIMvsTimeGraph* recordGraph_;

@@ -19,7 +19,7 @@
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
-#include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/MessageBoxes.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PimSetUpRecord.h"
@@ -56,21 +56,17 @@ void PIMvsTime_Form::customEvent(QEvent* event)
         show();
         Start();
         raise();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_NOISE:
         show();
         StartTxOff();
         raise();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_STOP:
         Stop();
-        letEventsRun();
         break;
     case RMT_CMD_PVT_REFRESH:
         UpdateScreen();
-        letEventsRun();
         break;
     case RMT_CMD_LEAVE:
         printf("PIMvsTime_Form::RMT_DoCMD(): case SCPI_CMD_EXIT :\n");
@@ -183,15 +179,11 @@ int PIMvsTime_Form::RMT_DoCMD(int code)
     printf("PIMvsTime_Form::RMT_DoCMD(): Entered\n");
     switch (code) {
     case 2:
-        letEventsRun();
         Stop();
-        letEventsRun();
         return 0;
     case 4:
-        letEventsRun();
         btn_ReportPlot->hide();
         UpdateScreen();
-        letEventsRun();
         return 0;
     case 1:
         if (Running.load() == 1)
@@ -236,8 +228,6 @@ int PIMvsTime_Form::PVT_RMT_SetSetting(const json_t* settings, std::string* repl
 
 // ---- Recording ----------------------------------------------------------------------
 
-std::function<int(std::string*, std::string*)> PIMvsTime_Form::RecordLabelHook;
-
 namespace {
 
 void copyText(char* dest, size_t size, const std::string& text)
@@ -247,21 +237,10 @@ void copyText(char* dest, size_t size, const std::string& text)
 
 int passFail(double pimDBm, const PimTestPoint* tp)
 {
-    int result = 1;
-    if (pimDBm > tp->PassIMLevel)
-        result = 2;
-    if (pimDBm > tp->MargIMLevel)
-        result = 3;
-    return result;
+    return PIMVT_PassFail(pimDBm, tp->PassIMLevel, tp->MargIMLevel);
 }
 
 }  // namespace
-
-int PIMvsTime_Form::askLabel(std::string* label, std::string* comment)
-{
-    // A report without site or sector still takes the reading.
-    return LABEL_AskForRecording(label, comment);
-}
 
 int PIMvsTime_Form::addTestInfo()
 {
@@ -353,17 +332,20 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
         }
     }
 
-    _PIM_RLOSS_POINT point{};
-    copyText(point.TestPoint, sizeof point.TestPoint, label);
-    copyText(point.Comment, sizeof point.Comment, comment);
-    SQLREP_QT_Interface::SQLREP_QT_SaveGraph(g, "/pim/reports/temp/", point.GraphFileName);
-    point.PIM = peak;
-    point.PeakPIM = peak;
-    point.RLoss = std::clamp(lowest, 0.0, 24.0);
-    point.SweepTime = testTime;
-    point.PassFail = passFail(peak, tp);
-    point.TxOn = 1;
-    if (SQLREP_Add_PIM_RLoss_Point_vs_Time(&point) != 0)
+    const int rc = RPTUI_StoreRecord(g, [&](const std::string& graphFile) {
+        _PIM_RLOSS_POINT point{};
+        copyText(point.TestPoint, sizeof point.TestPoint, label);
+        copyText(point.Comment, sizeof point.Comment, comment);
+        copyText(point.GraphFileName, sizeof point.GraphFileName, graphFile);
+        point.PIM = peak;
+        point.PeakPIM = peak;
+        point.RLoss = std::clamp(lowest, 0.0, 24.0);
+        point.SweepTime = testTime;
+        point.PassFail = passFail(peak, tp);
+        point.TxOn = 1;
+        return SQLREP_Add_PIM_RLoss_Point_vs_Time(&point);
+    });
+    if (rc != 0)
         printf("PIMvsTime_Form::RMT_RecordPoint(): Could not record into the report.\n");
     return 0;
 }
@@ -388,33 +370,24 @@ void PIMvsTime_Form::RecoredReading()
     // Only a finished test on screen is recorded.
     if (!tp || !HaveData)
         return;
-    std::string label, comment;
-    if (RecordLabelHook ? RecordLabelHook(&label, &comment) == 0 : askLabel(&label, &comment) == 0)
-        return;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         if (SQLREP_PRLT_NeedNewTestInfo == 1) {
             printf("PIMvsTime_Form::RecoredReading(): Starting New PIM & RLoss Test Table\n");
-            rc = addTestInfo();
+            if (const int rc = addTestInfo())
+                return rc;
         }
-        if (rc == 0) {
-            _PIM_RLOSS_POINT point{};
-            point.SweepTime = CTestTime;
-            point.TxOn = 1;
-            copyText(point.TestPoint, sizeof point.TestPoint, label);
-            copyText(point.Comment, sizeof point.Comment, comment);
-            SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", point.GraphFileName);
-            point.RLoss = worstRLossDB();
-            point.PIM = peakPIMdBm();
-            point.PeakPIM = point.PIM;
-            point.PassFail = passFail(point.PIM, tp);
-            rc = SQLREP_Add_PIM_RLoss_Point_vs_Time(&point);
-        }
-    }
-    if (rc != 0)
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
+        _PIM_RLOSS_POINT point{};
+        point.SweepTime = CTestTime;
+        point.TxOn = 1;
+        copyText(point.TestPoint, sizeof point.TestPoint, label);
+        copyText(point.Comment, sizeof point.Comment, comment);
+        copyText(point.GraphFileName, sizeof point.GraphFileName, graphFile);
+        point.RLoss = worstRLossDB();
+        point.PIM = peakPIMdBm();
+        point.PeakPIM = point.PIM;
+        point.PassFail = passFail(point.PIM, tp);
+        return SQLREP_Add_PIM_RLoss_Point_vs_Time(&point);
+    });
 }
 
 int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
@@ -423,25 +396,19 @@ int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp || !HaveData)
         return 0;
-    std::string label, comment;
-    if (RecordLabelHook ? RecordLabelHook(&label, &comment) == 0 : askLabel(&label, &comment) == 0)
-        return 0;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        _PIMvsTime_ test{};
-        copyText(test.TestPoint, sizeof test.TestPoint, label);
-        copyText(test.Comment, sizeof test.Comment, comment);
-        SQLREP_QT_Interface::SQLREP_QT_SaveGraph(Graph, "/pim/reports/temp/", test.GraphFileName);
-        test.TestLength = CTestTime;
-        PIMREC_FillSetUp(&test, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
-        test.RLoss = worstRLossDB();
-        test.PIM = peakPIMdBm();
-        test.PIMPassFail = passFail(test.PIM, tp);
-        rc = SQLREP_Add_PIMvsTime(&test);
-    }
-    if (rc != 0)
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
-    return rc;
+    const int recorded =
+        RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
+            _PIMvsTime_ test{};
+            copyText(test.TestPoint, sizeof test.TestPoint, label);
+            copyText(test.Comment, sizeof test.Comment, comment);
+            copyText(test.GraphFileName, sizeof test.GraphFileName, graphFile);
+            test.TestLength = CTestTime;
+            PIMREC_FillSetUp(&test, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
+            test.RLoss = worstRLossDB();
+            test.PIM = peakPIMdBm();
+            test.PIMPassFail = passFail(test.PIM, tp);
+            return SQLREP_Add_PIMvsTime(&test);
+        });
+    // Recorded or cancelled: 0; a refused recording (its box shown): -1.
+    return recorded < 0 ? -1 : 0;
 }

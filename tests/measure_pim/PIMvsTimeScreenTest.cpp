@@ -27,6 +27,7 @@
 #include "measure/pim/PIMvsTime_Form.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -43,6 +44,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -460,7 +462,7 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     vswr.Enabled = true;
     Gp_VSWR = &vswr;
     int asked = 0;
-    PIMvsTime_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Port " + std::to_string(++asked);
         *comment = "ok";
         return asked == 3 ? 0 : 1;  // the third recording is cancelled
@@ -496,7 +498,27 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     form->RecoredReading();
     EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
 
-    PIMvsTime_Form::RecordLabelHook = {};
+    // A graph picture that cannot be written refuses the record with the
+    // report-error box; the older record likewise.
+    finishedPlot();
+    std::filesystem::remove_all(root.host("/pim/reports/temp"));
+    root.write("/pim/reports/temp", "not a folder");
+    for (int older : {0, 1}) {
+        QString caption;
+        answerModal("Warining OK", [&](QWidget* box) {
+            caption = box->windowTitle();
+            clickButton(box, "btn_OK");
+        });
+        if (older)
+            EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), -1);
+        else
+            form->RecoredReading();
+        EXPECT_EQ(caption, "Report Error") << older;
+    }
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(reportRows(file, "SELECT COUNT(*) FROM PIMvsTime"), (std::vector<std::string>{"0"}));
+
+    RPTUI_RecordLabelHook = {};
     Gp_VSWR = nullptr;
     SQLREP_CloseCurrentDataBase();
     form->Exit();
@@ -764,7 +786,7 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     vswr.Enabled = true;
     Gp_VSWR = &vswr;
     bool cancel = false;
-    PIMvsTime_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Old";
         *comment = "c";
         return cancel ? 0 : 1;
@@ -785,7 +807,7 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     EXPECT_EQ(reportRows(file, "SELECT TestPoint, F1, F2, FIM, PowerLevel, IM, TestLength, HaveVSWR, PIM, RLoss, "
                          "PIMPassFail, hex(substr(Graph, 1, 4)) FROM PIMvsTime"),
               (std::vector<std::string>{"Old|869.0|894.0|844.0|20.0|3|10.0|1|-90.0|14.0|2|89504E47"}));
-    PIMvsTime_Form::RecordLabelHook = {};
+    RPTUI_RecordLabelHook = {};
     Gp_VSWR = nullptr;
     SQLREP_CloseCurrentDataBase();
     form->Exit();

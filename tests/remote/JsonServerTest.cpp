@@ -7,6 +7,7 @@
 #include "foundation/Receiver.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DistanceSweepSlot.h"
+#include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
 #include "measure/sweep/FreqSweep_Form.h"
@@ -19,10 +20,13 @@
 #include <QImage>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
 #include <string>
@@ -229,6 +233,66 @@ TEST_F(JsonServer, PIMvsTimeTestTime)
     EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings"})"), "");
     EXPECT_EQ(testTime(), 12);
     AppLock lock(&GLOBAL_AppLock);
+    Gp_PIMvsTime_Form = nullptr;
+}
+
+// A PIM-vs-time reading that waits 2 s for the hardware holds neither the
+// GUI thread nor the clients: a timer keeps firing, a Get-Int and a test-time
+// setting are answered at once, and the new test time is for the next run.
+TEST_F(JsonServer, PIMvsTimeReadingDelayedLeavesGuiAndClientsFree)
+{
+    using Clock = std::chrono::steady_clock;
+    PIMvsTime_Form form(nullptr, "frm_PIMvsTime");
+    Gp_PIMvsTime_Form = &form;
+    form.show();
+    form.CTestTime = 4;
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    const size_t mark = sim.requests().size();
+    auto reads = [&] {
+        const auto r = sim.requests(mark);
+        return std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n");
+    };
+
+    form.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 2; }, 3000));
+    const int ticksAtRequest = ticks;
+    std::string intReply, setReply;
+    long long intMs = -1, setMs = -1;
+    std::atomic<bool> answered{false};
+    std::thread client([&] {
+        auto t0 = Clock::now();
+        intReply = request(port, R"({"CMD":"Get-Int","Parameter":1})");
+        intMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        setReply = request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":30}})");
+        setMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        answered = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, 3000));
+    client.join();
+    EXPECT_EQ(intReply, "2");
+    EXPECT_LT(intMs, 100);
+    EXPECT_EQ(setReply, "");
+    EXPECT_LT(setMs, 100);
+    EXPECT_EQ(form.CTestTime, 30);
+
+    // The delayed reading comes back; the GUI thread ran all the while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Graph->PIMTrace->count() >= 2; }, 5000));
+    EXPECT_GE(ticks - ticksAtRequest, 20);
+    // The run keeps the test time it started with.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Running.load() == 0; }, 8000));
+    EXPECT_TRUE(form.HaveData);
+    double first = 0, last = 0;
+    form.Graph->PIMTrace->GetXRange(&first, &last);
+    EXPECT_GT(last, 2.0);
+    EXPECT_LE(last, 4.0);
+    EXPECT_EQ(form.Engine().Settings().TestTime, 4);
+    form.Exit();
     Gp_PIMvsTime_Form = nullptr;
 }
 

@@ -1,0 +1,330 @@
+#include "measure/pim/PIMvsTimeEngine.h"
+
+#include "core/Global.h"
+#include "foundation/Client.h"
+#include "foundation/DMath.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+double monotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The return loss as the right axis shows it: dB held within 0 to 24 (a
+// reading below -10 dB, a reverse power far above the forward one, is shown
+// as 18.1; the held value is kept), or VSWR of the unheld return loss within
+// 1 to 9.
+double rightAxisValue(int units, double* rloss)
+{
+    if (units == 1) {
+        double r = *rloss;
+        if (r < -10.0)
+            r = 18.1;
+        else if (r < 0.0)
+            r = 0.0;
+        else if (r > 24.0)
+            r = 24.0;
+        *rloss = r;
+        return r;
+    }
+    double v = 9.0;
+    DMATH_RF_RLOSS_To_VSWR(*rloss, &v);
+    if (!std::isfinite(v))
+        v = 9.0;
+    return std::clamp(v, 1.0, 9.0);
+}
+
+}  // namespace
+
+int PIMVT_PassFail(double pimDBm, double passLimit, double failLimit)
+{
+    int result = 1;
+    if (pimDBm > passLimit)
+        result = 2;
+    if (pimDBm > failLimit)
+        result = 3;
+    return result;
+}
+
+PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits)
+{
+    PIMvsTimeSettings s;
+    s.TestTime = testTime;
+    s.TxOff = txOff;
+    s.PIMUnits = tp.Units;
+    s.TxPower = tp.TargetTxPower;
+    s.PassLimit = tp.PassIMLevel;
+    s.FailLimit = tp.MargIMLevel;
+    s.FwdRev = fwdRev;
+    s.VSWRUnits = vswrUnits;
+    return s;
+}
+
+// One run: its settings and readings. The worker writes, everyone reads,
+// under GLOBAL_AppLock; `dropped` is set by the owner when it stops or
+// replaces the run, so that its remaining events are not delivered.
+struct PIMvsTimeEngine::Run {
+    PIMvsTimeSettings settings;
+    Generator* generator = nullptr;
+    Receiver* receiver = nullptr;
+    std::vector<PIMvsTimePoint> readings;
+    PIMvsTimeEnd end = PIMvsTimeEnd::None;
+    double elapsed = 0.0;
+    std::atomic<bool> dropped{false};
+    // Worker only.
+    int steps = 0;
+    double startTime = 0.0;
+    double rloss = 0.0;
+};
+
+PIMvsTimeEngine::PIMvsTimeEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
+    : generator_(generator), receiver_(receiver), delivery_(delivery),
+      runner_(std::make_unique<StepRunner>(nullptr, delivery)), clock_(monotonicSeconds)
+{
+}
+
+PIMvsTimeEngine::~PIMvsTimeEngine()
+{
+    if (running_.load())
+        Stop();
+    runner_.reset();  // joins the worker
+}
+
+void PIMvsTimeEngine::SetDevices(Generator* generator, Receiver* receiver)
+{
+    generator_ = generator;
+    receiver_ = receiver;
+}
+
+void PIMvsTimeEngine::SetTiming(int firstMs, int everyMs, Clock clock)
+{
+    firstMs_ = firstMs;
+    everyMs_ = everyMs;
+    clock_ = clock ? std::move(clock) : Clock(monotonicSeconds);
+}
+
+bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings)
+{
+    if (runner_->Running()) {
+        // The worker of a stopped run is still in its step.
+        if (delivery_ == StepRunner::Delivery::Direct)
+            return false;
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            if (run_)
+                run_->dropped = true;
+        }
+        pending_ = true;
+        pendingSettings_ = settings;
+        running_ = true;
+        return true;
+    }
+    begin(settings);
+    return true;
+}
+
+void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
+{
+    auto run = std::make_shared<Run>();
+    run->settings = settings;
+    run->generator = generator_;
+    run->receiver = receiver_;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (run_)
+            run_->dropped = true;
+        run_ = run;
+    }
+    running_ = true;
+    if (!settings.TxOff && generator_)
+        generator_->TurnOn();
+    runner_->Start([this, run] { return step(run); },
+                   [this, run] {
+                       if (!run->dropped.load()) {
+                           running_ = false;
+                           if (OnEnd)
+                               OnEnd(run->end);
+                       }
+                       if (pending_) {
+                           pending_ = false;
+                           begin(pendingSettings_);
+                       }
+                   });
+}
+
+void PIMvsTimeEngine::Stop()
+{
+    runner_->Stop();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (run_) {
+            run_->dropped = true;
+            if (run_->end == PIMvsTimeEnd::None)
+                run_->end = PIMvsTimeEnd::Stopped;
+        }
+    }
+    pending_ = false;
+    running_ = false;
+    if (generator_)
+        generator_->TurnOff();
+}
+
+void PIMvsTimeEngine::Wait()
+{
+    runner_->Wait();
+}
+
+void PIMvsTimeEngine::post(const std::shared_ptr<Run>& run, std::function<void()> fn)
+{
+    runner_->Post([run, fn = std::move(fn)] {
+        if (!run->dropped.load())
+            fn();
+    });
+}
+
+bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
+{
+    if (!runner_->Pause(run->steps == 0 ? firstMs_ : everyMs_))
+        return false;
+    ++run->steps;
+    const PIMvsTimeSettings& s = run->settings;
+
+    // Alarms, from the owner's check and the last reading's reverse power.
+    PIMvsTimeEnd alarm = PIMvsTimeEnd::None;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (AlarmCheck && AlarmCheck())
+            alarm = PIMvsTimeEnd::Alarm;
+        else if (run->receiver && run->receiver->VSWR_Alarm)
+            alarm = PIMvsTimeEnd::VSWRAlarm;
+    }
+
+    PIMvsTimeEnd end = alarm;
+    PIMvsTimePoint point;
+    bool timed = false, plotted = false;
+    double t = 0.0;
+    {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        if (runner_->StopRequested())
+            return false;
+        if (end == PIMvsTimeEnd::None) {
+            int status = -1;
+            double reading = 0.0;
+            if (run->receiver) {
+                if (s.FwdRev) {
+                    double phase = 0, forward = 0, reverse = 0;
+                    status = run->receiver->GetRSSI_dBm_Deg_Fwd_Rev(&reading, &phase, &forward, &reverse);
+                    if (status == 0)
+                        run->rloss = forward - reverse;
+                } else {
+                    status = run->receiver->GetRSSI(&reading);
+                }
+            }
+            // A reading under way when Stop came is dropped.
+            if (runner_->StopRequested())
+                return false;
+            if (status != 0 || !std::isfinite(reading)) {
+                end = PIMvsTimeEnd::Failed;
+            } else {
+                const double now = clock_();
+                if (run->steps == 1)
+                    run->startTime = now;
+                else
+                    t = now - run->startTime;
+                timed = true;
+                point.T = t;
+                point.PIMdBm = std::clamp(reading, -140.0, -60.0);
+                // The reading past the test time ends the run and plots nothing.
+                if (t > s.TestTime) {
+                    end = PIMvsTimeEnd::Finished;
+                } else {
+                    point.PIM = s.PIMUnits == 0 ? point.PIMdBm - s.TxPower : point.PIMdBm;
+                    if (s.FwdRev && (s.VSWRUnits == 1 || s.VSWRUnits == 2)) {
+                        point.Right = rightAxisValue(s.VSWRUnits, &run->rloss);
+                        point.HasRight = !s.TxOff;
+                    }
+                    point.RLoss = run->rloss;
+                    plotted = true;
+                }
+            }
+        }
+        if (end != PIMvsTimeEnd::None && run->generator)
+            run->generator->TurnOff();
+    }
+
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (run->dropped.load())
+            return false;
+        if (timed)
+            run->elapsed = t;
+        if (plotted)
+            run->readings.push_back(point);
+        if (end != PIMvsTimeEnd::None)
+            run->end = end;
+    }
+    if (plotted)
+        post(run, [this, point] {
+            if (OnPoint)
+                OnPoint(point);
+        });
+    return end == PIMvsTimeEnd::None;
+}
+
+std::vector<PIMvsTimePoint> PIMvsTimeEngine::Readings() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return run_ ? run_->readings : std::vector<PIMvsTimePoint>{};
+}
+
+int PIMvsTimeEngine::ReadingCount() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return run_ ? int(run_->readings.size()) : 0;
+}
+
+PIMvsTimeSettings PIMvsTimeEngine::Settings() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return run_ ? run_->settings : PIMvsTimeSettings{};
+}
+
+PIMvsTimeEnd PIMvsTimeEngine::End() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return run_ ? run_->end : PIMvsTimeEnd::None;
+}
+
+double PIMvsTimeEngine::Elapsed() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return run_ ? run_->elapsed : 0.0;
+}
+
+double PIMvsTimeEngine::PeakPIMdBm() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    double peak = -200.0;
+    if (run_)
+        for (const PIMvsTimePoint& p : run_->readings)
+            peak = std::max(peak, p.PIMdBm);
+    return peak;
+}
+
+int PIMvsTimeEngine::PassFail() const
+{
+    const double peak = PeakPIMdBm();
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    const PIMvsTimeSettings s = run_ ? run_->settings : PIMvsTimeSettings{};
+    return PIMVT_PassFail(peak, s.PassLimit, s.FailLimit);
+}

@@ -1,0 +1,133 @@
+// The PIM-vs-time test without its screen: one reading of the IM product
+// (and, where the receiver measures forward and reverse power, the return
+// loss) per step on a worker thread, plotted against the seconds since the
+// first reading, until the test time has run out, an alarm rises, a reading
+// fails or the owner stops it.
+//
+// The owner hands in the devices and, at each start, the settings of the run
+// (PIMvsTimeSettings, a copy: a later change of the test point or the test
+// time applies to the next run). The tones go on at Start on the owner's
+// thread; the worker switches them off when the run ends by itself; Stop()
+// asks the worker to end before its next step and switches them off at once.
+//
+// Threads: a step reads the receiver under CLIENT_HardwareLock() and takes
+// GLOBAL_AppLock only to read its inputs and to publish the reading; the time
+// between readings is a pause outside any lock. Events (a reading plotted,
+// the run's end) run on the owner's thread (StepRunner::Delivery::Queued) or
+// at once on the worker (Direct, for tests without an event loop). Events of
+// a run the owner has stopped or replaced are dropped.
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Generator;
+class PimTestPoint;
+class Receiver;
+
+// What a run uses, copied at its start.
+struct PIMvsTimeSettings {
+    int TestTime = 10;          // s; the first reading past it ends the run
+    bool TxOff = false;         // the tones stay off: the receiver hears noise and outside signals
+    int PIMUnits = 1;           // plotted PIM: 0 dBc (reading less TxPower), 1 dBm
+    double TxPower = 0.0;       // dBm per tone, as stored
+    double PassLimit = -97.0;   // dBm
+    double FailLimit = -77.0;   // dBm
+    bool FwdRev = true;         // the receiver measures forward and reverse power
+    int VSWRUnits = 1;          // right axis: 1 return loss (dB), 2 VSWR, other none
+
+    // The test point's tones, power, units and limits with the given test time.
+    static PIMvsTimeSettings From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits);
+};
+
+// One plotted reading.
+struct PIMvsTimePoint {
+    double T = 0.0;         // s since the run's first reading
+    double PIMdBm = 0.0;    // the reading held within -140 ... -60 dBm
+    double PIM = 0.0;       // as plotted: dBm, or dBc
+    double RLoss = 0.0;     // forward less reverse power, dB (held within 0 ... 24 in return-loss units)
+    bool HasRight = false;  // a right-axis point (never in a transmitter-off run)
+    double Right = 0.0;     // return loss or VSWR as plotted
+};
+
+// How a run ended.
+enum class PIMvsTimeEnd {
+    None,       // still running, or never started
+    Finished,   // the test time ran out: the readings are a finished test
+    Stopped,    // Stop()
+    Alarm,      // PA shut-down or too hot for the power (the owner's alarm check)
+    VSWRAlarm,  // the receiver's reverse power reached its alarm level
+    Failed,     // no valid reading from the hardware
+};
+
+// 1 pass, 2 marginal (above the pass limit), 3 fail (above the fail limit).
+int PIMVT_PassFail(double pimDBm, double passLimit, double failLimit);
+
+class PIMvsTimeEngine {
+public:
+    using Clock = std::function<double()>;  // seconds, monotonic
+
+    PIMvsTimeEngine(Generator* generator, Receiver* receiver,
+                    StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~PIMvsTimeEngine();  // stops a run and waits for its worker
+    PIMvsTimeEngine(const PIMvsTimeEngine&) = delete;
+    PIMvsTimeEngine& operator=(const PIMvsTimeEngine&) = delete;
+
+    // Owner's thread; a run keeps the devices it started with.
+    void SetDevices(Generator* generator, Receiver* receiver);
+    // Milliseconds from Start to the first reading and from the end of one
+    // reading to the next; the clock of the elapsed time.
+    void SetTiming(int firstMs, int everyMs, Clock clock = {});
+
+    // Owner's thread. Clears the readings, switches the tones on (unless
+    // TxOff) and starts the run. While the worker of a stopped run still
+    // ends its step, the new run begins when it has ended (Queued delivery)
+    // or is refused (Direct: false).
+    bool Start(const PIMvsTimeSettings& settings);
+    // Ends the run before its next step (a reading under way is dropped) and
+    // switches the tones off. Its later events are dropped; OnEnd is not called.
+    void Stop();
+    // Joins the worker (tests with Direct delivery).
+    void Wait();
+    // A run was started and has neither ended nor been stopped.
+    bool Running() const { return running_.load(); }
+
+    // Events. OnPoint after each plotted reading, OnEnd once when a run ends
+    // by itself (Finished, Alarm, VSWRAlarm, Failed), after its last point.
+    std::function<void(const PIMvsTimePoint&)> OnPoint;
+    std::function<void(PIMvsTimeEnd)> OnEnd;
+    // Checked before every reading on the worker, under GLOBAL_AppLock: true
+    // ends the run with Alarm.
+    std::function<bool()> AlarmCheck;
+
+    // Results; any thread, under GLOBAL_AppLock.
+    std::vector<PIMvsTimePoint> Readings() const;
+    int ReadingCount() const;
+    PIMvsTimeSettings Settings() const;
+    PIMvsTimeEnd End() const;
+    double Elapsed() const;     // s of the last reading (plotted or not)
+    double PeakPIMdBm() const;  // -200.0 without readings
+    int PassFail() const;       // of the peak against the run's limits
+
+private:
+    struct Run;
+    bool step(const std::shared_ptr<Run>& run);
+    void begin(const PIMvsTimeSettings& settings);
+    void post(const std::shared_ptr<Run>& run, std::function<void()> fn);
+
+    Generator* generator_;
+    Receiver* receiver_;
+    StepRunner::Delivery delivery_;
+    std::unique_ptr<StepRunner> runner_;
+    int firstMs_ = 250;
+    int everyMs_ = 200;
+    Clock clock_;
+    std::shared_ptr<Run> run_;  // the current run; guarded by GLOBAL_AppLock
+    std::atomic<bool> running_{false};
+    bool pending_ = false;       // owner's thread: a start waits for the last worker
+    PIMvsTimeSettings pendingSettings_;
+};
