@@ -2,7 +2,17 @@
 
 #include "toolkit/Pictures.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QVariant>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,6 +21,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <QtGlobal>
+#include <cmath>
 
 QFont FORM_Font(const QString& family, int size, bool bold)
 {
@@ -36,12 +47,150 @@ void FORM_BlankCursor(QWidget* w, bool children)
             child->setCursor(Qt::BlankCursor);
 }
 
+QColor FORM_TextColourOn(const QColor& background)
+{
+    // Relative luminance as the web's accessibility guidelines define it; the
+    // crossing point of the two contrast ratios lies at about 0.18.
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * channel(background.redF()) + 0.7152 * channel(background.greenF()) +
+                     0.0722 * channel(background.blueF());
+    return l > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void FORM_SetBackground(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
+    const QColor text = FORM_TextColourOn(colour);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, text == Qt::black ? QColor(80, 80, 80) : QColor(170, 170, 170));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+namespace {
+
+const char* const kDesignedFont = "kivaroDesignedFont";
+const char* const kFittedFont = "kivaroFittedFont";
+
+bool shrink(QFont* f)
+{
+    if (f->pixelSize() > 0) {
+        if (f->pixelSize() <= 7)
+            return false;
+        f->setPixelSize(f->pixelSize() - 1);
+    } else {
+        if (f->pointSizeF() <= 5.5)
+            return false;
+        f->setPointSizeF(f->pointSizeF() - 0.5);
+    }
+    return true;
+}
+
+// The size the text takes in font, laid out as w lays it out, and the room
+// w's contents give it; false when w draws no text.
+bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
+{
+    const QFontMetrics fm(font);
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return false;
+        const int margin = label->margin();
+        *room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(font);
+            doc.setHtml(label->text());
+            if (label->wordWrap())
+                doc.setTextWidth(room->width());
+            *need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
+            return true;
+        }
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect bound = fm.boundingRect(label->wordWrap() ? *room : QRect(0, 0, 100000, 100000), flags,
+                                            label->text());
+        *need = bound.size();
+        return true;
+    }
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button || button->text().isEmpty())
+        return false;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    opt.icon = button->icon();
+    opt.iconSize = button->iconSize();
+    opt.fontMetrics = fm;
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QRadioButton*>(w))
+        element = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<const QCheckBox*>(w))
+        element = QStyle::SE_CheckBoxContents;
+    *room = button->style()->subElementRect(element, &opt, button);
+    QSize text = fm.size(Qt::TextShowMnemonic, button->text());
+    if (!button->icon().isNull() && element == QStyle::SE_PushButtonContents)
+        text.rwidth() += button->iconSize().width() + 4;
+    *need = text;
+    return true;
+}
+
+bool fits(const QWidget* w, const QFont& font)
+{
+    QSize need;
+    QRect room;
+    if (!textRoom(w, font, &need, &room))
+        return true;
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+// Fits every text before it is drawn.
+class TextFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && obj->isWidgetType() &&
+            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj)))
+            FORM_FitText(static_cast<QWidget*>(obj));
+        return false;
+    }
+};
+
+}  // namespace
+
+void FORM_FitText(QWidget* w)
+{
+    // The font the form chose, unless the form has set another since the
+    // last fit.
+    const QFont current = w->font();
+    const QVariant fitted = w->property(kFittedFont);
+    const QFont designed =
+        fitted.isValid() && fitted.value<QFont>() == current ? w->property(kDesignedFont).value<QFont>() : current;
+    QFont font = designed;
+    while (!fits(w, font) && shrink(&font)) {
+    }
+    w->setProperty(kDesignedFont, designed);
+    w->setProperty(kFittedFont, font);
+    if (current != font)
+        w->setFont(font);
+}
+
+void FORM_InstallLook()
+{
+    static TextFitter* fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    if (QStyle* style = QStyleFactory::create("Fusion")) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    fitter = new TextFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,
