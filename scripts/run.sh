@@ -4,8 +4,9 @@
 #   scripts/run.sh [--platform NAME] [--vnc-listen ADDRESS] [--vnc-port N]
 # --platform passes any Qt platform (xcb, vnc, offscreen, ...). Without a
 # display and without --platform, the screen is served over VNC on the
-# loopback address only (the screen drives a transmitter); --vnc-listen
-# names another address to listen on, for example 0.0.0.0 for every one.
+# loopback addresses only (127.0.0.1 and ::1: the screen drives a
+# transmitter); --vnc-listen names the one address to listen on instead, for
+# example 0.0.0.0 for every IPv4 address or :: for every IPv6 one.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$SRC/build/release"

@@ -146,7 +146,51 @@ bool fits(const QWidget* w, const QFont& font)
     return need.width() <= room.width() && need.height() <= room.height();
 }
 
-// Fits every text before it is drawn.
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The colour a widget's text is drawn on: a raised push button's face, else
+// the nearest widget that paints its background.
+QColor paintedBackground(const QWidget* w)
+{
+    if (const auto* b = qobject_cast<const QPushButton*>(w); b && !b->isFlat())
+        return w->palette().color(QPalette::Button);
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow())
+            return p->palette().color(p->backgroundRole());
+    return Qt::black;
+}
+
+// Gives a text that would hardly stand out from what is behind it (less
+// than 3:1 as the web's accessibility guidelines measure contrast) black or
+// white instead; a colour that reads well is left as the form chose it.
+void keepReadable(QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w);
+        label && (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+                  (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))))
+        return;  // a picture, or a page with its own colours
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->text().isEmpty())
+        return;
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole role = w->foregroundRole();
+    const QColor text = w->palette().color(group, role);
+    const QColor behind = paintedBackground(w);
+    const double a = luminance(text), b = luminance(behind);
+    if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0)
+        return;
+    QPalette p = w->palette();
+    const QColor readable = FORM_TextColourOn(behind);
+    if (group == QPalette::Active)
+        p.setColor(QPalette::Inactive, role, readable);
+    p.setColor(group, role, readable);
+    w->setPalette(p);
+}
+
+// Fits every text before it is drawn, in a colour that can be read.
 class TextFitter : public QObject {
 public:
     using QObject::QObject;
@@ -154,9 +198,12 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && obj->isWidgetType() &&
-            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj)))
-            FORM_FitText(static_cast<QWidget*>(obj));
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::Polish) && obj->isWidgetType() &&
+            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj))) {
+            auto* w = static_cast<QWidget*>(obj);
+            keepReadable(w);
+            FORM_FitText(w);
+        }
         return false;
     }
 };
