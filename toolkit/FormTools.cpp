@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -115,6 +117,18 @@ bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
         *need = bound.size();
         return true;
     }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        if (edit->displayText().isEmpty())
+            return false;
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.rect = edit->contentsRect();
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        // The field keeps a margin of 2 pixels across and 1 down inside.
+        *room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).adjusted(2, 1, -2, -1);
+        *need = QSize(fm.horizontalAdvance(edit->displayText()), fm.height());
+        return true;
+    }
     const auto* button = qobject_cast<const QAbstractButton*>(w);
     if (!button || button->text().isEmpty())
         return false;
@@ -143,6 +157,9 @@ bool fits(const QWidget* w, const QFont& font)
     QRect room;
     if (!textRoom(w, font, &need, &room))
         return true;
+    // A widget reaching past its parent's edge shows only the part inside.
+    if (const QWidget* parent = w->parentWidget())
+        room = room.intersected(QRect(w->mapFrom(parent, QPoint(0, 0)), parent->size()));
     return need.width() <= room.width() && need.height() <= room.height();
 }
 
@@ -158,6 +175,8 @@ QColor paintedBackground(const QWidget* w)
 {
     if (const auto* b = qobject_cast<const QPushButton*>(w); b && !b->isFlat())
         return w->palette().color(QPalette::Button);
+    if (qobject_cast<const QLineEdit*>(w))
+        return w->palette().color(QPalette::Base);
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (p->autoFillBackground() || p->isWindow())
             return p->palette().color(p->backgroundRole());
@@ -174,6 +193,8 @@ void keepReadable(QWidget* w)
                   (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))))
         return;  // a picture, or a page with its own colours
     if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->text().isEmpty())
+        return;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->displayText().isEmpty())
         return;
     const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QPalette::ColorRole role = w->foregroundRole();
@@ -199,7 +220,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if ((e->type() == QEvent::Paint || e->type() == QEvent::Polish) && obj->isWidgetType() &&
-            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj))) {
+            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj) || qobject_cast<QLineEdit*>(obj))) {
             auto* w = static_cast<QWidget*>(obj);
             keepReadable(w);
             FORM_FitText(w);
@@ -221,8 +242,8 @@ void FORM_FitText(QWidget* w)
     QFont font = designed;
     while (!fits(w, font) && shrink(&font)) {
     }
-    w->setProperty(kDesignedFont, designed);
-    w->setProperty(kFittedFont, font);
+    w->setProperty(kDesignedFont, QVariant::fromValue(designed));
+    w->setProperty(kFittedFont, QVariant::fromValue(font));
     if (current != font)
         w->setFont(font);
 }

@@ -38,16 +38,17 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 QColor FORM_TextColourOn(const QColor& background);
 
 // The instrument's own look, whatever the desktop's theme: one style and its
-// standard palette for the whole application, and every label's and button's
-// text kept inside its widget (see FORM_FitText). Start-up calls it once,
-// after the application object exists.
+// standard palette for the whole application; before each paint, every
+// label's, button's and line edit's text is kept inside its widget (see
+// FORM_FitText), and a text colour that would stand out from what is behind
+// it by less than 3:1 (the web's accessibility measure) becomes black or
+// white. Start-up calls it once, after the application object exists.
 void FORM_InstallLook();
 
 // Lowers w's font size, one step at a time from the size its form gave it,
 // until its text fits the widget (wrapped where the label wraps): a longer
 // text than the form was laid out for keeps the form's geometry. Labels,
-// push buttons, radio buttons and check boxes with text; others are left
-// alone. The look installed by FORM_InstallLook does this before each paint.
+// buttons and line edits with text; others are left alone.
 void FORM_FitText(QWidget* w);
 
 // The common set-up of a form's dialog: object name (fallback when name is
