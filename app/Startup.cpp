@@ -51,6 +51,7 @@
 #include "shell/MainMenu.h"
 #include "shell/ModelSpecific_V3.h"
 #include "shell/Splash.h"
+#include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
@@ -277,6 +278,7 @@ int KIVARO_Run(int argc, char** argv)
     // lines and replies are always written and read with a decimal point.
     setlocale(LC_NUMERIC, "C");
     quitOnSignals(app);
+    FORM_InstallLook();
     APP_InstallScreenTracker();
 
     auto* splash = new Logo_Form(nullptr, "Logo", Qt::Window | Qt::FramelessWindowHint);

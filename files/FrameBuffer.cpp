@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -134,24 +137,106 @@ int openRawFile(const std::string& host, const char* device)
     return 0;
 }
 
-// The visible top-level windows, screens first and dialogs over them, in an
-// 800 x 600 32-bit image. GUI thread only.
+// Boxes, keypads and pop-ups stand over a screen; every other top-level
+// window is a screen.
+bool isBox(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return qobject_cast<const QDialog*>(w) != nullptr || type == Qt::Dialog || type == Qt::Popup ||
+           type == Qt::Tool || type == Qt::Sheet || w->isModal();
+}
+
+// The top-level windows in the order the user last saw them come to the
+// front (shown or activated), the front one last. The window system keeps no
+// such order that every platform reports, so the capture keeps its own.
+class WindowOrder : public QObject {
+public:
+    using QObject::QObject;
+    std::vector<QPointer<QWidget>> Order;
+
+    static WindowOrder* instance()
+    {
+        static WindowOrder* order = nullptr;
+        if (!order && qApp) {
+            order = new WindowOrder(qApp);
+            qApp->installEventFilter(order);
+        }
+        return order;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowActivate) &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            auto* w = static_cast<QWidget*>(watched);
+            Order.erase(std::remove_if(Order.begin(), Order.end(),
+                                       [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; }),
+                        Order.end());
+            if (type != QEvent::Hide)
+                Order.emplace_back(w);
+        }
+        return false;
+    }
+};
+
+// Watch from the application's start, so that windows shown before the first
+// capture are in order too.
+void watchWindowOrder()
+{
+    WindowOrder::instance();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchWindowOrder)
+
+bool drawable(const QWidget* w)
+{
+    return w && w->isWindow() && w->isVisible() && !w->isMinimized();
+}
+
+// What the user sees: the screen in front (the active window, else the one
+// that came to the front last) over its own background, and the visible
+// boxes over it in the order they came up, the modal box that takes the
+// input last. 800 x 600 32-bit. GUI thread only.
 QImage renderWindows()
 {
     QImage image(kRenderWidth, kRenderHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
-    QPainter painter(&image);
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (QWidget* w : all) {
-            if (!w->isVisible() || w->isMinimized())
-                continue;
-            const bool dialog = qobject_cast<QDialog*>(w) != nullptr || w->windowType() == Qt::Dialog;
-            if (dialog != (pass == 1))
-                continue;
-            w->render(&painter, w->geometry().topLeft(), QRegion(), QWidget::DrawChildren);
-        }
+    std::vector<QWidget*> order;
+    if (WindowOrder* watched = WindowOrder::instance()) {
+        for (const QPointer<QWidget>& w : watched->Order)
+            if (drawable(w))
+                order.push_back(w.data());
     }
+    // Windows the watcher did not see come up (none once it runs) go below.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (drawable(w) && std::find(order.begin(), order.end(), w) == order.end())
+            order.insert(order.begin(), w);
+
+    QWidget* screen = nullptr;
+    QWidget* active = QApplication::activeWindow();
+    if (drawable(active) && !isBox(active))
+        screen = active;
+    for (auto it = order.rbegin(); !screen && it != order.rend(); ++it)
+        if (!isBox(*it))
+            screen = *it;
+
+    std::vector<QWidget*> layers;
+    if (screen)
+        layers.push_back(screen);
+    for (QWidget* w : order)
+        if (isBox(w))
+            layers.push_back(w);
+    // The box that holds the input is in front of every other.
+    if (QWidget* modal = QApplication::activeModalWidget(); drawable(modal)) {
+        layers.erase(std::remove(layers.begin(), layers.end(), modal), layers.end());
+        layers.push_back(modal);
+    }
+
+    QPainter painter(&image);
+    for (QWidget* w : layers)
+        w->render(&painter, w->geometry().topLeft(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.end();
     return image;
 }

@@ -88,6 +88,10 @@ void Graph_Form::show(DGraph* graph)
     btn_Marker2_Clicked->setChecked(false);
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     graph->Marker_1_On = 1;
+    // Marker 1 is the active one on opening: a marker 2 left active by the
+    // last visit is parked, so a touch moves one marker only.
+    if (graph->Marker_2_On != 0)
+        graph->Marker_2_On = 2;
     graph->Paint(QString(), 0, 0, 1);
 }
 

@@ -79,7 +79,7 @@ int LinePower_Icon::SYSFS_GetMainStatus(int* onLinePower)
 {
     int fd = ::open(platform::devicePath(OnlineFile).c_str(), O_RDONLY);
     if (fd < 0) {
-        puts("Error Opening: sys/class/power_supply/qel-ac-charge/online");
+        printf("Error Opening: %s\n", OnlineFile);
         return -1;
     }
     char first = 0;

@@ -37,7 +37,7 @@ void ReportManeger_Form::show()
     if (SQLREP_Is_Blank(RPT_ActiveReport, &blank) == 0 && blank)
         View->setHtml(RPT_BlankReportPage);
     else
-        View->setHtml(RPT_ReadText(RPT_PreviewHtml));
+        RPT_ShowPage(View, RPT_PreviewHtml);
     frm_ReportManeger::show();
 }
 

@@ -11,7 +11,11 @@
 #include "toolkit/TextKeyBoard.h"
 
 #include <QDialog>
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QPushButton>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +67,17 @@ QString RPT_ReadText(const std::string& path)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
+}
+
+void RPT_ShowPage(QTextBrowser* view, const std::string& path)
+{
+    const QFileInfo page(QString::fromStdString(platform::devicePath(path)));
+    view->setSearchPaths({page.absolutePath()});
+    view->setHtml(RPT_ReadText(path));
+    // Lay the page out now: the pictures are read (and kept by the document)
+    // while their files are still there.
+    view->document()->setTextWidth(view->viewport()->width());
+    view->document()->documentLayout()->documentSize();
 }
 
 bool RPT_HaveUSB() { return platform::isDirectory(RPT_USBFolder); }

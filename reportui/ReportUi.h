@@ -16,6 +16,7 @@
 class QDialog;
 class QFont;
 class QPushButton;
+class QTextBrowser;
 class QWidget;
 
 // Device paths.
@@ -46,6 +47,10 @@ int RPT_RunExport(const std::string& report, const std::string& folder, const st
 void RPT_MakeNewActiveReport();
 // The whole text of a device file (UTF-8); empty when it cannot be read.
 QString RPT_ReadText(const std::string& path);
+// Shows the device file's page (an empty page when it cannot be read) in the
+// view, whose pictures are read from the page's own folder. The view keeps
+// the pictures it has read, so they may be removed once this returns.
+void RPT_ShowPage(QTextBrowser* view, const std::string& path);
 
 // True when the USB disk is present: the folder "/udisk/" exists.
 bool RPT_HaveUSB();

@@ -33,10 +33,9 @@ Report_Form::~Report_Form() { delete SiteInfoForm; }
 void Report_Form::show()
 {
     RPT_RunPreview(SQLREP_CurrentReportName);
-    QFile f(QString::fromStdString(platform::devicePath(RPT_PreviewHtml)));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::fileExists(RPT_PreviewHtml))
         return;
-    View->setHtml(QString::fromUtf8(f.readAll()));
+    RPT_ShowPage(View, RPT_PreviewHtml);
     frm_Report::show();
     for (int i = 0; i < 20; ++i) {
         View->verticalScrollBar()->setValue(View->verticalScrollBar()->value() + 30000);

@@ -21,11 +21,7 @@ ViewReport_Form::ViewReport_Form(QWidget* parent, const char* name, unsigned int
 
 void ViewReport_Form::show()
 {
-    const QString host = QString::fromStdString(platform::devicePath(FileName.toStdString()));
-    const QString folder = QFileInfo(host).absolutePath();
-    View->setSearchPaths({folder});
-    View->document()->setBaseUrl(QUrl::fromLocalFile(folder + "/"));
-    View->setHtml(RPT_ReadText(FileName.toStdString()));
+    RPT_ShowPage(View, FileName.toStdString());
     frm_ViewReport::show();
     raise();
 }

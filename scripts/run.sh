@@ -4,8 +4,9 @@
 #   scripts/run.sh [--platform NAME] [--vnc-listen ADDRESS] [--vnc-port N]
 # --platform passes any Qt platform (xcb, vnc, offscreen, ...). Without a
 # display and without --platform, the screen is served over VNC on the
-# loopback address only (the screen drives a transmitter); --vnc-listen
-# names another address to listen on, for example 0.0.0.0 for every one.
+# loopback addresses only (127.0.0.1 and ::1: the screen drives a
+# transmitter); --vnc-listen names the one address to listen on instead, for
+# example 0.0.0.0 for every IPv4 address or :: for every IPv6 one.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$SRC/build/release"
@@ -74,7 +75,16 @@ if [ "$VNC" = 1 ]; then
   Xvfb ":$DISP" -screen 0 800x600x24 -nolisten tcp > "$ROOT/xvfb.log" 2>&1 &
   PIDS+=("$!")
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISP" ] && break; sleep 0.1; done
-  x11vnc -display ":$DISP" -listen "$VNC_LISTEN" -rfbport "$VNC_PORT" -forever -shared -nopw -quiet \
+  # x11vnc listens on every IPv6 address unless told otherwise: hold both
+  # address families to the address asked for (the loopback default is
+  # 127.0.0.1 and ::1).
+  case "$VNC_LISTEN" in
+    127.0.0.1|localhost) LISTEN=(-listen 127.0.0.1 -listen6 ::1) ;;
+    ::1) LISTEN=(-noipv4 -listen6 ::1) ;;
+    *:*) LISTEN=(-noipv4 -listen6 "$VNC_LISTEN") ;;
+    *) LISTEN=(-listen "$VNC_LISTEN" -no6) ;;
+  esac
+  x11vnc -display ":$DISP" "${LISTEN[@]}" -rfbport "$VNC_PORT" -forever -shared -nopw -quiet \
          > "$ROOT/x11vnc.log" 2>&1 &
   PIDS+=("$!")
   export DISPLAY=":$DISP"

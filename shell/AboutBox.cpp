@@ -14,8 +14,10 @@ AboutBox::AboutBox(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     FORM_SetupDialog(this, name, "AboutBox", modal, QSize(650, 470), false, "About", QColor(230, 230, 230));
 
     PixmapLabel1 = FORM_Place<QLabel>(this, "PixmapLabel1", QRect(10, -5, 150, 116));
-    PixmapLabel1->setPixmap(MENU_Logo(QSize(116, 116)));
-    PixmapLabel1->setScaledContents(true);
+    // The label reaches above the box's top edge: the logo sits at its
+    // bottom, whole and inside the box.
+    PixmapLabel1->setPixmap(MENU_Logo(QSize(108, 108)));
+    PixmapLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     lbl_1 = FORM_Place<QLabel>(this, "lbl_1", QRect(170, 15, 506, 37));
     lbl_1->setText("Veltrane");
     lbl_1->setAlignment(Qt::AlignCenter);

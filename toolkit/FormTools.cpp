@@ -2,7 +2,19 @@
 
 #include "toolkit/Pictures.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QVariant>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,6 +23,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <QtGlobal>
+#include <cmath>
 
 QFont FORM_Font(const QString& family, int size, bool bold)
 {
@@ -36,12 +49,216 @@ void FORM_BlankCursor(QWidget* w, bool children)
             child->setCursor(Qt::BlankCursor);
 }
 
+QColor FORM_TextColourOn(const QColor& background)
+{
+    // Relative luminance as the web's accessibility guidelines define it; the
+    // crossing point of the two contrast ratios lies at about 0.18.
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * channel(background.redF()) + 0.7152 * channel(background.greenF()) +
+                     0.0722 * channel(background.blueF());
+    return l > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void FORM_SetBackground(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
+    const QColor text = FORM_TextColourOn(colour);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, text == Qt::black ? QColor(80, 80, 80) : QColor(170, 170, 170));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+namespace {
+
+const char* const kDesignedFont = "kivaroDesignedFont";
+const char* const kFittedFont = "kivaroFittedFont";
+
+bool shrink(QFont* f)
+{
+    if (f->pixelSize() > 0) {
+        if (f->pixelSize() <= 7)
+            return false;
+        f->setPixelSize(f->pixelSize() - 1);
+    } else {
+        if (f->pointSizeF() <= 5.5)
+            return false;
+        f->setPointSizeF(f->pointSizeF() - 0.5);
+    }
+    return true;
+}
+
+// The size the text takes in font, laid out as w lays it out, and the room
+// w's contents give it; false when w draws no text.
+bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
+{
+    const QFontMetrics fm(font);
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return false;
+        const int margin = label->margin();
+        *room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(font);
+            doc.setHtml(label->text());
+            if (label->wordWrap())
+                doc.setTextWidth(room->width());
+            *need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
+            return true;
+        }
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect bound = fm.boundingRect(label->wordWrap() ? *room : QRect(0, 0, 100000, 100000), flags,
+                                            label->text());
+        *need = bound.size();
+        return true;
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        if (edit->displayText().isEmpty())
+            return false;
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.rect = edit->contentsRect();
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        // The field keeps a margin of 2 pixels across and 1 down inside.
+        *room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).adjusted(2, 1, -2, -1);
+        *need = QSize(fm.horizontalAdvance(edit->displayText()), fm.height());
+        return true;
+    }
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button || button->text().isEmpty())
+        return false;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    opt.icon = button->icon();
+    opt.iconSize = button->iconSize();
+    opt.fontMetrics = fm;
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QRadioButton*>(w))
+        element = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<const QCheckBox*>(w))
+        element = QStyle::SE_CheckBoxContents;
+    *room = button->style()->subElementRect(element, &opt, button);
+    QSize text = fm.size(Qt::TextShowMnemonic, button->text());
+    if (!button->icon().isNull() && element == QStyle::SE_PushButtonContents)
+        text.rwidth() += button->iconSize().width() + 4;
+    *need = text;
+    return true;
+}
+
+bool fits(const QWidget* w, const QFont& font)
+{
+    QSize need;
+    QRect room;
+    if (!textRoom(w, font, &need, &room))
+        return true;
+    // A widget reaching past its parent's edge shows only the part inside.
+    if (const QWidget* parent = w->parentWidget())
+        room = room.intersected(QRect(w->mapFrom(parent, QPoint(0, 0)), parent->size()));
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The colour a widget's text is drawn on: a raised push button's face, else
+// the nearest widget that paints its background.
+QColor paintedBackground(const QWidget* w)
+{
+    if (const auto* b = qobject_cast<const QPushButton*>(w); b && !b->isFlat())
+        return w->palette().color(QPalette::Button);
+    if (qobject_cast<const QLineEdit*>(w))
+        return w->palette().color(QPalette::Base);
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow())
+            return p->palette().color(p->backgroundRole());
+    return Qt::black;
+}
+
+// Gives a text that would hardly stand out from what is behind it (less
+// than 3:1 as the web's accessibility guidelines measure contrast) black or
+// white instead; a colour that reads well is left as the form chose it.
+void keepReadable(QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w);
+        label && (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+                  (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))))
+        return;  // a picture, or a page with its own colours
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->text().isEmpty())
+        return;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->displayText().isEmpty())
+        return;
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole role = w->foregroundRole();
+    const QColor text = w->palette().color(group, role);
+    const QColor behind = paintedBackground(w);
+    const double a = luminance(text), b = luminance(behind);
+    if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0)
+        return;
+    QPalette p = w->palette();
+    const QColor readable = FORM_TextColourOn(behind);
+    if (group == QPalette::Active)
+        p.setColor(QPalette::Inactive, role, readable);
+    p.setColor(group, role, readable);
+    w->setPalette(p);
+}
+
+// Fits every text before it is drawn, in a colour that can be read.
+class TextFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::Polish) && obj->isWidgetType() &&
+            (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj) || qobject_cast<QLineEdit*>(obj))) {
+            auto* w = static_cast<QWidget*>(obj);
+            keepReadable(w);
+            FORM_FitText(w);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void FORM_FitText(QWidget* w)
+{
+    // The font the form chose, unless the form has set another since the
+    // last fit.
+    const QFont current = w->font();
+    const QVariant fitted = w->property(kFittedFont);
+    const QFont designed =
+        fitted.isValid() && fitted.value<QFont>() == current ? w->property(kDesignedFont).value<QFont>() : current;
+    QFont font = designed;
+    while (!fits(w, font) && shrink(&font)) {
+    }
+    w->setProperty(kDesignedFont, QVariant::fromValue(designed));
+    w->setProperty(kFittedFont, QVariant::fromValue(font));
+    if (current != font)
+        w->setFont(font);
+}
+
+void FORM_InstallLook()
+{
+    static TextFitter* fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    if (QStyle* style = QStyleFactory::create("Fusion")) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    fitter = new TextFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 void FORM_SetupDialog(QDialog* d, const char* name, const char* fallback, bool modal, QSize size,

@@ -29,8 +29,27 @@ QFont FORM_Font(const QFont& base, int size, bool bold);
 // screen is worked by touch and shows no pointer.
 void FORM_BlankCursor(QWidget* w, bool children);
 
-// Fills w's background with colour.
+// Fills w's background with colour, and gives the texts drawn on it (w's and
+// its children's, unless they have their own) black or white, whichever
+// stands out from colour.
 void FORM_SetBackground(QWidget* w, const QColor& colour);
+
+// Black or white, whichever contrasts more with background.
+QColor FORM_TextColourOn(const QColor& background);
+
+// The instrument's own look, whatever the desktop's theme: one style and its
+// standard palette for the whole application; before each paint, every
+// label's, button's and line edit's text is kept inside its widget (see
+// FORM_FitText), and a text colour that would stand out from what is behind
+// it by less than 3:1 (the web's accessibility measure) becomes black or
+// white. Start-up calls it once, after the application object exists.
+void FORM_InstallLook();
+
+// Lowers w's font size, one step at a time from the size its form gave it,
+// until its text fits the widget (wrapped where the label wraps): a longer
+// text than the form was laid out for keeps the form's geometry. Labels,
+// buttons and line edits with text; others are left alone.
+void FORM_FitText(QWidget* w);
 
 // The common set-up of a form's dialog: object name (fallback when name is
 // null or empty), modality, size (fixed: minimum, maximum and base size too),

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -104,10 +105,52 @@ protected:
     }
 };
 
+// Keeps the box that holds the input in front: a window that comes up while
+// a modal box is open (a screen a remote command opens, a screen's own timer)
+// goes under the box, which stays the active window until it is answered.
+// A window shows before the window system maps it, so the box is raised once
+// the window is up.
+class ModalKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) || !obj->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(obj);
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || w->isModal() || type == Qt::Popup || type == Qt::ToolTip)
+            return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == w || modal->isAncestorOf(w))
+            return false;
+        QPointer<QWidget> box(modal);
+        QTimer::singleShot(0, modal, [box] {
+            if (box && box->isVisible() && box == QApplication::activeModalWidget()) {
+                box->raise();
+                box->activateWindow();
+            }
+        });
+        return false;
+    }
+};
+
 }  // namespace
+
+void MSGBOX_KeepModalBoxesInFront()
+{
+    static ModalKeeper* keeper = nullptr;
+    if (!keeper && qApp) {
+        keeper = new ModalKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
+}
 
 void MSGBOX_CreateSharedBoxes()
 {
+    MSGBOX_KeepModalBoxesInFront();
     if (!Gp_WarningBox)
         Gp_WarningBox = new frm_WarningBox(nullptr, "Warning Box", true);
     if (!Gp_MessageOK_Form)
@@ -176,7 +219,7 @@ QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font,
     l->setGeometry(place);
     l->setFont(font);
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(false);
+    l->setWordWrap(true);
     l->setText(text);
     return l;
 }

@@ -29,6 +29,11 @@ constexpr int MSGBOX_NO_BOX = -2;
 // ("Warining OK"). A box that already exists is kept.
 void MSGBOX_CreateSharedBoxes();
 
+// Keeps every modal box in front of the windows that come up while it is
+// open, and the active window, until it is answered (the shared boxes'
+// creation installs it; once is enough).
+void MSGBOX_KeepModalBoxesInFront();
+
 // Shows a shared box with a caption and a text. On the GUI thread, when the box
 // is free, it sets the box's text and caption, runs it modally and returns its
 // result. On any other thread, or on the GUI thread while that box is already
@@ -49,7 +54,8 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
 // "lbl_Message" label whenever it is shown; with ignoreEscape the Escape key
 // does not reject it (a box the touch screen cannot reject).
 void MSGBOX_Install(QDialog* box, bool ignoreEscape);
-// A centred message label that breaks lines only at line breaks.
+// A centred message label that breaks lines at line breaks and, where a line
+// is wider than the box, between words.
 QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font, const QString& text);
 // The warning banner label of the warning boxes.
 QLabel* MSGBOX_Banner(QDialog* box);

@@ -94,7 +94,9 @@ void frm_DTX::applyFonts()
     for (QPushButton* b : {btn_Exit, btn_Report, btn_Cal, btn_StopPlot, btn_StartPlot, btn_ReportPlot})
         b->setFont(pictureFont());
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
-    btn_P->setFont(textFont());
+    // The power button sits at the screen's left edge: a smaller size than
+    // its neighbour's keeps "P: 43.0 dBm" clear of the edge.
+    btn_P->setFont(FORM_Font(QStringLiteral("helvetica"), 22, false));
     btn_IM->setFont(textFont());
     chk_DTP_Active->setFont(checkFont());
     chk_DTF_Active->setFont(checkFont());

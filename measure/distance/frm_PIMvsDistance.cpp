@@ -59,8 +59,9 @@ frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::Wind
     btn_IM = valueButton(this, "btn_IM", corners(150, 435, 254, 474), "IM:3");
     btn_F2 = valueButton(this, "btn_F2", corners(420, 380, 594, 419), "F2: 894.6 MHz");
     btn_F1 = valueButton(this, "btn_F1", corners(265, 435, 619, 474), "Antenna : 100 ft");
-    btn_Local = FORM_Place<QPushButton>(this, "btn_Local", corners(640, 390, 795, 475));
-    btn_Local->setFocusPolicy(Qt::NoFocus);
+    // Remote mode's way back to the touch screen.
+    btn_Local = picture(this, "btn_Local", corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Orange, "Local",
+                        pictureFont());
     btn_Exit = picture(this, "btn_Exit", corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Green, "Exit",
                        pictureFont());
     btn_LoadState = picture(this, "btn_LoadState", corners(640, 300, 795, 385), PicSign::UpArrow, PicColour::Blue,

@@ -29,8 +29,8 @@ frm_RLossVsDistance::frm_RLossVsDistance(QWidget* parent, const char* name, Qt::
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
         return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
     };
-    btn_Local = FORM_Place<QPushButton>(this, "btn_Local", QRect(640, 390, 156, 86));
-    btn_Local->setFocusPolicy(Qt::NoFocus);
+    // Remote mode's way back to the touch screen.
+    btn_Local = picture("btn_Local", 390, PicSign::LeftArrow, PicColour::Orange, "Local");
     btn_Exit = picture("btn_Exit", 390, PicSign::LeftArrow, PicColour::Green, "Exit");
     btn_LoadState = picture("btn_LoadState", 300, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Report = picture("btn_Report", 210, PicSign::RightArrow, PicColour::Blue, "Report Menu");

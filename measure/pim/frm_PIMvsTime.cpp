@@ -51,8 +51,8 @@ frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags 
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Back = picture("btn_Back", 505, PicSign::LeftArrow, PicColour::Green, "Back");
-    btn_Local = FORM_Place<QPushButton>(this, "btn_Local", QRect(640, 505, 156, 86));
-    btn_Local->setFocusPolicy(Qt::NoFocus);
+    // Remote mode's way back to the touch screen.
+    btn_Local = picture("btn_Local", 505, PicSign::LeftArrow, PicColour::Orange, "Local");
     btn_Exit = picture("btn_Exit", 505, PicSign::LeftArrow, PicColour::Green, "Exit");
     btn_IM = textButton(this, "btn_IM", QRect(520, 550, 105, 40), "IM:3");
     btn_F2 = textButton(this, "btn_F2", QRect(335, 550, 175, 40), "F2: 894.6 MHz");

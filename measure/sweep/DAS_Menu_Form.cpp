@@ -6,8 +6,44 @@
 #include "measure/sweep/DAS_Tx_Form.h"
 #include "toolkit/FormTools.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Calls back when the watched screen hides.
+class HideWatch : public QObject {
+public:
+    HideWatch(QObject* parent, std::function<void()> onHide) : QObject(parent), onHide_(std::move(onHide)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            onHide_();
+        return false;
+    }
+
+private:
+    std::function<void()> onHide_;
+};
+
+// The menu takes the status bar back when a DAS screen it opened leaves:
+// the screen had the bar, and the menu, uncovered, may not repaint.
+void watchScreen(DAS_Menu_Form* menu, QWidget* screen)
+{
+    if (!screen || screen->property("dasMenuWatched").toBool())
+        return;
+    screen->setProperty("dasMenuWatched", true);
+    screen->installEventFilter(new HideWatch(menu, [menu] {
+        if (menu->isVisible() && Gp_IconBar && Gp_IconBar->parentWidget() != menu)
+            menu->show();
+    }));
+}
+
+}  // namespace
 
 DAS_Menu_Form::DAS_Menu_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_DAS_Menu(parent, name, flags)
@@ -43,8 +79,10 @@ void DAS_Menu_Form::paintEvent(QPaintEvent*)
 
 void DAS_Menu_Form::btn_Tx_Clicked()
 {
-    if (Gp_DAS_Tx_Form)
+    if (Gp_DAS_Tx_Form) {
+        watchScreen(this, Gp_DAS_Tx_Form);
         Gp_DAS_Tx_Form->show();
+    }
 }
 
 void DAS_Menu_Form::btn_Rx_Clicked()
@@ -53,6 +91,7 @@ void DAS_Menu_Form::btn_Rx_Clicked()
         printf("DasRxForm = NULL=====================\n");
         return;
     }
+    watchScreen(this, Gp_DAS_Rx_Form);
     Gp_DAS_Rx_Form->show();
 }
 

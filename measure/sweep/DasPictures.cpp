@@ -71,7 +71,8 @@ QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
     case DasMenuIcon::Mast: drawMast(p, square); break;
     case DasMenuIcon::Waveform: drawWaveform(p, square); break;
     }
-    p.setPen(Qt::white);
+    // The caption stands on the button's light face.
+    p.setPen(Qt::black);
     p.setFont(FORM_Font(QStringLiteral("helvetica"), 16, true));
     p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
     return pm;

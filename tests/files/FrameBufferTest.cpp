@@ -241,6 +241,58 @@ TEST_F(FrameBufferTest, WithoutADeviceTheVisibleWindowsAreRenderedDialogsOnTop)
     EXPECT_EQ(root.read("/pim/Snapshots/server.png"), root.read("/pim/Snapshots/gui.png"));
 }
 
+// Two full screens open at once (a measurement screen opened from the menu
+// stays over it), each painting only its window background and children: the
+// capture shows the front one over its background, and a modal box over it.
+TEST_F(FrameBufferTest, TheFrontScreenIsDrawnOverItsBackgroundWithTheModalBoxOnTop)
+{
+    auto makeScreen = [](QWidget* w, QColor background) {
+        w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, background);
+        w->setPalette(p);  // no autofill: the window system paints it
+        w->setGeometry(0, 0, 800, 600);
+    };
+    QWidget front;  // created first: the order of creation must not matter
+    makeScreen(&front, Qt::green);
+    QWidget corner(&front);
+    paint(&corner, Qt::yellow);
+    corner.setGeometry(500, 400, 100, 100);
+    QWidget menu;
+    makeScreen(&menu, Qt::darkGray);
+    QWidget buttons(&menu);
+    paint(&buttons, Qt::red);
+    buttons.setGeometry(0, 0, 400, 300);
+    menu.show();
+    front.show();
+    QApplication::processEvents();
+
+    ASSERT_EQ(FB_CaptureScreenToPNG("/dev/fb0", "/pim/Snapshots/screen.png"), 0);
+    DecodedPng shot = readPng(root.host("/pim/Snapshots/screen.png"));
+    ASSERT_TRUE(shot.ok);
+    EXPECT_EQ(shot.rgb(10, 10), (Rgb{0, 255, 0}));  // not the menu's buttons
+    EXPECT_EQ(shot.rgb(550, 450), (Rgb{255, 255, 0}));
+
+    QDialog box;
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QPalette p = box.palette();
+    p.setColor(QPalette::Window, Qt::blue);
+    box.setPalette(p);
+    box.setGeometry(100, 100, 200, 100);
+    box.setModal(true);
+    box.show();
+    // A screen coming up after the box (a remote command) stays under it.
+    menu.hide();
+    menu.show();
+    QApplication::processEvents();
+    ASSERT_EQ(FB_CaptureScreenToPNG("/dev/fb0", "/pim/Snapshots/box.png"), 0);
+    shot = readPng(root.host("/pim/Snapshots/box.png"));
+    ASSERT_TRUE(shot.ok);
+    EXPECT_EQ(shot.rgb(150, 150), (Rgb{0, 0, 255}));
+    EXPECT_EQ(shot.rgb(10, 10), (Rgb{255, 0, 0}));  // the menu is in front now
+    EXPECT_EQ(shot.rgb(600, 500), (Rgb{128, 128, 128}));
+}
+
 TEST_F(FrameBufferTest, AThreadGivesUpWhenTheGuiThreadDoesNotAnswer)
 {
     int rc = 1;

@@ -159,6 +159,26 @@ TEST_F(GraphView, SelectingAMarkerParksTheOther)
     EXPECT_EQ(graph.Marker_2_On, 2);
 }
 
+TEST_F(GraphView, ReopeningAfterMarker2ParksMarker2)
+{
+    view.show(&graph);
+    touch(40);
+    QTest::mouseClick(view.btn_Marker2_Clicked, Qt::LeftButton);
+    touch(60);
+    QTest::mouseClick(view.btn_Exit, Qt::LeftButton);
+    ASSERT_EQ(graph.Marker_2_On, 1);  // left active
+
+    view.show(&graph);
+    EXPECT_TRUE(view.btn_Marker1_Clicked->isChecked());
+    EXPECT_FALSE(view.btn_Marker2_Clicked->isChecked());
+    EXPECT_EQ(graph.Marker_1_On, 1);
+    EXPECT_EQ(graph.Marker_2_On, 2);
+    touch(20);  // one touch moves marker 1 only
+    EXPECT_NEAR(graph.Marker_1_XValue, 20.0, 0.5);
+    EXPECT_NEAR(graph.Marker_2_XValue, 60.0, 0.5);
+    QTest::mouseClick(view.btn_Exit, Qt::LeftButton);
+}
+
 TEST_F(GraphView, FineMovesStepOnePixelAndStopAtTheCurveEnd)
 {
     view.show(&graph);

@@ -90,6 +90,31 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
     EXPECT_TRUE(since(after).empty());  // the readings have stopped
 }
 
+// Back from either DAS screen, the menu has its status bar and title again.
+TEST_F(DasRx, TheMenuTakesItsStatusBarBackFromBothScreens)
+{
+    menu->show();
+    ASSERT_EQ(Gp_IconBar->parentWidget(), menu.get());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        menu->btn_Rx_Clicked();
+        EXPECT_EQ(Gp_IconBar->parentWidget(), rx.get());
+        EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "RX Capture");
+        rx->btn_Exit_Clicked();
+        EXPECT_EQ(Gp_IconBar->parentWidget(), menu.get());
+        EXPECT_TRUE(Gp_IconBar->isVisibleTo(menu.get()));
+        EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "DAS Menu");
+
+        menu->btn_Tx_Clicked();
+        EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "TX Generator");
+        tx->Exit();
+        EXPECT_EQ(Gp_IconBar->parentWidget(), menu.get());
+        EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "DAS Menu");
+    }
+    menu->btn_Exit_Clicked();
+    EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
+}
+
 TEST_F(DasRx, FailedSampleReadIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
 {
     ASSERT_EQ(sim.send("sim.fault rxnos@1 ERROR 5"), "OK");

@@ -27,7 +27,7 @@ TEST_F(DasTest, MenuHandsTheStatusBarToItsScreensAndTakesItBack)
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "TX Generator");
     tx->Exit();
     EXPECT_FALSE(tx->isVisible());
-    EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
+    EXPECT_EQ(Gp_IconBar->parentWidget(), menu.get());  // at once, without a repaint
     menu->repaint();
     EXPECT_EQ(Gp_IconBar->parentWidget(), menu.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "DAS Menu");

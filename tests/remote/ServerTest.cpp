@@ -17,6 +17,13 @@
 #include "shell/RemoteEventLoop.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
+#include "files/FrameBuffer.h"
+#include "toolkit/FormTools.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
 
 #include <QElapsedTimer>
 #include <filesystem>
@@ -430,6 +437,59 @@ TEST_F(ScpiServerTest, DirectModeTalksToTheHardwareServerAndDropsOtherCommands)
     loop->ExitSCPI_Direct();
     EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
     EXPECT_EQ(directWidgets, (std::vector<bool>{true, false, true, false}));
+}
+
+// A refused command opens the modal refusal box; a following CONF:PIM:SET
+// opens the PIM-vs-time screen: the box stays in front and active (also in
+// the screen capture), and once answered the screen takes taps.
+TEST_F(ScpiServerTest, ARefusalBoxStaysInFrontOfTheScreenARemoteCommandOpens)
+{
+    QWidget screen(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    screen.setGeometry(0, 0, 800, 600);
+    FORM_SetBackground(&screen, Qt::black);
+    QPushButton start("Start", &screen);
+    start.setGeometry(640, 55, 156, 86);
+    int taps = 0;
+    QObject::connect(&start, &QPushButton::clicked, [&taps] { ++taps; });
+    GLOBAL_RemoteHooks.pvtShowRemote = [this, &screen] {
+        shown.push_back("pvt");
+        screen.show();
+        GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
+    };
+
+    EXPECT_EQ(ask("PIM:FREQ:F1 1.85E9"), "");
+    pumpEvents(20);
+    ASSERT_TRUE(Gp_WarningOK->isVisible());
+    EXPECT_EQ(ask("CONF:PIM:SET"), "");
+    QElapsedTimer waited;
+    waited.start();
+    while ((!screen.isVisible() || QApplication::activeWindow() != Gp_WarningOK) && waited.elapsed() < 5000)
+        pumpEvents(10);
+    EXPECT_EQ(shown, std::vector<std::string>{"pvt"});
+    ASSERT_TRUE(screen.isVisible());
+    EXPECT_TRUE(Gp_WarningOK->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
+    EXPECT_EQ(QApplication::activeWindow(), Gp_WarningOK);
+
+    // What the user sees: the box over the screen.
+    ASSERT_EQ(FB_CaptureScreenToPNG("/dev/fb0", "/pim/Snapshots/trapped.png"), 0);
+    const QImage shot(QString::fromStdString(root.host("/pim/Snapshots/trapped.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QImage box = Gp_WarningOK->grab().toImage();
+    const QPoint at = Gp_WarningOK->geometry().topLeft();
+    int same = 0;
+    for (int y = 0; y < box.height(); y += 7)
+        for (int x = 0; x < box.width(); x += 7)
+            same += shot.pixel(at.x() + x, at.y() + y) == box.pixel(x, y) ? 1 : 0;
+    const int all = ((box.height() + 6) / 7) * ((box.width() + 6) / 7);
+    EXPECT_GT(same, all * 9 / 10);
+
+    QTest::mouseClick(Gp_WarningOK->findChild<QPushButton*>("btn_OK"), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_FALSE(Gp_WarningOK->isVisible());
+    QTest::mouseClick(&start, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    screen.hide();
 }
 
 TEST_F(ScpiServerTest, BadInputNeitherCrashesNorChangesNorBlocksTheNextClient)

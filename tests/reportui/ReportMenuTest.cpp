@@ -4,9 +4,14 @@
 
 #include "reportui/ReportManeger_Form.h"
 #include "reportui/ReportUi.h"
+#include "reportui/ViewReport_Form.h"
+#include "platform/FileOps.h"
 #include "toolkit/DTextView.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <csignal>
 #include <filesystem>
 
@@ -62,6 +67,54 @@ TEST_F(ReportMenu, PreviewShowsTheBlankPageOrTheGeneratedReport)
     root.write(kActive, "not a report");
     menu.show();
     EXPECT_TRUE(menu.View->toPlainText().isEmpty());
+}
+
+// A graph picture framed in magenta: the page's view shows it, not the
+// broken-picture sign, in the report menu and in the viewer that manage
+// reports opens (which removes the preview's files once it is shown).
+TEST_F(ReportMenu, PreviewPagesShowTheirGraphPictures)
+{
+    QImage graph(300, 200, QImage::Format_RGB32);
+    graph.fill(Qt::white);
+    {
+        QPainter p(&graph);
+        p.setPen(QPen(Qt::magenta, 12));
+        p.drawRect(6, 6, 288, 188);
+    }
+    ASSERT_TRUE(graph.save(QString::fromStdString(root.host("/pim/reports/temp/g.png")), "PNG"));
+    EnterSite("Main St");
+    AddSector("North");
+    _RSSIvsFreq_ s = Sweep("Recorded sweep", "g.png");
+    ASSERT_EQ(SQLREP_Add_RSSIvsFreq(&s), 0);
+
+    auto showsFrame = [](DTextView* view) {
+        view->verticalScrollBar()->setValue(0);
+        for (int step = 0; step < 40; ++step) {
+            const QImage shot = view->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == QColor(Qt::magenta))
+                        return true;
+            QScrollBar* bar = view->verticalScrollBar();
+            if (bar->value() >= bar->maximum())
+                break;
+            bar->setValue(bar->value() + view->viewport()->height() / 2);
+        }
+        return false;
+    };
+
+    ReportManeger_Form menu;
+    menu.show();
+    ASSERT_NE(menu.View->toPlainText().indexOf("Recorded sweep"), -1);
+    EXPECT_TRUE(showsFrame(menu.View)) << "report menu";
+    menu.hide();
+
+    ViewReport_Form viewer;
+    RPT_RunPreview(kActive);
+    viewer.FileName = RPT_PreviewHtml;
+    viewer.show();
+    platform::deleteFiles(RPT_TempFolder, "*.*");
+    EXPECT_TRUE(showsFrame(viewer.View)) << "report viewer";
 }
 
 TEST_F(ReportMenu, NewReportAsksOnlyForAChangedStartedReport)
