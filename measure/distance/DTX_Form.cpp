@@ -416,17 +416,21 @@ void DTX_Form::btn_Start_Clicked()
     DistanceSweepClaim claim(DistanceSweepOwner::Local);
     if (!claimed(claim))
         return;
+    SweepMark running(sweeping_);
+    bool dtp = false, dtf = false;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
+        dtp = DTP_Active;
+        dtf = DTF_Active;
     }
     ClearGraph();
     UpdateScreen();
     computeTimes();
-    if (DTP_Active)
+    if (dtp)
         DTP_GetNewReadingAndProcess();
-    if (DTF_Active)
+    if (dtf)
         DTF_GetNewReadingAndProcess();
     UpdateScreen();
 }
@@ -436,6 +440,7 @@ int DTX_Form::Calibrate()
     DistanceSweepClaim claim(DistanceSweepOwner::Local);
     if (!claimed(claim))
         return -1;
+    SweepMark running(sweeping_);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
