@@ -148,11 +148,6 @@ DTX_Form::~DTX_Form()
     }
 }
 
-void DTX_Form::letEventsRun()
-{
-    QApplication::processEvents();
-}
-
 void DTX_Form::warn(const char* caption, const char* text)
 {
     MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
@@ -237,7 +232,6 @@ void DTX_Form::UpdateButtons()
         PIC_RF_On->hide();
     }
     PIC_RF_On->setVisible(rfOn);
-    letEventsRun();
 }
 
 void DTX_Form::UpdateScreen()
@@ -328,7 +322,6 @@ void DTX_Form::ClearGraph()
 
 void DTX_Form::btn_SetP_Clicked()
 {
-    letEventsRun();
     KeyPad* pad = Gp_NumericKeyPad;
     if (!pad)
         return;
@@ -460,7 +453,6 @@ int DTX_Form::Calibrate()
             return rc;
     }
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 

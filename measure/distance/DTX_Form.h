@@ -218,7 +218,6 @@ protected:
 private:
     // A box of the shared warning kind (GUI thread).
     void warn(const char* caption, const char* text);
-    void letEventsRun();
     void computeTimes();
     // The model's plan of a half has points (IDs outside the table have none).
     bool dtpPlanned() const;

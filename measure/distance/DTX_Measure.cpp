@@ -286,7 +286,6 @@ int DTX_Form::dtpCalibrationRefused()
 
 int DTX_Form::dtpTakeReference()
 {
-    letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_Calibrated = false;
@@ -429,7 +428,6 @@ int DTX_Form::DTF_Calibrate()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
     }
-    letEventsRun();
     UpdateScreen();
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
@@ -440,13 +438,11 @@ int DTX_Form::DTF_Calibrate()
     const Standard standards[3] = {{"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
     for (int s = 0; s < 3; ++s) {
         warn("Calibrating", standards[s].prompt);
-        letEventsRun();
         if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
             return standards[s].failure;
         dtfStoreStandard(s, sweep);
     }
     dtfComputeTerms();
-    letEventsRun();
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     DTF_Calibrated = true;
     return 0;
@@ -471,7 +467,6 @@ int DTX_Form::DTF_GetNewReadingAndProcess()
 {
     if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
-    letEventsRun();
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     if (DTF_TakeData(sweep, 1, 64, true, true) != 0)

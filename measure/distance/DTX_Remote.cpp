@@ -118,10 +118,8 @@ int DTX_Form::DTP_SCPI_Calibrate()
     // No connect prompt; a line-power refusal shows nothing either.
     if (dtpCalibrationRefused() != 0 || dtpTakeReference() != 0)
         return -1;
-    letEventsRun();
     computeTimes();
     UpdateScreen();
-    letEventsRun();
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Exiting No Error\n");
     return 0;
 }
@@ -135,7 +133,6 @@ int DTX_Form::DTP_SCPI_TakeReading()
     }
     ClearGraph();
     UpdateScreen();
-    letEventsRun();
     if (!DTP_Calibrated) {
         warn("Need Calibration", "DTP not calibrated. Please calibrate.");
         return -1;
@@ -143,7 +140,6 @@ int DTX_Form::DTP_SCPI_TakeReading()
     computeTimes();
     DTP_GetNewReadingAndProcess();
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 
@@ -156,7 +152,6 @@ int DTX_Form::DTF_SCPI_InitializeCal()
         DTF_HaveValidData = false;
         DTF_CalState = 0;
     }
-    letEventsRun();
     UpdateScreen();
     return 0;
 }
@@ -214,7 +209,6 @@ int DTX_Form::DTF_SCPI_FinalizeCal()
     }
     computeTimes();
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 

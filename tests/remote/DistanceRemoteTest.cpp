@@ -16,9 +16,13 @@
 #include "reports/SQLReport.h"
 #include "shell/RemoteEventLoop.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
+
+#include <QApplication>
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -35,10 +39,10 @@ const char* const kIdent =
     "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
 
 // One JSON request on its own connection; the reply is all that arrives
-// until the server closes it. Events run while it waits.
-std::string jsonRequest(int port, const std::string& text)
+// until the server closes it.
+std::string rawJsonRequest(int port, const std::string& text)
 {
-    auto reply = std::async(std::launch::async, [port, text] {
+    {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -58,7 +62,13 @@ std::string jsonRequest(int port, const std::string& text)
             r.append(b, size_t(n));
         ::close(fd);
         return r;
-    });
+    }
+}
+
+// The same with events running while it waits.
+std::string jsonRequest(int port, const std::string& text)
+{
+    auto reply = std::async(std::launch::async, [port, text] { return rawJsonRequest(port, text); });
     while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     return reply.get();
@@ -240,4 +250,62 @@ TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
     EXPECT_EQ(s.RMT_DTP_Point.load(), 2);
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_Status.load() == 4; }, 10000));
+}
+
+TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
+{
+    DTX_Form& s = dtx();
+    s.show();
+    const double end = s.Graph_EndDistance;
+    s.DTP_Calibrated = true;
+    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+    s.DTF_Active = false;
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    // Once the box shows the fourth point (its reading takes 2 s), a client
+    // asks; 300 ms later the box is cancelled.
+    std::future<std::pair<std::string, qint64>> answer;
+    int before = -1, during = -1;
+    MessageWithCancelButton_Form* box = nullptr;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* b = qobject_cast<MessageWithCancelButton_Form*>(w);
+            if (!b || !b->isVisible() || !b->lbl_Message->text().startsWith("Taking Data: Point 4 of"))
+                continue;
+            watch.stop();
+            box = b;
+            before = ticks;
+            const int port = jsonPort;
+            answer = std::async(std::launch::async, [port] {
+                QElapsedTimer t;
+                t.start();
+                std::string r = rawJsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
+                const qint64 ms = t.elapsed();
+                // A local sweep keeps its settings too.
+                rawJsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50}})");
+                return std::make_pair(r, ms);
+            });
+            QTimer::singleShot(300, [&] {
+                during = ticks - before;
+                box->Cancel();
+            });
+        }
+    });
+    watch.start();
+    s.btn_Start_Clicked();
+    ASSERT_TRUE(answer.valid());
+    const auto [reply, ms] = answer.get();
+    EXPECT_EQ(reply, "2");
+    EXPECT_LT(ms, 100);
+    EXPECT_GE(during, 10);
+    EXPECT_FALSE(s.DTP_HaveValidData);
+    EXPECT_FALSE(s.SweepRunning());
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
 }
