@@ -286,16 +286,19 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
         std::string what;
         if (DJSON_GetString(request, "Do", what, 107) != 0)
             return -1;
-        *reply = "OK";
+        // Another "Do", or a recording without both texts: nothing done, no reply.
         if (what == "StartSweep") {
             *reply = dtx->DTX_RMT_StartSweep() == 0 ? "OK" : "Busy";
         } else if (what == "AbortSweep") {
             dtx->DTX_RMT_AbortSweep();
+            *reply = "OK";
         } else if (what == "RecoredReading") {
             std::string label, comment;
-            DJSON_GetString(request, "Label", label, 259);
-            DJSON_GetString(request, "Comment", comment, 259);
+            if (DJSON_GetString(request, "Label", label, 259) != 0 || DJSON_GetString(request, "Comment", comment, 259) != 0)
+                return -1;
             *reply = dtx->DTX_RMT_RecoredReading(label.c_str(), comment.c_str()) == 0 ? "OK" : "Error";
+        } else {
+            return -1;
         }
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "measure/distance/DistanceFormTools.h"
 #include "toolkit/FormTools.h"
+#include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +73,16 @@ void DTX_Config_X_Scale_Form::enterDistance(double* metres, const char* caption)
 
 void DTX_Config_X_Scale_Form::btn_EndDistance_Clicked()
 {
-    enterDistance(&EndDistance, "Graph End Distance");
+    // The window keeps a width: an end at or before the start is refused as
+    // the keypad refuses a value out of its range.
+    double end = EndDistance;
+    enterDistance(&end, "Graph End Distance");
+    if (end <= StartDistance) {
+        MSGBOX_Show(MsgBox::Warning, "Value Error", "Value is out of range");
+        UpdateScreen();
+        return;
+    }
+    EndDistance = end;
 }
 
 void DTX_Config_X_Scale_Form::btn_AntDistance_Clicked()

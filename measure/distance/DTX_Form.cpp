@@ -148,11 +148,6 @@ DTX_Form::~DTX_Form()
     }
 }
 
-void DTX_Form::letEventsRun()
-{
-    QApplication::processEvents();
-}
-
 void DTX_Form::warn(const char* caption, const char* text)
 {
     MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
@@ -237,7 +232,6 @@ void DTX_Form::UpdateButtons()
         PIC_RF_On->hide();
     }
     PIC_RF_On->setVisible(rfOn);
-    letEventsRun();
 }
 
 void DTX_Form::UpdateScreen()
@@ -328,7 +322,6 @@ void DTX_Form::ClearGraph()
 
 void DTX_Form::btn_SetP_Clicked()
 {
-    letEventsRun();
     KeyPad* pad = Gp_NumericKeyPad;
     if (!pad)
         return;
@@ -416,17 +409,21 @@ void DTX_Form::btn_Start_Clicked()
     DistanceSweepClaim claim(DistanceSweepOwner::Local);
     if (!claimed(claim))
         return;
+    SweepMark running(sweeping_);
+    bool dtp = false, dtf = false;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
+        dtp = DTP_Active;
+        dtf = DTF_Active;
     }
     ClearGraph();
     UpdateScreen();
     computeTimes();
-    if (DTP_Active)
+    if (dtp)
         DTP_GetNewReadingAndProcess();
-    if (DTF_Active)
+    if (dtf)
         DTF_GetNewReadingAndProcess();
     UpdateScreen();
 }
@@ -436,6 +433,7 @@ int DTX_Form::Calibrate()
     DistanceSweepClaim claim(DistanceSweepOwner::Local);
     if (!claimed(claim))
         return -1;
+    SweepMark running(sweeping_);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
@@ -455,7 +453,6 @@ int DTX_Form::Calibrate()
             return rc;
     }
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 

@@ -16,6 +16,7 @@
 // every redraw. One distance sweep runs at a time (DistanceSweepSlot.h).
 #pragma once
 
+#include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/DistanceVectors.h"
 #include "measure/distance/VNA.h"
@@ -29,6 +30,7 @@
 #include <thread>
 
 class DTX_Graph;
+class MessageWithCancelButton_Form;
 class QEvent;
 
 class DTX_Form : public frm_DTX {
@@ -184,6 +186,10 @@ public:
     S11_3TermCalTrace DTF_CalTrace;
     bool DTF_InvertPhase = false;   // negate the phase read from the receiver
 
+    // True while one of this screen's sweeps or calibrations runs (local,
+    // SCPI step or remote worker); remote settings changes are refused then.
+    bool SweepRunning() const { return sweeping_.load() > 0; }
+
     // Value checks shared by the keypad, the state file, the cable list and
     // the remote settings.
     static bool VelocityAllowed(double fraction);  // 0.01 .. 1.0 of c
@@ -212,7 +218,6 @@ protected:
 private:
     // A box of the shared warning kind (GUI thread).
     void warn(const char* caption, const char* text);
-    void letEventsRun();
     void computeTimes();
     // The model's plan of a half has points (IDs outside the table have none).
     bool dtpPlanned() const;
@@ -237,6 +242,15 @@ private:
     int dtfReadPoint(int i, double freq, float out[2]);
     // Corrects a sweep with the calibration into DTF_CorrectedData.
     void dtfCorrect(const float in[][2]);
+    // The plans and every value the processing reads, as one value (takes
+    // GLOBAL_AppLock).
+    DTX_SweepParams sweepParams() const;
+    // Runs a half's sweep on a worker inside the progress box's loop (or a
+    // plain loop without a box); Cancel in the box ends it at the next point.
+    void runLocal(DTX_HalfSweep& sweep, MessageWithCancelButton_Form* box);
+    // A half's processing with the values a sweep started with.
+    int processPim(const DTX_SweepParams& p);
+    void processFault(const DTX_SweepParams& p, const float in[][2]);
     // Stores one calibration standard (0 load, 1 open, 2 short).
     void dtfStoreStandard(int which, const float in[][2]);
     void dtfComputeTerms();
@@ -252,6 +266,16 @@ private:
     void refreshFromOtherThread(bool wait);
 
     std::thread worker_;
+    std::atomic<int> sweeping_{0};  // sweeps of this screen under way
+    // Counts a local sweep as under way for a scope.
+    struct SweepMark {
+        explicit SweepMark(std::atomic<int>& n) : count(n) { ++count; }
+        ~SweepMark() { --count; }
+        SweepMark(const SweepMark&) = delete;
+        SweepMark& operator=(const SweepMark&) = delete;
+        std::atomic<int>& count;
+    };
+    DTX_SweepParams rmtParams_;     // the remote sweep's values (worker only)
     std::atomic<bool> closing_{false};  // the screen is being destroyed
     int rmtFinal_ = 3;  // the remote sweep's final status (worker only)
 };

@@ -11,25 +11,27 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "foundation/StepRunner.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/PowerIcons.h"
-#include "measure/distance/FreqToTime_V3.h"
+#include "measure/distance/DistanceEngine.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
+#include <QEventLoop>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-
-constexpr double kC = 299792458.0;
 
 // The progress box of one sweep: no parent, modal, Cancel only raises the flag.
 std::unique_ptr<MessageWithCancelButton_Form> progressBox(const char* message, int max)
@@ -80,28 +82,48 @@ void DTX_Form::computeTimes()
     CalculateTimePointFromDistance(Graph_EndDistance, AntennaDistance, CableRelVolocity, &EndTime);
 }
 
+DTX_SweepParams DTX_Form::sweepParams() const
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    DTX_SweepParams p;
+    p.dtpFixedTone = DTP_FixedTone;
+    p.dtpFixedToneFreq = DTP_FixedToneFreq;
+    p.dtpSteppedTone = DTP_SteppedTone;
+    p.dtpStartFreq = DTP_StartFreq;
+    p.dtpFreqStep = DTP_FreqStep;
+    p.dtpSteps = DTP_NumberOfSteps;
+    p.txPower = DTP_TxPowerLevel;
+    p.txRxRule = TxRxFreqRule;
+    p.dtfTone = DTF_Tone;
+    p.dtfStartFreq = DTF_StartFreq;
+    p.dtfFreqStep = DTF_FreqStep;
+    p.dtfPoints = DTF_NumberOfPoints;
+    p.invertPhase = DTF_InvertPhase;
+    p.timePoints = NumberOfTimePoints;
+    p.startTime = StartTime;
+    p.endTime = EndTime;
+    p.velocity = CableRelVolocity;
+    p.antenna = DisplayAntenna;
+    p.antennaDistance = AntennaDistance;
+    p.lossPer100m = CableLossPer100Meters;
+    return p;
+}
+
 int DTX_Form::CalculateTimePointFromDistance(double d, double A, double Vp, double* t)
 {
-    if (!DisplayAntenna || d <= A)
-        *t = 2.0 * d / (Vp * kC);
-    else
-        *t = 2.0 * (A / (Vp * kC) + (d - A) / kC);
+    DTX_SweepParams p;
+    p.antenna = DisplayAntenna;
+    p.antennaDistance = A;
+    p.velocity = Vp;
+    *t = DTX_TimeOfDistance(d, p);
     return 0;
 }
 
 int DTX_Form::Convert_TimeToDistance(Vector_Time* in, Vector_Distance* out, double, double A)
 {
-    const double Vp = CableRelVolocity;
-    out->NumberOfPoints = std::clamp(in->NumberOfPoints, 0, DIST_VectorCapacity);
-    for (int i = 0; i < out->NumberOfPoints; ++i) {
-        Point_Distance& p = out->Points[i];
-        p.Value = in->Points[i].Value;
-        p.DistUnits = DIST_Meters;
-        double x = in->Points[i].Time * kC * Vp * 0.5;
-        if (DisplayAntenna && x > A)
-            x = A + (x - A) / Vp;
-        p.Distance = x;
-    }
+    DTX_SweepParams p = sweepParams();
+    p.antennaDistance = A;
+    DTX_TimeToDistance(*in, p, out);
     return 0;
 }
 
@@ -145,6 +167,41 @@ int DTX_Form::dtpReadPoint(int i, double* mag, double* rad, double* dBm)
 
 // ---- Distance to PIM -------------------------------------------------------------
 
+void DTX_Form::runLocal(DTX_HalfSweep& sweep, MessageWithCancelButton_Form* box)
+{
+    // The sweep runs on a worker, one point per step; this thread stays in
+    // the progress box's loop, turns the points into progress and passes the
+    // box's Cancel on as the flag the next step reads.
+    std::atomic<bool> cancel{false};
+    sweep.Cancelled = [&cancel] { return cancel.load(); };
+    const int n = sweep.Half_() == DTX_HalfSweep::Half::Pim ? sweep.Params().dtpSteps : sweep.Points();
+    QEventLoop loop;
+    StepRunner runner;
+    if (box) {
+        sweep.PointRead = [&runner, box, n](int i) {
+            runner.Post([box, i, n] {
+                box->SetMessage(pointText(i + 1, n));
+                box->SetProgressState(i + 2);
+            });
+        };
+    }
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (box && box->Cancelled)
+            cancel = true;
+    });
+    poll.start();
+    if (box) {
+        box->SetMessage(pointText(0, n));
+        box->SetProgressState(1);
+    }
+    if (!runner.Start([&sweep] { return sweep.Step(); }, [&loop] { loop.quit(); }))
+        return;
+    loop.exec();
+    runner.Wait();
+}
+
 int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
 {
     if (!Gp_Generator || !Gp_Receiver)
@@ -153,72 +210,60 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Gp_Receiver->VSWR_Alarm = false;
     }
-    const int N = DTP_NumberOfSteps;
+    const DTX_SweepParams params = sweepParams();
+    const int N = params.dtpSteps;
     auto box = progressBox("Taking Data", N);
-    letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->SetTxLevel(1, DTP_TxPowerLevel);
-        Gp_Generator->SetTxLevel(2, DTP_TxPowerLevel);
-        Gp_Generator->SetFreq(DTP_FixedTone, DTP_FixedToneFreq);
         RF_On = true;
     }
     UpdateButtons();
-    {
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, params, Gp_Generator, Gp_Receiver);
+    sweep.CancelAfterCheck = true;
+    sweep.TransmitCheck = [this] {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOn();
-        out->NumberOfPoints = N;
-    }
-    // Ends the sweep: transmitter off, box gone, buttons refreshed, then the
-    // message (if any) and the code.
-    auto end = [&](int code, const char* caption, const char* text) {
-        stopTransmit();
-        box->hide();
-        UpdateButtons();
-        if (text)
-            warn(caption, text);
-        return code;
+        return dtpTransmitCheck();
     };
-    for (int i = 0; i <= N; ++i) {
-        switch (dtpTransmitCheck()) {
+    runLocal(sweep, box.get());
+    {
+        // The sweep has switched the transmitter off however it ended.
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        RF_On = false;
+        out->NumberOfPoints = N;
+        for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
+            out->Points[i].Value = sweep.Pim.Points[i].Value;
+    }
+    box->hide();
+    UpdateButtons();
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        return -2;
+    case DTX_HalfSweep::Outcome::HighPim:
+        warn("HIGH PIM DETECTED!",
+             "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
+        return -3;
+    case DTX_HalfSweep::Outcome::Refused:
+        switch (sweep.Refusal()) {
         case 1:
-            end(-1, nullptr, nullptr);
             REFL_ShowTooHot();
             return -1;
-        case 2:
-            return end(-1, nullptr, nullptr);
         case 3:
-            return end(-5, nullptr, nullptr);
+            return -5;
         case 4: {
-            const int rc = end(-4, "VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
+            warn("VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
             QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
             Gp_Receiver->VSWR_Alarm = false;
-            return rc;
+            return -4;
         }
         default:
-            break;
-        }
-        if (box->Cancelled)
-            return end(-2, nullptr, nullptr);
-        box->SetMessage(pointText(i, N));
-        box->SetProgressState(i + 1);
-        letEventsRun();
-        double mag = 0.0, rad = 0.0, dBm = 0.0;
-        if (dtpReadPoint(i, &mag, &rad, &dBm) != 0) {
-            end(-1, nullptr, nullptr);
-            REFL_ShowHardwareError();
             return -1;
         }
-        if (dBm > -60.0)
-            return end(-3, "HIGH PIM DETECTED!",
-                       "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            out->Points[i].Value = {mag, -rad};
-        }
-        letEventsRun();
+    default:
+        REFL_ShowHardwareError();
+        return -1;
     }
-    return end(0, nullptr, nullptr);
 }
 
 int DTX_Form::dtpCalibrationRefused()
@@ -241,7 +286,6 @@ int DTX_Form::dtpCalibrationRefused()
 
 int DTX_Form::dtpTakeReference()
 {
-    letEventsRun();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_Calibrated = false;
@@ -268,59 +312,22 @@ int DTX_Form::DTP_Calibrate()
 
 int DTX_Form::DTP_CorrectData()
 {
-    if (DTP_RawData.NumberOfPoints != DTP_CalData.NumberOfPoints)
-        return -1;
-    const int n = std::clamp(DTP_RawData.NumberOfPoints, 0, DIST_VectorCapacity);
-    DTP_CorrectedData.NumberOfPoints = n;
-    for (int i = 0; i < n; ++i) {
-        const std::complex<double> raw = DTP_RawData.Points[i].Value;
-        const std::complex<double> ref = DTP_CalData.Points[i].Value;
-        DTP_CorrectedData.Points[i].Value = {raw.real(), raw.imag() - ref.imag()};
-    }
-    return 0;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    return DTX_CorrectPim(DTP_RawData, DTP_CalData, &DTP_CorrectedData);
 }
-
-namespace {
-
-// The transform of one half's corrected sweep into time points.
-void transform(const Vector_FreqComplex& in, int points, double stepMHz, int timePoints, double t0, double t1,
-               Vector_Time* out)
-{
-    std::vector<float> freq(size_t(std::max(points, 1)) * 2, 0.0f);
-    std::vector<float> time(size_t(std::max(timePoints, 1)) * 2, 0.0f);
-    for (int i = 0; i < points; ++i) {
-        freq[size_t(i) * 2] = float(in.Points[i].Value.real());
-        freq[size_t(i) * 2 + 1] = float(in.Points[i].Value.imag());
-    }
-    _F2T_FreqToTimeConfig_ config{};
-    config.NumberOfFreqPoints = points;
-    config.FreqStep = stepMHz * 1000000.0;
-    config.Window = F2T_WindowTriangle;
-    config.NumberOfTimePoints = timePoints;
-    config.StartTime = t0;
-    config.EndTime = t1;
-    config.FreqPoints = reinterpret_cast<float(*)[2]>(freq.data());
-    config.TimePoints = reinterpret_cast<float(*)[2]>(time.data());
-    if (F2T_DoConversion(&config) != 0) {
-        out->NumberOfPoints = 0;
-        return;
-    }
-    out->NumberOfPoints = std::clamp(timePoints, 0, DIST_VectorCapacity);
-    for (int i = 0; i < out->NumberOfPoints; ++i) {
-        out->Points[i].Time = time[size_t(i) * 2];
-        out->Points[i].Value = time[size_t(i) * 2 + 1];
-    }
-}
-
-}  // namespace
 
 int DTX_Form::DTP_ProcessData()
 {
+    return processPim(sweepParams());
+}
+
+int DTX_Form::processPim(const DTX_SweepParams& p)
+{
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    const int corrected = DTP_CorrectData();
-    transform(DTP_CorrectedData, std::min(DTP_NumberOfSteps, DTP_CorrectedData.NumberOfPoints), DTP_FreqStep,
-              NumberOfTimePoints, StartTime, EndTime, &DTP_TimeData);
-    Convert_TimeToDistance(&DTP_TimeData, &DTP_DistanceData, CableRelVolocity, AntennaDistance);
+    const int corrected = DTX_CorrectPim(DTP_RawData, DTP_CalData, &DTP_CorrectedData);
+    DTX_Transform(DTP_CorrectedData, std::min(p.dtpSteps, DTP_CorrectedData.NumberOfPoints), p.dtpFreqStep, p,
+                  &DTP_TimeData);
+    DTX_TimeToDistance(DTP_TimeData, p, &DTP_DistanceData);
     return corrected;
 }
 
@@ -365,44 +372,32 @@ int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, 
 {
     if (!Gp_Generator || !Gp_Receiver)
         return -6;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOff();
-    }
-    const int n = DTF_NumberOfPoints;
+    const DTX_SweepParams params = sweepParams();
     std::unique_ptr<MessageWithCancelButton_Form> box;
     if (showProgress)
-        box = progressBox("Taking Distance To Fault Data", n);
-    letEventsRun();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->SetTxLevel(DTF_Tone, 40.0);
-        Gp_Receiver->SetNumberOfSamples(samples);
-    }
-    double f = DTF_StartFreq;
-    for (int i = 0; i < n; ++i) {
-        if (box) {
-            if (box->Cancelled) {
-                box->hide();
-                return -2;
-            }
-            box->SetMessage(pointText(i, n));
-            box->SetProgressState(i + 1);
-        }
-        letEventsRun();
-        if (dtfReadPoint(i, f, out[i]) != 0) {
-            stopTransmit();
-            if (box)
-                box->hide();
-            REFL_ShowHardwareError();
-            return -6;
-        }
-        letEventsRun();
-        f += DTF_FreqStep;
+        box = progressBox("Taking Distance To Fault Data", params.dtfPoints);
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Fault, params, Gp_Generator, Gp_Receiver, samples);
+    runLocal(sweep, box.get());
+    for (int i = 0; i < sweep.PointsRead(); ++i) {
+        out[i][0] = sweep.Fault[size_t(i) * 2];
+        out[i][1] = sweep.Fault[size_t(i) * 2 + 1];
     }
     if (box)
         box->hide();
-    return 0;
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        return -2;
+    default: {
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            RF_On = false;
+        }
+        REFL_ShowHardwareError();
+        return -6;
+    }
+    }
 }
 
 void DTX_Form::dtfStoreStandard(int which, const float in[][2])
@@ -433,7 +428,6 @@ int DTX_Form::DTF_Calibrate()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
     }
-    letEventsRun();
     UpdateScreen();
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
@@ -444,13 +438,11 @@ int DTX_Form::DTF_Calibrate()
     const Standard standards[3] = {{"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
     for (int s = 0; s < 3; ++s) {
         warn("Calibrating", standards[s].prompt);
-        letEventsRun();
         if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
             return standards[s].failure;
         dtfStoreStandard(s, sweep);
     }
     dtfComputeTerms();
-    letEventsRun();
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     DTF_Calibrated = true;
     return 0;
@@ -458,21 +450,23 @@ int DTX_Form::DTF_Calibrate()
 
 void DTX_Form::dtfCorrect(const float in[][2])
 {
-    DTF_CorrectedData.NumberOfPoints = DTF_NumberOfPoints;
-    for (int i = 0; i < DTF_NumberOfPoints; ++i) {
-        std::complex<double> corrected;
-        DTF_CalTrace.Points[i].CorrectS11_3Term(VNA_MagRad_To_Complex(in[i][0], in[i][1]), &corrected);
-        double mag = 0.0, rad = 0.0;
-        VNA_Complex_To_MagRad(corrected, &mag, &rad);
-        DTF_CorrectedData.Points[i].Value = {mag, rad};
-    }
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    DTX_CorrectFault(DTF_CalTrace, in, DTF_NumberOfPoints, &DTF_CorrectedData);
+}
+
+void DTX_Form::processFault(const DTX_SweepParams& p, const float in[][2])
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    DTX_CorrectFault(DTF_CalTrace, in, p.dtfPoints, &DTF_CorrectedData);
+    DTX_Transform(DTF_CorrectedData, p.dtfPoints, p.dtfFreqStep, p, &DTF_TimeData);
+    DTX_TimeToDistance(DTF_TimeData, p, &DTF_DistanceData);
+    DTX_CorrectForCableLoss(&DTF_DistanceData, p);
 }
 
 int DTX_Form::DTF_GetNewReadingAndProcess()
 {
     if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
-    letEventsRun();
     std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
@@ -487,32 +481,17 @@ int DTX_Form::DTF_GetNewReadingAndProcess()
 
 int DTX_Form::DTF_ProcessData()
 {
+    const DTX_SweepParams p = sweepParams();
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    transform(DTF_CorrectedData, DTF_NumberOfPoints, DTF_FreqStep, NumberOfTimePoints, StartTime, EndTime,
-              &DTF_TimeData);
-    Convert_TimeToDistance(&DTF_TimeData, &DTF_DistanceData, CableRelVolocity, AntennaDistance);
+    DTX_Transform(DTF_CorrectedData, p.dtfPoints, p.dtfFreqStep, p, &DTF_TimeData);
+    DTX_TimeToDistance(DTF_TimeData, p, &DTF_DistanceData);
     return 0;
 }
 
 int DTX_Form::DTF_CorrectForCableLoss()
 {
+    const DTX_SweepParams p = sweepParams();
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
-        Point_Distance& p = DTF_DistanceData.Points[i];
-        double d = p.Distance;
-        if (DisplayAntenna && d > AntennaDistance)
-            d = AntennaDistance;
-        p.Value += 2.0 * d * CableLossPer100Meters / 100.0;
-        if (p.Value > 0.0)
-            p.Value = 0.0;
-    }
-    // Clamped here as the graph clamps it, so every output agrees whatever
-    // refresh ran; a value that is not a number becomes the scale's bound.
-    for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
-        double& v = DTF_DistanceData.Points[i].Value;
-        if (std::isnan(v))
-            v = -40.25;
-    }
-    DTF_DistanceData.LimitValueRange(-40.25, 0.0);
+    DTX_CorrectForCableLoss(&DTF_DistanceData, p);
     return 0;
 }

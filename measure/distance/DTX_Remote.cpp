@@ -99,6 +99,7 @@ int DTX_Form::SCPI_DoCMD(int code)
         // The finalisation sweeps nothing; every other step holds the slot.
         const bool sweeps = code != RMT_CMD_DTF_CAL_FIN;
         DistanceSweepClaim claim(sweeps ? DistanceSweepOwner::Local : DistanceSweepOwner::None);
+        SweepMark running(sweeping_);
         if (!sweeps || claimed(claim))
             rc = (this->*step)();
     }
@@ -117,10 +118,8 @@ int DTX_Form::DTP_SCPI_Calibrate()
     // No connect prompt; a line-power refusal shows nothing either.
     if (dtpCalibrationRefused() != 0 || dtpTakeReference() != 0)
         return -1;
-    letEventsRun();
     computeTimes();
     UpdateScreen();
-    letEventsRun();
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Exiting No Error\n");
     return 0;
 }
@@ -134,7 +133,6 @@ int DTX_Form::DTP_SCPI_TakeReading()
     }
     ClearGraph();
     UpdateScreen();
-    letEventsRun();
     if (!DTP_Calibrated) {
         warn("Need Calibration", "DTP not calibrated. Please calibrate.");
         return -1;
@@ -142,7 +140,6 @@ int DTX_Form::DTP_SCPI_TakeReading()
     computeTimes();
     DTP_GetNewReadingAndProcess();
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 
@@ -155,7 +152,6 @@ int DTX_Form::DTF_SCPI_InitializeCal()
         DTF_HaveValidData = false;
         DTF_CalState = 0;
     }
-    letEventsRun();
     UpdateScreen();
     return 0;
 }
@@ -213,7 +209,6 @@ int DTX_Form::DTF_SCPI_FinalizeCal()
     }
     computeTimes();
     UpdateScreen();
-    letEventsRun();
     return 0;
 }
 
@@ -261,10 +256,17 @@ int DTX_Form::SetSCPI_Parameter(int id, double value)
     default:
         break;
     }
+    // A sweep under way keeps the values it started with.
+    if (id >= 16 && id <= 27 && SweepRunning()) {
+        std::printf("DTX_Form::SetSCPI_Parameter(): refused, a distance sweep is running\n");
+        return -1;
+    }
     bool ok = std::isfinite(stored);
     switch (id) {
     case 16: ok = ok && PowerAllowed(value); break;
-    case 17: case 18: case 19: case 25: case 26: case 27: ok = ok && DistanceAllowed(stored); break;
+    // The window keeps a width: its end lies beyond its start.
+    case 17: case 18: case 19: ok = ok && DistanceAllowed(stored) && stored > Graph_StartDistance; break;
+    case 25: case 26: case 27: ok = ok && DistanceAllowed(stored); break;
     // The loss in the unit the command names, within the set-up keypad's limits.
     case 20: case 21: case 22: ok = ok && value >= 0.0 && value <= 100.0; break;
     case 23: ok = ok && VelocityAllowed(value); break;
@@ -408,6 +410,7 @@ int DTX_Form::DTX_RMT_StartSweep()
     RMT_DTP_Point = 0;
     RMT_DTF_Point = 0;
     RMT_Status = 1;
+    ++sweeping_;
     worker_ = std::thread([this] {
         tl_sweepWorker = true;
         DTX_RMT_TakeReading();
@@ -418,21 +421,26 @@ int DTX_Form::DTX_RMT_StartSweep()
 int DTX_Form::DTX_RMT_TakeReading()
 {
     std::printf("DTX_Form::DTX_RMT_TakeReading(): Starting\n");
+    bool dtp = false, dtf = false;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         RMT_Abort = false;
+        dtp = DTP_Active;
+        dtf = DTF_Active;
     }
     QMetaObject::invokeMethod(this, [this] { ClearGraph(); }, Qt::QueuedConnection);
     computeTimes();
+    // Every value the sweep and its processing use, fixed for this sweep.
+    rmtParams_ = sweepParams();
     // The status a client sees last: set only when the data are final and
     // the screen shows them. The steps leave a failure's status here.
     rmtFinal_ = 3;
     int result = 0;
-    if (DTP_Active && DTX_RMT_DTP_GetNewReadingAndProcess() != 0)
+    if (dtp && DTX_RMT_DTP_GetNewReadingAndProcess() != 0)
         result = -1;
-    if (result == 0 && DTF_Active && DTX_RMT_DTF_GetNewReadingAndProcess() != 0)
+    if (result == 0 && dtf && DTX_RMT_DTF_GetNewReadingAndProcess() != 0)
         result = -1;
     int final = result == 0 ? 3 : rmtFinal_;
     if (result == 0 && RMT_Abort) {
@@ -444,8 +452,10 @@ int DTX_Form::DTX_RMT_TakeReading()
     refreshFromOtherThread(true);
     // The slot is free before a client can see the end, so its next start
     // is taken.
-    if (tl_sweepWorker)
+    if (tl_sweepWorker) {
+        --sweeping_;
         DTX_ReleaseSweep();
+    }
     RMT_Status = final;
     std::printf("DTX_Form::DTX_RMT_TakeReading(): Exiting\n");
     return result;
@@ -465,7 +475,7 @@ int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
     if (DTX_RMT_DTP_TakeData(&DTP_RawData) != 0)
         return -1;
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    if (DTP_ProcessData() != 0) {
+    if (processPim(rmtParams_) != 0) {
         rmtFinal_ = -1;
         return -1;
     }
@@ -482,45 +492,48 @@ int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Gp_Receiver->VSWR_Alarm = false;
-        Gp_Generator->SetTxLevel(1, DTP_TxPowerLevel);
-        Gp_Generator->SetTxLevel(2, DTP_TxPowerLevel);
-        Gp_Generator->SetFreq(DTP_FixedTone, DTP_FixedToneFreq);
         RF_On = true;
-        Gp_Generator->TurnOn();
-        out->NumberOfPoints = DTP_NumberOfSteps;
     }
-    refreshFromOtherThread(false);
-    const int N = DTP_NumberOfSteps;
-    auto end = [this](int status, int result) {
-        stopTransmit();
-        if (status != 0)
-            rmtFinal_ = status;
-        return result;
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, rmtParams_, Gp_Generator, Gp_Receiver);
+    sweep.Cancelled = [this] { return RMT_Abort.load(); };
+    sweep.TransmitCheck = [this] {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        return dtpTransmitCheck();
     };
+    sweep.PointRead = [this](int i) { RMT_DTP_Point = i; };
+    // The opening requests, then the screen shows the transmitter on.
+    bool opened = sweep.Step();
+    if (opened)
+        refreshFromOtherThread(false);
+    while (opened && sweep.Step()) {
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        RF_On = false;
+        out->NumberOfPoints = rmtParams_.dtpSteps;
+        for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
+            out->Points[i].Value = sweep.Pim.Points[i].Value;
+    }
     static const int kStatus[5] = {0, -3, -6, -7, -4};
     static const int kResult[5] = {0, -101, -102, -103, -104};
-    for (int i = 0; i <= N; ++i) {
-        if (RMT_Abort)
-            return end(4, -100);
-        int check;
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            check = dtpTransmitCheck();
-        }
-        if (check != 0)
-            return end(kStatus[check], kResult[check]);
-        double mag = 0.0, rad = 0.0, dBm = 0.0;
-        if (dtpReadPoint(i, &mag, &rad, &dBm) != 0)
-            return end(-8, -8);
-        if (dBm > -60.0)
-            return end(-5, -5);
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            out->Points[i].Value = {mag, -rad};
-        }
-        RMT_DTP_Point = i;
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        rmtFinal_ = 4;
+        return -100;
+    case DTX_HalfSweep::Outcome::Refused: {
+        const int check = std::clamp(sweep.Refusal(), 1, 4);
+        rmtFinal_ = kStatus[check];
+        return kResult[check];
     }
-    return end(0, 0);
+    case DTX_HalfSweep::Outcome::HighPim:
+        rmtFinal_ = -5;
+        return -5;
+    default:
+        rmtFinal_ = -8;
+        return -8;
+    }
 }
 
 int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
@@ -534,7 +547,7 @@ int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
         }
     }
     RMT_Status = 2;
-    std::vector<float> buffer(size_t(std::max(DTF_NumberOfPoints, 1)) * 2);
+    std::vector<float> buffer(size_t(std::max(rmtParams_.dtfPoints, 1)) * 2);
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     const int rc = DTX_RMT_DTF_TakeData(sweep);
     if (rc == -100)
@@ -542,9 +555,7 @@ int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
     if (rc != 0)
         return -1;
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    dtfCorrect(sweep);
-    DTF_ProcessData();
-    DTF_CorrectForCableLoss();
+    processFault(rmtParams_, sweep);
     DTF_HaveValidData = true;
     return 0;
 }
@@ -555,25 +566,27 @@ int DTX_Form::DTX_RMT_DTF_TakeData(float out[][2])
         rmtFinal_ = -8;
         return -1;
     }
-    {
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Fault, rmtParams_, Gp_Generator, Gp_Receiver, 64);
+    sweep.Cancelled = [this] { return RMT_Abort.load(); };
+    sweep.PointRead = [this](int i) { RMT_DTF_Point = i; };
+    while (sweep.Step()) {
+    }
+    for (int i = 0; i < sweep.PointsRead(); ++i) {
+        out[i][0] = sweep.Fault[size_t(i) * 2];
+        out[i][1] = sweep.Fault[size_t(i) * 2 + 1];
+    }
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        return -100;
+    default: {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOff();
-        Gp_Generator->SetTxLevel(DTF_Tone, 40.0);
-        Gp_Receiver->SetNumberOfSamples(64);
+        RF_On = false;
+        rmtFinal_ = -8;
+        return -8;
     }
-    double f = DTF_StartFreq;
-    for (int i = 0; i < DTF_NumberOfPoints; ++i) {
-        if (RMT_Abort)
-            return -100;
-        if (dtfReadPoint(i, f, out[i]) != 0) {
-            stopTransmit();
-            rmtFinal_ = -8;
-            return -8;
-        }
-        RMT_DTF_Point = i;
-        f += DTF_FreqStep;
     }
-    return 0;
 }
 
 int DTX_Form::DTX_RMT_AbortSweep()
@@ -718,6 +731,10 @@ int DTX_Form::DTX_RMT_SetSetting(const json_t* settings, std::string* reply)
             return -1;
         }
     }
+    if (SweepRunning()) {
+        std::printf("DTX_Form::DTX_RMT_SetSetting(): refused, a distance sweep is running\n");
+        return -1;
+    }
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     MeasurementSetup setup;
     setup.DTX_StartDist = Graph_StartDistance;
@@ -737,7 +754,7 @@ int DTX_Form::DTX_RMT_SetSetting(const json_t* settings, std::string* reply)
         bool ok;
     } checks[] = {
         {"DTX_StartDist", DistanceAllowed(setup.DTX_StartDist)},
-        {"DTX_EndDist", DistanceAllowed(setup.DTX_EndDist)},
+        {"DTX_EndDist", DistanceAllowed(setup.DTX_EndDist) && setup.DTX_EndDist > setup.DTX_StartDist},
         {"DTX_AntDist", DistanceAllowed(setup.DTX_AntDist)},
         {"DTP_TxPowerLevel", PowerAllowed(setup.DTP_TxPowerLevel)},
     };

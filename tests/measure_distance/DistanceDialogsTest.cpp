@@ -135,10 +135,18 @@ TEST_F(DistanceDialogs, AxisDialogFeetAndMetres)
     EXPECT_EQ(shown.text, "Antenna Distance|Meters|Limits: 0.0 to 1000.0 Meters");
     EXPECT_EQ(d.AntennaDistance, 50.0);
 
-    // The end may go below the start; the antenna off hides its value but keeps it.
+    // An end at the start leaves no window: refused with the keypad's box.
     answerPad(nullptr, "0");
+    QString refusal;
+    answerModal("Warining OK", [&](QWidget* box) {
+        refusal = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(box, "btn_OK");
+    });
     clickButton(&d, "btn_EndDist");
-    EXPECT_EQ(d.EndDistance, 0.0);
+    EXPECT_EQ(refusal, "Value Error|Value is out of range");
+    EXPECT_NEAR(d.EndDistance, 99.9744, 1e-9);
+    EXPECT_EQ(d.btn_EndDist->text(), "100");
+    // The antenna off hides its value but keeps it.
     d.chk_AntLocation->click();
     EXPECT_FALSE(d.AntennaShown);
     EXPECT_TRUE(d.btn_AntDist->isHidden());

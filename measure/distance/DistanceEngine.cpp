@@ -1,0 +1,244 @@
+#include "measure/distance/DistanceEngine.h"
+
+#include "foundation/Client.h"
+#include "foundation/DMath.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "measure/distance/FreqToTime_V3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+constexpr double kC = 299792458.0;
+
+}  // namespace
+
+// ---- Processing --------------------------------------------------------------------
+
+double DTX_TimeOfDistance(double d, const DTX_SweepParams& p)
+{
+    const double A = p.antennaDistance, Vp = p.velocity;
+    if (!p.antenna || d <= A)
+        return 2.0 * d / (Vp * kC);
+    return 2.0 * (A / (Vp * kC) + (d - A) / kC);
+}
+
+void DTX_SetWindow(DTX_SweepParams* p, double startMetres, double endMetres)
+{
+    p->startTime = DTX_TimeOfDistance(startMetres, *p);
+    p->endTime = DTX_TimeOfDistance(endMetres, *p);
+}
+
+int DTX_CorrectPim(const Vector_FreqComplex& raw, const Vector_FreqComplex& ref, Vector_FreqComplex* out)
+{
+    if (raw.NumberOfPoints != ref.NumberOfPoints)
+        return -1;
+    const int n = std::clamp(raw.NumberOfPoints, 0, DIST_VectorCapacity);
+    out->NumberOfPoints = n;
+    for (int i = 0; i < n; ++i) {
+        const std::complex<double> r = raw.Points[i].Value;
+        out->Points[i].Value = {r.real(), r.imag() - ref.Points[i].Value.imag()};
+    }
+    return 0;
+}
+
+void DTX_CorrectFault(const S11_3TermCalTrace& cal, const float (*in)[2], int points, Vector_FreqComplex* out)
+{
+    const int n = std::clamp(points, 0, std::min(DIST_VectorCapacity, VNA_CalTracePoints));
+    out->NumberOfPoints = n;
+    for (int i = 0; i < n; ++i) {
+        std::complex<double> corrected;
+        cal.Points[i].CorrectS11_3Term(VNA_MagRad_To_Complex(in[i][0], in[i][1]), &corrected);
+        double mag = 0.0, rad = 0.0;
+        VNA_Complex_To_MagRad(corrected, &mag, &rad);
+        out->Points[i].Value = {mag, rad};
+    }
+}
+
+void DTX_Transform(const Vector_FreqComplex& in, int points, double stepMHz, const DTX_SweepParams& p, Vector_Time* out)
+{
+    points = std::clamp(points, 0, DIST_VectorCapacity);
+    const int timePoints = p.timePoints;
+    std::vector<float> freq(size_t(std::max(points, 1)) * 2, 0.0f);
+    std::vector<float> time(size_t(std::max(timePoints, 1)) * 2, 0.0f);
+    for (int i = 0; i < points; ++i) {
+        freq[size_t(i) * 2] = float(in.Points[i].Value.real());
+        freq[size_t(i) * 2 + 1] = float(in.Points[i].Value.imag());
+    }
+    _F2T_FreqToTimeConfig_ config{};
+    config.NumberOfFreqPoints = points;
+    config.FreqStep = stepMHz * 1000000.0;
+    config.Window = F2T_WindowTriangle;
+    config.NumberOfTimePoints = timePoints;
+    config.StartTime = p.startTime;
+    config.EndTime = p.endTime;
+    config.FreqPoints = reinterpret_cast<float(*)[2]>(freq.data());
+    config.TimePoints = reinterpret_cast<float(*)[2]>(time.data());
+    if (F2T_DoConversion(&config) != 0) {
+        out->NumberOfPoints = 0;
+        return;
+    }
+    out->NumberOfPoints = std::clamp(timePoints, 0, DIST_VectorCapacity);
+    for (int i = 0; i < out->NumberOfPoints; ++i) {
+        out->Points[i].Time = time[size_t(i) * 2];
+        out->Points[i].Value = time[size_t(i) * 2 + 1];
+    }
+}
+
+void DTX_TimeToDistance(const Vector_Time& in, const DTX_SweepParams& p, Vector_Distance* out)
+{
+    const double Vp = p.velocity, A = p.antennaDistance;
+    out->NumberOfPoints = std::clamp(in.NumberOfPoints, 0, DIST_VectorCapacity);
+    for (int i = 0; i < out->NumberOfPoints; ++i) {
+        Point_Distance& d = out->Points[i];
+        d.Value = in.Points[i].Value;
+        d.DistUnits = DIST_Meters;
+        double x = in.Points[i].Time * kC * Vp * 0.5;
+        if (p.antenna && x > A)
+            x = A + (x - A) / Vp;
+        d.Distance = x;
+    }
+}
+
+void DTX_CorrectForCableLoss(Vector_Distance* dist, const DTX_SweepParams& p)
+{
+    for (int i = 0; i < dist->NumberOfPoints; ++i) {
+        Point_Distance& pt = dist->Points[i];
+        double d = pt.Distance;
+        if (p.antenna && d > p.antennaDistance)
+            d = p.antennaDistance;
+        pt.Value += 2.0 * d * p.lossPer100m / 100.0;
+        if (pt.Value > 0.0)
+            pt.Value = 0.0;
+    }
+    // Clamped as the graph clamps it, so every output agrees whatever
+    // refresh ran; a value that is not a number becomes the scale's bound.
+    for (int i = 0; i < dist->NumberOfPoints; ++i) {
+        double& v = dist->Points[i].Value;
+        if (std::isnan(v))
+            v = -40.25;
+    }
+    dist->LimitValueRange(-40.25, 0.0);
+}
+
+// ---- One half's sweep --------------------------------------------------------------
+
+DTX_HalfSweep::DTX_HalfSweep(Half half, const DTX_SweepParams& params, Generator* generator, Receiver* receiver,
+                             int samples)
+    : half_(half), params_(params), generator_(generator), receiver_(receiver), samples_(samples)
+{
+    if (half_ == Half::Fault)
+        Fault.assign(size_t(std::max(params_.dtfPoints, 1)) * 2, 0.0f);
+}
+
+int DTX_HalfSweep::Points() const
+{
+    return half_ == Half::Pim ? params_.dtpSteps + 1 : params_.dtfPoints;
+}
+
+bool DTX_HalfSweep::end(Outcome outcome, bool generatorOff)
+{
+    if (generatorOff && generator_) {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        generator_->TurnOff();
+    }
+    outcome_ = outcome;
+    return false;
+}
+
+bool DTX_HalfSweep::open()
+{
+    opened_ = true;
+    if (!generator_ || !receiver_)
+        return end(Outcome::ReadFailed, false);
+    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+    if (half_ == Half::Pim) {
+        generator_->SetTxLevel(1, params_.txPower);
+        generator_->SetTxLevel(2, params_.txPower);
+        generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
+        generator_->TurnOn();
+        Pim.NumberOfPoints = params_.dtpSteps;
+    } else {
+        generator_->TurnOff();
+        generator_->SetTxLevel(params_.dtfTone, 40.0);
+        receiver_->SetNumberOfSamples(samples_);
+    }
+    return true;
+}
+
+bool DTX_HalfSweep::pimPoint(int i)
+{
+    const bool cancelled = Cancelled && !CancelAfterCheck && Cancelled();
+    if (cancelled)
+        return end(Outcome::Cancelled, true);
+    if (TransmitCheck) {
+        refusal_ = TransmitCheck();
+        if (refusal_ != 0)
+            return end(Outcome::Refused, true);
+    }
+    if (Cancelled && CancelAfterCheck && Cancelled())
+        return end(Outcome::Cancelled, true);
+    double mag = 0.0, rad = 0.0;
+    {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        double rx = 0.0, tx = 0.0;
+        if (params_.txRxRule)
+            params_.txRxRule(i, &rx, &tx, params_.dtpStartFreq, params_.dtpFreqStep, params_.dtpFixedToneFreq);
+        if (generator_->SetFreq(params_.dtpSteppedTone, tx) != 0 || receiver_->SetFrequency(rx) != 0 ||
+            receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
+            return end(Outcome::ReadFailed, true);
+    }
+    const double dBm = DMATH_Mag2dB(mag);
+    std::printf("Reading point %d, Reading dB = %f (Mag = %f) ang = %f Rad\n", i, dBm, mag, rad);
+    if (dBm > -60.0)
+        return end(Outcome::HighPim, true);
+    if (i < DIST_VectorCapacity)
+        Pim.Points[i].Value = {mag, -rad};
+    next_ = i + 1;
+    if (PointRead)
+        PointRead(i);
+    return true;
+}
+
+bool DTX_HalfSweep::faultPoint(int i)
+{
+    if (Cancelled && Cancelled())
+        return end(Outcome::Cancelled, false);
+    // Each frequency is the last one plus the step, as the plan has always
+    // been walked.
+    const double f = i == 0 ? params_.dtfStartFreq : freq_ + params_.dtfFreqStep;
+    freq_ = f;
+    double mag = 0.0, rad = 0.0;
+    {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        if (generator_->SetFreq(params_.dtfTone, f) != 0 || receiver_->SetFrequency(f) != 0 ||
+            receiver_->GetS11_Mag_Rad(&mag, &rad) != 0)
+            return end(Outcome::ReadFailed, true);
+    }
+    Fault[size_t(i) * 2] = float(mag);
+    Fault[size_t(i) * 2 + 1] = float(params_.invertPhase ? -rad : rad);
+    std::printf("RLossVsDistance_Form::GetFreqReadingsMagRad(..)[826] Point: %d,  Freq = %f, dB = %f, RAD = %.1f\n", i,
+                f, DMATH_Mag2dB(mag), rad);
+    next_ = i + 1;
+    if (PointRead)
+        PointRead(i);
+    return true;
+}
+
+bool DTX_HalfSweep::Step()
+{
+    if (outcome_ != Outcome::Running)
+        return false;
+    if (!opened_)
+        return open();
+    if (next_ >= Points()) {
+        // Distance to PIM ends with the tones off; distance to fault leaves
+        // its tone as it is.
+        return end(Outcome::Done, half_ == Half::Pim);
+    }
+    return half_ == Half::Pim ? pimPoint(next_) : faultPoint(next_);
+}

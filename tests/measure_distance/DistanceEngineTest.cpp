@@ -1,0 +1,230 @@
+// The distance engine without a screen or an event loop: each half's sweep
+// run one point per step on a StepRunner worker against the simulated feed
+// line, then corrected, transformed and laid out against distance.
+#include "HwSim.h"
+
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "foundation/StepRunner.h"
+#include "measure/distance/DistanceEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
+constexpr double SourceM = 61.0, SourceDBm = -90.0;
+constexpr double WindowEndM = 100.0;
+
+int ruleFor301(int i, double* rx, double* tx, double start, double step, double fixedTx)
+{
+    *rx = start + i * step;
+    *tx = 2 * fixedTx - *rx;
+    return 0;
+}
+
+DTX_SweepParams plan301()
+{
+    DTX_SweepParams p;
+    p.dtpFixedTone = 2;
+    p.dtpFixedToneFreq = 733.0;
+    p.dtpSteppedTone = 1;
+    p.dtpStartFreq = 698.0;
+    p.dtpFreqStep = 0.2;
+    p.dtpSteps = 112;
+    p.txPower = 43.0;
+    p.txRxRule = ruleFor301;
+    p.dtfTone = 2;
+    p.dtfStartFreq = 698.0;
+    p.dtfFreqStep = 0.2;
+    p.dtfPoints = 121;
+    p.velocity = 0.88;
+    p.lossPer100m = LossPer100m;
+    DTX_SetWindow(&p, 0.0, WindowEndM);
+    return p;
+}
+
+// The distance of the highest point and its level.
+std::pair<double, double> peak(const Vector_Distance& d)
+{
+    int best = 0;
+    for (int i = 1; i < d.NumberOfPoints; ++i)
+        if (d.Points[i].Value > d.Points[best].Value)
+            best = i;
+    return {d.Points[best].Distance, d.Points[best].Value};
+}
+
+class DistanceEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = std::make_unique<HwSim>(
+            R"({"cable": {"model": 301, "velocity": 0.88, "loss_db_per_100m": 5, "reflectors": [{"distance_m": 37, "return_loss_db": 12}], "pim_sources": [{"distance_m": 61, "level_dbm": -90}]}})");
+        ASSERT_TRUE(sim->ok()) << sim->why();
+        ASSERT_EQ(receiver.SetNumberOfSamples(64), 0);
+    }
+    void port(const char* name)
+    {
+        ASSERT_EQ(sim->send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}"), "OK");
+    }
+    // Runs one half to its end on a worker, one point per step.
+    std::unique_ptr<DTX_HalfSweep> run(DTX_HalfSweep::Half half, const DTX_SweepParams& p,
+                                       std::function<void(DTX_HalfSweep&)> arm = {})
+    {
+        auto sweep = std::make_unique<DTX_HalfSweep>(half, p, &generator, &receiver);
+        if (arm)
+            arm(*sweep);
+        StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+        std::atomic<bool> finished{false};
+        EXPECT_TRUE(runner.Start([&] { return sweep->Step(); }, [&] { finished = true; }));
+        runner.Wait();
+        EXPECT_TRUE(finished.load());
+        return sweep;
+    }
+    int count(size_t from, const std::string& key) const
+    {
+        int n = 0;
+        for (const std::string& r : sim->requests(from))
+            n += r.rfind(key, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    // The distance-to-fault calibration on the simulated standards.
+    std::unique_ptr<S11_3TermCalTrace> calibrate(const DTX_SweepParams& p)
+    {
+        auto trace = std::make_unique<S11_3TermCalTrace>();
+        for (const char* standard : {"load", "open", "short"}) {
+            port(standard);
+            auto s = run(DTX_HalfSweep::Half::Fault, p);
+            EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::Done);
+            for (int i = 0; i < p.dtfPoints; ++i) {
+                auto v = VNA_MagRad_To_Complex(s->Fault[size_t(i) * 2], s->Fault[size_t(i) * 2 + 1]);
+                S11_3TermCalPoint& pt = trace->Points[i];
+                (standard[0] == 'l' ? pt.S11l : standard[0] == 'o' ? pt.S11o : pt.S11s) = v;
+            }
+        }
+        for (int i = 0; i < p.dtfPoints; ++i)
+            EXPECT_EQ(trace->Points[i].Calculate3TermCorrectionFactors(), 0) << i;
+        port("line");
+        return trace;
+    }
+    // One time point of the window, in metres.
+    static double timePointM() { return WindowEndM / (500 - 1); }
+
+    std::unique_ptr<HwSim> sim;
+    Generator generator;
+    Receiver receiver;
+};
+
+}  // namespace
+
+TEST_F(DistanceEngine, FeedLinePeaksAtTheirDistances)
+{
+    const DTX_SweepParams p = plan301();
+    auto trace = calibrate(p);
+    auto line = run(DTX_HalfSweep::Half::Fault, p);
+    ASSERT_EQ(line->Result(), DTX_HalfSweep::Outcome::Done);
+    auto fault = std::make_unique<Vector_FreqComplex>();
+    auto time = std::make_unique<Vector_Time>();
+    auto dist = std::make_unique<Vector_Distance>();
+
+    // The instrument's error terms are not ideal: uncorrected, the reflector
+    // is not where and what it is.
+    const auto* raw = reinterpret_cast<const float(*)[2]>(line->Fault.data());
+    auto uncorrected = std::make_unique<Vector_FreqComplex>(p.dtfPoints);
+    for (int i = 0; i < p.dtfPoints; ++i)
+        uncorrected->Points[i].Value = {raw[i][0], raw[i][1]};
+    DTX_Transform(*uncorrected, p.dtfPoints, p.dtfFreqStep, p, time.get());
+    DTX_TimeToDistance(*time, p, dist.get());
+    const int atReflector = int(std::lround(ReflectorM / timePointM()));
+    const double lineDB = -(ReflectorRL + 2 * ReflectorM * LossPer100m / 100);
+    EXPECT_GT(std::fabs(dist->Points[atReflector].Value - lineDB), 0.5);
+
+    DTX_CorrectFault(*trace, raw, p.dtfPoints, fault.get());
+    DTX_Transform(*fault, p.dtfPoints, p.dtfFreqStep, p, time.get());
+    DTX_TimeToDistance(*time, p, dist.get());
+    EXPECT_NEAR(peak(*dist).first, ReflectorM, timePointM());
+    EXPECT_NEAR(peak(*dist).second, lineDB, 0.05);
+    // With the line's loss taken out, the reflector's own return loss.
+    DTX_CorrectForCableLoss(dist.get(), p);
+    EXPECT_NEAR(peak(*dist).second, -ReflectorRL, 0.05);
+
+    // Distance to PIM: the reference on the PIM standard, then the line.
+    port("pimstd");
+    auto reference = run(DTX_HalfSweep::Half::Pim, p);
+    port("line");
+    auto pim = run(DTX_HalfSweep::Half::Pim, p);
+    ASSERT_EQ(pim->Result(), DTX_HalfSweep::Outcome::Done);
+    auto corrected = std::make_unique<Vector_FreqComplex>();
+    ASSERT_EQ(DTX_CorrectPim(pim->Pim, reference->Pim, corrected.get()), 0);
+    DTX_Transform(*corrected, p.dtpSteps, p.dtpFreqStep, p, time.get());
+    DTX_TimeToDistance(*time, p, dist.get());
+    EXPECT_NEAR(peak(*dist).first, SourceM, timePointM());
+    EXPECT_NEAR(peak(*dist).second, SourceDBm, 0.05);
+}
+
+TEST_F(DistanceEngine, CancelAfterNPointsReadsExactlyN)
+{
+    const DTX_SweepParams p = plan301();
+    for (int n : {0, 1, 7}) {
+        const size_t from = sim->requests().size();
+        auto s = run(DTX_HalfSweep::Half::Pim, p, [n](DTX_HalfSweep& sweep) {
+            sweep.Cancelled = [&sweep, n] { return sweep.PointsRead() >= n; };
+        });
+        EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::Cancelled) << n;
+        EXPECT_EQ(s->PointsRead(), n);
+        EXPECT_EQ(count(from, "get:rxmagangfwdrev"), n) << n;
+        const auto r = sim->requests(from);
+        ASSERT_GE(r.size(), 2u);
+        EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+        EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    }
+}
+
+TEST_F(DistanceEngine, FailedReadingEndsTheSweepWithTheToneOff)
+{
+    const DTX_SweepParams p = plan301();
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg#20 ERROR 5"), "OK");
+    const size_t from = sim->requests().size();
+    int lastPoint = -1;
+    auto s = run(DTX_HalfSweep::Half::Fault, p,
+                 [&](DTX_HalfSweep& sweep) { sweep.PointRead = [&](int i) { lastPoint = i; }; });
+    EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::ReadFailed);
+    EXPECT_EQ(s->PointsRead(), 19);
+    EXPECT_EQ(lastPoint, 18);
+    EXPECT_EQ(count(from, "get:s11dbdeg"), 20);
+    const auto r = sim->requests(from);
+    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+}
+
+TEST_F(DistanceEngine, SettingsChangedDuringASweepLeaveItsResult)
+{
+    DTX_SweepParams live = plan301();
+    port("pimstd");
+    auto reference = run(DTX_HalfSweep::Half::Pim, live);
+    port("line");
+    // The owner's settings change after every point; the sweep took its copy.
+    auto s = run(DTX_HalfSweep::Half::Pim, live, [&](DTX_HalfSweep& sweep) {
+        sweep.PointRead = [&](int) {
+            live.velocity = 0.5;
+            live.dtpFreqStep = 0.4;
+            live.txPower = 30.0;
+            DTX_SetWindow(&live, 0.0, 10.0);
+        };
+    });
+    ASSERT_EQ(s->Result(), DTX_HalfSweep::Outcome::Done);
+    const DTX_SweepParams& used = s->Params();
+    auto corrected = std::make_unique<Vector_FreqComplex>();
+    auto time = std::make_unique<Vector_Time>();
+    auto dist = std::make_unique<Vector_Distance>();
+    ASSERT_EQ(DTX_CorrectPim(s->Pim, reference->Pim, corrected.get()), 0);
+    DTX_Transform(*corrected, used.dtpSteps, used.dtpFreqStep, used, time.get());
+    DTX_TimeToDistance(*time, used, dist.get());
+    EXPECT_NEAR(peak(*dist).first, SourceM, timePointM());
+    EXPECT_NEAR(peak(*dist).second, SourceDBm, 0.05);
+}

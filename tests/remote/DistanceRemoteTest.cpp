@@ -1,0 +1,311 @@
+// The distance screen behind the real SCPI and JSON servers: the refusals of
+// "DTX-Do", of a distance window without width and of settings changes while
+// a distance sweep runs.
+#include "HwSim.h"
+#include "InstrumentObjects.h"
+#include "ScpiRig.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "core/RemoteBridge.h"
+#include "instrument/Hardware.h"
+#include "measure/distance/DTX_Form.h"
+#include "measure/distance/DistanceSweepSlot.h"
+#include "remote/JsonServer.h"
+#include "remote/SCPIServer.h"
+#include "reports/SQLReport.h"
+#include "shell/RemoteEventLoop.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
+
+#include <QApplication>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <arpa/inet.h>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kIdent =
+    "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
+
+// One JSON request on its own connection; the reply is all that arrives
+// until the server closes it.
+std::string rawJsonRequest(int port, const std::string& text)
+{
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return std::string("<no connection>");
+        }
+        timeval tv{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        std::string r;
+        char b[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
+            r.append(b, size_t(n));
+        ::close(fd);
+        return r;
+    }
+}
+
+// The same with events running while it waits.
+std::string jsonRequest(int port, const std::string& text)
+{
+    auto reply = std::async(std::launch::async, [port, text] { return rawJsonRequest(port, text); });
+    while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return reply.get();
+}
+
+int dtxRows(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM DTX", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+class DistanceRemote : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(objects.Load(301), 0);
+        G_SN = "A1/23";
+        objects.hardware->FirmwareRev = "1.2/3";
+        MSGBOX_CreateSharedBoxes();
+        takeBox();
+        GLOBAL_RemoteHooks = RemoteHooks{};
+        dtx().RegisterRemote();
+        loop = std::make_unique<RemoteEventLoop>();
+        loop->Start(0);
+        scpiPort = freeTcpPort();
+        SCPISERV_SetReceiveTimeout(60000);
+        ASSERT_EQ(SCPISERV_Initialize(scpiPort), 0);
+        ASSERT_TRUE(client.connect(scpiPort));
+        ASSERT_EQ(REPSERV_Initialize(0), 0);
+        jsonPort = REPSERV_Port();
+    }
+    void TearDown() override
+    {
+        dtx().DTX_RMT_AbortSweep();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dtx().SweepRunning(); }, 10000));
+        REPSERV_Shutdown();
+        client.close();
+        SCPISERV_Close();
+        loop.reset();
+        GLOBAL_RemoteMailbox.Clear();
+        GLOBAL_RemoteHooks = RemoteHooks{};
+        takeBox();
+        SQLREP_CloseCurrentDataBase();
+        SQLREP_CurrentReportName.clear();
+    }
+
+    DTX_Form& dtx() { return *objects.dtx; }
+
+    // The commands followed by an identity query: what came before it.
+    std::string ask(const std::string& commands)
+    {
+        client.send(commands + ";*IDN?\n");
+        std::string text = client.readUntil(kIdent);
+        if (text.size() < strlen(kIdent))
+            return "<no identity>" + text;
+        return text.substr(0, text.size() - strlen(kIdent));
+    }
+    std::string json(const std::string& text) { return jsonRequest(jsonPort, text); }
+
+    TestRoot root;
+    HwSim sim;
+    InstrumentObjects objects;
+    std::unique_ptr<RemoteEventLoop> loop;
+    ScpiClient client;
+    int scpiPort = 0;
+    int jsonPort = 0;
+};
+
+BoxSeen errorBox(const std::string& line)
+{
+    return {"SCPI Command Error", QString::fromStdString("SCPI Command Error !!!\n" + line)};
+}
+
+}  // namespace
+
+TEST_F(DistanceRemote, DoAnswersOnlyTheNamedRequests)
+{
+    ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
+    root.write("/pim/reports/temp/.keep", "");
+    ASSERT_EQ(json(R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Alpha","Feeder":"F1"})"), "OK");
+    const std::string file = root.host("/pim/reports/Active.report");
+    const struct {
+        const char* request;
+        const char* reply;
+        int rows;  // DTX rows afterwards
+    } cases[] = {
+        {R"({"CMD":"DTX-Do","Do":"Other"})", "", 0},
+        {R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A"})", "", 0},
+        {R"({"CMD":"DTX-Do","Do":"RecoredReading","Comment":"B"})", "", 0},
+        {R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A","Comment":5})", "", 0},
+        {R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A","Comment":"B"})", "OK", 1},
+        {R"({"CMD":"DTX-Do","Do":"AbortSweep"})", "OK", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json(c.request), c.reply) << c.request;
+        EXPECT_EQ(dtxRows(file), c.rows) << c.request;
+    }
+    EXPECT_FALSE(dtx().SweepRunning());
+}
+
+TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
+{
+    const double end = dtx().Graph_EndDistance;
+    for (const char* line : {"DTX:MEAS:DIS:MET 0", "DTX:MEAS:DIS:FEET 0", "DTX:MEAS:DIS 0"}) {
+        EXPECT_EQ(ask(line), "") << line;
+        EXPECT_EQ(takeBox(), errorBox(line)) << line;
+    }
+    EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":0}})"), "");
+    EXPECT_DOUBLE_EQ(dtx().Graph_EndDistance, end);
+    // A window with width is taken.
+    EXPECT_EQ(ask("DTX:MEAS:DIS:MET 0.5;DTX:MEAS:DIS:MET?"), "0.5\n");
+    EXPECT_EQ(takeBox(), BoxSeen{});
+}
+
+TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
+{
+    DTX_Form& s = dtx();
+    s.DTP_Calibrated = true;
+    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+    s.DTF_Active = false;
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 20"), "OK");
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
+    const double end = s.Graph_EndDistance, velocity = s.CableRelVolocity, power = s.DTP_TxPowerLevel;
+    for (const char* line : {"DTX:MEAS:DIS:MET 50", "DTX:CAB:VEL 0.7", "DTX:OUT:POW 40"}) {
+        EXPECT_EQ(ask(line), "") << line;
+        EXPECT_EQ(takeBox(), errorBox(line)) << line;
+    }
+    EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50,"DTX_AntActive":true}})"), "");
+    ASSERT_TRUE(s.SweepRunning());
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
+    EXPECT_DOUBLE_EQ(s.CableRelVolocity, velocity);
+    EXPECT_DOUBLE_EQ(s.DTP_TxPowerLevel, power);
+    EXPECT_FALSE(s.DisplayAntenna);
+
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_Status.load() == 4; }, 10000));
+    // Once it has ended the same change is taken.
+    EXPECT_EQ(ask("DTX:MEAS:DIS:MET 50;DTX:MEAS:DIS:MET?"), "50.0\n");
+    EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_AntActive":true}})"), "");
+    EXPECT_TRUE(s.DisplayAntenna);
+}
+
+TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
+{
+    DTX_Form& s = dtx();
+    s.DTP_Calibrated = true;
+    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+    s.DTF_Active = false;
+    // The fourth reading of the sweep takes 2 s.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
+    // Well inside the slow reading.
+    QTest::qWait(300);
+    ASSERT_EQ(s.RMT_DTP_Point.load(), 2);
+    const int before = ticks;
+    QElapsedTimer answer;
+    answer.start();
+    EXPECT_EQ(json(R"({"CMD":"Get-Int","Parameter":1})"), "2");
+    EXPECT_LT(answer.elapsed(), 100);
+    QTest::qWait(300);
+    EXPECT_GE(ticks - before, 10);
+    EXPECT_EQ(s.RMT_DTP_Point.load(), 2);
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_Status.load() == 4; }, 10000));
+}
+
+TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
+{
+    DTX_Form& s = dtx();
+    s.show();
+    const double end = s.Graph_EndDistance;
+    s.DTP_Calibrated = true;
+    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+    s.DTF_Active = false;
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    // Once the box shows the fourth point (its reading takes 2 s), a client
+    // asks; 300 ms later the box is cancelled.
+    std::future<std::pair<std::string, qint64>> answer;
+    int before = -1, during = -1;
+    MessageWithCancelButton_Form* box = nullptr;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* b = qobject_cast<MessageWithCancelButton_Form*>(w);
+            if (!b || !b->isVisible() || !b->lbl_Message->text().startsWith("Taking Data: Point 4 of"))
+                continue;
+            watch.stop();
+            box = b;
+            before = ticks;
+            const int port = jsonPort;
+            answer = std::async(std::launch::async, [port] {
+                QElapsedTimer t;
+                t.start();
+                std::string r = rawJsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
+                const qint64 ms = t.elapsed();
+                // A local sweep keeps its settings too.
+                rawJsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50}})");
+                return std::make_pair(r, ms);
+            });
+            QTimer::singleShot(300, [&] {
+                during = ticks - before;
+                box->Cancel();
+            });
+        }
+    });
+    watch.start();
+    s.btn_Start_Clicked();
+    ASSERT_TRUE(answer.valid());
+    const auto [reply, ms] = answer.get();
+    EXPECT_EQ(reply, "2");
+    EXPECT_LT(ms, 100);
+    EXPECT_GE(during, 10);
+    EXPECT_FALSE(s.DTP_HaveValidData);
+    EXPECT_FALSE(s.SweepRunning());
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
+}
