@@ -2,6 +2,8 @@
 
 #include "core/Global.h"
 #include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
@@ -19,7 +21,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,11 +38,6 @@ const char* const kSection = "PIMSweepTest";
 long long milli(double MHz)
 {
     return std::llround(MHz * 1000.0);
-}
-
-void letEventsRun()
-{
-    QApplication::processEvents();
 }
 
 }  // namespace
@@ -81,6 +77,11 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(SweepGraph, &PIMSweepGraph::ConfigPIMAxis, this, &PIMSweep2_Form::ConfigPIM);
     FORM_BlankCursor(this, true);
 
+    Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
+    Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
+    Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
+    Engine->OnFinished = [this](int result) { runEnded(result); };
+
     Running = false;
     SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
     generatorOff();
@@ -89,6 +90,9 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 PIMSweep2_Form::~PIMSweep2_Form()
 {
+    // The run ends (tones off) before the screen it reports to goes.
+    delete Engine;
+    Engine = nullptr;
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -102,7 +106,13 @@ void PIMSweep2_Form::RegisterSetUp()
 
 void PIMSweep2_Form::generatorOff()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    // A run switches its tones off itself at its next step; the GUI thread
+    // does not wait for it.
+    if (Engine->Running()) {
+        Engine->Stop();
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
     if (Gp_Generator)
         Gp_Generator->TurnOff();
 }
@@ -186,7 +196,6 @@ void PIMSweep2_Form::SetP()
 {
     Stop();
     generatorOff();
-    letEventsRun();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp && Gp_Generator) {
         // Accepted or not, the power becomes the keypad's value.

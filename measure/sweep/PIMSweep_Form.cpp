@@ -24,7 +24,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -257,11 +256,13 @@ void PIMSweep_Form::ReadPoint()
     const double value = tp->Units == 0 ? reading - tp->TargetTxPower : reading;
     const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
     const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
-    if (value > PeakLevel) {
-        PeakLevel = value;
-        PeakIMFreq = IMFreq;
-        PeakF1 = toneLow;
-        PeakF2 = toneHigh;
+    // The peak as the sweep screen's engine keeps it: strictly greater wins.
+    PIMSweepPeak peak{PeakLevel, PeakIMFreq, PeakF1, PeakF2};
+    if (peak.Offer(value, IMFreq, toneLow, toneHigh)) {
+        PeakLevel = peak.Level;
+        PeakIMFreq = peak.IMFreq;
+        PeakF1 = peak.F1;
+        PeakF2 = peak.F2;
     }
     int trace = CurrentSweep == 0 ? 1 : 3;
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(IMFreq) != 0)
@@ -269,9 +270,6 @@ void PIMSweep_Form::ReadPoint()
     SweepGraph->TraceOf(trace)->append(new DPoint(IMFreq, value));
     ++plotted_;
     SweepGraph->Paint("", 1, 0, 1);
-    QApplication::processEvents();
-    if (!Running)
-        return;
 
     if (!CalcNextSweepPoint()) {
         if (CurrentSweep == 1 || !ResetSweepPoint(1)) {
@@ -293,7 +291,6 @@ void PIMSweep_Form::ReadPoint()
     else
         Calibrate();
     LastBand = band;
-    QApplication::processEvents();
     if (Running)
         ReadTimer->start(500);
 }

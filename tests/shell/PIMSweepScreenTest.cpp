@@ -32,8 +32,10 @@
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -91,11 +93,16 @@ protected:
         ASSERT_EQ(o.Load(id), 0);
         form().show();
     }
-    // Runs Start and returns the requests it sent.
+    // Runs Start, waits for the run's end on the screen and returns the
+    // requests it sent.
     std::vector<std::string> run()
     {
         const size_t mark = sim.requests().size();
+        QSignalSpy finished(&form(), &PIMSweep2_Form::RunFinished);
         form().Start();
+        if (form().Running) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
+        }
         return sim.requests(mark);
     }
     // Answers the next warning box and returns its caption and text.
@@ -250,6 +257,8 @@ TEST_F(PIMSweepScreen, VswrStopsAfterOneMoreReading)
 TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
 {
     load(301);  // two sweeps: the second never starts
+    // Slow readings, so that the tap lands within the first sweep.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (plotted() >= 3)
@@ -258,20 +267,25 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     stopper.start(0);
     const std::vector<std::string> rs = run();
     stopper.stop();
-    // The tap is handled while events run after the third point: the loop
-    // ends before another reading.
-    EXPECT_EQ(plotted(), 3);
-    EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 3);
+    // The run ends at its next step: a reading under way when the tap came
+    // is taken but not plotted. Exactly N readings for a stop after N points
+    // is the engine's test.
+    EXPECT_GE(plotted(), 3);
+    const int readings = count(rs, "get:rxmagangfwdrev");
+    EXPECT_TRUE(readings == plotted() || readings == plotted() + 1) << readings << " " << plotted();
     int ons = 0;
     for (const std::string& r : rs)
         ons += r.find("txonoff") != std::string::npos && value(r) == 1;
     EXPECT_EQ(ons, 2);  // one sweep only
     EXPECT_EQ(value(rs.back()), 0);
+    EXPECT_EQ(rs.back().find("txonoff"), 4u);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
+    EXPECT_TRUE(shown(form().btn_StartPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
     EXPECT_TRUE(form().PeakMessage->isHidden());
     form().PeakMessage_Clicked(nullptr);  // no peak offered: nothing happens
     EXPECT_TRUE(form().isVisible());
+    sim.send("sim.clear");
     form().Exit();
 }
 
@@ -281,9 +295,17 @@ TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
         SCOPED_TRACE(fault);
         load(302);
         ASSERT_EQ(sim.send(std::string("sim.fault ") + fault), "OK");
-        auto box = expectBox();
+        auto text = std::make_shared<QString>();
+        auto box = std::make_shared<QString>();
+        answerModal("Warining OK", [box, text](QWidget* w) {
+            *box = w->windowTitle();
+            if (auto* l = w->findChild<QLabel*>("lbl_Message"))
+                *text = l->text();
+            clickButton(w, "btn_OK");
+        });
         const std::vector<std::string> rs = run();
         EXPECT_EQ(*box, "Hardware Error");
+        EXPECT_EQ(*text, "No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(shown(form().btn_ReportPlot));
         EXPECT_FALSE(form().Running);
         EXPECT_EQ(value(rs.back()), 0);
