@@ -27,6 +27,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,15 @@ TEST(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
     const auto [reply, ms] = answer.get();
     EXPECT_EQ(reply, "1");
     EXPECT_LT(ms, 100);
+    // A settings change meanwhile is taken by the test point and left to
+    // the next run.
+    const size_t setMark = sim.requests().size();
+    auto set = std::async(std::launch::async, [port] {
+        return timedRequest(port, R"({"CMD":"GEN-SetSettings","Settings":{"IM":5,"TX_Power":30}})");
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return set.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(set.get().first, "");
     EXPECT_EQ(finished.count(), 0);  // still within the delayed reading
     QTest::qWait(500);
     EXPECT_GE(ticks - ticksBefore, 10);
@@ -113,9 +123,21 @@ TEST(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
     timer.stop();
     EXPECT_EQ(finished.front().front().toInt(), 0);
+    // The run kept IM 3 (63 points) and its power: nothing was levelled anew.
     EXPECT_EQ(form.SweepGraph->Trace1->count(), 63);
+    for (const std::string& r : sim.requests(setMark))
+        EXPECT_EQ(r.find("txlevel"), std::string::npos) << r;
     // The GUI thread never stood still for the delayed reading.
     EXPECT_LT(longestGap, 1000);
+
+    // The next run takes them: IM 5 gives 13 points, at 30 dBm.
+    const size_t nextMark = sim.requests().size();
+    form.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 1; }, 30000));
+    EXPECT_EQ(form.SweepGraph->Trace1->count(), 13);
+    const std::vector<std::string> next = sim.requests(nextMark);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), "set:txlevel[1] 30000\n");
 
     form.Exit();
     REPSERV_Shutdown();
