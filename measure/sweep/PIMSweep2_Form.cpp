@@ -300,6 +300,13 @@ void PIMSweep2_Form::Exit()
     close();
 }
 
+void PIMSweep2_Form::hideEvent(QHideEvent* event)
+{
+    if (Engine->Running())
+        Stop();
+    frm_PIMSweep::hideEvent(event);
+}
+
 // ---- Set-up section ---------------------------------------------------------------
 
 int PIMSweep2_Form::SaveSetUpData()

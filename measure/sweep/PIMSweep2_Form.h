@@ -187,6 +187,10 @@ public slots:
     virtual void ConfigPIM();
     virtual void PeakMessage_Clicked(QMouseEvent* e = nullptr);
 
+protected:
+    // A screen left while a run is under way stops it (the tones go off).
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // Empties the plan and lets the model's routine fill it again.
     void refillPlan();

@@ -26,7 +26,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -284,15 +283,23 @@ void PIMSweep_Form::ReadPoint()
     rx->SetFrequency(IMFreq);
     const int steppedTone = CurrentSweep == 0 ? 1 : 2;
     gen->SetFreq(steppedTone, SteppedFreq);
-    QThread::msleep(50);
-    const int band = gen->GetFreqBandOfFreq(SteppedFreq);
-    if (band == LastBand)
-        gen->DoRelevelPower(steppedTone, target, tp->LevelTolerance, &out);
-    else
-        Calibrate();
-    LastBand = band;
-    if (Running)
-        ReadTimer->start(500);
+    // The stepped tone settles for 50 ms before it is relevelled; the screen
+    // goes on meanwhile, and a Stop in between ends the run there.
+    QTimer::singleShot(50, this, [this, steppedTone, target] {
+        Generator* g = Gp_Generator;
+        const PimTestPoint* t = Gp_LastPIMTestPoint;
+        if (!Running || !g || !t)
+            return;
+        double relevelled = 0.0;
+        const int band = g->GetFreqBandOfFreq(SteppedFreq);
+        if (band == LastBand)
+            g->DoRelevelPower(steppedTone, target, t->LevelTolerance, &relevelled);
+        else
+            Calibrate();
+        LastBand = band;
+        if (Running)
+            ReadTimer->start(500);
+    });
 }
 
 int PIMSweep_Form::Calibrate()

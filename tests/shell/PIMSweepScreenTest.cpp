@@ -289,6 +289,35 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     form().Exit();
 }
 
+TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
+{
+    for (const bool viaExit : {true, false}) {
+        SCOPED_TRACE(viaExit ? "Exit" : "hidden");
+        load(302);
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+        QTimer leaver;
+        QObject::connect(&leaver, &QTimer::timeout, [&] {
+            if (plotted() >= 2 && form().isVisible()) {
+                if (viaExit)
+                    form().Exit();
+                else
+                    form().hide();
+            }
+        });
+        leaver.start(0);
+        const std::vector<std::string> rs = run();
+        leaver.stop();
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_FALSE(form().Engine->Running());
+        EXPECT_EQ(form().Engine->Result(), PIMSweep2_Form::kStopped);
+        EXPECT_LT(count(rs, "get:rxmagangfwdrev"), 10);
+        ASSERT_GE(rs.size(), 2u);
+        EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+        EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+        sim.send("sim.clear");
+    }
+}
+
 TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
 {
     for (const char* fault : {"rxmagangfwdrev#3 ERROR 5", "rxfreq#2 ERROR 4", "txfreq[1]@1 Error"}) {
