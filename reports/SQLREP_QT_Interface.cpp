@@ -24,7 +24,11 @@ int SQLREP_QT_Interface::SQLREP_QT_SaveGraph(DGraph* graph, const char* folder, 
         last = micros;
     }
     const std::string name = std::to_string(micros) + ".png";
-    graph->Paint(QString::fromStdString(std::string(folder) + name), 1, 0, 1);
+    if (graph->Paint(QString::fromStdString(std::string(folder) + name), 1, 0, 1) != 0) {
+        std::printf("SQLREP_QT_Interface::SQLREP_QT_SaveGraph(...): Error, cannot write %s%s\n", folder, name.c_str());
+        nameOut[0] = '\0';
+        return -1;
+    }
     SQLCOL_CopyText(nameOut, 260, name.c_str(), name.size());
     return 0;
 }

@@ -14,7 +14,7 @@ public:
     // (ending in "/") under a new name: the report clock in microseconds
     // since 1970 followed by ".png", larger than every name given before in
     // this process. The name (without folder) goes into nameOut (at least 260
-    // bytes). Returns 0; a file that could not be written shows later as a
-    // failed store (-1).
+    // bytes). Returns 0, or -1 (and an empty name) when there is no graph or
+    // the file could not be written.
     static int SQLREP_QT_SaveGraph(DGraph* graph, const char* folder, char* nameOut);
 };

@@ -7,7 +7,7 @@
 #include "core/ActiveWindow.h"
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
-#include "files/ManageState_Form.h"
+#include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
@@ -22,7 +22,7 @@
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
-#include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
@@ -97,7 +97,6 @@ void loadChecked(const char* key, double* field, bool (*allowed)(double))
 
 std::function<int(int, double*, double*, double, double, double)> DTX_Form::TxRxFreqRule;
 std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
-std::function<int(std::string*, std::string*)> DTX_Form::RecordLabelHook;
 
 bool DTX_Form::VelocityAllowed(double fraction)
 {
@@ -352,15 +351,7 @@ void DTX_Form::btn_SetP_Clicked()
 
 void DTX_Form::btn_LoadSaveSetting_Clicked()
 {
-    if (Gp_Generator) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->TurnOff();
-    }
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    STATE_LoadSaveSetting({}, true, [this] { show(); });
 }
 
 void DTX_Form::btn_OpenReportMenu_Clicked()
@@ -470,15 +461,14 @@ int DTX_Form::Calibrate()
 
 // ---- Recording ----------------------------------------------------------------------
 
-int DTX_Form::record(const std::string& label, const std::string& comment)
+int DTX_Form::fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     DTX_Graph* g = DistanceGraph;
     _DTX_ rec{};
     copyText(rec.TestPoint, sizeof rec.TestPoint, label);
     copyText(rec.Comment, sizeof rec.Comment, comment);
-    SQLREP_QT_Interface::SQLREP_QT_SaveGraph(g, "/pim/reports/temp/", rec.GraphFileName);
+    copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
     rec.DTP_Active = DTP_Active && DTP_HaveValidData ? 1 : 0;
     rec.DTF_Active = DTF_Active && DTF_HaveValidData ? 1 : 0;
     rec.ANT_Active = DisplayAntenna ? 1 : 0;
@@ -527,15 +517,18 @@ int DTX_Form::record(const std::string& label, const std::string& comment)
     return 0;
 }
 
+int DTX_Form::record(const std::string& label, const std::string& comment)
+{
+    return RPTUI_StoreRecord(DistanceGraph, [&](const std::string& file) { return fillRecord(label, comment, file); });
+}
+
 void DTX_Form::btn_RecoredReading_Clicked()
 {
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
-    std::string label, comment;
-    const int chosen = RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment);
-    if (chosen == 0)
-        return;
-    record(label.substr(0, 259), comment.substr(0, 259));
+    RPTUI_RecordReading(DistanceGraph, [this](const std::string& label, const std::string& comment, const std::string& file) {
+        return fillRecord(label.substr(0, 259), comment.substr(0, 259), file);
+    });
 }
 
 // ---- State file ----------------------------------------------------------------------

@@ -123,10 +123,8 @@ public:
     // The model's rule for the receive and stepped-tone frequency of
     // distance-to-PIM point i (the model table's). Empty: rx and tx unchanged.
     static std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> TxRxFreqRule;
-    // Replace the report manager and the site, sector and label dialogs
-    // (tests). Empty: the dialogs themselves.
+    // Replaces the report manager (tests). Empty: the dialog itself.
     static std::function<void(QWidget*)> OpenReportMenuHook;
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     // ---- Fields ----------------------------------------------------------------
     std::atomic<int> RMT_Status{0};
@@ -245,7 +243,10 @@ private:
     // One standard of a remote calibration (0 load, 1 open, 2 short).
     int dtfScpiStandard(int which);
     // Fills the record and adds it; -1 when nothing was recorded.
+    // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);
+    // Fills and adds the DTX record; the caller holds GLOBAL_AppLock.
+    int fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile);
     // Asks the GUI thread for a refresh and waits (without the lock) until it
     // has run; on the GUI thread it refreshes at once.
     void refreshFromOtherThread(bool wait);

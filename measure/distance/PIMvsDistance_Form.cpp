@@ -1,6 +1,7 @@
 #include "measure/distance/PIMvsDistance_Form.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
@@ -568,14 +569,7 @@ void PIMvsDistance_Form::OpenReportMenu()
 
 void PIMvsDistance_Form::LoadSaveSetting()
 {
-    Stop();
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    STATE_LoadSaveSetting([this] { Stop(); }, true, [this] { show(); });
 }
 
 void PIMvsDistance_Form::Exit()

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "measure/distance/ConfigRLossvsDistance_Form.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
@@ -171,13 +172,7 @@ void RLossVsDistance_Form::OpenReportMenu()
 
 void RLossVsDistance_Form::LoadSaveSetting()
 {
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    STATE_LoadSaveSetting({}, true, [this] { show(); });
 }
 
 void RLossVsDistance_Form::Local()

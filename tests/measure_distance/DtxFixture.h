@@ -22,6 +22,7 @@
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DTX_Graph.h"
 #include "measure/distance/DistanceSweepSlot.h"
+#include "reportui/RecordFlow.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -135,7 +136,7 @@ protected:
         }
         screen.reset();
         DTX_Form::TxRxFreqRule = nullptr;
-        DTX_Form::RecordLabelHook = nullptr;
+        RPTUI_RecordLabelHook = nullptr;
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;

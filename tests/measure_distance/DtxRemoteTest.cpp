@@ -8,12 +8,14 @@
 
 #include "core/RemoteBridge.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 
 #include <QCoreApplication>
 
 #include <jansson.h>
 
 #include <cmath>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
@@ -384,7 +386,7 @@ TEST_F(DtxRecord, RecordReadBackFromTheReport)
     // Without distance-to-PIM data the record is not judged.
     screen->DTP_HaveValidData = false;
     screen->UpdateGraph();
-    DTX_Form::RecordLabelHook = [](std::string* l, std::string* c) {
+    RPTUI_RecordLabelHook = [](std::string* l, std::string* c) {
         *l = "B";
         *c = "";
         return 1;
@@ -392,6 +394,32 @@ TEST_F(DtxRecord, RecordReadBackFromTheReport)
     screen->btn_RecoredReading_Clicked();
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(rows()[1], "B||0|1|43.0|0.0|6.0|25.0|0|88.0");
+}
+
+TEST_F(DtxRecord, PictureThatCannotBeWrittenRecordsNothing)
+{
+    start(P301);
+    openReport();
+    screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
+    screen->show();
+    // The scratch folder is a plain file: no picture can be written there.
+    std::filesystem::remove_all(root.host("/pim/reports/temp"));
+    root.write("/pim/reports/temp", "not a folder");
+    int asked = 0;
+    RPTUI_RecordLabelHook = [&](std::string* l, std::string* c) {
+        ++asked;
+        *l = "A";
+        *c = "";
+        return 1;
+    };
+    answerBoxes({{}});
+    screen->btn_RecoredReading_Clicked();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Report Error");
+    EXPECT_EQ(boxes[0].text, "Could not record into the report.");
+    EXPECT_NE(onThread([&] { return screen->DTX_RMT_RecoredReading("B", "c"); }), 0);
+    EXPECT_TRUE(rows().empty());
 }
 
 }  // namespace

@@ -327,6 +327,10 @@ TEST_F(ReportTest, GraphsRenderIntoUniquelyNamedPngs)
     QImage image(QString::fromStdString(root.host(std::string("/pim/reports/temp/") + first)));
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(SQLREP_QT_Interface::SQLREP_QT_SaveGraph(nullptr, "/pim/reports/temp/", first), -1);
+    // A folder that cannot take the file: the failure, and no name.
+    root.write("/pim/reports/plain", "not a folder");
+    EXPECT_EQ(SQLREP_QT_Interface::SQLREP_QT_SaveGraph(&graph, "/pim/reports/plain/", second), -1);
+    EXPECT_STREQ(second, "");
 }
 
 TEST_F(ReportTest, EditorUpdatesChangeOnlyTheirColumns)

@@ -1,0 +1,25 @@
+#include "files/LoadSaveSetting.h"
+
+#include "core/Global.h"
+#include "files/ManageState_Form.h"
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+
+#include <mutex>
+
+void STATE_LoadSaveSetting(const std::function<void()>& stop, bool generatorOff,
+                           const std::function<void()>& reenter)
+{
+    if (stop)
+        stop();
+    if (generatorOff && Gp_Generator) {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        Gp_Generator->TurnOff();
+    }
+    {
+        ManageState_Form dialog(nullptr, nullptr);
+        dialog.exec();
+    }
+    if (reenter)
+        reenter();
+}
