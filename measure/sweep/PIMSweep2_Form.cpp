@@ -1,6 +1,7 @@
 #include "measure/sweep/PIMSweep2_Form.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
@@ -43,7 +44,6 @@ long long milli(double MHz)
 }  // namespace
 
 std::function<int()> PIMSweep2_Form::ConfigSweepFreqHook;
-std::function<int(std::string*, std::string*)> PIMSweep2_Form::RecordLabelHook;
 
 PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_PIMSweep(parent, name, flags)
@@ -80,7 +80,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
-    Engine->OnFinished = [this](int result) { runEnded(result); };
+    Engine->OnFinished = [this](int result) { runEnded(result, true); };
 
     Running = false;
     SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
@@ -282,13 +282,14 @@ void PIMSweep2_Form::OpenReportMenu()
 
 void PIMSweep2_Form::LoadSaveSetting()
 {
-    Stop();
-    generatorOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    // A run still under way switches its tones off itself: the GUI thread
+    // does not wait for it.
+    STATE_LoadSaveSetting(
+        [this] {
+            Stop();
+            generatorOff();
+        },
+        false, [this] { show(); });
 }
 
 void PIMSweep2_Form::Exit()

@@ -42,7 +42,7 @@ void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, 
 
 // The questions before the older screen records into the native report: the
 // site and the sector dialogs when it asks for them, then the label dialog
-// (or PIMSweep2_Form::RecordLabelHook in their place). 1 with the label and
+// (or RPTUI_RecordLabelHook in their place). 1 with the label and
 // comment, 0 when cancelled.
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment);
 
@@ -119,10 +119,6 @@ public:
     // The model's plan routine (MODSPC_PIMSweep2_ConfigSweepFreq), filled in
     // by start-up: the model table lies above this screen.
     static std::function<int()> ConfigSweepFreqHook;
-    // Replaces the report's site, sector and label dialogs of Record Plot
-    // on both sweep screens (tests): 1 with the label and comment, 0 when cancelled. Empty: the
-    // dialogs themselves.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     // Frequency axis and step of the swept tone (MHz); keys of "PIMSweepTest".
     double MinRxFreq = 0.0;
@@ -206,7 +202,8 @@ private:
     // The engine's events.
     void levelling(int tone, double dBm, bool begins);
     void pointMeasured(int trace, PIMSweepReading reading, bool blink);
-    void runEnded(int result);
+    // measured: the engine ran (its peak and alarm are this run's).
+    void runEnded(int result, bool measured);
     // Buttons of a run under way, or of the idle screen.
     void showRunning(bool running);
 

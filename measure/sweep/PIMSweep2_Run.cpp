@@ -20,6 +20,7 @@
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "reportui/ReportUi.h"
 #include "reportui/SectorInfo_Form.h"
 #include "reportui/SiteInfo.h"
@@ -154,7 +155,7 @@ void PIMSweep2_Form::Start()
 
     const int r = StartSweeps();
     if (r != 0)
-        runEnded(r);
+        runEnded(r, false);
 }
 
 void PIMSweep2_Form::Stop()
@@ -289,11 +290,11 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
     SweepGraph->Paint("", 1, 0, 1);
 }
 
-void PIMSweep2_Form::runEnded(int r)
+void PIMSweep2_Form::runEnded(int r, bool measured)
 {
     if (levelBox_)
         levelBox_->hide();
-    {
+    if (measured) {
         // The frequencies stay those of the last run that had a peak.
         const PIMSweepPeak peak = Engine->Peak();
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -306,7 +307,7 @@ void PIMSweep2_Form::runEnded(int r)
     }
     if (r != 0)
         buzzerOff();
-    if (Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
+    if (measured && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
         MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
                     "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
     if (r == kHardwareFailed || r == kSwitchOnFailed)
@@ -369,8 +370,8 @@ void PIMSweep2_Form::PeakMessage_Clicked(QMouseEvent*)
 
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment)
 {
-    if (PIMSweep2_Form::RecordLabelHook)
-        return PIMSweep2_Form::RecordLabelHook(label, comment);
+    if (RPTUI_RecordLabelHook)
+        return RPTUI_RecordLabelHook(label, comment);
     // The answers of the site and sector dialogs are not examined: a report
     // without them still takes the sweep.
     if (needSite) {
@@ -396,17 +397,12 @@ void PIMSweep2_Form::RecoredReading()
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    std::string label, comment;
-    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
-        return;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    RPTUI_RecordReading(SweepGraph, [&](const std::string& label, const std::string& comment,
+                                        const std::string& graphFile) {
         _PIMvsFreq_ rec{};
         RPT_CopyField(rec.TestPoint, sizeof rec.TestPoint, QString::fromStdString(label));
         RPT_CopyField(rec.Comment, sizeof rec.Comment, QString::fromStdString(comment));
-        rc = SQLREP_QT_Interface::SQLREP_QT_SaveGraph(SweepGraph, "/pim/reports/temp/", rec.GraphFileName);
+        RPT_CopyField(rec.GraphFileName, sizeof rec.GraphFileName, QString::fromStdString(graphFile));
         rec.PIMMax = tp->Units == 0 ? PeakLevel + tp->TargetTxPower : PeakLevel;
         rec.PIMMaxFrx = PeakIMFreq;
         rec.PIMMaxF1 = PeakF1;
@@ -423,13 +419,8 @@ void PIMSweep2_Form::RecoredReading()
         rec.FStep = FreqStep;
         rec.PowerLevel = tp->TargetTxPower;
         rec.IM = tp->IM;
-        if (rc == 0)
-            rc = SQLREP_Add_PIMvsFreq(&rec);
-    }
-    if (rc != 0) {
-        std::printf("PIMSweep2_Form::RecoredReading(): recording failed (%d)\n", rc);
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
-    }
+        return SQLREP_Add_PIMvsFreq(&rec);
+    });
 }
 
 // ---- Levelling --------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "measure/sweep/PIMSweep_Form.h"
 
 #include "core/Global.h"
-#include "files/ManageState_Form.h"
+#include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
@@ -415,12 +415,8 @@ void PIMSweep_Form::OpenReportMenu()
 
 void PIMSweep_Form::LoadSaveSetting()
 {
-    Stop();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    // Stop switches the tones off itself.
+    STATE_LoadSaveSetting([this] { Stop(); }, false, [this] { show(); });
 }
 
 void PIMSweep_Form::Exit()

@@ -26,6 +26,7 @@
 #include "measure/sweep/PIMSweepGraph.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 #include "shell/ModelSpecific_V3.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
@@ -82,7 +83,7 @@ protected:
     void TearDown() override
     {
         PIMSweep2_Form::ConfigSweepFreqHook = {};
-        PIMSweep2_Form::RecordLabelHook = {};
+        RPTUI_RecordLabelHook = {};
         STATUS_PAsTempShutDown_Alarm = false;
         Gp_Buzzer = nullptr;
     }
@@ -413,7 +414,7 @@ TEST_F(PIMSweepScreen, RecordOneRowWithTheGraph)
     ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 843.0, "level_dbm": -85}]})"), "OK");
     run();
     int asked = 0;
-    PIMSweep2_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Port " + std::to_string(++asked);
         *comment = "it's fine";
         return asked == 2 ? 0 : 1;  // the second is cancelled
@@ -454,7 +455,7 @@ TEST_F(PIMSweepScreen, PassFailBoundaries)
     if (HasFatalFailure())
         return;
     load(302);
-    PIMSweep2_Form::RecordLabelHook = [](std::string* label, std::string*) {
+    RPTUI_RecordLabelHook = [](std::string* label, std::string*) {
         *label = "x";
         return 1;
     };
