@@ -1,7 +1,10 @@
 #include "measure/sweep/PIMSweep2_Form.h"
 
 #include "core/Global.h"
+#include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
@@ -19,7 +22,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,15 +41,9 @@ long long milli(double MHz)
     return std::llround(MHz * 1000.0);
 }
 
-void letEventsRun()
-{
-    QApplication::processEvents();
-}
-
 }  // namespace
 
 std::function<int()> PIMSweep2_Form::ConfigSweepFreqHook;
-std::function<int(std::string*, std::string*)> PIMSweep2_Form::RecordLabelHook;
 
 PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_PIMSweep(parent, name, flags)
@@ -81,6 +77,11 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(SweepGraph, &PIMSweepGraph::ConfigPIMAxis, this, &PIMSweep2_Form::ConfigPIM);
     FORM_BlankCursor(this, true);
 
+    Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
+    Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
+    Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
+    Engine->OnFinished = [this](int result) { runEnded(result, true); };
+
     Running = false;
     SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
     generatorOff();
@@ -89,6 +90,9 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 PIMSweep2_Form::~PIMSweep2_Form()
 {
+    // The run ends (tones off) before the screen it reports to goes.
+    delete Engine;
+    Engine = nullptr;
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -102,7 +106,13 @@ void PIMSweep2_Form::RegisterSetUp()
 
 void PIMSweep2_Form::generatorOff()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    // A run switches its tones off itself at its next step; the GUI thread
+    // does not wait for it.
+    if (Engine->Running()) {
+        Engine->Stop();
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
     if (Gp_Generator)
         Gp_Generator->TurnOff();
 }
@@ -186,7 +196,6 @@ void PIMSweep2_Form::SetP()
 {
     Stop();
     generatorOff();
-    letEventsRun();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp && Gp_Generator) {
         // Accepted or not, the power becomes the keypad's value.
@@ -273,13 +282,14 @@ void PIMSweep2_Form::OpenReportMenu()
 
 void PIMSweep2_Form::LoadSaveSetting()
 {
-    Stop();
-    generatorOff();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    // A run still under way switches its tones off itself: the GUI thread
+    // does not wait for it.
+    STATE_LoadSaveSetting(
+        [this] {
+            Stop();
+            generatorOff();
+        },
+        false, [this] { show(); });
 }
 
 void PIMSweep2_Form::Exit()
@@ -289,6 +299,13 @@ void PIMSweep2_Form::Exit()
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();
+}
+
+void PIMSweep2_Form::hideEvent(QHideEvent* event)
+{
+    if (Engine->Running())
+        Stop();
+    frm_PIMSweep::hideEvent(event);
 }
 
 // ---- Set-up section ---------------------------------------------------------------

@@ -11,17 +11,19 @@
 // files (section "PIMSweepTest").
 //
 // A full-screen top-level window without decorations, whatever flags the
-// caller passes. The run is a loop on the GUI thread that lets events
-// through after each point; it holds GLOBAL_AppLock while it touches the
-// test point, the hardware and the graph, and never across a box or the
-// event processing.
+// caller passes. The run is the screen's PIMSweepEngine on a worker thread:
+// Start hands it a copy of the plan and the test point's values, the screen
+// plots its points as they come and shows the results and boxes when it
+// ends. The GUI thread never waits for a reading.
 #pragma once
 
+#include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
 #include <functional>
 #include <string>
 
+class CalInProgress_Form;
 class ConfigScale3Range_Form;
 class DLabel;
 class PimTestPoint;
@@ -40,7 +42,7 @@ void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, 
 
 // The questions before the older screen records into the native report: the
 // site and the sector dialogs when it asks for them, then the label dialog
-// (or PIMSweep2_Form::RecordLabelHook in their place). 1 with the label and
+// (or RPTUI_RecordLabelHook in their place). 1 with the label and
 // comment, 0 when cancelled.
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment);
 
@@ -65,13 +67,13 @@ public:
                             Qt::WindowFlags flags = {});
     ~PIMSweep2_Form() override;
 
-    // Result codes of StartSweeps and StartSweep besides 0 (success).
-    static constexpr int kHotRefused = -1;         // PA over-temperature
-    static constexpr int kNoTxOnLinePower = -10;   // transmitting on line power forbidden
-    static constexpr int kSwitchOnFailed = -3101;  // the generator refused to switch on
-    static constexpr int kNoSuchSweep = -3001;     // sweep number not below SweepCount
-    static constexpr int kStopped = -3011;         // Running cleared before the last point
-    static constexpr int kHardwareFailed = -3201;  // a reading or a tone or receiver set failed
+    // Result codes of a run besides 0 (success): the engine's.
+    static constexpr int kHotRefused = PIMSweepEngine::kHotRefused;
+    static constexpr int kNoTxOnLinePower = PIMSweepEngine::kNoTxOnLinePower;
+    static constexpr int kSwitchOnFailed = PIMSweepEngine::kSwitchOnFailed;
+    static constexpr int kNoSuchSweep = PIMSweepEngine::kNoSuchSweep;
+    static constexpr int kStopped = PIMSweepEngine::kStopped;
+    static constexpr int kHardwareFailed = PIMSweepEngine::kHardwareFailed;
 
     // Takes the status bar, switches the generator off, refills the plan and
     // shows the screen with an empty graph on the current axis.
@@ -82,12 +84,17 @@ public:
     // RF ON picture: 0 hides it, 3 toggles it, any other value shows it.
     void SetOnIndicator(int mode);
 
-    // The run (Start's work); returns a result code.
+    // Start's work: the checks, the graph and peak emptied, and the engine
+    // started on every planned sweep. 0 when the run is under way (it ends
+    // with RunFinished), else the result code that refused it.
     int StartSweeps();
-    // One planned sweep; returns a result code.
+    // The engine started on one planned sweep alone: 0, kNoSuchSweep, or
+    // kStopped while a run is still under way.
     int StartSweep(int sweep);
     // The points of one sweep into ToneFreqs, IMFreqs and PointCount; 0.
     int CalculatePoints(int sweep);
+    // The plan fields as the value a run copies.
+    PIMSweepPlan Plan() const;
     // The peak label after a run: empty unless Record is offered.
     void DisplayPeakMessage();
     // Section "PIMSweepTest" of the set-up file the state manager holds
@@ -112,10 +119,6 @@ public:
     // The model's plan routine (MODSPC_PIMSweep2_ConfigSweepFreq), filled in
     // by start-up: the model table lies above this screen.
     static std::function<int()> ConfigSweepFreqHook;
-    // Replaces the report's site, sector and label dialogs of Record Plot
-    // on both sweep screens (tests): 1 with the label and comment, 0 when cancelled. Empty: the
-    // dialogs themselves.
-    static std::function<int(std::string* label, std::string* comment)> RecordLabelHook;
 
     // Frequency axis and step of the swept tone (MHz); keys of "PIMSweepTest".
     double MinRxFreq = 0.0;
@@ -156,6 +159,12 @@ public:
     double PeakF1 = 0.0;        // MHz
     double PeakF2 = 0.0;        // MHz
     DLabel* PeakMessage;
+    // The measurement; the screen's child. Its devices are set at each start.
+    PIMSweepEngine* Engine;
+
+signals:
+    // A run started by Start has ended and the screen shows its end.
+    void RunFinished(int result);
 
 public slots:
     void OpenReportMenu() override;
@@ -174,6 +183,10 @@ public slots:
     virtual void ConfigPIM();
     virtual void PeakMessage_Clicked(QMouseEvent* e = nullptr);
 
+protected:
+    // A screen left while a run is under way stops it (the tones go off).
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // Empties the plan and lets the model's routine fill it again.
     void refillPlan();
@@ -184,10 +197,21 @@ private:
     int refuseWhenHot();
     // Number of points over all planned sweeps.
     int plannedPoints();
+    // The run's copy of the plan and of the test point.
+    PIMSweepRun currentRun();
+    // The engine's events.
+    void levelling(int tone, double dBm, bool begins);
+    void pointMeasured(int trace, PIMSweepReading reading, bool blink);
+    // measured: the engine ran (its peak and alarm are this run's).
+    void runEnded(int result, bool measured);
+    // Buttons of a run under way, or of the idle screen.
+    void showRunning(bool running);
 
     // Window of InRange; nothing sets it.
     double inRangeMin_ = 0.0;
     double inRangeMax_ = 0.0;
     // Points plotted in the current run.
     int plotted_ = 0;
+    // The progress box of the run's levelling.
+    CalInProgress_Form* levelBox_ = nullptr;
 };

@@ -1,9 +1,11 @@
-// The run of the PIM sweep screen: Start and Stop, the points of a sweep,
-// the per-point loop, the peak message and its tap, recording, levelling.
+// The run of the PIM sweep screen: Start and Stop, the engine's events turned
+// into the graph, the buttons and the boxes, the peak message and its tap,
+// recording, levelling.
 #include "measure/sweep/PIMSweep2_Form.h"
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -18,6 +20,7 @@
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
 #include "reportui/LabelSelect_Form.h"
+#include "reportui/RecordFlow.h"
 #include "reportui/ReportUi.h"
 #include "reportui/SectorInfo_Form.h"
 #include "reportui/SiteInfo.h"
@@ -26,7 +29,6 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -37,16 +39,6 @@
 
 namespace {
 
-long long milli(double MHz)
-{
-    return std::llround(MHz * 1000.0);
-}
-
-bool inWindow(double MHz, double low, double high)
-{
-    return milli(low) <= milli(MHz) && milli(MHz) <= milli(high);
-}
-
 bool hotForPower()
 {
     return Gp_IconBar && Gp_IconBar->PATempIcon && Gp_IconBar->PATempIcon->HotPowerExceeded;
@@ -55,11 +47,6 @@ bool hotForPower()
 bool noTxOnLinePower()
 {
     return Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1;
-}
-
-void letEventsRun()
-{
-    QApplication::processEvents();
 }
 
 void buzzerOff()
@@ -131,8 +118,20 @@ int PIMSweep2_Form::plannedPoints()
 
 // ---- Start and Stop ---------------------------------------------------------------
 
+void PIMSweep2_Form::showRunning(bool running)
+{
+    btn_StartPlot->setVisible(!running);
+    btn_StopPlot->setVisible(running);
+    btn_Report->setVisible(!running);
+    btn_LoadState->setVisible(!running);
+    btn_Exit->setVisible(!running);
+}
+
 void PIMSweep2_Form::Start()
 {
+    // The last run is still switching its tones off.
+    if (Engine->Running())
+        return;
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
     if (refuseWhenHot())
@@ -149,48 +148,62 @@ void PIMSweep2_Form::Start()
         return;
     }
 
-    btn_StartPlot->hide();
-    btn_StopPlot->show();
+    showRunning(true);
     hideRecord();
-    btn_Report->hide();
-    btn_LoadState->hide();
-    btn_Exit->hide();
     SetOnIndicator(3);
     Running = true;
 
     const int r = StartSweeps();
-    if (r == kHardwareFailed || r == kSwitchOnFailed)
-        showHardwareError();
-
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
-    SetOnIndicator(0);
-    btn_Report->show();
-    btn_LoadState->show();
-    btn_Exit->show();
-    // Only a run that measured something and ended by itself is offered.
-    if (r == 0 && plotted_ > 0)
-        btn_ReportPlot->show();
-    else
-        btn_ReportPlot->hide();
-    DisplayPeakMessage();
-    Running = false;
+    if (r != 0)
+        runEnded(r, false);
 }
 
 void PIMSweep2_Form::Stop()
 {
+    Engine->Stop();
     Running = false;
     SetOnIndicator(0);
-    letEventsRun();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
-    btn_Report->show();
-    btn_LoadState->show();
-    btn_Exit->show();
+    showRunning(false);
     buzzerOff();
 }
 
 // ---- The run ----------------------------------------------------------------------
+
+PIMSweepPlan PIMSweep2_Form::Plan() const
+{
+    PIMSweepPlan p;
+    p.SweepCount = SweepCount;
+    for (int s = 0; s < kMaxSweeps; ++s) {
+        p.FixedTone[s] = FixedTone[s];
+        p.SweptTone[s] = SweptTone[s];
+        p.FixedFreq[s] = FixedFreq[s];
+        p.SweepStart[s] = SweepStart[s];
+        p.SweepStop[s] = SweepStop[s];
+        p.SweepStep[s] = SweepStep[s];
+        p.LevelFreq1[s] = LevelFreq1[s];
+        p.LevelFreq2[s] = LevelFreq2[s];
+        p.RxWindowMin[s] = RxWindowMin[s];
+        p.RxWindowMax[s] = RxWindowMax[s];
+        p.TraceNumber[s] = TraceNumber[s];
+    }
+    return p;
+}
+
+PIMSweepRun PIMSweep2_Form::currentRun()
+{
+    PIMSweepRun run;
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    run.Plan = Plan();
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        run.IM = tp->IM;
+        run.Units = tp->Units;
+        run.TxPower = tp->TargetTxPower;
+        run.FailLimit = tp->MargIMLevel;
+        run.NeedCal = tp->NeedCal;
+    }
+    run.NoCalTx = Gp_Generator ? Gp_Generator->NoCalTx : true;
+    return run;
+}
 
 int PIMSweep2_Form::StartSweeps()
 {
@@ -198,8 +211,6 @@ int PIMSweep2_Form::StartSweeps()
         return kHotRefused;
     if (noTxOnLinePower())
         return kNoTxOnLinePower;
-    std::printf("StratSweeps: ====================== Start Sweeps ==========================\n");
-    PimTestPoint* tp = Gp_LastPIMTestPoint;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         PeakLevel = -200.0;
@@ -208,196 +219,107 @@ int PIMSweep2_Form::StartSweeps()
     PIMSWEEP_ClearPeak(PeakMessage);
     UpdateScreen();
     SweepGraph->Clear();
-
-    if (Gp_Generator && tp) {
+    if (Engine->Running())
+        return kStopped;
+    Engine->SetDevices(Gp_Generator, Gp_Receiver, Gp_Buzzer);
+    Engine->TxCheck = [] {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator->NoCalTx) {
-            Gp_Generator->SetTxLevel(1, tp->TargetTxPower);
-            Gp_Generator->SetTxLevel(2, tp->TargetTxPower);
-        } else {
-            Gp_Generator->SetFreq(1, LevelFreq1[0]);
-            Gp_Generator->SetFreq(2, LevelFreq2[0]);
-            QThread::msleep(20);
-            lock.unlock();
-            if (tp->NeedCal)
-                Calibrate();
-        }
-    }
-    // The tones go on in each sweep, once its frequencies are set.
-
-    for (int s = 0; s < SweepCount; ++s) {
-        std::printf("StratSweeps: Going To StatrtSweep(%d)\n", s);
-        const int e = StartSweep(s);
-        std::printf("StratSweeps: Sweep %d Done\n", e);
-        if (e != 0)
-            return e;
-        buzzerOff();
-    }
-    std::printf("StratSweeps Done All Sweeps, Shuting Down Tx\n");
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    return Gp_Generator ? Gp_Generator->TurnOff() : 0;
-}
-
-int PIMSweep2_Form::CalculatePoints(int s)
-{
-    PointCount = 0;
-    if (s < 0 || s >= kMaxSweeps)
-        return 0;
-    const int order = Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->IM : 3;
-    std::printf("CalculatePoints(%d): IM = %d\n", s, order);
-    const double step = SweepStep[s];
-    if (!std::isfinite(step) || step <= 0.0) {
-        std::printf("CalculatePoints(%d): step %f is not a positive number, no points\n", s, step);
-        return 0;
-    }
-    const int k = order == 5 ? 2 : order == 7 ? 3 : order == 9 ? 4 : 1;
-    const double fixed = FixedFreq[s];
-    // The tone is stepped by adding the step, as the hardware is stepped;
-    // at most kMaxPoints tone steps, so that any step ends.
-    double f = SweepStart[s];
-    for (int n = 0; milli(f) <= milli(SweepStop[s]); ++n, f += step) {
-        if (n >= kMaxPoints || PointCount >= kMaxPoints) {
-            std::printf("CalculatePoints(%d): stopped at %d points, %d tone steps\n", s, PointCount, n);
-            break;
-        }
-        const double lo = f <= fixed ? f : fixed;
-        const double hi = f <= fixed ? fixed : f;
-        const double d = hi - lo;
-        const double imHigh = hi + k * d;
-        const double imLow = lo - k * d;
-        std::printf("Sweep=%d, Fs=%.1f, f=%.1f, fIMl=%.1f, fIMh=%.1f  ==> ", s, fixed, f, imLow, imHigh);
-        if (inWindow(imHigh, RxWindowMin[s], RxWindowMax[s])) {
-            ToneFreqs[PointCount] = f;
-            IMFreqs[PointCount] = imHigh;
-            ++PointCount;
-            std::printf("FIMh");
-        }
-        if (PointCount < kMaxPoints && inWindow(imLow, RxWindowMin[s], RxWindowMax[s])) {
-            ToneFreqs[PointCount] = f;
-            IMFreqs[PointCount] = imLow;
-            ++PointCount;
-            std::printf("FIMl");
-        }
-        std::printf("\n");
-    }
-    std::printf("CalculatePoints(%d): Number Of Points = %d\n", s, PointCount);
-    return 0;
+        if (STATUS_PAsTempShutDown_Alarm || hotForPower())
+            return kHotRefused;
+        return noTxOnLinePower() ? kNoTxOnLinePower : 0;
+    };
+    return Engine->Start(currentRun()) ? 0 : kStopped;
 }
 
 int PIMSweep2_Form::StartSweep(int s)
 {
-    if (refuseWhenHot())
-        return kHotRefused;
-    if (s >= SweepCount || s < 0 || s >= kMaxSweeps)
+    if (s < 0 || s >= SweepCount || s >= kMaxSweeps)
         return kNoSuchSweep;
+    if (Engine->Running())
+        return kStopped;
+    Engine->SetDevices(Gp_Generator, Gp_Receiver, Gp_Buzzer);
+    return Engine->Start(currentRun(), s) ? 0 : kStopped;
+}
 
-    PimTestPoint* tp = Gp_LastPIMTestPoint;
-    Generator* gen = Gp_Generator;
-    Receiver* rx = Gp_Receiver;
+int PIMSweep2_Form::CalculatePoints(int s)
+{
+    const int order = Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->IM : 3;
+    PointCount = PIMSweepEngine::CalculatePoints(Plan(), s, order, ToneFreqs, IMFreqs, kMaxPoints);
+    return 0;
+}
+
+// ---- The engine's events ------------------------------------------------------------
+
+void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
+{
+    if (begins) {
+        btn_StopPlot->hide();
+        if (!levelBox_)
+            levelBox_ = new CalInProgress_Form(this, "CalInProgress", true);
+        levelBox_->SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) +
+                              " dBm");
+        levelBox_->show();
+        return;
+    }
+    if (levelBox_)
+        levelBox_->hide();
+    if (tone != 2)
+        return;
+    if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->NeedCal = false;
+    }
+    if (Running)
+        btn_StopPlot->show();
+    UpdateScreen();
+}
+
+void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blink)
+{
+    if (blink)
+        SetOnIndicator(3);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        CalculatePoints(s);
-        if (PointCount == 0)
-            return 0;
-        if (!gen || !rx || !tp)
-            return kHardwareFailed;
-        // Fixed tone, swept tone and receiver first; only then the tones go on.
-        if (gen->SetFreq(FixedTone[s], FixedFreq[s]) != 0 || gen->SetFreq(SweptTone[s], ToneFreqs[0]) != 0 ||
-            rx->SetFrequency(IMFreqs[0]) != 0) {
-            gen->TurnOff();
-            return kHardwareFailed;
-        }
-        if (gen->SetOnOff(1, 1) != 0 || gen->SetOnOff(2, 1) != 0) {
-            gen->TurnOff();
-            return kSwitchOnFailed;
-        }
-        QThread::msleep(200);
-        rx->VSWR_Alarm = false;
-    }
-
-    for (int i = 1; i <= PointCount; ++i) {
-        // a to d: alarms end the run; the tones go off before any box.
-        bool stopNow = false, vswr = false;
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            if (STATUS_PAsTempShutDown_Alarm || hotForPower() || noTxOnLinePower()) {
-                gen->TurnOff();
-                stopNow = true;
-            }
-            if (rx->VSWR_Alarm) {
-                gen->TurnOff();
-                vswr = true;
-            }
-        }
-        if (stopNow || vswr)
-            Stop();
-        if (vswr) {
-            MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
-                        "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-            rx->VSWR_Alarm = false;
-        }
-
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            // e. The reading.
-            double reading = Reading;
-            bool failed = rx->GetRSSI(&reading) != 0 || !std::isfinite(reading);
-            // f. The next point settles while this one is processed.
-            if (!failed && i < PointCount) {
-                failed = gen->SetFreq(SweptTone[s], ToneFreqs[i]) != 0 || rx->SetFrequency(IMFreqs[i]) != 0;
-                SetOnIndicator(3);
-            }
-            // g.
-            if (!Running) {
-                gen->TurnOff();
-                return kStopped;
-            }
-            if (failed) {
-                gen->TurnOff();
-                lock.unlock();
-                Stop();
-                return kHardwareFailed;
-            }
-            // h. Clamp; i. buzzer above the fail limit (dBm).
-            Reading = std::clamp(reading, -140.0, -60.0);
-            if (Gp_Buzzer)
-                Gp_Buzzer->SoundWhile(Reading > tp->MargIMLevel);
-            // j, k. The plotted value in the display units.
-            PlotValue = tp->Units == 0 ? Reading - tp->TargetTxPower : Reading;
-            if (D3RangeTrace* trace = SweepGraph->TraceOf(TraceNumber[s])) {
-                trace->append(new DPoint(IMFreqs[i - 1], PlotValue));
-                ++plotted_;
-            }
-            // l. The peak; ties keep the earlier one.
-            if (PlotValue > PeakLevel) {
-                PeakLevel = PlotValue;
-                PeakIMFreq = IMFreqs[i - 1];
-                if (FixedTone[s] == 1) {
-                    PeakF1 = FixedFreq[s];
-                    PeakF2 = ToneFreqs[i - 1];
-                } else {
-                    PeakF2 = FixedFreq[s];
-                    PeakF1 = ToneFreqs[i - 1];
-                }
-            }
-            // m.
-            SweepGraph->Paint("", 1, 0, 1);
-        }
-        // n.
-        letEventsRun();
-        // o, p.
-        if (i == PointCount) {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            gen->TurnOff();
-            return 0;
-        }
-        if (!Running) {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            gen->TurnOff();
-            return kStopped;
+        Reading = Engine->LastReading();
+        PlotValue = reading.Value;
+        if (D3RangeTrace* t = trace ? SweepGraph->TraceOf(trace) : nullptr) {
+            t->append(new DPoint(reading.IMFreq, reading.Value));
+            ++plotted_;
         }
     }
-    return 0;
+    SweepGraph->Paint("", 1, 0, 1);
+}
+
+void PIMSweep2_Form::runEnded(int r, bool measured)
+{
+    if (levelBox_)
+        levelBox_->hide();
+    if (measured) {
+        // The frequencies stay those of the last run that had a peak.
+        const PIMSweepPeak peak = Engine->Peak();
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        PeakLevel = peak.Level;
+        if (peak.Level > -200.0) {
+            PeakIMFreq = peak.IMFreq;
+            PeakF1 = peak.F1;
+            PeakF2 = peak.F2;
+        }
+    }
+    if (r != 0)
+        buzzerOff();
+    if (measured && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
+        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
+                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
+    if (r == kHardwareFailed || r == kSwitchOnFailed)
+        showHardwareError();
+
+    showRunning(false);
+    SetOnIndicator(0);
+    // Only a run that measured something and ended by itself is offered.
+    btn_ReportPlot->setVisible(r == 0 && plotted_ > 0);
+    DisplayPeakMessage();
+    Running = false;
+    emit RunFinished(r);
 }
 
 // ---- After the run ----------------------------------------------------------------
@@ -448,8 +370,8 @@ void PIMSweep2_Form::PeakMessage_Clicked(QMouseEvent*)
 
 int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::string* comment)
 {
-    if (PIMSweep2_Form::RecordLabelHook)
-        return PIMSweep2_Form::RecordLabelHook(label, comment);
+    if (RPTUI_RecordLabelHook)
+        return RPTUI_RecordLabelHook(label, comment);
     // The answers of the site and sector dialogs are not examined: a report
     // without them still takes the sweep.
     if (needSite) {
@@ -471,25 +393,16 @@ int PIMSWEEP_AskLabel(bool needSite, bool needSector, std::string* label, std::s
 void PIMSweep2_Form::RecoredReading()
 {
     Stop();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (Gp_Generator)
-            Gp_Generator->TurnOff();
-    }
+    generatorOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    std::string label, comment;
-    if ((RecordLabelHook ? RecordLabelHook(&label, &comment) : LABEL_AskForRecording(&label, &comment)) == 0)
-        return;
-
-    int rc = 0;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    RPTUI_RecordReading(SweepGraph, [&](const std::string& label, const std::string& comment,
+                                        const std::string& graphFile) {
         _PIMvsFreq_ rec{};
         RPT_CopyField(rec.TestPoint, sizeof rec.TestPoint, QString::fromStdString(label));
         RPT_CopyField(rec.Comment, sizeof rec.Comment, QString::fromStdString(comment));
-        rc = SQLREP_QT_Interface::SQLREP_QT_SaveGraph(SweepGraph, "/pim/reports/temp/", rec.GraphFileName);
+        RPT_CopyField(rec.GraphFileName, sizeof rec.GraphFileName, QString::fromStdString(graphFile));
         rec.PIMMax = tp->Units == 0 ? PeakLevel + tp->TargetTxPower : PeakLevel;
         rec.PIMMaxFrx = PeakIMFreq;
         rec.PIMMaxF1 = PeakF1;
@@ -506,13 +419,8 @@ void PIMSweep2_Form::RecoredReading()
         rec.FStep = FreqStep;
         rec.PowerLevel = tp->TargetTxPower;
         rec.IM = tp->IM;
-        if (rc == 0)
-            rc = SQLREP_Add_PIMvsFreq(&rec);
-    }
-    if (rc != 0) {
-        std::printf("PIMSweep2_Form::RecoredReading(): recording failed (%d)\n", rc);
-        MSGBOX_Show(MsgBox::Warning, "Report Error", "Could not record into the report.");
-    }
+        return SQLREP_Add_PIMvsFreq(&rec);
+    });
 }
 
 // ---- Levelling --------------------------------------------------------------------
@@ -526,14 +434,12 @@ void PIMSWEEP_LevelTones(QWidget* parent, double dBm)
     for (int tone = 1; tone <= 2; ++tone) {
         box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm");
         box.show();
-        letEventsRun();
         double achieved = 0.0;
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             gen->DoLevelPower(tone, dBm, &achieved, true);
         }
         box.hide();
-        letEventsRun();
     }
 }
 
@@ -545,13 +451,16 @@ void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB)
     CalInProgress_Form box(parent, "CalInProgress", true);
     box.SetMessage("Quick Cal");
     box.show();
-    letEventsRun();
     for (int tone = 1; tone <= 2; ++tone) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        gen->SetOnOff(tone, 1);
-        gen->SetOnOff(3 - tone, 0);
+        {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->SetOnOff(tone, 1);
+            gen->SetOnOff(3 - tone, 0);
+        }
+        // The tone settles alone; no lock is held meanwhile.
         QThread::msleep(200);
         double out = 0.0;
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
     }
     box.hide();
@@ -564,11 +473,9 @@ int PIMSweep2_Form::Calibrate()
     if (!gen || !tp || gen->NoCalTx)
         return 0;
     btn_StopPlot->hide();
-    letEventsRun();
     PIMSWEEP_LevelTones(this, tp->TargetTxPower);
     tp->NeedCal = false;
     btn_StopPlot->show();
-    letEventsRun();
     UpdateScreen();
     return 0;
 }

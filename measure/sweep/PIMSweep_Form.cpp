@@ -1,7 +1,7 @@
 #include "measure/sweep/PIMSweep_Form.h"
 
 #include "core/Global.h"
-#include "files/ManageState_Form.h"
+#include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
@@ -24,10 +24,8 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -257,11 +255,13 @@ void PIMSweep_Form::ReadPoint()
     const double value = tp->Units == 0 ? reading - tp->TargetTxPower : reading;
     const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
     const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
-    if (value > PeakLevel) {
-        PeakLevel = value;
-        PeakIMFreq = IMFreq;
-        PeakF1 = toneLow;
-        PeakF2 = toneHigh;
+    // The peak as the sweep screen's engine keeps it: strictly greater wins.
+    PIMSweepPeak peak{PeakLevel, PeakIMFreq, PeakF1, PeakF2};
+    if (peak.Offer(value, IMFreq, toneLow, toneHigh)) {
+        PeakLevel = peak.Level;
+        PeakIMFreq = peak.IMFreq;
+        PeakF1 = peak.F1;
+        PeakF2 = peak.F2;
     }
     int trace = CurrentSweep == 0 ? 1 : 3;
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(IMFreq) != 0)
@@ -269,9 +269,6 @@ void PIMSweep_Form::ReadPoint()
     SweepGraph->TraceOf(trace)->append(new DPoint(IMFreq, value));
     ++plotted_;
     SweepGraph->Paint("", 1, 0, 1);
-    QApplication::processEvents();
-    if (!Running)
-        return;
 
     if (!CalcNextSweepPoint()) {
         if (CurrentSweep == 1 || !ResetSweepPoint(1)) {
@@ -286,16 +283,23 @@ void PIMSweep_Form::ReadPoint()
     rx->SetFrequency(IMFreq);
     const int steppedTone = CurrentSweep == 0 ? 1 : 2;
     gen->SetFreq(steppedTone, SteppedFreq);
-    QThread::msleep(50);
-    const int band = gen->GetFreqBandOfFreq(SteppedFreq);
-    if (band == LastBand)
-        gen->DoRelevelPower(steppedTone, target, tp->LevelTolerance, &out);
-    else
-        Calibrate();
-    LastBand = band;
-    QApplication::processEvents();
-    if (Running)
-        ReadTimer->start(500);
+    // The stepped tone settles for 50 ms before it is relevelled; the screen
+    // goes on meanwhile, and a Stop in between ends the run there.
+    QTimer::singleShot(50, this, [this, steppedTone, target] {
+        Generator* g = Gp_Generator;
+        const PimTestPoint* t = Gp_LastPIMTestPoint;
+        if (!Running || !g || !t)
+            return;
+        double relevelled = 0.0;
+        const int band = g->GetFreqBandOfFreq(SteppedFreq);
+        if (band == LastBand)
+            g->DoRelevelPower(steppedTone, target, t->LevelTolerance, &relevelled);
+        else
+            Calibrate();
+        LastBand = band;
+        if (Running)
+            ReadTimer->start(500);
+    });
 }
 
 int PIMSweep_Form::Calibrate()
@@ -411,12 +415,8 @@ void PIMSweep_Form::OpenReportMenu()
 
 void PIMSweep_Form::LoadSaveSetting()
 {
-    Stop();
-    {
-        ManageState_Form dialog(nullptr, nullptr);
-        dialog.exec();
-    }
-    show();
+    // Stop switches the tones off itself.
+    STATE_LoadSaveSetting([this] { Stop(); }, false, [this] { show(); });
 }
 
 void PIMSweep_Form::Exit()

@@ -21,6 +21,8 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,7 +104,12 @@ int main(int argc, char** argv)
     int points = 0;
     for (int r = 0; r < runs; ++r) {
         size_t mark = logLines(sim.logPath());
+        QSignalSpy finished(&form, &PIMSweep2_Form::RunFinished);
         form.Start();
+        if (!QTest::qWaitFor([&] { return finished.count() > 0; }, 60000)) {
+            std::fprintf(stderr, "pim_sweep_step: the sweep did not end\n");
+            return 1;
+        }
         const std::vector<double> times = readingTimes(sim.logPath(), mark);
         points = int(times.size());
         addGaps(times, &sweep);

@@ -13,6 +13,7 @@
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
 #include "measure/sweep/PIMSweep2_Form.h"
+#include "reportui/RecordFlow.h"
 #include "measure/sweep/PIMSweep_Form.h"
 #include "measure/sweep/PIMSweepGraph.h"
 #include "reports/Report_rpt.h"
@@ -106,7 +107,7 @@ TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
 
     Report_rpt report;
     ScopedGlobal<Report_rpt*> r{Gp_Report, &report};
-    PIMSweep2_Form::RecordLabelHook = [](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [](std::string* label, std::string* comment) {
         *label = "Sector A";
         *comment = "old";
         return 1;
@@ -116,7 +117,7 @@ TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
     form.PeakF1 = 756.0;
     form.PeakF2 = 733.0;
     form.RecoredReading();
-    PIMSweep2_Form::RecordLabelHook = {};
+    RPTUI_RecordLabelHook = {};
     ASSERT_EQ(report.Elements.size(), 1);
     auto* element = dynamic_cast<PIMSweep_rpt*>(report.Elements.first());
     ASSERT_NE(element, nullptr);

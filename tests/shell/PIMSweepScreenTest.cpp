@@ -26,14 +26,17 @@
 #include "measure/sweep/PIMSweepGraph.h"
 #include "reports/SQLRepRecords.h"
 #include "reports/SQLReport.h"
+#include "reportui/RecordFlow.h"
 #include "shell/ModelSpecific_V3.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -80,7 +83,7 @@ protected:
     void TearDown() override
     {
         PIMSweep2_Form::ConfigSweepFreqHook = {};
-        PIMSweep2_Form::RecordLabelHook = {};
+        RPTUI_RecordLabelHook = {};
         STATUS_PAsTempShutDown_Alarm = false;
         Gp_Buzzer = nullptr;
     }
@@ -91,11 +94,16 @@ protected:
         ASSERT_EQ(o.Load(id), 0);
         form().show();
     }
-    // Runs Start and returns the requests it sent.
+    // Runs Start, waits for the run's end on the screen and returns the
+    // requests it sent.
     std::vector<std::string> run()
     {
         const size_t mark = sim.requests().size();
+        QSignalSpy finished(&form(), &PIMSweep2_Form::RunFinished);
         form().Start();
+        if (form().Running) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
+        }
         return sim.requests(mark);
     }
     // Answers the next warning box and returns its caption and text.
@@ -250,6 +258,8 @@ TEST_F(PIMSweepScreen, VswrStopsAfterOneMoreReading)
 TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
 {
     load(301);  // two sweeps: the second never starts
+    // Slow readings, so that the tap lands within the first sweep.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (plotted() >= 3)
@@ -258,21 +268,55 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     stopper.start(0);
     const std::vector<std::string> rs = run();
     stopper.stop();
-    // The tap is handled while events run after the third point: the loop
-    // ends before another reading.
-    EXPECT_EQ(plotted(), 3);
-    EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 3);
+    // The run ends at its next step: a reading under way when the tap came
+    // is taken but not plotted. Exactly N readings for a stop after N points
+    // is the engine's test.
+    EXPECT_GE(plotted(), 3);
+    const int readings = count(rs, "get:rxmagangfwdrev");
+    EXPECT_TRUE(readings == plotted() || readings == plotted() + 1) << readings << " " << plotted();
     int ons = 0;
     for (const std::string& r : rs)
         ons += r.find("txonoff") != std::string::npos && value(r) == 1;
     EXPECT_EQ(ons, 2);  // one sweep only
     EXPECT_EQ(value(rs.back()), 0);
+    EXPECT_EQ(rs.back().find("txonoff"), 4u);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
+    EXPECT_TRUE(shown(form().btn_StartPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
     EXPECT_TRUE(form().PeakMessage->isHidden());
     form().PeakMessage_Clicked(nullptr);  // no peak offered: nothing happens
     EXPECT_TRUE(form().isVisible());
+    sim.send("sim.clear");
     form().Exit();
+}
+
+TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
+{
+    for (const bool viaExit : {true, false}) {
+        SCOPED_TRACE(viaExit ? "Exit" : "hidden");
+        load(302);
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+        QTimer leaver;
+        QObject::connect(&leaver, &QTimer::timeout, [&] {
+            if (plotted() >= 2 && form().isVisible()) {
+                if (viaExit)
+                    form().Exit();
+                else
+                    form().hide();
+            }
+        });
+        leaver.start(0);
+        const std::vector<std::string> rs = run();
+        leaver.stop();
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_FALSE(form().Engine->Running());
+        EXPECT_EQ(form().Engine->Result(), PIMSweep2_Form::kStopped);
+        EXPECT_LT(count(rs, "get:rxmagangfwdrev"), 10);
+        ASSERT_GE(rs.size(), 2u);
+        EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+        EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+        sim.send("sim.clear");
+    }
 }
 
 TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
@@ -281,9 +325,17 @@ TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
         SCOPED_TRACE(fault);
         load(302);
         ASSERT_EQ(sim.send(std::string("sim.fault ") + fault), "OK");
-        auto box = expectBox();
+        auto text = std::make_shared<QString>();
+        auto box = std::make_shared<QString>();
+        answerModal("Warining OK", [box, text](QWidget* w) {
+            *box = w->windowTitle();
+            if (auto* l = w->findChild<QLabel*>("lbl_Message"))
+                *text = l->text();
+            clickButton(w, "btn_OK");
+        });
         const std::vector<std::string> rs = run();
         EXPECT_EQ(*box, "Hardware Error");
+        EXPECT_EQ(*text, "No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(shown(form().btn_ReportPlot));
         EXPECT_FALSE(form().Running);
         EXPECT_EQ(value(rs.back()), 0);
@@ -362,7 +414,7 @@ TEST_F(PIMSweepScreen, RecordOneRowWithTheGraph)
     ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 843.0, "level_dbm": -85}]})"), "OK");
     run();
     int asked = 0;
-    PIMSweep2_Form::RecordLabelHook = [&](std::string* label, std::string* comment) {
+    RPTUI_RecordLabelHook = [&](std::string* label, std::string* comment) {
         *label = "Port " + std::to_string(++asked);
         *comment = "it's fine";
         return asked == 2 ? 0 : 1;  // the second is cancelled
@@ -403,7 +455,7 @@ TEST_F(PIMSweepScreen, PassFailBoundaries)
     if (HasFatalFailure())
         return;
     load(302);
-    PIMSweep2_Form::RecordLabelHook = [](std::string* label, std::string*) {
+    RPTUI_RecordLabelHook = [](std::string* label, std::string*) {
         *label = "x";
         return 1;
     };

@@ -1,0 +1,182 @@
+// The PIM sweep measurement without its screen: one tone held at a fixed
+// frequency while the other steps across its range, the receiver on the IM
+// product of the chosen order at every step.
+//
+// The owner gives the generator, receiver and buzzer, and at Start a copy of
+// the plan and of the test point's values (PIMSweepRun); a later change of
+// either applies to the next run. The run goes on a worker thread one step at
+// a time: the levelling, each sweep's tuning and switch-on, then one point
+// per step. A point's requests (the reading, then the next point's tone and
+// receiver) are made under CLIENT_HardwareLock(); GLOBAL_AppLock is taken
+// only to publish the point, never across a request or a pause. Stop takes
+// effect at the next step; a stopped or failed run leaves the tones off.
+//
+// Events reach the owner's thread in order (levelling, points, finished
+// last); with Delivery::Direct they run on the worker (engine tests).
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class Buzzer;
+class Generator;
+class Receiver;
+
+// The sweeps of a run: SweepCount sweeps of up to kMaxSweeps, entry i for
+// sweep i + 1 (frequencies in MHz).
+struct PIMSweepPlan {
+    static constexpr int kMaxSweeps = 10;
+    int SweepCount = 0;
+    int FixedTone[kMaxSweeps] = {};      // generator tone held fixed (1 or 2)
+    int SweptTone[kMaxSweeps] = {};      // generator tone that is stepped
+    double FixedFreq[kMaxSweeps] = {};   // the fixed tone
+    double SweepStart[kMaxSweeps] = {};  // first stepped-tone frequency
+    double SweepStop[kMaxSweeps] = {};   // last stepped-tone frequency
+    double SweepStep[kMaxSweeps] = {};   // stepped-tone increment
+    double LevelFreq1[kMaxSweeps] = {};  // tone 1 while levelling (entry 0)
+    double LevelFreq2[kMaxSweeps] = {};  // tone 2 while levelling (entry 0)
+    double RxWindowMin[kMaxSweeps] = {}; // lowest IM frequency measured
+    double RxWindowMax[kMaxSweeps] = {}; // highest IM frequency measured
+    int TraceNumber[kMaxSweeps] = {};    // graph trace 1 to 4 of the sweep's points
+};
+
+// What a run copies at its start.
+struct PIMSweepRun {
+    PIMSweepPlan Plan;
+    int IM = 3;                // IM order
+    int Units = 1;             // 0 dBc (plotted against the power), 1 dBm
+    double TxPower = 43.0;     // dBm per tone
+    double FailLimit = -77.0;  // dBm: the buzzer sounds above it
+    bool NoCalTx = true;       // the generator does not level its tones
+    bool NeedCal = false;      // level both tones before the sweeps
+};
+
+// One plotted reading.
+struct PIMSweepReading {
+    double IMFreq = 0.0;  // MHz
+    double Value = 0.0;   // dBm, or dBc with units 0
+};
+
+// The highest plotted value of a run and where it was.
+struct PIMSweepPeak {
+    double Level = -200.0;
+    double IMFreq = 0.0;  // MHz
+    double F1 = 0.0;      // MHz, tone 1
+    double F2 = 0.0;      // MHz, tone 2
+    // Keeps value when it is above the peak (ties keep the earlier one);
+    // true when it did.
+    bool Offer(double value, double imMHz, double f1MHz, double f2MHz);
+};
+
+class PIMSweepEngine : public QObject {
+    Q_OBJECT
+public:
+    // Result codes besides 0 (every sweep ran to its end, or had no point).
+    static constexpr int kHotRefused = -1;         // PA over-temperature
+    static constexpr int kNoTxOnLinePower = -10;   // transmitting on line power forbidden
+    static constexpr int kSwitchOnFailed = -3101;  // the generator refused to switch on
+    static constexpr int kNoSuchSweep = -3001;     // sweep number not below SweepCount
+    static constexpr int kStopped = -3011;         // stopped before the last point
+    static constexpr int kHardwareFailed = -3201;  // a reading or a tone or receiver set failed
+
+    static constexpr int kMaxPoints = 11000;
+    static constexpr int kTraces = 4;
+
+    // Why a run stopped by itself between points.
+    enum class Alarm { None, TxForbidden, Vswr };
+
+    PIMSweepEngine(Generator* generator, Receiver* receiver, Buzzer* buzzer, QObject* parent = nullptr,
+                   StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~PIMSweepEngine() override;  // stops a run (the tones go off) and waits for it
+
+    // The points of one sweep of a plan for an IM order: stepped-tone and IM
+    // frequencies, at most max, the high-side product first. The tone is
+    // stepped by adding the step and compared at 3 decimals, as is the
+    // window; a step that is not a positive number gives none. The count.
+    static int CalculatePoints(const PIMSweepPlan& plan, int sweep, int order, double* tones, double* ims,
+                               int max);
+
+    // Called before the run and before every point, on the worker: 0 when
+    // the tones may stay on, else the result code that ends the run
+    // (kHotRefused, kNoTxOnLinePower). Empty: always 0.
+    std::function<int()> TxCheck;
+
+    // Events on the owner's thread.
+    // The levelling of tone 1 or 2 to dBm begins (begins true) or ends.
+    std::function<void(int tone, double dBm, bool begins)> OnLevelling;
+    // A point was plotted on trace 1..4 (0: on none); blink when another
+    // point follows in the sweep.
+    std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
+    // The run ended with a result code.
+    std::function<void(int result)> OnFinished;
+
+    // The devices of the next run (not while one is under way).
+    void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
+
+    // Starts a run of every planned sweep (sweep -1) or of one sweep alone
+    // (without levelling). False, nothing started, while a run is under way.
+    bool Start(const PIMSweepRun& run, int sweep = -1);
+    // Asks the run to end at its next step; the tones go off there.
+    void Stop();
+    bool Running() const { return runner_.Running(); }
+    // Joins the worker (tests; never from an event of this engine).
+    void Wait() { runner_.Wait(); }
+
+    // The last run's results; safe from any thread.
+    int Result() const;
+    Alarm LastAlarm() const;
+    PIMSweepPeak Peak() const;
+    std::vector<PIMSweepReading> Readings(int trace) const;  // trace 1..4
+    int PointsMeasured() const;                               // points plotted
+    double LastReading() const;                               // dBm, clamped
+
+private:
+    enum class Phase { Prepare, Level1, Level2, SweepBegin, Point, Finish };
+
+    bool step();
+    bool prepare();
+    bool level(int tone);
+    bool beginSweep();
+    bool point();
+    bool finish(int result);
+    // The tones off under the hardware lock; the generator's status.
+    int tonesOff();
+    // Waits ms, less when Stop is asked; false when stopped.
+    bool pause(int ms);
+    int txCheck() const { return TxCheck ? TxCheck() : 0; }
+
+    Generator* gen_;
+    Receiver* rx_;
+    Buzzer* buzzer_;
+    StepRunner runner_;
+
+    // The run's own copy and where it is; the worker's alone during a run.
+    PIMSweepRun run_;
+    Phase phase_ = Phase::Prepare;
+    int sweep_ = 0;
+    int lastSweep_ = 0;
+    int index_ = 0;  // the point being measured is index_ - 1
+    bool stopAfterReading_ = false;
+    std::vector<double> tones_;
+    std::vector<double> ims_;
+    int count_ = 0;
+
+    std::atomic<bool> stopAsked_{false};
+    std::mutex pauseLock_;
+    std::condition_variable pauseWake_;
+
+    // Published under GLOBAL_AppLock.
+    int result_ = 0;
+    Alarm alarm_ = Alarm::None;
+    PIMSweepPeak peak_;
+    std::vector<PIMSweepReading> readings_[kTraces];
+    int measured_ = 0;
+    double reading_ = 0.0;
+};

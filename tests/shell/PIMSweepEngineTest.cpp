@@ -1,0 +1,180 @@
+// The PIM sweep engine on its own, against the simulated hardware server and
+// model 303's plan from the model table: the peak at a hot spot's frequency,
+// a failed reading that ends the run with the tones off, Stop after N points
+// (exactly N readings), and a test point changed during a run that leaves
+// the run alone. Events are delivered on the worker; no widget is used.
+#include "HwSim.h"
+#include "InstrumentObjects.h"
+#include "TestRoot.h"
+
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "measure/sweep/PIMSweep2_Form.h"
+#include "measure/sweep/PIMSweepEngine.h"
+#include "shell/ModelSpecific_V3.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
+
+std::string key(const std::string& request)
+{
+    return request.substr(0, request.find_first_of(" \n"));
+}
+
+int count(const std::vector<std::string>& rs, const std::string& k)
+{
+    int n = 0;
+    for (const std::string& r : rs)
+        n += key(r) == k;
+    return n;
+}
+
+class PIMSweepEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        ASSERT_EQ(o.Load(303), 0);
+        MODSPC_PIMSweep2_ConfigSweepFreq();
+        run.Plan = o.sweep->Plan();
+        ASSERT_EQ(run.Plan.SweepCount, 1);
+        run.IM = 3;
+        run.Units = 1;
+        run.TxPower = 43.0;
+        run.FailLimit = -77.0;
+        run.NoCalTx = o.generator->NoCalTx;
+        engine.OnFinished = [this](int r) {
+            finished.push_back(r);
+        };
+    }
+    // Runs to the end; returns the requests sent.
+    std::vector<std::string> sweep()
+    {
+        const size_t mark = sim.requests().size();
+        EXPECT_TRUE(engine.Start(run));
+        engine.Wait();
+        return sim.requests(mark);
+    }
+
+    TestRoot root;
+    HwSim sim{kScenario};
+    InstrumentObjects o;
+    Buzzer buzzer;
+    PIMSweepRun run;
+    PIMSweepEngine engine{nullptr, nullptr, nullptr, nullptr, StepRunner::Delivery::Direct};
+    std::vector<int> finished;
+};
+
+}  // namespace
+
+TEST_F(PIMSweepEngineTest, PeakAtTheHotSpotOfModel303)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    // Tone 1 at 864.0, tone 2 881.6 .. 894.0 by 0.2: the products below the
+    // tones, 1728 - f2, fall in 824..849 from 846.4 down to 834.0.
+    // 840.0 is the product of tone 2 at 888.0.
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 840.0, "level_dbm": -85}]})"), "OK");
+    const std::vector<std::string> rs = sweep();
+    EXPECT_EQ(finished, std::vector<int>{0});
+    EXPECT_EQ(engine.Result(), 0);
+    EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 63);
+    EXPECT_EQ(engine.PointsMeasured(), 63);
+    const std::vector<PIMSweepReading> trace = engine.Readings(1);
+    ASSERT_EQ(trace.size(), 63u);
+    EXPECT_DOUBLE_EQ(trace.front().IMFreq, 846.4);
+    EXPECT_NEAR(trace.back().IMFreq, 834.0, 1e-9);
+    EXPECT_TRUE(engine.Readings(2).empty());
+    const PIMSweepPeak peak = engine.Peak();
+    EXPECT_DOUBLE_EQ(peak.Level, -85.0);
+    EXPECT_NEAR(peak.IMFreq, 840.0, 1e-9);
+    EXPECT_DOUBLE_EQ(peak.F1, 864.0);
+    EXPECT_NEAR(peak.F2, 888.0, 1e-9);
+    EXPECT_EQ(engine.LastAlarm(), PIMSweepEngine::Alarm::None);
+    ASSERT_GE(rs.size(), 2u);
+    EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+}
+
+TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 ERROR 5"), "OK");
+    const std::vector<std::string> rs = sweep();
+    EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kHardwareFailed});
+    EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 3);
+    EXPECT_EQ(engine.PointsMeasured(), 2);
+    ASSERT_GE(rs.size(), 2u);
+    EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+}
+
+TEST_F(PIMSweepEngineTest, StopAfterNPointsTakesNReadings)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    for (const int n : {0, 1, 5}) {
+        SCOPED_TRACE(n);
+        finished.clear();
+        int seen = 0;
+        engine.OnPoint = [&](int, PIMSweepReading, bool) {
+            if (++seen == n)
+                engine.Stop();
+        };
+        // n = 0: stopped while the first tone is levelled, before any sweep.
+        PIMSweepRun levelled = run;
+        levelled.NoCalTx = n != 0;
+        levelled.NeedCal = n == 0;
+        engine.OnLevelling = [&](int tone, double, bool begins) {
+            if (tone == 1 && begins)
+                engine.Stop();
+        };
+        const size_t mark = sim.requests().size();
+        ASSERT_TRUE(engine.Start(levelled));
+        engine.Wait();
+        const std::vector<std::string> rs = sim.requests(mark);
+        EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kStopped});
+        EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), n);
+        EXPECT_EQ(engine.PointsMeasured(), n);
+        // Whatever was switched on is off again.
+        if (count(rs, "set:txonoff[1]") > 0) {
+            ASSERT_GE(rs.size(), 2u);
+            EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+            EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+        }
+    }
+}
+
+TEST_F(PIMSweepEngineTest, TestPointChangedDuringARunAppliesToTheNextRun)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 840.0, "level_dbm": -85}]})"), "OK");
+    run.NeedCal = false;
+    int seen = 0;
+    engine.OnPoint = [&](int, PIMSweepReading, bool) {
+        if (++seen == 3) {
+            // What a remote client may change meanwhile.
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            o.testPoint->Units = 0;
+            o.testPoint->IM = 5;
+            o.testPoint->TargetTxPower = 30.0;
+            run.Units = 0;
+            run.IM = 5;
+        }
+    };
+    sweep();
+    EXPECT_EQ(finished, std::vector<int>{0});
+    EXPECT_EQ(engine.PointsMeasured(), 63);
+    EXPECT_DOUBLE_EQ(engine.Peak().Level, -85.0);  // dBm, as the run began
+    for (const PIMSweepReading& r : engine.Readings(1))
+        EXPECT_GE(r.Value, -140.0);
+}
