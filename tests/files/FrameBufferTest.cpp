@@ -4,6 +4,8 @@
 #include "PngRead.h"
 #include "files/FrameBuffer.h"
 
+#include <png.h>
+
 #include <QDialog>
 #include <QPalette>
 #include <QWidget>
