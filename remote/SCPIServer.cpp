@@ -84,8 +84,9 @@ void serveClient(int client, _RX_Message_& message)
         if (line.empty())
             continue;
         message.received = line;
-        SCPI_Pars(&message);
-        SCPI_ExecCommand(&message);
+        SCPI_Process(&message);
+        if (!message.reply.empty())
+            SCPISERV_TxRespons(client, message.reply);
     }
 }
 
@@ -176,10 +177,9 @@ int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit)
     }
 }
 
-int SCPISERV_TxRespons(const std::string& text)
+int SCPISERV_TxRespons(int client, const std::string& text)
 {
     printf("SCPISERV_TxRespons(): Respons = %s\n", text.c_str());
-    const int client = SCPISERV_client;
     size_t sent = 0;
     while (client >= 0 && sent < text.size()) {
         const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -233,11 +233,6 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
     text.back() = '\n';
     text.push_back('\r');
     return text;
-}
-
-int SCPISERV_TxResponsDoubleArray(const double* values, int count, const char* format)
-{
-    return SCPISERV_TxRespons(SCPISERV_FormatDoubleArray(values, count, format));
 }
 
 int SCPISERV_Start()

@@ -93,20 +93,36 @@ TEST(SCPIParser, TokensInTheirOrder)
     EXPECT_EQ(SCPI_GetStdToken("sens", out), -1);
 }
 
-TEST(SCPICommandTable, SixtyNineRowsEachReachableOnce)
+TEST(SCPICommandTable, SixtyNineHeadersEachReachableOnce)
 {
-    ASSERT_EQ(SCPI_CommandCount(), 69);
+    // 48 rows; 21 of them also answer with "SENS:" before their name.
+    ASSERT_EQ(SCPI_CommandCount(), 48);
     std::vector<std::string> names;
     for (int i = 0; i < SCPI_CommandCount(); ++i) {
         const SCPI_Command& row = SPCI_Commands[i];
-        // Every row's name is its own normal form, so a client can reach it.
-        _RX_Message_ m;
-        m.received = std::string(row.name) + "?";
-        SCPI_Pars(&m);
-        EXPECT_EQ(m.header, row.name);
-        for (const std::string& n : names)
-            EXPECT_NE(n, row.name);
-        names.push_back(row.name);
+        std::vector<std::string> headers{row.name};
+        if (row.sensOptional)
+            headers.push_back(std::string("SENS:") + row.name);
+        for (const std::string& header : headers) {
+            // Every header is its own normal form, so a client can reach it,
+            // and it reaches this row alone.
+            _RX_Message_ m;
+            m.received = header + "?";
+            SCPI_Pars(&m);
+            EXPECT_EQ(m.header, header);
+            for (int j = 0; j < SCPI_CommandCount(); ++j)
+                EXPECT_EQ(SCPI_RowMatches(SPCI_Commands[j], header), i == j) << header;
+            for (const std::string& n : names)
+                EXPECT_NE(n, header);
+            names.push_back(header);
+        }
+    }
+    EXPECT_EQ(names.size(), 69u);
+    // The prefix is "SENS:" exactly, once, and only on the marked rows.
+    EXPECT_FALSE(SCPI_RowMatches(SPCI_Commands[0], "SENS:INIT:PIM:MEAS"));
+    for (const char* header : {"SENS:SENS:PIM:AUT", "SENSPIM:AUT", "SENS:", "SENS:PIM:AUT:", "sens:PIM:AUT"}) {
+        for (int j = 0; j < SCPI_CommandCount(); ++j)
+            EXPECT_FALSE(SCPI_RowMatches(SPCI_Commands[j], header)) << header;
     }
 }
 
