@@ -218,24 +218,48 @@ int main(int argc, char** argv)
         return fail("no identity", ident);
     ident.resize(ident.size() - 2);
 
-    // One distance-to-fault half, started over SCPI, to its status 0.
+    // The distance screen, its distance-to-fault calibration (load, open and
+    // short on the simulated port) and one half started over SCPI, each step
+    // waited for until its status reads 0 again.
     ask(scpi, "CONF:DTX:SET\n", "");
     for (int i = 0; i < 400 && ask(scpi, "CONF:DTX:SET?\n", "\n") != "1\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ask(scpi, "INIT:PIM:MEAS DTF\n", "");
-    bool started = false;
-    for (int i = 0; i < 600; ++i) {
-        const std::string status = ask(scpi, "DTF:MEAS:STAT?\n", "\n");
-        started = started || status == "1\n";
-        if (status == "0\n" && (started || i >= 40))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto step = [&](const std::string& command, const char* statusQuery) {
+        ask(scpi, command + "\n", "");
+        bool started = false;
+        for (int i = 0; i < 1200; ++i) {
+            const std::string status = ask(scpi, std::string(statusQuery) + "\n", "\n");
+            started = started || status == "1\n";
+            if (status == "0\n" && (started || i >= 40))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    };
+    auto setPort = [&](const char* name) {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}") == "OK";
+    };
+    ask(scpi, "DTF:CAL:INIT\n", "");
+    for (const char* standard : {"load", "open", "short"}) {
+        if (!setPort(standard))
+            return fail("hwsim refused the port", standard);
+        step(std::string("DTF:CAL:") + (standard[0] == 'l' ? "LOAD" : standard[0] == 'o' ? "OPEN" : "SHORT"),
+             "DTP:MEAS:STAT?");
     }
+    step("DTF:CAL:FIN", "DTP:MEAS:STAT?");
+    setPort("line");
+    step("INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?");
     const std::string data = ask(scpi, "DTF:MEAS:DATA?\n", "\n\r");
     const long values = data.size() > 2 ? long(std::count(data.begin(), data.end(), ',')) + 1 : 0;
-    if (values != 500)
+    if (values != 500) {
+        if (FILE* f = std::fopen(log.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, f))
+                std::fputs(line, stderr);
+            std::fclose(f);
+        }
         return fail(("DTF:MEAS:DATA? answered " + std::to_string(values) + " values, not 500").c_str(),
                     data.substr(0, 80));
+    }
 
     BareServer bare({{"*IDN?", ident}, {"DTF:MEAS:DATA?", data}});
     const int floor = connectWithin(bare.port, 2000);
