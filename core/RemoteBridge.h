@@ -4,8 +4,8 @@
 // the hooks through which the remote handlers reach the measurement screens.
 //
 // The server thread posts a code (ExecuteCommand / ExecuteCommandWait); the
-// main menu empties the mailbox on the GUI thread every 50 ms (its EventLoop,
-// see shell/RemoteEventLoop.h) and hands the code on to a screen as a
+// main menu empties the mailbox on the GUI thread as soon as a code is posted
+// (its EventLoop, see shell/RemoteEventLoop.h) and hands the code on to a screen as a
 // RemoteCommandEvent, or refuses it with a box. The hooks are filled in by
 // start-up (or by each screen) before the SCPI server starts and are not
 // changed afterwards; an empty hook means that screen's side is not there.
@@ -95,8 +95,9 @@ public:
     bool InDirectMode() const { return direct_.load(); }
     void SetDirectMode(bool on) { direct_.store(on); }
 
-    // Called on the posting thread after every post (the main menu starts its
-    // transmit-blink timer from it, on the GUI thread). Set before the server starts.
+    // Called on the posting thread after every post (the main menu's event loop
+    // queues its run of the mailbox and its transmit-blink timer from it, on the
+    // GUI thread). Set before the server starts.
     std::function<void()> OnPosted;
 
 private:

@@ -35,54 +35,33 @@ const SCPI_Command SPCI_Commands[] = {
     {"DTP:MEAS:HEAD", nullptr, SCPI_DTX_GetData, 102, "%.1f"},
     {"DTF:MEAS:DATA", nullptr, SCPI_DTX_GetData, 201, "%.1f"},
     {"DTF:MEAS:HEAD", nullptr, SCPI_DTX_GetData, 202, "%.1f"},
-    {"SENS:DTX:OUT:POW", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 16, "%.1f\n"},
-    {"DTX:OUT:POW", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 16, "%.1f\n"},
-    {"SENS:DTX:MEAS:DIS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 17, "%.1f\n"},
-    {"DTX:MEAS:DIS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 17, "%.1f\n"},
-    {"SENS:DTX:MEAS:DIS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 18, "%.1f\n"},
-    {"DTX:MEAS:DIS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 18, "%.1f\n"},
-    {"SENS:DTX:MEAS:DIS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 19, "%.1f\n"},
-    {"DTX:MEAS:DIS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 19, "%.1f\n"},
-    {"SENS:DTX:CAB:LOSS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 20, "%.2f\n"},
-    {"DTX:CAB:LOSS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 20, "%.2f\n"},
-    {"SENS:DTX:CAB:LOSS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 21, "%.2f\n"},
-    {"DTX:CAB:LOSS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 21, "%.2f\n"},
-    {"SENS:DTX:CAB:LOSS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 22, "%.2f\n"},
-    {"DTX:CAB:LOSS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 22, "%.2f\n"},
-    {"SENS:DTX:CAB:VEL", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 23, "%.2f\n"},
-    {"DTX:CAB:VEL", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 23, "%.2f\n"},
-    {"SENS:DTX:ANT:ON", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 24, "%.0f\n"},
-    {"DTX:ANT:ON", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 24, "%.0f\n"},
-    {"SENS:DTX:ANT:LOC", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 25, "%.1f\n"},
-    {"DTX:ANT:LOC", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 25, "%.1f\n"},
-    {"SENS:DTX:ANT:LOC:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 26, "%.1f\n"},
-    {"DTX:ANT:LOC:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 26, "%.1f\n"},
-    {"SENS:DTX:ANT:LOC:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 27, "%.1f\n"},
-    {"DTX:ANT:LOC:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 27, "%.1f\n"},
+    {"DTX:OUT:POW", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 16, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:MEAS:DIS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 17, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:MEAS:DIS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 18, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:MEAS:DIS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 19, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:CAB:LOSS", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 20, "%.2f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:CAB:LOSS:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 21, "%.2f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:CAB:LOSS:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 22, "%.2f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:CAB:VEL", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 23, "%.2f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:ANT:ON", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 24, "%.0f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:ANT:LOC", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 25, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:ANT:LOC:MET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 26, "%.1f\n", SCPI_SENS_OPTIONAL},
+    {"DTX:ANT:LOC:FEET", SCPI_DTX_SetParameter, SCPI_DTX_GetParameter, 27, "%.1f\n", SCPI_SENS_OPTIONAL},
     {"PIM:MEAS:DATA:PIM", nullptr, SCPI_PVT_GetData, 501, "%.1f"},
     {"PIM:MEAS:DATA:VSWR", nullptr, SCPI_PVT_GetData, 502, "%.1f"},
     {"PIM:MEAS:HEAD", nullptr, SCPI_PVT_GetData, 503, "%.1f"},
     {"CONF:PIM:SET", SCPI_CONF_PIM_SET, SCPI_CONF_PIM_GET, 0, ""},
     {"CONF:SCPI:DIRC:ON", SCPI_CONF_SCPI_Direct, nullptr, 0, ""},
     {"CONF:SCPI:DIRC:OFF", SCPI_CONF_SCPI_Normal, nullptr, 0, ""},
-    {"SENS:PIM:OUT:POW", SCPI_SENS_PIM_OUT_POW_Set, SCPI_SENS_PIM_OUT_POW_Get, 0, ""},
-    {"PIM:OUT:POW", SCPI_SENS_PIM_OUT_POW_Set, SCPI_SENS_PIM_OUT_POW_Get, 0, ""},
-    {"SENS:PIM:TES:DUR", SCPI_SENS_PIM_TES_DUR_Set, SCPI_SENS_PIM_TES_DUR_Get, 0, ""},
-    {"PIM:TES:DUR", SCPI_SENS_PIM_TES_DUR_Set, SCPI_SENS_PIM_TES_DUR_Get, 0, ""},
-    {"SENS:PIM:FREQ:RX", SCPI_SENS_PIM_FREQ_RX_Set, SCPI_SENS_PIM_FREQ_RX_Get, 0, ""},
-    {"PIM:FREQ:RX", SCPI_SENS_PIM_FREQ_RX_Set, SCPI_SENS_PIM_FREQ_RX_Get, 0, ""},
-    {"SENS:PIM:FREQ:F1", SCPI_SENS_PIM_FREQ_F1_Set, SCPI_SENS_PIM_FREQ_F1_Get, 0, ""},
-    {"PIM:FREQ:F1", SCPI_SENS_PIM_FREQ_F1_Set, SCPI_SENS_PIM_FREQ_F1_Get, 0, ""},
-    {"SENS:PIM:FREQ:F2", SCPI_SENS_PIM_FREQ_F2_Set, SCPI_SENS_PIM_FREQ_F2_Get, 0, ""},
-    {"PIM:FREQ:F2", SCPI_SENS_PIM_FREQ_F2_Set, SCPI_SENS_PIM_FREQ_F2_Get, 0, ""},
-    {"SENS:PIM:AUT", SCPI_SENS_PIM_AUT_Set, SCPI_SENS_PIM_AUT_Get, 0, ""},
-    {"PIM:AUT", SCPI_SENS_PIM_AUT_Set, SCPI_SENS_PIM_AUT_Get, 0, ""},
-    {"SENS:PIM:MEAS:VAL", nullptr, SCPI_SENS_PIM_MEAS_VAL_Get, 0, ""},
-    {"PIM:MEAS:VAL", nullptr, SCPI_SENS_PIM_MEAS_VAL_Get, 0, ""},
-    {"SENS:PIM:MEAS:STAT", nullptr, SCPI_SENS_PIM_MEAS_STAT_Get, 0, ""},
-    {"PIM:MEAS:STAT", nullptr, SCPI_SENS_PIM_MEAS_STAT_Get, 0, ""},
-    {"SENS:PIM:IMD:ORD", SCPI_SENS_PIM_IMD_ORD_Set, SCPI_SENS_PIM_IMD_ORD_Get, 0, ""},
-    {"PIM:IMD:ORD", SCPI_SENS_PIM_IMD_ORD_Set, SCPI_SENS_PIM_IMD_ORD_Get, 0, ""},
+    {"PIM:OUT:POW", SCPI_SENS_PIM_OUT_POW_Set, SCPI_SENS_PIM_OUT_POW_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:TES:DUR", SCPI_SENS_PIM_TES_DUR_Set, SCPI_SENS_PIM_TES_DUR_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:FREQ:RX", SCPI_SENS_PIM_FREQ_RX_Set, SCPI_SENS_PIM_FREQ_RX_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:FREQ:F1", SCPI_SENS_PIM_FREQ_F1_Set, SCPI_SENS_PIM_FREQ_F1_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:FREQ:F2", SCPI_SENS_PIM_FREQ_F2_Set, SCPI_SENS_PIM_FREQ_F2_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:AUT", SCPI_SENS_PIM_AUT_Set, SCPI_SENS_PIM_AUT_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:MEAS:VAL", nullptr, SCPI_SENS_PIM_MEAS_VAL_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:MEAS:STAT", nullptr, SCPI_SENS_PIM_MEAS_STAT_Get, 0, "", SCPI_SENS_OPTIONAL},
+    {"PIM:IMD:ORD", SCPI_SENS_PIM_IMD_ORD_Set, SCPI_SENS_PIM_IMD_ORD_Get, 0, "", SCPI_SENS_OPTIONAL},
     {"*IDN", nullptr, SCPI_IDENT_Get, 0, ""},
     {"", nullptr, nullptr, 0, ""},
 };
@@ -90,29 +69,25 @@ const SCPI_Command SPCI_Commands[] = {
 
 namespace {
 
-// Shared reply buffer and value of the handlers (server thread only).
-std::string Respons;
-double TD = 0.0;
-
 bool startsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-int sendValue(const char* format, double value)
+int replyValue(_RX_Message_* m, const char* format, double value)
 {
-    Respons = SCPISERV_FormatValue(format, value);
-    return SCPISERV_TxRespons(Respons);
+    m->reply = SCPISERV_FormatValue(format, value);
+    return 0;
 }
 
 // A query answered through RMT_Get: the value (0 when refused) in format,
 // nothing when the screen's side is not there.
-int replyGet(int code, const char* format, double scale = 1.0)
+int replyGet(_RX_Message_* m, int code, const char* format, double scale = 1.0)
 {
-    TD = 0.0;
-    if (RemoteMenu::RMT_Get(code, &TD) == RMT_NO_HANDLER)
+    double value = 0.0;
+    if (RemoteMenu::RMT_Get(code, &value) == RMT_NO_HANDLER)
         return -1;
-    return sendValue(format, TD * scale);
+    return replyValue(m, format, value * scale);
 }
 
 // A value outside what the instrument can take: the command-error box, and
@@ -149,7 +124,8 @@ int replyArray(_RX_Message_* m, int (*fill)(int, double*, int*))
     if (fill(m->parameter, values.data(), &count) == RMT_NO_HANDLER)
         return -1;
     count = std::clamp(count, 0, SCPISERV_MaxArrayValues);
-    return SCPISERV_TxResponsDoubleArray(values.data(), count, m->format);
+    m->reply = SCPISERV_FormatDoubleArray(values.data(), count, m->format);
+    return 0;
 }
 
 bool validCaptureName(const std::string& name)
@@ -210,10 +186,7 @@ int SCPI_Units_Set(_RX_Message_* m)
 
 int SCPI_Units_Get(_RX_Message_* m)
 {
-    const int r = RemoteMenu::SCPI_Units_Get(m);
-    if (r == 0 && !m->reply.empty())
-        SCPISERV_TxRespons(m->reply);
-    return r;
+    return RemoteMenu::SCPI_Units_Get(m);
 }
 
 int SCPI_Screen_Capture(_RX_Message_* m)
@@ -244,10 +217,10 @@ int SCPI_DTX_GetParameter(_RX_Message_* m)
 {
     // A parameter the screen does not know leaves the value: it reads 0, not
     // the previous reply's value.
-    TD = 0.0;
-    if (RemoteMenu::SCPI_DTX_Get(m->parameter, &TD) == RMT_NO_HANDLER)
+    double value = 0.0;
+    if (RemoteMenu::SCPI_DTX_Get(m->parameter, &value) == RMT_NO_HANDLER)
         return -1;
-    return sendValue(m->format, TD);
+    return replyValue(m, m->format, value);
 }
 
 int SCPI_DTX_SetParameter(_RX_Message_* m)
@@ -283,9 +256,9 @@ int SCPI_CONF_DTX_SET(_RX_Message_*)
     return RemoteMenu::ExecuteCommand(RMT_CMD_DTX_OPEN);
 }
 
-int SCPI_CONF_DTX_GET(_RX_Message_*)
+int SCPI_CONF_DTX_GET(_RX_Message_* m)
 {
-    return sendValue("%.0f\n", GLOBAL_GetActiveWindow() == ActiveWindow::DTX ? 1.0 : 0.0);
+    return replyValue(m, "%.0f\n", GLOBAL_GetActiveWindow() == ActiveWindow::DTX ? 1.0 : 0.0);
 }
 
 int SCPI_CONF_PIM_SET(_RX_Message_*)
@@ -293,9 +266,9 @@ int SCPI_CONF_PIM_SET(_RX_Message_*)
     return RemoteMenu::ExecuteCommand(RMT_CMD_PVT_OPEN);
 }
 
-int SCPI_CONF_PIM_GET(_RX_Message_*)
+int SCPI_CONF_PIM_GET(_RX_Message_* m)
 {
-    return replyGet(RMT_PVT_ACTIVE, "%.0f\n");
+    return replyGet(m, RMT_PVT_ACTIVE, "%.0f\n");
 }
 
 int SCPI_CONF_SCPI_Direct(_RX_Message_*)
@@ -324,9 +297,9 @@ int SCPI_SENS_PIM_OUT_POW_Set(_RX_Message_* m)
     return RemoteMenu::RMT_Set(RMT_TX_POWER, dBm);
 }
 
-int SCPI_SENS_PIM_OUT_POW_Get(_RX_Message_*)
+int SCPI_SENS_PIM_OUT_POW_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_TX_POWER, "%.1f\n");
+    return replyGet(m, RMT_TX_POWER, "%.1f\n");
 }
 
 int SCPI_SENS_PIM_TES_DUR_Set(_RX_Message_* m)
@@ -339,9 +312,9 @@ int SCPI_SENS_PIM_TES_DUR_Set(_RX_Message_* m)
     return r == RMT_NO_HANDLER ? -1 : r;
 }
 
-int SCPI_SENS_PIM_TES_DUR_Get(_RX_Message_*)
+int SCPI_SENS_PIM_TES_DUR_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_TEST_TIME, "%.1f\n");
+    return replyGet(m, RMT_TEST_TIME, "%.1f\n");
 }
 
 int SCPI_SENS_PIM_FREQ_RX_Set(_RX_Message_* m)
@@ -353,9 +326,9 @@ int SCPI_SENS_PIM_FREQ_RX_Set(_RX_Message_* m)
     return r == RMT_NO_HANDLER ? -1 : r;
 }
 
-int SCPI_SENS_PIM_FREQ_RX_Get(_RX_Message_*)
+int SCPI_SENS_PIM_FREQ_RX_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_RX_FREQ, "%f\n", 1000000.0);
+    return replyGet(m, RMT_RX_FREQ, "%f\n", 1000000.0);
 }
 
 int SCPI_SENS_PIM_FREQ_F1_Set(_RX_Message_* m)
@@ -363,9 +336,9 @@ int SCPI_SENS_PIM_FREQ_F1_Set(_RX_Message_* m)
     return setTone(m, RMT_F1);
 }
 
-int SCPI_SENS_PIM_FREQ_F1_Get(_RX_Message_*)
+int SCPI_SENS_PIM_FREQ_F1_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_F1, "%f\n", 1000000.0);
+    return replyGet(m, RMT_F1, "%f\n", 1000000.0);
 }
 
 int SCPI_SENS_PIM_FREQ_F2_Set(_RX_Message_* m)
@@ -373,9 +346,9 @@ int SCPI_SENS_PIM_FREQ_F2_Set(_RX_Message_* m)
     return setTone(m, RMT_F2);
 }
 
-int SCPI_SENS_PIM_FREQ_F2_Get(_RX_Message_*)
+int SCPI_SENS_PIM_FREQ_F2_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_F2, "%f\n", 1000000.0);
+    return replyGet(m, RMT_F2, "%f\n", 1000000.0);
 }
 
 int SCPI_SENS_PIM_AUT_Set(_RX_Message_*)
@@ -383,26 +356,26 @@ int SCPI_SENS_PIM_AUT_Set(_RX_Message_*)
     return 0;
 }
 
-int SCPI_SENS_PIM_AUT_Get(_RX_Message_*)
+int SCPI_SENS_PIM_AUT_Get(_RX_Message_* m)
 {
-    Respons = "1\n";
-    return SCPISERV_TxRespons(Respons);
+    m->reply = "1\n";
+    return 0;
 }
 
-int SCPI_SENS_PIM_MEAS_VAL_Get(_RX_Message_*)
+int SCPI_SENS_PIM_MEAS_VAL_Get(_RX_Message_* m)
 {
     double dBc = 0.0, dBm = 0.0;
     if (RemoteMenu::RMT_Get(RMT_PEAK_DBC, &dBc) == RMT_NO_HANDLER)
         return -1;
     if (RemoteMenu::RMT_Get(RMT_PEAK_DBM, &dBm) == RMT_NO_HANDLER)
         return -1;
-    Respons = SCPISERV_FormatValue("%.1f/", dBc) + SCPISERV_FormatValue("%.1f\n", dBm);
-    return SCPISERV_TxRespons(Respons);
+    m->reply = SCPISERV_FormatValue("%.1f/", dBc) + SCPISERV_FormatValue("%.1f\n", dBm);
+    return 0;
 }
 
-int SCPI_SENS_PIM_MEAS_STAT_Get(_RX_Message_*)
+int SCPI_SENS_PIM_MEAS_STAT_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_RUNNING, "%.0f\n");
+    return replyGet(m, RMT_RUNNING, "%.0f\n");
 }
 
 int SCPI_SENS_PIM_IMD_ORD_Set(_RX_Message_* m)
@@ -414,15 +387,14 @@ int SCPI_SENS_PIM_IMD_ORD_Set(_RX_Message_* m)
     return RemoteMenu::RMT_Set(RMT_IM_ORDER, order);
 }
 
-int SCPI_SENS_PIM_IMD_ORD_Get(_RX_Message_*)
+int SCPI_SENS_PIM_IMD_ORD_Get(_RX_Message_* m)
 {
-    return replyGet(RMT_IM_ORDER, "%.1f\n");
+    return replyGet(m, RMT_IM_ORDER, "%.1f\n");
 }
 
-int SCPI_IDENT_Get(_RX_Message_*)
+int SCPI_IDENT_Get(_RX_Message_* m)
 {
-    RemoteMenu::GetIdent(Respons);
-    return SCPISERV_TxRespons(Respons);
+    return RemoteMenu::GetIdent(m->reply);
 }
 
 int SCPI_SETTINGS_LOAD(_RX_Message_*)

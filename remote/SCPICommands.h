@@ -1,6 +1,6 @@
 // The handlers of the SCPI command table (SPCI_Commands, remote/SCPIParser.h).
 // Each runs on the SCPI server thread, takes the message record and returns
-// int; replies go out through SCPISERV_TxRespons.
+// int; a reply is left in the message's reply (the server sends it).
 #pragma once
 
 #include <string>

@@ -27,6 +27,14 @@ int SCPI_CommandCount()
     return n;
 }
 
+bool SCPI_RowMatches(const SCPI_Command& row, const std::string& header)
+{
+    if (header == row.name)
+        return true;
+    return row.sensOptional && header.size() > 5 && header.compare(0, 5, "SENS:") == 0
+        && header.compare(5, std::string::npos, row.name) == 0;
+}
+
 int SCPI_GetStdToken(const std::string& node, std::string& out)
 {
     for (int i = 0; SCPI_TokenList[i][0] != '\0'; ++i) {
@@ -91,10 +99,11 @@ int SCPI_Pars(_RX_Message_* m)
 
 int SCPI_ExecCommand(_RX_Message_* m)
 {
+    m->reply.clear();
     const SCPI_Command* row = nullptr;
     if (!m->badHeader) {
         for (const SCPI_Command* r = SPCI_Commands; r->name[0] != '\0'; ++r) {
-            if (m->header == r->name) {
+            if (SCPI_RowMatches(*r, m->header)) {
                 row = r;
                 break;
             }
@@ -110,6 +119,12 @@ int SCPI_ExecCommand(_RX_Message_* m)
     if (!handler)
         return -1;
     return handler(m);
+}
+
+int SCPI_Process(_RX_Message_* m)
+{
+    SCPI_Pars(m);
+    return SCPI_ExecCommand(m);
 }
 
 int SCPI_Command_Error(_RX_Message_* m)

@@ -14,11 +14,14 @@ struct _RX_Message_ {
     std::string argument;        // the text after the first blank
     int parameter = 0;           // the matched row's parameter code
     const char* format = "";     // the matched row's reply format
-    std::string reply;           // a reply built inside the record
+    std::string reply;           // the handler's reply bytes, sent as they are; empty: none
     bool badHeader = false;      // a character or word no header can hold
 };
 
 using SCPI_Handler = int (*)(_RX_Message_*);
+
+// A row's name may also be reached with "SENS:" before it.
+constexpr bool SCPI_SENS_OPTIONAL = true;
 
 struct SCPI_Command {
     const char* name;        // full normalised header; "" ends the table
@@ -26,6 +29,7 @@ struct SCPI_Command {
     SCPI_Handler query;      // mode 1
     int parameter;
     const char* format;
+    bool sensOptional = false;  // "SENS:" + name reaches the row too
 };
 
 // The standard tokens, in search order; ended by "".
@@ -34,6 +38,8 @@ extern const char SCPI_TokenList[][10];
 extern const SCPI_Command SPCI_Commands[];
 // Number of rows before the closing row.
 int SCPI_CommandCount();
+// Whether header names the row (with or without its optional "SENS:").
+bool SCPI_RowMatches(const SCPI_Command& row, const std::string& header);
 
 // Longest header word; a longer word matches no row.
 constexpr size_t SCPI_MaxWord = 99;
@@ -43,9 +49,12 @@ constexpr size_t SCPI_MaxWord = 99;
 int SCPI_GetStdToken(const std::string& node, std::string& out);
 // Fills header, mode and argument from the received line. 0.
 int SCPI_Pars(_RX_Message_* message);
-// Runs the row's handler for the message's mode: its result, or -1 when no
-// row matched (the command-error box is shown) or the row has no handler for
-// the mode (nothing happens).
+// Empties the reply and runs the row's handler for the message's mode: its
+// result, or -1 when no row matched (the command-error box is shown) or the
+// row has no handler for the mode (nothing happens).
 int SCPI_ExecCommand(_RX_Message_* message);
+// One received line carried out: SCPI_Pars, then SCPI_ExecCommand. The
+// reply is left in message->reply. ExecCommand's result.
+int SCPI_Process(_RX_Message_* message);
 // Shows the command-error box with the received line. 0.
 int SCPI_Command_Error(_RX_Message_* message);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -84,8 +85,9 @@ void serveClient(int client, _RX_Message_& message)
         if (line.empty())
             continue;
         message.received = line;
-        SCPI_Pars(&message);
-        SCPI_ExecCommand(&message);
+        SCPI_Process(&message);
+        if (!message.reply.empty())
+            SCPISERV_TxRespons(client, message.reply);
     }
 }
 
@@ -176,10 +178,9 @@ int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit)
     }
 }
 
-int SCPISERV_TxRespons(const std::string& text)
+int SCPISERV_TxRespons(int client, const std::string& text)
 {
     printf("SCPISERV_TxRespons(): Respons = %s\n", text.c_str());
-    const int client = SCPISERV_client;
     size_t sent = 0;
     while (client >= 0 && sent < text.size()) {
         const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -207,6 +208,44 @@ std::string SCPISERV_FormatValue(const char* format, double value)
     return text;
 }
 
+namespace {
+
+// value in fixed notation with precision digits (0 to 3) after the point,
+// exactly as std::to_chars writes it; end of the text.
+char* fixedText(char* out, char* end, double value, int precision)
+{
+    static const double scales[] = {1.0, 10.0, 100.0, 1000.0};
+    const double scale = scales[precision];
+    const double y = value * scale;
+    // The product is exact to half an ulp, far inside the margin: a value
+    // that near a rounding tie is left to to_chars, which rounds the exact
+    // binary value.
+    const double magnitude = std::fabs(y);
+    const double fraction = magnitude - std::floor(magnitude);
+    if (!std::isfinite(y) || magnitude >= 1e9 || std::fabs(fraction - 0.5) < 1e-6) {
+        const auto r = std::to_chars(out, end, value, std::chars_format::fixed, precision);
+        return r.ec == std::errc() ? r.ptr : out;
+    }
+    unsigned long long n = static_cast<unsigned long long>(std::llround(magnitude));
+    char digits[24];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || k <= precision);
+    char* p = out;
+    if (std::signbit(value))
+        *p++ = '-';
+    for (int i = k - 1; i >= 0; --i) {
+        if (i == precision - 1)
+            *p++ = '.';
+        *p++ = digits[i];
+    }
+    return p;
+}
+
+}  // namespace
+
 std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format)
 {
     if (count <= 0)
@@ -216,13 +255,12 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
     char one[400];  // the longest double in "%f" has 309 digits before the point
     // The rows' formats are "%.<digits>f": written without printf's format
     // parsing, to the same characters.
-    const bool fixed = format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '9'
+    const bool fixed = format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '3'
                     && format[3] == 'f' && format[4] == '\0';
     const int precision = fixed ? format[2] - '0' : 0;
     for (int i = 0; i < count; ++i) {
         if (fixed) {
-            const auto r = std::to_chars(one, one + sizeof one, values[i], std::chars_format::fixed, precision);
-            text.append(one, r.ec == std::errc() ? r.ptr : one);
+            text.append(one, fixedText(one, one + sizeof one, values[i], precision));
         } else {
             const int n = snprintf(one, sizeof one, format, values[i]);
             if (n > 0)
@@ -233,11 +271,6 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
     text.back() = '\n';
     text.push_back('\r');
     return text;
-}
-
-int SCPISERV_TxResponsDoubleArray(const double* values, int count, const char* format)
-{
-    return SCPISERV_TxRespons(SCPISERV_FormatDoubleArray(values, count, format));
 }
 
 int SCPISERV_Start()

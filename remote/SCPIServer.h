@@ -1,7 +1,9 @@
 // The SCPI command server: one TCP client at a time on its own thread, its
 // bytes cut into command lines at "\n", "\r" and ";", each line parsed and
-// carried out (remote/SCPIParser.h) before the next is read. The server sends
-// only what the handlers send; an unknown command gets no reply.
+// carried out (remote/SCPIParser.h) before the next is read. A handler leaves
+// its reply in the message; the server sends it, unchanged, on the connection
+// the line came from once the handler has returned. An unknown command gets
+// no reply.
 #pragma once
 
 #include <netinet/in.h>
@@ -32,8 +34,8 @@ int SCPISERV_Initialize(unsigned port);
 // without a terminator.
 int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit);
 
-// Sends text unchanged to the client being served; prints the trace line. 0.
-int SCPISERV_TxRespons(const std::string& text);
+// Sends text unchanged on socket; prints the trace line. 0.
+int SCPISERV_TxRespons(int socket, const std::string& text);
 
 // One value in a printf format taking one double, whole (no length limit).
 std::string SCPISERV_FormatValue(const char* format, double value);
@@ -41,8 +43,6 @@ std::string SCPISERV_FormatValue(const char* format, double value);
 // Formats an array reply: each value with format, "," between values, "\n\r"
 // at the end; count 0 gives exactly "\n\r".
 std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format);
-// Formats and sends an array reply. 0.
-int SCPISERV_TxResponsDoubleArray(const double* values, int count, const char* format);
 
 int SCPISERV_Start();
 int SCPISERV_Stop();

@@ -55,8 +55,8 @@ public slots:
     void btn_DTX_Clicked() override;
     void btn_CLoss_Clicked() override;
 
-    // The mailbox slot: carries out the waiting command on the GUI thread,
-    // empties the mailbox and restarts the timer for 50 ms (the bridge's).
+    // The mailbox slot: carries out the waiting command on the GUI thread and
+    // empties the mailbox (the bridge's; every post runs it).
     virtual void EventLoop();
     // Direct mode's transmit indicator: polls "directtxon" every 500 ms and
     // blinks the red indicator while the hardware transmits.

@@ -41,10 +41,18 @@ RemoteEventLoop::RemoteEventLoop(QObject* parent)
     BlinkTimer->setSingleShot(true);
     connect(EventTimer, &QTimer::timeout, this, &RemoteEventLoop::EventLoop);
     connect(BlinkTimer, &QTimer::timeout, this, &RemoteEventLoop::SCPI_DirectUpdateTxOn);
-    // Every posted command starts the blink timer, on the GUI thread.
+    // Every posted command wakes the loop and starts the blink timer, on the
+    // GUI thread. The mailbox takes the next command only once this one is
+    // emptied, so each wake-up finds at most the command that caused it.
     QTimer* blink = BlinkTimer;
-    GLOBAL_RemoteMailbox.OnPosted = [blink] {
-        QMetaObject::invokeMethod(blink, [blink] { blink->start(500); }, Qt::QueuedConnection);
+    GLOBAL_RemoteMailbox.OnPosted = [this, blink] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, blink] {
+                blink->start(500);
+                EventLoop();
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -73,7 +81,6 @@ void RemoteEventLoop::EventLoop()
         carryOut(code);
         box.Clear();
     }
-    Start(50);
 }
 
 bool RemoteEventLoop::closeOtherScreen(QObject* screen)

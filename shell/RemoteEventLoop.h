@@ -1,5 +1,5 @@
 // The GUI-thread side of the remote bridge: empties the command mailbox
-// (core/RemoteBridge.h) every 50 ms, carries each code out or refuses it with
+// (core/RemoteBridge.h) as soon as a command is posted into it, carries each code out or refuses it with
 // a box, switches SCPI direct mode and blinks the transmit indicator while the
 // hardware server transmits in direct mode. The main menu owns one and
 // connects its widgets through ShowDirectMode and ShowTxOn; its EventLoop,
@@ -17,10 +17,11 @@ public:
     explicit RemoteEventLoop(QObject* parent = nullptr);
     ~RemoteEventLoop() override;
 
-    // Arms the event-loop timer single-shot for ms.
+    // Arms the event-loop timer single-shot for ms: one run of the mailbox
+    // for a command posted before this loop existed.
     void Start(int ms);
-    // One run of the mailbox: carries out or refuses the waiting code,
-    // empties the mailbox and re-arms the timer for 50 ms.
+    // One run of the mailbox: carries out or refuses the waiting code and
+    // empties the mailbox. Every post calls it on the GUI thread.
     void EventLoop();
     // Leaves direct mode at once (the exit button, on the GUI thread: posting
     // into the mailbox it would itself have to empty would freeze it).

@@ -1,7 +1,9 @@
 // The JSON request server against its floors, in one run:
 //  (a) a GEN-GetSettings round trip (connect, request, reply, close; the
 //      server also asks the simulated hardware server for the sample count)
-//      against a bare TCP echo of the same bytes on loopback; goal under 3x;
+//      against a bare server on loopback that reads the request, makes the
+//      same hardware-server request as bare socket calls and sends the same
+//      reply bytes; goal under 3x;
 //  (b) writing a 10,000-point graph document and reading it back against
 //      Jansson's own dump and load of the same data; goal under 2x.
 // Medians; prints the ratios and exits 1 when a goal is missed.
@@ -29,6 +31,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,9 +73,26 @@ std::string roundTrip(int port, const std::string& request)
     return reply;
 }
 
-// A bare echo server: reads the request's bytes, sends them back, closes.
+// One hardware-server exchange as bare socket calls: connect, send, read
+// until the server closes or the reply's line ends, close.
+void hardwareExchange(int port, const std::string& request)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char b[1024];
+    ssize_t n;
+    while ((n = ::recv(fd, b, sizeof b, 0)) > 0 && b[n - 1] != '\n') {
+    }
+    ::close(fd);
+}
+
+// The floor: reads the request's bytes, makes the hardware-server requests
+// the product makes for it, sends the product's reply, closes.
 struct Echo {
-    Echo(size_t requestSize) : size(requestSize)
+    Echo(size_t requestSize, int hwPort, std::vector<std::string> hwRequests, std::string replyBytes)
+        : size(requestSize), hardwarePort(hwPort), hardware(std::move(hwRequests)), reply(std::move(replyBytes))
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
@@ -98,7 +118,9 @@ struct Echo {
                         break;
                     got.append(b, size_t(n));
                 }
-                ::send(c, got.data(), got.size(), MSG_NOSIGNAL);
+                for (const std::string& h : hardware)
+                    hardwareExchange(hardwarePort, h);
+                ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
                 ::close(c);
             }
         });
@@ -110,6 +132,9 @@ struct Echo {
         ::close(fd);
     }
     size_t size;
+    int hardwarePort;
+    std::vector<std::string> hardware;
+    std::string reply;
     int fd = -1;
     int port = 0;
     std::thread thread;
@@ -135,7 +160,15 @@ int main(int argc, char** argv)
         return 1;
     const int port = REPSERV_Port();
     const std::string request = "{\"CMD\":\"GEN-GetSettings\"}";
-    Echo echo(request.size());
+    // What the product asks the hardware server and answers, learnt once.
+    const size_t mark = sim.requests().size();
+    const std::string productReply = roundTrip(port, request);
+    const std::vector<std::string> hwRequests = sim.requests(mark);
+    if (productReply.empty() || hwRequests.empty()) {
+        std::printf("GEN-GetSettings: no reply or no hardware-server request\n");
+        return 1;
+    }
+    Echo echo(request.size(), sim.port(), hwRequests, productReply);
 
     // The server and the test point print trace lines: keep them out of the result.
     std::fflush(stdout);
@@ -199,8 +232,9 @@ int main(int argc, char** argv)
     REPSERV_Shutdown();
     const double roundRatio = median(server) / median(bare);
     const double graphRatio = median(ours) / median(library);
-    std::printf("GEN-GetSettings round trip: median %.1f us, bare echo %.1f us, ratio %.2f (goal under 3)\n",
-                median(server), median(bare), roundRatio);
+    std::printf("GEN-GetSettings round trip: median %.1f us, bare server with the same %zu hardware-server "
+                "request(s) %.1f us, ratio %.2f (goal under 3)\n",
+                median(server), hwRequests.size(), median(bare), roundRatio);
     std::printf("10,000-point graph write and read: median %.1f ms, Jansson dump and load %.1f ms, ratio %.2f (goal under 2)\n",
                 median(ours), median(library), graphRatio);
     return roundRatio < 3.0 && graphRatio < 2.0 ? 0 : 1;

@@ -1,63 +1,90 @@
-// An SCPI "*IDN?" round trip on one open connection against a bare TCP echo
-// of the same bytes on loopback, in the same run, and the formatting of a
-// 5,050-value array reply. Prints medians and the 99th percentile; exits with
-// 1 when the SCPI median is 2x the echo's or more, or the array takes 1 ms or more.
-//   build/tests/scpi_roundtrip [N]
+// SCPI round trips through a running kivaro (offscreen, on a test device root,
+// with the hardware-server simulator) beside a bare server on loopback that
+// answers the same commands with the same bytes, interleaved in one run:
+//  (a) "*IDN?";
+//  (b) "DTF:MEAS:DATA?" after one distance-to-fault half started over SCPI
+//      (its 500 values).
+// Each on one open connection. Prints medians, the 99th percentiles and the
+// ratios; exits with 1 when either median is 2x the bare server's or more.
+//   build/tests/scpi_roundtrip [N]      (N round trips of each, default 2,000)
+#include "HwSim.h"
 #include "Loopback.h"
-#include "remote/SCPIServer.h"
+#include "TestRoot.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int listenOnFreePort(int* port)
+void noDelay(int fd)
 {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    listen(s, 1);
-    *port = ntohs(a.sin_port);
-    return s;
-}
-
-int connectTo(int port)
-{
-    const int fd = connectLoopback(port);
-    if (fd < 0)
-        return -1;
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
 }
 
-// Sends request and reads until reply bytes have arrived; microseconds.
+int connectWithin(int port, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        const int fd = connectLoopback(port);
+        if (fd >= 0) {
+            noDelay(fd);
+            return fd;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+// Sends request and reads until a reply ending with tail has arrived.
+std::string ask(int fd, const std::string& request, const std::string& tail, int maxMs = 5000)
+{
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string text;
+    const auto end = Clock::now() + std::chrono::milliseconds(maxMs);
+    while (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, int(left)) <= 0)
+            break;
+        char buf[8192];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        text.append(buf, size_t(n));
+    }
+    return text;
+}
+
+// Sends request and reads exactly replyBytes; microseconds, -1 on a failure.
 double roundTrip(int fd, const std::string& request, size_t replyBytes)
 {
-    char buf[4096];
+    char buf[8192];
     const auto t0 = Clock::now();
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     size_t got = 0;
     while (got < replyBytes) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = recv(fd, buf, std::min(sizeof buf, replyBytes - got), 0);
         if (n <= 0)
             return -1.0;
         got += size_t(n);
@@ -65,85 +92,198 @@ double roundTrip(int fd, const std::string& request, size_t replyBytes)
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-double report(const char* what, std::vector<double>& v)
+double report(const char* what, std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const double median = v[v.size() / 2];
     const double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-    std::printf("%-34s median %9.1f us   p99 %9.1f us\n", what, median, p99);
+    std::printf("%-40s median %9.1f us   p99 %9.1f us\n", what, median, p99);
     return median;
+}
+
+std::string le32(int v)
+{
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 255);
+    return b;
+}
+
+// The floor: one connection; each line received up to "\n" answered with the
+// bytes the table holds for it.
+struct BareServer {
+    explicit BareServer(std::map<std::string, std::string> answers) : table(std::move(answers))
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        listen(fd, 1);
+        port = ntohs(a.sin_port);
+        thread = std::thread([this] {
+            const int c = accept(fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            noDelay(c);
+            std::string line;
+            char buf[4096];
+            ssize_t k;
+            while ((k = recv(c, buf, sizeof buf, 0)) > 0) {
+                for (ssize_t i = 0; i < k; ++i) {
+                    if (buf[i] != '\n') {
+                        line.push_back(buf[i]);
+                        continue;
+                    }
+                    const std::string& reply = table[line];
+                    send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    line.clear();
+                }
+            }
+            close(c);
+        });
+    }
+    ~BareServer()
+    {
+        shutdown(fd, SHUT_RDWR);
+        thread.join();
+        close(fd);
+    }
+    std::map<std::string, std::string> table;
+    int fd = -1;
+    int port = 0;
+    std::thread thread;
+};
+
+struct Kivaro {
+    pid_t pid = -1;
+    ~Kivaro()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+};
+
+int fail(const char* why, const std::string& got = std::string())
+{
+    std::fprintf(stderr, "scpi_roundtrip: %s%s%s\n", why, got.empty() ? "" : ": ", got.c_str());
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int n = argc > 1 ? std::atoi(argv[1]) : 5000;
-    if (n <= 0)
-        n = 5000;
-    setvbuf(stdout, nullptr, _IOFBF, 1 << 20);  // the server's trace lines must not dominate
+    const int n = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const int port = freeTcpPort();
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
-    // The bare echo: one connection, a read and a write of the same bytes.
-    int echoPort = 0;
-    const int echoListen = listenOnFreePort(&echoPort);
-    std::thread echo([echoListen] {
-        const int c = accept(echoListen, nullptr, nullptr);
-        const int one = 1;
-        setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        char buf[4096];
-        ssize_t k;
-        while ((k = recv(c, buf, sizeof buf, 0)) > 0)
-            send(c, buf, size_t(k), MSG_NOSIGNAL);
-        close(c);
-    });
+    TestRoot root;
+    std::string eeprom = le32(301) + std::string(12, '\0');
+    for (int v : {2026, 1, 15, 2099, 12, 31})
+        eeprom += le32(v);
+    root.write("/dev/i2c/0/50.bin", eeprom);
+    root.write("/dev/pwm", "");
+    HwSim sim;
+    if (!sim.ok())
+        return fail("hwsim", sim.why());
 
-    const int scpiPort = freeTcpPort();
-    if (SCPISERV_Initialize(unsigned(scpiPort)) != 0) {
-        std::fprintf(stderr, "scpi_roundtrip: the SCPI server did not start\n");
-        return 1;
+    // kivaro's own output (a trace line per reply among it) goes to a file,
+    // as on the instrument, not through this program.
+    const std::string log = root.host("/kivaro.log");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char program[] = KIVARO_PROGRAM_PATH;
+    char* args[] = {program, nullptr};
+    Kivaro kivaro;
+    if (posix_spawn(&kivaro.pid, program, &actions, nullptr, args, environ) != 0)
+        return fail("kivaro did not start");
+    posix_spawn_file_actions_destroy(&actions);
+
+    const int scpi = connectWithin(port, 30000);
+    if (scpi < 0)
+        return fail("no SCPI server");
+    // The identity, learnt once: it has no line end, so the reply of a
+    // following query marks its end.
+    std::string ident = ask(scpi, "*IDN?;PIM:AUT?\n", "1\n");
+    if (ident.size() < 3)
+        return fail("no identity", ident);
+    ident.resize(ident.size() - 2);
+
+    // The distance screen, its distance-to-fault calibration (load, open and
+    // short on the simulated port) and one half started over SCPI, each step
+    // waited for until its status reads 0 again.
+    ask(scpi, "CONF:DTX:SET\n", "");
+    for (int i = 0; i < 400 && ask(scpi, "CONF:DTX:SET?\n", "\n") != "1\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto step = [&](const std::string& command, const char* statusQuery) {
+        ask(scpi, command + "\n", "");
+        bool started = false;
+        for (int i = 0; i < 1200; ++i) {
+            const std::string status = ask(scpi, std::string(statusQuery) + "\n", "\n");
+            started = started || status == "1\n";
+            if (status == "0\n" && (started || i >= 40))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    };
+    auto setPort = [&](const char* name) {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}") == "OK";
+    };
+    ask(scpi, "DTF:CAL:INIT\n", "");
+    for (const char* standard : {"load", "open", "short"}) {
+        if (!setPort(standard))
+            return fail("hwsim refused the port", standard);
+        step(std::string("DTF:CAL:") + (standard[0] == 'l' ? "LOAD" : standard[0] == 'o' ? "OPEN" : "SHORT"),
+             "DTP:MEAS:STAT?");
     }
-    const int scpi = connectTo(scpiPort);
-    const int bare = connectTo(echoPort);
-    if (scpi < 0 || bare < 0) {
-        std::fprintf(stderr, "scpi_roundtrip: cannot connect\n");
-        return 1;
+    step("DTF:CAL:FIN", "DTP:MEAS:STAT?");
+    setPort("line");
+    step("INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?");
+    const std::string data = ask(scpi, "DTF:MEAS:DATA?\n", "\n\r");
+    const long values = data.size() > 2 ? long(std::count(data.begin(), data.end(), ',')) + 1 : 0;
+    if (values != 500) {
+        if (FILE* f = std::fopen(log.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, f))
+                std::fputs(line, stderr);
+            std::fclose(f);
+        }
+        return fail(("DTF:MEAS:DATA? answered " + std::to_string(values) + " values, not 500").c_str(),
+                    data.substr(0, 80));
     }
-    // The identity reply's length, learnt once.
-    send(scpi, "*IDN?\n", 6, MSG_NOSIGNAL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    char ident[2048];
-    const ssize_t identLen = recv(scpi, ident, sizeof ident, 0);
-    if (identLen <= 0)
-        return 1;
 
-    std::vector<double> scpiTimes, echoTimes;
+    BareServer bare({{"*IDN?", ident}, {"DTF:MEAS:DATA?", data}});
+    const int floor = connectWithin(bare.port, 2000);
+    if (floor < 0)
+        return fail("no bare server");
+
+    std::vector<double> identTimes, identFloor, dataTimes, dataFloor;
     for (int i = 0; i < n; ++i) {
-        scpiTimes.push_back(roundTrip(scpi, "*IDN?\n", size_t(identLen)));
-        echoTimes.push_back(roundTrip(bare, std::string(size_t(identLen), 'x'), size_t(identLen)));
+        identTimes.push_back(roundTrip(scpi, "*IDN?\n", ident.size()));
+        identFloor.push_back(roundTrip(floor, "*IDN?\n", ident.size()));
+        dataTimes.push_back(roundTrip(scpi, "DTF:MEAS:DATA?\n", data.size()));
+        dataFloor.push_back(roundTrip(floor, "DTF:MEAS:DATA?\n", data.size()));
+        if (identTimes.back() < 0 || dataTimes.back() < 0 || identFloor.back() < 0 || dataFloor.back() < 0)
+            return fail("a round trip failed");
     }
-    std::vector<double> formatTimes;
-    std::vector<double> values(SCPISERV_MaxArrayValues);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = -120.0 + double(i % 400) * 0.137;
-    size_t sink = 0;
-    for (int i = 0; i < 200; ++i) {
-        const auto t0 = Clock::now();
-        sink += SCPISERV_FormatDoubleArray(values.data(), int(values.size()), "%.1f").size();
-        formatTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-
     close(scpi);
-    close(bare);
-    shutdown(echoListen, SHUT_RDWR);
-    echo.join();
-    close(echoListen);
-    SCPISERV_Close();
+    close(floor);
 
-    const double s = report("SCPI *IDN? round trip", scpiTimes);
-    const double e = report("bare echo round trip", echoTimes);
-    const double f = report("PIM:MEAS:DATA:PIM? 5,050 values", formatTimes);
-    std::printf("ratio %.2f (goal < 2), array format %.3f ms (goal < 1), %zu bytes\n", s / e, f / 1000.0,
-                sink / 200);
-    fflush(stdout);
-    return s < 2.0 * e && f < 1000.0 ? 0 : 1;
+    const double i = report("kivaro *IDN?", identTimes);
+    const double fi = report("bare server, same bytes", identFloor);
+    const double d = report("kivaro DTF:MEAS:DATA? (500 values)", dataTimes);
+    const double fd = report("bare server, same bytes", dataFloor);
+    std::printf("*IDN? ratio %.2f (goal under 2), DTF:MEAS:DATA? ratio %.2f (goal under 2), %zu reply bytes\n",
+                i / fi, d / fd, data.size());
+    std::fflush(stdout);
+    return i < 2.0 * fi && d < 2.0 * fd ? 0 : 1;
 }

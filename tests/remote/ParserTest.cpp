@@ -4,6 +4,7 @@
 #include "remote/SCPIParser.h"
 #include "remote/SCPIServer.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
@@ -93,20 +94,36 @@ TEST(SCPIParser, TokensInTheirOrder)
     EXPECT_EQ(SCPI_GetStdToken("sens", out), -1);
 }
 
-TEST(SCPICommandTable, SixtyNineRowsEachReachableOnce)
+TEST(SCPICommandTable, SixtyNineHeadersEachReachableOnce)
 {
-    ASSERT_EQ(SCPI_CommandCount(), 69);
+    // 48 rows; 21 of them also answer with "SENS:" before their name.
+    ASSERT_EQ(SCPI_CommandCount(), 48);
     std::vector<std::string> names;
     for (int i = 0; i < SCPI_CommandCount(); ++i) {
         const SCPI_Command& row = SPCI_Commands[i];
-        // Every row's name is its own normal form, so a client can reach it.
-        _RX_Message_ m;
-        m.received = std::string(row.name) + "?";
-        SCPI_Pars(&m);
-        EXPECT_EQ(m.header, row.name);
-        for (const std::string& n : names)
-            EXPECT_NE(n, row.name);
-        names.push_back(row.name);
+        std::vector<std::string> headers{row.name};
+        if (row.sensOptional)
+            headers.push_back(std::string("SENS:") + row.name);
+        for (const std::string& header : headers) {
+            // Every header is its own normal form, so a client can reach it,
+            // and it reaches this row alone.
+            _RX_Message_ m;
+            m.received = header + "?";
+            SCPI_Pars(&m);
+            EXPECT_EQ(m.header, header);
+            for (int j = 0; j < SCPI_CommandCount(); ++j)
+                EXPECT_EQ(SCPI_RowMatches(SPCI_Commands[j], header), i == j) << header;
+            for (const std::string& n : names)
+                EXPECT_NE(n, header);
+            names.push_back(header);
+        }
+    }
+    EXPECT_EQ(names.size(), 69u);
+    // The prefix is "SENS:" exactly, once, and only on the marked rows.
+    EXPECT_FALSE(SCPI_RowMatches(SPCI_Commands[0], "SENS:INIT:PIM:MEAS"));
+    for (const char* header : {"SENS:SENS:PIM:AUT", "SENSPIM:AUT", "SENS:", "SENS:PIM:AUT:", "sens:PIM:AUT"}) {
+        for (int j = 0; j < SCPI_CommandCount(); ++j)
+            EXPECT_FALSE(SCPI_RowMatches(SPCI_Commands[j], header)) << header;
     }
 }
 
@@ -171,6 +188,34 @@ TEST(SCPIFraming, CutsLinesAtNewlineReturnAndSemicolon)
         int last = 0;
         EXPECT_EQ(frame(c.bytes, &last), c.lines) << c.name;
         EXPECT_EQ(last, c.last) << c.name;
+    }
+}
+
+// The rows' "%.<digits>f" formats are written without printf: the same
+// characters for values of every size, near every rounding tie and signed zeros.
+TEST(SCPIArrayReply, FixedFormatsWriteWhatPrintfWrites)
+{
+    std::vector<double> values{0.0, -0.0, 0.05, -0.05, 0.25, -0.25, 2.675, 0.45, 999999999.95, 1e9, -1e12,
+                               123456789.123456, 1e-300, -1e-300};
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = (double(int(next() % 2000000) - 1000000) + 0.5) / double(1 + next() % 1000);
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 1e300));
+        values.push_back(double(int(next() % 400000) - 200000) / 1000.0);
+    }
+    for (const char* format : {"%.0f", "%.1f", "%.2f", "%.3f"}) {
+        std::string expected;
+        char one[400];
+        for (double v : values) {
+            snprintf(one, sizeof one, format, v);
+            expected += one;
+            expected += ',';
+        }
+        expected.back() = '\n';
+        expected += '\r';
+        EXPECT_EQ(SCPISERV_FormatDoubleArray(values.data(), int(values.size()), format), expected) << format;
     }
 }
 
