@@ -180,8 +180,8 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
     EXPECT_FALSE(shown(form->PIC_RF_On));
-    // No further tick comes: the reading timer is the only source of ticks.
-    EXPECT_FALSE(form->ReadTimer->isActive());
+    // No further reading comes: the engine's worker, their only source, has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), n);
 
@@ -216,7 +216,8 @@ TEST_F(PIMvsTimeScreen, StopErasesThePlot)
     EXPECT_EQ(pim().count(), 0);
     EXPECT_FALSE(form->HaveData);
     EXPECT_FALSE(shown(form->btn_ReportPlot));
-    EXPECT_FALSE(form->ReadTimer->isActive());  // no tick after the stop
+    // No reading after the stop: the engine's worker has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), 0);
     form->Exit();
