@@ -5,6 +5,7 @@
 // the reflector's and the PIM source's delay with their levels.
 #include "HwSim.h"
 #include "foundation/Generator.h"
+#include "foundation/ModelTable.h"
 #include "foundation/Receiver.h"
 #include "measure/distance/FreqToTime_V3.h"
 #include "measure/distance/VNA.h"
@@ -39,24 +40,23 @@ struct Plan {
     bool invert;
 };
 
-const Plan Plans[] = {
-    {301, 2, 733.0, 1, 698.0, 0.2, 112, 2, 698.0, 0.2, 121, false},
-    {302, 2, 791.0, 1, 832.2, 0.4, 47, 2, 832.0, 0.2, 151, false},
-    {303, 1, 864.0, 2, 834.0, 0.2, 62, 2, 824.0, 0.2, 126, false},
-    {304, 2, 965.0, 1, 885.0, 0.4, 52, 2, 880.0, 0.4, 88, false},
-    {305, 2, 1880.0, 1, 1730.0, 0.4, 137, 2, 1710.0, 0.4, 187, false},
-    {306, 2, 1932.6, 1, 1710.2, 0.4, 112, 2, 1850.0, 0.4, 151, false},
-    {307, 2, 2690.0, 1, 2550.0, 0.4, 50, 2, 2500.0, 0.4, 176, false},
-    {308, 1, 807.0, 2, 709.0, 0.4, 90, 2, 703.0, 0.2, 226, true},
-};
+// The model table's rows of every model with a distance plan.
+Plan planOf(int id)
+{
+    const MODSPC_DistanceRow& r = *MODSPC_FindDistance(id);
+    return {r.id, r.dtpFixedTone, r.dtpFixedFreq, r.dtpSteppedTone, r.dtpStart, r.dtpStep, r.dtpSteps,
+            2, r.dtfStart, r.dtfStep, r.dtfPoints, r.dtfInvertPhase};
+}
+
+const Plan Plans[] = {planOf(301), planOf(302), planOf(303), planOf(304),
+                      planOf(305), planOf(306), planOf(307), planOf(308)};
 
 // Receive and stepped-tone frequency of distance-to-PIM point i.
 void dtpFrequencies(const Plan& p, int i, double& rx, double& tx)
 {
-    bool upward = p.id == 301 || p.id == 308;
-    rx = p.dtpStart + (upward ? i : p.dtpSteps - i) * p.dtpStep;
-    bool lowerProduct = p.id == 301 || p.id == 303 || p.id == 306;
-    tx = lowerProduct ? 2 * p.fixedFreq - rx : (rx + p.fixedFreq) / 2;
+    const MODSPC_DistanceRule& rule = *MODSPC_FindDistanceRule(p.id);
+    rx = p.dtpStart + (rule.rising ? i : p.dtpSteps - i) * p.dtpStep;
+    tx = rule.mirrored ? 2 * p.fixedFreq - rx : (rx + p.fixedFreq) / 2;
 }
 
 using Sweep = std::vector<float>;  // (magnitude, phase) pairs

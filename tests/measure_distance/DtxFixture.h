@@ -5,6 +5,8 @@
 // simulated port to a calibration standard) before it presses OK.
 #pragma once
 
+#include "foundation/ModelTable.h"
+
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -57,16 +59,23 @@ struct Plan {
     bool invert;
 };
 
-inline const Plan P301{301, 2, 733.0, 1, 698.0, 0.2, 112, 698.0, 0.2, 121, false};
-inline const Plan P302{302, 2, 791.0, 1, 832.2, 0.4, 47, 832.0, 0.2, 151, false};
-inline const Plan P308{308, 1, 807.0, 2, 709.0, 0.4, 90, 703.0, 0.2, 226, true};
+// The model table's row of a model.
+inline Plan planOf(int id)
+{
+    const MODSPC_DistanceRow& r = *MODSPC_FindDistance(id);
+    return {r.id, r.dtpFixedTone, r.dtpFixedFreq, r.dtpSteppedTone, r.dtpStart, r.dtpStep,
+            r.dtpSteps, r.dtfStart, r.dtfStep, r.dtfPoints, r.dtfInvertPhase};
+}
+
+inline const Plan P301 = planOf(301);
+inline const Plan P302 = planOf(302);
+inline const Plan P308 = planOf(308);
 
 inline int ruleFor(const Plan& p, int i, double* rx, double* tx, double start, double step, double fixedTx)
 {
-    const bool upward = p.id == 301 || p.id == 308;
-    *rx = start + (upward ? i : p.dtpSteps - i) * step;
-    const bool mirrored = p.id == 301 || p.id == 303 || p.id == 306;
-    *tx = mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
+    const MODSPC_DistanceRule& rule = *MODSPC_FindDistanceRule(p.id);
+    *rx = start + (rule.rising ? i : p.dtpSteps - i) * step;
+    *tx = rule.mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
     return 0;
 }
 
