@@ -31,14 +31,16 @@ QPixmap blank(QSize size, const QColor& background)
     return pm;
 }
 
-// Largest bold sans-serif font, at most maxPx high (and never under 7), in
-// which text fits width. The widths grow with the size, so the size is
+// Largest bold sans-serif font, at most maxPx high (and never under 7; the
+// default size when maxPx is under 7), in which text fits width. The widths grow with the size, so the size is
 // searched by halves; each fit is remembered, as every button of a word
 // asks again.
 QFont fittingFont(const QString& text, int width, int maxPx)
 {
     QFont f("Helvetica");
     f.setBold(true);
+    if (maxPx < 7)
+        return f;  // no size to try: the default size
     static QHash<QString, int> fitted;  // GUI thread only, like the pictures
     const QString key = text + QChar(0) + QString::number(width) + QChar(0) + QString::number(maxPx);
     auto known = fitted.constFind(key);
