@@ -12,206 +12,377 @@
 
 namespace {
 
-QString num(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
-// The PDF is laid out page by page, and every page draws each paragraph that
-// reaches it whole: a text of many pages in one paragraph makes the time and
-// the file grow with its square. For the PDF a long text is cut into
-// paragraphs of at most kBlockChars characters (at a blank where there is one).
-constexpr int kBlockChars = 1000;
-bool pdfBlocks = false;
-
-QString text(const QString& value)
-{
-    if (!pdfBlocks || value.size() <= kBlockChars)
-        return RG_Escape(value);
-    QString out;
-    for (qsizetype at = 0; at < value.size();) {
-        qsizetype n = std::min<qsizetype>(kBlockChars, value.size() - at);
-        if (at + n < value.size()) {
-            const qsizetype blank = value.lastIndexOf(' ', at + n - 1);
-            if (blank > at)
-                n = blank + 1 - at;
-        }
-        out += "<p>" + RG_Escape(value.mid(at, n)) + "</p>\n";
-        at += n;
-    }
-    return out;
-}
-
-// A table cell is drawn whole on every page it reaches: for the PDF a long
-// value goes below its row, outside the table, and the table goes on after it.
-QString cellText(const QString& value)
-{
-    if (!pdfBlocks || value.size() <= kBlockChars)
-        return RG_Escape(value);
-    return "</td></tr></table>\n" + text(value) + "<table border=\"1\" cellpadding=\"3\"><tr><td></td><td>";
-}
-
-QString line(const QString& name, const QString& value)
-{
-    return "<tr><td><b>" + RG_Escape(name) + "</b></td><td>" + cellText(value) + "</td></tr>\n";
-}
-
-// The pass/fail word on its colour: 1 pass, 2 marginal, 3 fail.
-QString passFail(int code)
-{
-    const char* word;
-    const char* colour;
-    switch (code) {
-    case 1: word = "Pass"; colour = "#00c000"; break;
-    case 2: word = "Marginal"; colour = "#ffc000"; break;
-    case 3: word = "Fail"; colour = "#ff0000"; break;
-    default: return QString();
-    }
-    return QString("<tr><td><b>Result</b></td><td bgcolor=\"%1\"><b>%2</b></td></tr>\n").arg(colour, word);
-}
-
-QString labelLines(const RG_Row& r)
-{
-    return line("Label", r.text("TestPoint")) + line("Comment", r.text("Comment")) +
-           line("Date", r.text("Date") + " " + r.text("Time"));
-}
-
+// The document is written into one text, appended in place: no text is built
+// per line and copied on.
 class Builder {
 public:
-    Builder(const QString& base, RG_Document* doc) : base_(base), doc_(doc) {}
-
-    // Stores the row's graph as BASE_table_ID.png and refers to it.
-    QString picture(const RG_Row& r)
+    Builder(const QString& base, bool pdfBlocks, RG_Document* doc, QString* out)
+        : base_(base), pdfBlocks_(pdfBlocks), doc_(doc), h_(*out)
     {
-        if (r.graph.isEmpty())
-            return QString();
-        const QString name = QString("%1_%2_%3.png").arg(base_, r.table).arg(r.id);
-        doc_->pictures.append({name, r.graph});
-        return "<p><img src=\"" + RG_Escape(name) + "\"></p>\n";
     }
 
-    QString test(const RG_Test& t)
+    void put(QLatin1String s) { h_ += s; }
+    void put(const QString& s) { h_ += s; }
+    void escaped(const QString& s) { h_ += raw_ ? s : s.toHtmlEscaped(); }
+    void num(double v, int decimals) { h_ += QString::number(v, 'f', decimals); }
+    void integer(int v) { h_ += QString::number(v); }
+
+    // The PDF is laid out page by page, and every page draws each paragraph
+    // that reaches it whole: a text of many pages in one paragraph makes the
+    // time and the file grow with its square. For the PDF a long text is cut
+    // into paragraphs of at most kBlockChars characters (at a blank where
+    // there is one).
+    static constexpr int kBlockChars = 1000;
+
+    void text(const QString& value)
+    {
+        if (!pdfBlocks_ || value.size() <= kBlockChars) {
+            escaped(value);
+            return;
+        }
+        for (qsizetype at = 0; at < value.size();) {
+            qsizetype n = std::min<qsizetype>(kBlockChars, value.size() - at);
+            if (at + n < value.size()) {
+                const qsizetype blank = value.lastIndexOf(' ', at + n - 1);
+                if (blank > at)
+                    n = blank + 1 - at;
+            }
+            put(QLatin1String("<p>"));
+            escaped(value.mid(at, n));
+            put(QLatin1String("</p>\n"));
+            at += n;
+        }
+    }
+
+    // A table cell is drawn whole on every page it reaches: for the PDF a
+    // long value goes below its row, outside the table, and the table goes
+    // on after it.
+    void cellText(const QString& value)
+    {
+        if (!pdfBlocks_ || value.size() <= kBlockChars) {
+            escaped(value);
+            return;
+        }
+        put(QLatin1String("</td></tr></table>\n"));
+        text(value);
+        put(QLatin1String("<table border=\"1\" cellpadding=\"3\"><tr><td></td><td>"));
+    }
+
+    // A row: its name, then its value as value() writes it (its texts
+    // through escaped()). For the PDF a value that is long is cut as a whole
+    // (cellText()), so there the value is built first, unescaped.
+    template <typename Value>
+    void line(const char* name, Value value)
+    {
+        put(QLatin1String("<tr><td><b>"));
+        escaped(QString::fromLatin1(name));
+        put(QLatin1String("</b></td><td>"));
+        if (pdfBlocks_) {
+            QString v;
+            std::swap(v, h_);
+            raw_ = true;
+            value();
+            raw_ = false;
+            std::swap(v, h_);
+            cellText(v);
+        } else {
+            value();
+        }
+        put(QLatin1String("</td></tr>\n"));
+    }
+    // A row whose value is one text.
+    void line(const char* name, const QString& value)
+    {
+        put(QLatin1String("<tr><td><b>"));
+        escaped(QString::fromLatin1(name));
+        put(QLatin1String("</b></td><td>"));
+        cellText(value);
+        put(QLatin1String("</td></tr>\n"));
+    }
+
+    // The pass/fail word on its colour: 1 pass, 2 marginal, 3 fail.
+    void passFail(int code)
+    {
+        const char* word;
+        const char* colour;
+        switch (code) {
+        case 1: word = "Pass"; colour = "#00c000"; break;
+        case 2: word = "Marginal"; colour = "#ffc000"; break;
+        case 3: word = "Fail"; colour = "#ff0000"; break;
+        default: return;
+        }
+        put(QLatin1String("<tr><td><b>Result</b></td><td bgcolor=\""));
+        put(QLatin1String(colour));
+        put(QLatin1String("\"><b>"));
+        put(QLatin1String(word));
+        put(QLatin1String("</b></td></tr>\n"));
+    }
+
+    void date(const RG_Row& r)
+    {
+        line("Date", [&] {
+            escaped(r.text("Date"));
+            put(QLatin1String(" "));
+            escaped(r.text("Time"));
+        });
+    }
+
+    void labelLines(const RG_Row& r)
+    {
+        line("Label", r.text("TestPoint"));
+        line("Comment", r.text("Comment"));
+        date(r);
+    }
+
+    // A number with its unit after it, as a row.
+    void numberLine(const char* name, double v, int decimals, const char* unit)
+    {
+        line(name, [&] {
+            num(v, decimals);
+            put(QLatin1String(unit));
+        });
+    }
+
+    // Stores the row's graph as BASE_table_ID.png and refers to it.
+    void picture(const RG_Row& r)
+    {
+        if (r.graph.isEmpty())
+            return;
+        const QString name = QString("%1_%2_%3.png").arg(base_, r.table).arg(r.id);
+        if (doc_)
+            doc_->pictures.append({name, r.graph});
+        put(QLatin1String("<p><img src=\""));
+        escaped(name);
+        put(QLatin1String("\"></p>\n"));
+    }
+
+    void table(const char* kind)
+    {
+        put(QLatin1String("<h3>"));
+        escaped(QString::fromLatin1(kind));
+        put(QLatin1String("</h3>\n<table border=\"1\" cellpadding=\"3\">\n"));
+    }
+
+    void sweepLine(const RG_Row& r)
+    {
+        line("Sweep", [&] {
+            num(r.real("FStart"), 1);
+            put(QLatin1String(" - "));
+            num(r.real("FEnd"), 1);
+            put(QLatin1String(" MHz, step "));
+            num(r.real("FStep"), 1);
+            put(QLatin1String(" MHz"));
+        });
+    }
+
+    void limitsLine(const RG_Row& r, const char* pass, const char* marginal)
+    {
+        line("Limits", [&] {
+            put(QLatin1String("Pass "));
+            num(r.real(pass), 1);
+            put(QLatin1String(" dBm, Marginal "));
+            num(r.real(marginal), 1);
+            put(QLatin1String(" dBm"));
+        });
+    }
+
+    // A value at a place: "V UNIT @ PLACE[ MHz]".
+    void atLine(const char* name, double v, const char* unit, double at, int atDecimals, const char* atUnit)
+    {
+        line(name, [&] {
+            num(v, 1);
+            put(QLatin1String(unit));
+            put(QLatin1String(" @ "));
+            num(at, atDecimals);
+            put(QLatin1String(atUnit));
+        });
+    }
+
+    void test(const RG_Test& t)
     {
         const RG_Row& r = t.row;
-        QString h;
-        auto table = [&h](const QString& kind) { h += "<h3>" + RG_Escape(kind) + "</h3>\n<table border=\"1\" cellpadding=\"3\">\n"; };
         if (r.table == "PIMvsFreq") {
             table("PIM vs Frequency");
-            h += labelLines(r);
-            h += line("Sweep", num(r.real("FStart"), 1) + " - " + num(r.real("FEnd"), 1) + " MHz, step " +
-                                   num(r.real("FStep"), 1) + " MHz");
-            h += line("Power", num(r.real("PowerLevel"), 1) + " dBm");
-            h += line("IM Order", QString::number(r.integer("IM")));
-            h += line("Limits", "Pass " + num(r.real("MaxIMPass"), 1) + " dBm, Marginal " + num(r.real("MaxIMMarg"), 1) + " dBm");
-            h += line("Max PIM", num(r.real("PIMMax"), 1) + " dBm @ " + num(r.real("PIMMaxFrx"), 1) + " MHz");
-            h += passFail(r.integer("PassFail")) + "</table>\n" + picture(r);
+            labelLines(r);
+            sweepLine(r);
+            numberLine("Power", r.real("PowerLevel"), 1, " dBm");
+            line("IM Order", [&] { integer(r.integer("IM")); });
+            limitsLine(r, "MaxIMPass", "MaxIMMarg");
+            atLine("Max PIM", r.real("PIMMax"), " dBm", r.real("PIMMaxFrx"), 1, " MHz");
+            passFail(r.integer("PassFail"));
+            put(QLatin1String("</table>\n"));
+            picture(r);
         } else if (r.table == "RSSIvsFreq") {
             table("RX Interference");
-            h += labelLines(r);
-            h += line("Sweep", num(r.real("FStart"), 1) + " - " + num(r.real("FEnd"), 1) + " MHz, step " +
-                                   num(r.real("FStep"), 1) + " MHz");
-            h += line("Limits", "Pass " + num(r.real("MaxRSSIPass"), 1) + " dBm, Marginal " + num(r.real("MaxRSSIMarg"), 1) + " dBm");
-            h += line("Max RSSI", num(r.real("MaxRSSI"), 1) + " dBm @ " + num(r.real("MaxRSSIFreq"), 1) + " MHz");
-            h += passFail(r.integer("PassFail")) + "</table>\n" + picture(r);
+            labelLines(r);
+            sweepLine(r);
+            limitsLine(r, "MaxRSSIPass", "MaxRSSIMarg");
+            atLine("Max RSSI", r.real("MaxRSSI"), " dBm", r.real("MaxRSSIFreq"), 1, " MHz");
+            passFail(r.integer("PassFail"));
+            put(QLatin1String("</table>\n"));
+            picture(r);
         } else if (r.table == "DTX") {
             table("Distance to PIM / Fault");
-            h += labelLines(r);
-            h += line("Cable", r.text("CableName") + ", velocity " + num(r.real("CablePropVol"), 2) + ", loss " +
-                                   num(r.real("CableLoss"), 2) + " dB/100");
+            labelLines(r);
+            line("Cable", [&] {
+                escaped(r.text("CableName"));
+                put(QLatin1String(", velocity "));
+                num(r.real("CablePropVol"), 2);
+                put(QLatin1String(", loss "));
+                num(r.real("CableLoss"), 2);
+                put(QLatin1String(" dB/100"));
+            });
             if (r.integer("DTP_Active")) {
-                h += line("Power", num(r.real("PowerLevel"), 1) + " dBm, IM" + QString::number(r.integer("IM")));
-                h += line("Max PIM", num(r.real("PIM_Max"), 1) + " dBm @ " + num(r.real("PIM_MaxLocation"), 2));
+                line("Power", [&] {
+                    num(r.real("PowerLevel"), 1);
+                    put(QLatin1String(" dBm, IM"));
+                    integer(r.integer("IM"));
+                });
+                atLine("Max PIM", r.real("PIM_Max"), " dBm", r.real("PIM_MaxLocation"), 2, "");
             }
             if (r.integer("DTF_Active"))
-                h += line("Max Return Loss", num(r.real("RLoss_Max"), 1) + " dB @ " + num(r.real("RLoss_MaxLocation"), 2));
-            h += passFail(r.integer("PassFail")) + "</table>\n" + picture(r);
+                atLine("Max Return Loss", r.real("RLoss_Max"), " dB", r.real("RLoss_MaxLocation"), 2, "");
+            passFail(r.integer("PassFail"));
+            put(QLatin1String("</table>\n"));
+            picture(r);
         } else if (r.table == "PIMvsTime") {
             table("PIM vs Time");
-            h += labelLines(r);
-            h += line("Tones", num(r.real("F1"), 1) + " MHz, " + num(r.real("F2"), 1) + " MHz, " +
-                                   num(r.real("PowerLevel"), 1) + " dBm");
-            h += line("PIM", num(r.real("PIM"), 1) + " dBm");
-            h += passFail(r.integer("PIMPassFail")) + "</table>\n" + picture(r);
+            labelLines(r);
+            line("Tones", [&] {
+                num(r.real("F1"), 1);
+                put(QLatin1String(" MHz, "));
+                num(r.real("F2"), 1);
+                put(QLatin1String(" MHz, "));
+                num(r.real("PowerLevel"), 1);
+                put(QLatin1String(" dBm"));
+            });
+            numberLine("PIM", r.real("PIM"), 1, " dBm");
+            passFail(r.integer("PIMPassFail"));
+            put(QLatin1String("</table>\n"));
+            picture(r);
         } else {
             const bool vsTime = r.integer("PIMvsTime") == 1;
             table(vsTime ? "PIM & Return Loss vs Time" : "PIM & Return Loss");
-            h += line("Date", r.text("Date") + " " + r.text("Time"));
-            h += line("Tones", "F1 " + num(r.real("F1"), 1) + " MHz, F2 " + num(r.real("F2"), 1) + " MHz, " +
-                                   num(r.real("PowerLevel"), 1) + " dBm");
-            h += line("IM", "IM" + QString::number(r.integer("IM")) + " @ " + num(r.real("FIM"), 1) + " MHz");
-            h += line("Limits", "Pass " + num(r.real("MaxIMPass"), 1) + " dBm, Marginal " + num(r.real("MaxIMMarg"), 1) + " dBm");
+            date(r);
+            line("Tones", [&] {
+                put(QLatin1String("F1 "));
+                num(r.real("F1"), 1);
+                put(QLatin1String(" MHz, F2 "));
+                num(r.real("F2"), 1);
+                put(QLatin1String(" MHz, "));
+                num(r.real("PowerLevel"), 1);
+                put(QLatin1String(" dBm"));
+            });
+            line("IM", [&] {
+                put(QLatin1String("IM"));
+                integer(r.integer("IM"));
+                put(QLatin1String(" @ "));
+                num(r.real("FIM"), 1);
+                put(QLatin1String(" MHz"));
+            });
+            limitsLine(r, "MaxIMPass", "MaxIMMarg");
             if (vsTime)
-                h += line("Test Length", num(r.real("TestLength"), 1) + " s");
-            h += "</table>\n";
+                numberLine("Test Length", r.real("TestLength"), 1, " s");
+            put(QLatin1String("</table>\n"));
             const bool graphs = vsTime && r.integer("DisplayGraphs") == 1;
+            const bool haveVswr = r.integer("HaveVSWR") != 0;
             for (const RG_Row& p : t.readings) {
-                h += "<h4>Reading</h4>\n<table border=\"1\" cellpadding=\"3\">\n" + labelLines(p);
-                h += line("PIM", num(p.real("PIM"), 1) + " dBm");
-                if (r.integer("HaveVSWR"))
-                    h += line("Return Loss", num(p.real("RLoss"), 1) + " dB");
+                put(QLatin1String("<h4>Reading</h4>\n<table border=\"1\" cellpadding=\"3\">\n"));
+                labelLines(p);
+                numberLine("PIM", p.real("PIM"), 1, " dBm");
+                if (haveVswr)
+                    numberLine("Return Loss", p.real("RLoss"), 1, " dB");
                 if (!vsTime)
-                    h += line("Peak PIM", num(p.real("PeakPIM"), 1) + " dBm");
-                h += passFail(p.integer("PassFail")) + "</table>\n";
+                    numberLine("Peak PIM", p.real("PeakPIM"), 1, " dBm");
+                passFail(p.integer("PassFail"));
+                put(QLatin1String("</table>\n"));
                 if (graphs && p.integer("DisplayGraph") == 1)
-                    h += picture(p);
+                    picture(p);
             }
         }
-        return h;
+    }
+
+    // The GPS position "D deg M.MMMM' H".
+    void gpsLine(const char* name, const RG_Row& s, const char* deg, const char* min, const char* hemisphere)
+    {
+        line(name, [&] {
+            put(QString::number(s.real(deg), 'f', 0));
+            put(QLatin1String(" deg "));
+            num(s.real(min), 4);
+            put(QLatin1String("' "));
+            escaped(s.text(hemisphere));
+        });
+    }
+
+    void document(const RG_Report& report)
+    {
+        const RG_Row& s = report.header;
+        put(QLatin1String("<html><head><meta charset=\"utf-8\"><title>Test Report</title></head><body>\n"
+                          "<h1 align=\"center\">Test Report</h1>\n<table border=\"1\" cellpadding=\"3\">\n"));
+        line("Report Name", s.text("ReportName"));
+        line("Operator", s.text("Company"));
+        line("Site", s.text("Site"));
+        line("Technician", s.text("Tech"));
+        line("Date", s.text("Date"));
+        line("Model", s.text("Model"));
+        line("Serial Number", s.text("SN"));
+        line("Software Version", s.text("SW_Rev"));
+        line("Firmware Version", s.text("FW_Rev"));
+        line("Calibration Date", s.text("CalDate"));
+        line("Calibration Due Date", s.text("CalDueDate"));
+        if (s.integer("HaveGPS")) {
+            gpsLine("GPS Latitude", s, "Latitude_Deg", "Latitude_Min", "Latitude_NS");
+            gpsLine("GPS Longitude", s, "Longitude_Deg", "Longitude_Min", "Longitude_EW");
+            line("GPS Time", [&] {
+                escaped(s.text("GPS_Date"));
+                put(QLatin1String(" "));
+                escaped(s.text("GPS_Time"));
+            });
+        }
+        put(QLatin1String("</table>\n"));
+        for (const RG_Sector& sector : report.sectors) {
+            put(QLatin1String("<hr><h2>Sector: "));
+            text(sector.row.text("Sector"));
+            put(QLatin1String(", Feeder: "));
+            text(sector.row.text("Feeder"));
+            put(QLatin1String("</h2>\n"));
+            for (const RG_Test& t : sector.tests)
+                test(t);
+        }
+        put(QLatin1String("</body></html>\n"));
     }
 
 private:
     QString base_;
+    bool pdfBlocks_;
     RG_Document* doc_;
+    QString& h_;
+    bool raw_ = false;  // escaped() appends as is: the value is escaped whole later
 };
+
+// The size the text of a report comes to, roughly: reserved at once.
+qsizetype expectedSize(const RG_Report& report)
+{
+    qsizetype n = 4096;
+    for (const RG_Sector& sector : report.sectors)
+        for (const RG_Test& t : sector.tests)
+            n += 1024 + 640 * t.readings.size();
+    return n;
+}
 
 }  // namespace
 
 QString RG_Escape(const QString& text) { return text.toHtmlEscaped(); }
 
-namespace {
-
-RG_Document buildDocument(const RG_Report& report, const QString& base)
+RG_Document RG_BuildDocument(const RG_Report& report, const QString& base, bool pdf)
 {
     RG_Document doc;
-    Builder b(base, &doc);
-    const RG_Row& s = report.header;
-    QString h = "<html><head><meta charset=\"utf-8\"><title>Test Report</title></head><body>\n"
-                "<h1 align=\"center\">Test Report</h1>\n<table border=\"1\" cellpadding=\"3\">\n";
-    h += line("Report Name", s.text("ReportName"));
-    h += line("Operator", s.text("Company"));
-    h += line("Site", s.text("Site"));
-    h += line("Technician", s.text("Tech"));
-    h += line("Date", s.text("Date"));
-    h += line("Model", s.text("Model"));
-    h += line("Serial Number", s.text("SN"));
-    h += line("Software Version", s.text("SW_Rev"));
-    h += line("Firmware Version", s.text("FW_Rev"));
-    h += line("Calibration Date", s.text("CalDate"));
-    h += line("Calibration Due Date", s.text("CalDueDate"));
-    if (s.integer("HaveGPS")) {
-        h += line("GPS Latitude", QString::number(s.real("Latitude_Deg"), 'f', 0) + " deg " +
-                                      num(s.real("Latitude_Min"), 4) + "' " + s.text("Latitude_NS"));
-        h += line("GPS Longitude", QString::number(s.real("Longitude_Deg"), 'f', 0) + " deg " +
-                                       num(s.real("Longitude_Min"), 4) + "' " + s.text("Longitude_EW"));
-        h += line("GPS Time", s.text("GPS_Date") + " " + s.text("GPS_Time"));
+    doc.html.reserve(expectedSize(report));
+    Builder(base, false, &doc, &doc.html).document(report);
+    if (pdf) {
+        doc.pdfHtml.reserve(doc.html.size() + 1024);
+        Builder(base, true, nullptr, &doc.pdfHtml).document(report);
     }
-    h += "</table>\n";
-    for (const RG_Sector& sector : report.sectors) {
-        h += "<hr><h2>Sector: " + text(sector.row.text("Sector")) + ", Feeder: " +
-             text(sector.row.text("Feeder")) + "</h2>\n";
-        for (const RG_Test& t : sector.tests)
-            h += b.test(t);
-    }
-    h += "</body></html>\n";
-    doc.html = h;
-    return doc;
-}
-
-}  // namespace
-
-RG_Document RG_BuildDocument(const RG_Report& report, const QString& base)
-{
-    RG_Document doc = buildDocument(report, base);
-    pdfBlocks = true;
-    doc.pdfHtml = buildDocument(report, base).html;
-    pdfBlocks = false;
     return doc;
 }
 

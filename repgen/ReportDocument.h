@@ -19,8 +19,9 @@ struct RG_Document {
     QList<QPair<QString, QByteArray>> pictures;
 };
 
-// Builds the document of a report; base names the pictures.
-RG_Document RG_BuildDocument(const RG_Report& report, const QString& base);
+// Builds the document of a report; base names the pictures. The text for the
+// PDF is built only with pdf.
+RG_Document RG_BuildDocument(const RG_Report& report, const QString& base, bool pdf = true);
 
 // HTML-escapes a text.
 QString RG_Escape(const QString& text);

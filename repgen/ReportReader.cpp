@@ -1,8 +1,10 @@
 #include "repgen/ReportReader.h"
 
 #include <QUrl>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,8 @@ QVariant columnValue(sqlite3_stmt* st, int i)
 
 RG_Reader::~RG_Reader()
 {
+    for (sqlite3_stmt* st : std::as_const(statements_))
+        sqlite3_finalize(st);
     if (db_)
         sqlite3_close(db_);
 }
@@ -63,61 +67,69 @@ bool RG_Reader::open(const std::string& hostPath, QString* error)
     return true;
 }
 
+sqlite3_stmt* RG_Reader::statement(const QByteArray& sql)
+{
+    sqlite3_stmt* st = statements_.value(sql);
+    if (st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return st;
+    }
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    statements_.insert(sql, st);
+    // The columns of a statement's rows, the Graph and Logo cells left out.
+    auto columns = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        if (name != "Graph" && name != "Logo")
+            columns->insert(name, i);
+    }
+    columns_.insert(st, columns);
+    return st;
+}
+
+bool RG_Reader::nextRow(sqlite3_stmt* st, const QString& table, RG_Row* row, bool* failed)
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+            *failed = true;
+        }
+        return false;
+    }
+    row->table = table;
+    row->columns = columns_.value(st);
+    const int n = sqlite3_column_count(st);
+    row->cells.resize(n);
+    for (auto it = row->columns->constBegin(); it != row->columns->constEnd(); ++it)
+        row->cells[it.value()] = columnValue(st, it.value());
+    row->id = row->integer("ID");
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_column_type(st, i) == SQLITE_BLOB && !std::strcmp(sqlite3_column_name(st, i), "Graph"))
+            row->graph = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    return true;
+}
+
 bool RG_Reader::readRow(const QString& table, int id, RG_Row* row, bool* found)
 {
     *found = false;
     if (!knownTable(table))
         return true;
-    const QByteArray sql = "SELECT * FROM " + table.toLatin1() + " WHERE ID = ?";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_stmt* st = statement("SELECT * FROM " + table.toLatin1() + " WHERE ID = ?");
+    if (!st)
         return false;
-    }
     sqlite3_bind_int(st, 1, id);
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        *found = true;
-        row->table = table;
+    bool failed = false;
+    *found = nextRow(st, table, row, &failed);
+    if (*found)
         row->id = id;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-            if (name == "Graph" || name == "Logo") {
-                if (name == "Graph" && sqlite3_column_type(st, i) == SQLITE_BLOB)
-                    row->graph = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                            sqlite3_column_bytes(st, i));
-                continue;
-            }
-            row->values.insert(name, columnValue(st, i));
-        }
-        rc = SQLITE_DONE;
-    }
-    if (rc != SQLITE_DONE)
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
-}
-
-bool RG_Reader::queryInts(const QString& sql, const QList<QVariant>& params, QList<int>* out)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-        return false;
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        if (params[i].typeId() == QMetaType::QString)
-            sqlite3_bind_text(st, i + 1, params[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_int(st, i + 1, params[i].toInt());
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        out->append(sqlite3_column_int(st, 0));
-    if (rc != SQLITE_DONE)
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
+    sqlite3_reset(st);
+    return !failed;
 }
 
 // The items of one TestList entry, as the report editor lists them, shown
@@ -145,57 +157,109 @@ bool RG_Reader::readTest(const QString& testType, int testIndex, QList<RG_Test>*
         return false;
     if (!found || test.row.integer("Deleted") != 0)
         return true;
-    QList<int> ids;
-    if (!queryInts("SELECT ID FROM PIM_RLoss_Point WHERE PIM_RLossID = ? AND PIMvsTime = ? ORDER BY ID",
-                   {testIndex, vsTime}, &ids))
+    if (!readingsRead_ && !readReadings())
         return false;
-    for (int id : ids) {
-        RG_Row reading;
-        if (!readRow("PIM_RLoss_Point", id, &reading, &found))
-            return false;
-        if (found && reading.integer("Deleted") == 0)
-            test.readings.append(reading);
-    }
+    test.readings = readings_.value(qMakePair(testIndex, vsTime));
     if (!test.readings.isEmpty())
         out->append(test);
     return true;
 }
 
-bool RG_Reader::read(RG_Report* report, QString* error)
+namespace {
+
+// An integer cell as SQL compares it with a bound integer: false for a cell
+// that equals no integer.
+bool integerCell(sqlite3_stmt* st, int i, int* value)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+        *value = int(v);
+        return v == *value;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, i);
+        *value = int(v);
+        return v == *value;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// The shown readings of every set-up, in one pass over the table (a query per
+// set-up would scan the whole table each time: the readings are not indexed
+// by set-up).
+bool RG_Reader::readReadings()
+{
+    readingsRead_ = true;
+    sqlite3_stmt* st = statement("SELECT * FROM PIM_RLoss_Point ORDER BY ID");
+    if (!st)
+        return false;
+    const std::shared_ptr<const QHash<QString, int>> columns = columns_.value(st);
+    const int setupColumn = columns->value("PIM_RLossID", -1), vsTimeColumn = columns->value("PIMvsTime", -1);
+    bool failed = false;
+    for (;;) {
+        RG_Row reading;
+        if (!nextRow(st, "PIM_RLoss_Point", &reading, &failed))
+            break;
+        int setup, vsTime;
+        if (reading.integer("Deleted") != 0 || setupColumn < 0 || vsTimeColumn < 0 ||
+            !integerCell(st, setupColumn, &setup) || !integerCell(st, vsTimeColumn, &vsTime))
+            continue;
+        readings_[qMakePair(setup, vsTime)].append(std::move(reading));
+    }
+    sqlite3_reset(st);
+    return !failed;
+}
+
+bool RG_Reader::readAll(RG_Report* report)
 {
     bool found = false;
-    bool ok = readRow("SiteRepInfo", 1, &report->header, &found);
-    QList<int> sectorIds;
-    ok = ok && queryInts("SELECT ID FROM Sectors ORDER BY ID", {}, &sectorIds);
-    for (int i = 0; ok && i < sectorIds.size(); ++i) {
-        RG_Sector sector;
-        ok = readRow("Sectors", sectorIds[i], &sector.row, &found);
-        if (!ok || !found || sector.row.integer("Deleted") != 0)
-            continue;
-        QList<int> entries;
-        ok = queryInts("SELECT ID FROM TestList WHERE SectorIndex = ? ORDER BY ID", {sectorIds[i]},
-                       &entries);
-        for (int j = 0; ok && j < entries.size(); ++j) {
-            sqlite3_stmt* st = nullptr;
-            ok = sqlite3_prepare_v2(db_, "SELECT TestType, TestIndex FROM TestList WHERE ID = ?", -1, &st, nullptr) ==
-                 SQLITE_OK;
-            if (!ok) {
+    if (!readRow("SiteRepInfo", 1, &report->header, &found))
+        return false;
+    // Sectors and entries are stepped through while rows of other tables are
+    // read: each has a statement of its own.
+    sqlite3_stmt* sectors = statement("SELECT * FROM Sectors ORDER BY ID");
+    if (!sectors)
+        return false;
+    bool failed = false;
+    RG_Sector sector;
+    while (nextRow(sectors, "Sectors", &sector.row, &failed)) {
+        if (sector.row.integer("Deleted") == 0) {
+            sqlite3_stmt* entries = statement("SELECT TestType, TestIndex FROM TestList WHERE SectorIndex = ? ORDER BY ID");
+            if (!entries)
+                return false;
+            sqlite3_bind_int(entries, 1, sector.row.id);
+            int rc;
+            while ((rc = sqlite3_step(entries)) == SQLITE_ROW) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(entries, 0));
+                if (!readTest(QString::fromUtf8(p ? p : ""), sqlite3_column_int(entries, 1), &sector.tests))
+                    return false;
+            }
+            if (rc != SQLITE_DONE) {
                 error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-                break;
+                return false;
             }
-            sqlite3_bind_int(st, 1, entries[j]);
-            QString type;
-            int index = 0;
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                type = QString::fromUtf8(p ? p : "");
-                index = sqlite3_column_int(st, 1);
-            }
-            sqlite3_finalize(st);
-            ok = readTest(type, index, &sector.tests);
+            sqlite3_reset(entries);
+            report->sectors.append(sector);
         }
-        report->sectors.append(sector);
+        sector = RG_Sector();
     }
+    return !failed;
+}
+
+bool RG_Reader::read(RG_Report* report, QString* error)
+{
+    // One read transaction: the report is read as one state, with one lock.
+    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    ok = ok && readAll(report);
+    for (sqlite3_stmt* st : std::as_const(statements_))
+        sqlite3_reset(st);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (!ok)
         *error = error_;
     return ok;

@@ -1,28 +1,40 @@
 // Reading a report database file for the generator: opened read-only (the
 // file is never changed), its header row, its shown sectors and, per sector,
-// its shown tests in the order the report editor lists them.
+// its shown tests in the order the report editor lists them. A report is read
+// in one read transaction, each query prepared once.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
-// One row: column name to value (integers, reals and texts), with the Graph
-// cell kept apart.
+// One row: its values (integers, reals and texts) by column name, with the
+// Graph cell kept apart. The rows of one query share their column names.
 struct RG_Row {
     QString table;
     int id = 0;
-    QMap<QString, QVariant> values;
+    std::shared_ptr<const QHash<QString, int>> columns;
+    QList<QVariant> cells;
     QByteArray graph;
 
-    QString text(const char* column) const { return values.value(column).toString(); }
-    double real(const char* column) const { return values.value(column).toDouble(); }
-    int integer(const char* column) const { return values.value(column).toInt(); }
+    QVariant value(const char* column) const
+    {
+        if (!columns)
+            return QVariant();
+        const int i = columns->value(QLatin1String(column), -1);
+        return i < 0 ? QVariant() : cells.at(i);
+    }
+    QString text(const char* column) const { return value(column).toString(); }
+    double real(const char* column) const { return value(column).toDouble(); }
+    int integer(const char* column) const { return value(column).toInt(); }
 };
 
 // A test as listed: a single row, or a PIM & return-loss set-up with its
@@ -52,10 +64,21 @@ public:
     bool read(RG_Report* report, QString* error);
 
 private:
+    // One statement per text, prepared on first use and kept (reset) after.
+    sqlite3_stmt* statement(const QByteArray& sql);
+    // Steps st to its next row into *row: false at the end, and false with
+    // *failed set (and error_) when the step fails.
+    bool nextRow(sqlite3_stmt* st, const QString& table, RG_Row* row, bool* failed);
     bool readRow(const QString& table, int id, RG_Row* row, bool* found);
-    bool queryInts(const QString& sql, const QList<QVariant>& params, QList<int>* out);
     bool readTest(const QString& testType, int testIndex, QList<RG_Test>* out);
+    bool readReadings();
+    bool readAll(RG_Report* report);
 
     sqlite3* db_ = nullptr;
     QString error_;
+    QHash<QByteArray, sqlite3_stmt*> statements_;
+    QHash<sqlite3_stmt*, std::shared_ptr<const QHash<QString, int>>> columns_;
+    // Shown readings by set-up ID and vs-time flag, in ID order.
+    bool readingsRead_ = false;
+    QHash<QPair<int, int>, QList<RG_Row>> readings_;
 };

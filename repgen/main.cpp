@@ -72,7 +72,7 @@ int repGen(int argc, char** argv)
     if (!reader.open(platform::devicePath(report), &error) || !reader.read(&contents, &error))
         return fail(QString::fromStdString(report) + " is not a readable report: " + error);
     const QString b = QString::fromStdString(base);
-    if (!RG_WriteDocument(RG_BuildDocument(contents, b), host(folder), b, pdf, &error))
+    if (!RG_WriteDocument(RG_BuildDocument(contents, b, pdf), host(folder), b, pdf, &error))
         return fail(error);
     return 0;
 }

@@ -163,6 +163,13 @@ int MainMenu::TakeCareOfAutoSaveReport()
 
 void MainMenu::paintEvent(QPaintEvent*)
 {
+    // The end of start-up, as the user sees it: the menu's first frame.
+    static bool firstFrame = true;
+    if (firstFrame) {
+        firstFrame = false;
+        printf("Kivaro First Frame\n");
+        fflush(stdout);
+    }
     if (Gp_IconBar && !Gp_IconBar->parentWidget())
         Gp_IconBar->Attach(this, "Main Menu", "MainMenu");
 }

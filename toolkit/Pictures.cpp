@@ -3,6 +3,7 @@
 #include "toolkit/FormTools.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -30,16 +31,40 @@ QPixmap blank(QSize size, const QColor& background)
     return pm;
 }
 
-// Largest bold sans-serif font, at most maxPx high, in which text fits width.
+// Largest bold sans-serif font, at most maxPx high (and never under 7; the
+// default size when maxPx is under 7), in which text fits width. The widths grow with the size, so the size is
+// searched by halves; each fit is remembered, as every button of a word
+// asks again.
 QFont fittingFont(const QString& text, int width, int maxPx)
 {
     QFont f("Helvetica");
     f.setBold(true);
-    for (int px = maxPx; px > 6; --px) {
-        f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(text) <= width)
-            break;
+    if (maxPx < 7)
+        return f;  // no size to try: the default size
+    static QHash<QString, int> fitted;  // GUI thread only, like the pictures
+    const QString key = text + QChar(0) + QString::number(width) + QChar(0) + QString::number(maxPx);
+    auto known = fitted.constFind(key);
+    if (known != fitted.constEnd()) {
+        f.setPixelSize(*known);
+        return f;
     }
+    auto fits = [&](int px) {
+        f.setPixelSize(px);
+        return QFontMetrics(f).horizontalAdvance(text) <= width;
+    };
+    int px = 7;  // the smallest size, used even when it does not fit
+    if (maxPx > 7 && fits(maxPx)) {
+        px = maxPx;
+    } else {
+        int lo = 7, hi = maxPx;  // the answer lies in [lo, hi)
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        px = lo;
+    }
+    fitted.insert(key, px);
+    f.setPixelSize(px);
     return f;
 }
 
@@ -102,6 +127,14 @@ void drawSign(QPainter& p, const QRectF& r, PicSign sign)
 QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
                         const QColor& background)
 {
+    // Screens ask for the same few pictures many times ("OK", "Exit", ...):
+    // each is drawn once and shared (pixmaps are shared until written).
+    static QHash<QString, QPixmap> drawn;  // GUI thread only
+    const QString key = QString::asprintf("%dx%d/%d/%d/%08x/", size.width(), size.height(), int(sign),
+                                          int(colour), background.rgba()) + word;
+    auto known = drawn.constFind(key);
+    if (known != drawn.constEnd())
+        return *known;
     QPixmap pm = blank(size, background);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -127,6 +160,8 @@ QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QStrin
         p.setFont(fittingFont(word, int(text.width()) - 2, std::min(int(text.height() * 0.8), h / 3)));
         p.drawText(text, Qt::AlignCenter, word);
     }
+    p.end();
+    drawn.insert(key, pm);
     return pm;
 }
 

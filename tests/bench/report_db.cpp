@@ -5,7 +5,9 @@
 //      rows the same way;
 //  (b) opening a report of 2,000 tests to continue and reading each test by
 //      ID through its table's read (graph files written) next to bare selects
-//      of the same rows by ID writing the same files.
+//      of the same rows by ID, with one statement, writing the same files.
+// The two sides run in turn (one recording each; reading in three rounds,
+// medians), so that the machine's load falls on both alike.
 //
 //   report_db [tests]      (a) records that many tests (default 200)
 //
@@ -16,6 +18,7 @@
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,7 @@ double millisecondsSince(Clock::time_point start)
 }
 
 const int kReadTests = 2000;
+const int kReadRounds = 3;
 const size_t kGraphBytes = 30 * 1024;
 
 std::string graphBytes()
@@ -161,22 +166,24 @@ int main(int argc, char** argv)
     // (a) recording.
     if (!newReport("/pim/reports/bare.report") || !newReport("/pim/reports/Active.report"))
         return 2;
-    auto start = Clock::now();
+    // The two sides alternate, one recording each, so that a change in the
+    // machine's load falls on both.
+    double bareRecordMs = 0, recordMs = 0;
     for (int n = 0; n < recordTests; ++n) {
+        auto start = Clock::now();
         sqlite3* db = openBare("/pim/reports/bare.report");
         int rc = bareRecord(db, n, root.host("/pim/reports/temp/g.png"), true);
         sqlite3_close(db);
+        bareRecordMs += millisecondsSince(start);
         if (!check(rc, "bare recording"))
             return 2;
-    }
-    const double bareRecordMs = millisecondsSince(start);
-    start = Clock::now();
-    for (int n = 0; n < recordTests; ++n) {
+        start = Clock::now();
         _RSSIvsFreq_ r = sweep(n, "g.png");
-        if (!check(SQLREP_Add_RSSIvsFreq(&r), "recording"))
+        rc = SQLREP_Add_RSSIvsFreq(&r);
+        recordMs += millisecondsSince(start);
+        if (!check(rc, "recording"))
             return 2;
     }
-    const double recordMs = millisecondsSince(start);
 
     // (b) reading a report of 2,000 tests (made with bare calls in one go).
     if (!newReport("/pim/reports/big.report"))
@@ -191,39 +198,54 @@ int main(int argc, char** argv)
             return 2;
         sqlite3_close(db);
     }
-    start = Clock::now();
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(platform::devicePath("/pim/reports/big.report").c_str(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        for (int id = 1; id <= kReadTests; ++id) {
+    // Rounds of the two sides in turn, each writing its graph files into a
+    // folder of its own; the median round of each.
+    std::vector<double> bareReads, reads;
+    for (int round = 0; round < kReadRounds; ++round) {
+        const std::string bareDir = root.host("/pim/reports/temp/bare" + std::to_string(round) + "/");
+        const std::string moduleDir = "/pim/reports/temp/module" + std::to_string(round);
+        std::filesystem::create_directories(bareDir);
+        std::filesystem::create_directories(root.host(moduleDir));
+        auto start = Clock::now();
+        {
+            // The floor prepares its query once, as a reader of many rows would.
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(platform::devicePath("/pim/reports/big.report").c_str(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
             sqlite3_stmt* s = nullptr;
             sqlite3_prepare_v2(db, "SELECT * FROM RSSIvsFreq WHERE ID = ?", -1, &s, nullptr);
-            sqlite3_bind_int(s, 1, id);
-            if (sqlite3_step(s) != SQLITE_ROW)
-                return 2;
-            const std::string name =
-                root.host("/pim/reports/temp/bare/") + reinterpret_cast<const char*>(sqlite3_column_text(s, 7));
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0 || ::write(fd, sqlite3_column_blob(s, 8), size_t(sqlite3_column_bytes(s, 8))) < 0)
-                return 2;
-            ::close(fd);
+            for (int id = 1; id <= kReadTests; ++id) {
+                sqlite3_bind_int(s, 1, id);
+                if (sqlite3_step(s) != SQLITE_ROW)
+                    return 2;
+                const std::string name = bareDir + reinterpret_cast<const char*>(sqlite3_column_text(s, 7));
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd < 0 || ::write(fd, sqlite3_column_blob(s, 8), size_t(sqlite3_column_bytes(s, 8))) < 0)
+                    return 2;
+                ::close(fd);
+                sqlite3_reset(s);
+            }
             sqlite3_finalize(s);
+            sqlite3_close(db);
         }
-        sqlite3_close(db);
-    }
-    const double bareReadMs = millisecondsSince(start);
-    start = Clock::now();
-    if (!check(SQLREP_OpenReportToContinue("/pim/reports/big.report"), "open to continue") ||
-        !check(SQLREP_OpenDataBaseForRead("/pim/reports/big.report"), "open for read"))
-        return 2;
-    for (int id = 1; id <= kReadTests; ++id) {
-        _RSSIvsFreq_ r{};
-        if (!check(SQLREP_RVF_GetEntry(ReportDB, id, &r), "read"))
+        bareReads.push_back(millisecondsSince(start));
+        SQLREP_ImageSaveDir = moduleDir;
+        start = Clock::now();
+        if (!check(SQLREP_OpenReportToContinue("/pim/reports/big.report"), "open to continue") ||
+            !check(SQLREP_OpenDataBaseForRead("/pim/reports/big.report"), "open for read"))
             return 2;
+        for (int id = 1; id <= kReadTests; ++id) {
+            _RSSIvsFreq_ r{};
+            if (!check(SQLREP_RVF_GetEntry(ReportDB, id, &r), "read"))
+                return 2;
+        }
+        SQLREP_CloseCurrentDataBase();
+        reads.push_back(millisecondsSince(start));
     }
-    SQLREP_CloseCurrentDataBase();
-    const double readMs = millisecondsSince(start);
+    std::sort(bareReads.begin(), bareReads.end());
+    std::sort(reads.begin(), reads.end());
+    const double bareReadMs = bareReads[bareReads.size() / 2];
+    const double readMs = reads[reads.size() / 2];
 
     const double recordRatio = recordMs / bareRecordMs;
     const double readRatio = readMs / bareReadMs;

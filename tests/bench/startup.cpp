@@ -1,15 +1,19 @@
 // Start-up time and memory: the time from starting kivaro (offscreen, on a
-// demo-style device root, with the hardware-server simulator) until it prints
-// "Kivaro Running", and its peak resident memory, beside a bare Qt widget
-// program started the same way (this program with --bare). Median of N runs
-// (10). Exits with 1 when kivaro takes 3x the bare program's time or more,
-// or 2x its memory or more.
+// demo-style device root, with the hardware-server simulator) until the main
+// menu's first paint (its line "Kivaro First Frame"), and its peak resident
+// memory, beside a bare Qt widget program started the same way (this program
+// with --bare) that builds as many widgets in as many windows as kivaro does
+// (620 in 43) and shows one, its clock stopped at that window's first paint.
+// The two programs run in turn; medians of N runs (10). Exits with 1 when
+// kivaro takes 2x the bare program's time or more, or 1.5x its memory or more.
 //   startup [N]
 #include "FreePort.h"
 #include "HwSim.h"
 #include "TestRoot.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -24,12 +28,14 @@
 
 namespace {
 
+const char* const kFrameLine = "Kivaro First Frame\n";
+
 struct Run {
-    double ms = -1;   // until the start line
+    double ms = -1;   // until the first frame's line
     long peakKiB = 0; // peak resident memory
 };
 
-// Starts program, reads its output until the line "Kivaro Running", ends it
+// Starts program, reads its output until the line "Kivaro First Frame", ends it
 // with SIGTERM and collects its peak memory.
 Run measure(const std::string& program, const std::vector<std::string>& args)
 {
@@ -58,7 +64,7 @@ Run measure(const std::string& program, const std::vector<std::string>& args)
     ssize_t n;
     while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
         text.append(buffer, size_t(n));
-        if (text.find("Kivaro Running\n") != std::string::npos) {
+        if (text.find(kFrameLine) != std::string::npos) {
             run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             break;
         }
@@ -78,16 +84,46 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A window that says when it is first painted.
+class FirstFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        static bool said = false;
+        if (!said) {
+            said = true;
+            std::fputs(kFrameLine, stdout);
+            std::fflush(stdout);
+        }
+    }
+};
+
+// The same number of widgets in the same number of windows as kivaro builds
+// at start-up, one window shown.
 int bare(int argc, char** argv)
 {
+    const int kWindows = 43, kWidgets = 620;
     QApplication app(argc, argv);
-    QWidget w(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    w.setGeometry(0, 0, 800, 600);
-    w.show();
-    QApplication::processEvents();
-    std::printf("Kivaro Running\n");
-    std::fflush(stdout);
-    return app.exec();
+    std::vector<QWidget*> windows;
+    int made = 0;
+    for (int w = 0; w < kWindows; ++w) {
+        QWidget* window = w == 0 ? new FirstFrame(nullptr, Qt::Window | Qt::FramelessWindowHint)
+                                 : new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window->setGeometry(0, 0, 800, 600);
+        ++made;
+        const int children = (kWidgets - kWindows) / kWindows + (w < (kWidgets - kWindows) % kWindows ? 1 : 0);
+        for (int c = 0; c < children; ++c, ++made) {
+            QWidget* child = c % 2 ? static_cast<QWidget*>(new QLabel("Label", window))
+                                   : static_cast<QWidget*>(new QPushButton("Button", window));
+            child->setGeometry(10 + (c % 6) * 130, 10 + (c / 6) * 60, 120, 50);
+        }
+        windows.push_back(window);
+    }
+    windows.front()->show();
+    return made == kWidgets ? app.exec() : 2;
 }
 
 std::string le32(int v)
@@ -134,7 +170,7 @@ int main(int argc, char** argv)
         Run k = measure(KIVARO_PROGRAM_PATH, {});
         Run b = measure(self, {"--bare"});
         if (k.ms < 0 || b.ms < 0) {
-            std::fprintf(stderr, "a program did not print its start line\n");
+            std::fprintf(stderr, "a program did not print its first frame's line\n");
             return 2;
         }
         kivaroMs.push_back(k.ms);
@@ -144,7 +180,7 @@ int main(int argc, char** argv)
     }
     const double km = median(kivaroMs), bm = median(bareMs), kk = median(kivaroKiB), bk = median(bareKiB);
     std::printf("start-up, median of %d: kivaro %.1f ms, %.0f KiB peak; bare Qt program %.1f ms, %.0f KiB peak; "
-                "ratios %.2fx time, %.2fx memory (goals under 3x and 2x)\n",
+                "ratios %.2fx time, %.2fx memory (goals under 2x and 1.5x)\n",
                 runs, km, kk, bm, bk, km / bm, kk / bk);
-    return km / bm < 3.0 && kk / bk < 2.0 ? 0 : 1;
+    return km / bm < 2.0 && kk / bk < 1.5 ? 0 : 1;
 }
