@@ -165,6 +165,21 @@ QString nameOf(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The rectangle w takes in window's coordinates; false when w lies in
+// another window inside this one (a child dialog, walked on its own).
+bool placeInWindow(const QWidget* w, const QWidget* window, QRect* place)
+{
+    QPoint pos;
+    const QWidget* p = w;
+    for (; p != window; p = p->parentWidget()) {
+        if (p->isWindow() || !p->parent() || !p->parent()->isWidgetType())
+            return false;
+        pos += p->pos();
+    }
+    *place = QRect(pos, w->size());
+    return true;
+}
+
 // Draws the window once (the fonts are then those the user sees) and lists
 // every text that is cut or hard to see.
 QStringList unreadable(QWidget* window)
@@ -181,14 +196,22 @@ QStringList unreadable(QWidget* window)
         if (!measure(w, &text, &need, &room))
             continue;
         const QString where = nameOf(window) + " / " + nameOf(w) + " \"" + QString(text).replace('\n', "\\n") + "\"";
-        // Only the part of the widget inside its parents can be seen; a
-        // widget placed wholly outside them shows nothing.
-        QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
-        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        // Only the part of the widget inside its parents, up to the window,
+        // can be seen; a widget placed wholly outside them shows nothing.
+        // The window's own parent (a dialog's owner) clips nothing.
+        QRect seen;
+        if (!placeInWindow(w, window, &seen))
+            continue;
+        const QPoint origin = seen.topLeft();
+        for (const QWidget* p = w->parentWidget(); p != window; p = p->parentWidget()) {
+            QRect place;
+            placeInWindow(p, window, &place);
+            seen &= place;
+        }
+        seen &= window->rect();
         if (seen.isEmpty())
             continue;
-        room = room.translated(w->mapTo(window, QPoint(0, 0))).intersected(seen);
+        room = room.translated(origin).intersected(seen);
         if (need.width() > room.width() || need.height() > room.height())
             problems << where + QString(": needs %1x%2, has %3x%4")
                                     .arg(need.width())
@@ -266,9 +289,7 @@ protected:
 
 }  // namespace
 
-// Disabled: the walk crashes in the current build (a window met during the
-// walk goes away under it); to be found before the test is enabled.
-TEST_F(Readability, DISABLED_EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
+TEST_F(Readability, EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
 {
     // The dialogs the screens open, beside those start-up builds.
     std::vector<std::unique_ptr<QWidget>> dialogs;
