@@ -2,10 +2,12 @@
 // and dialog (and the test builds the dialogs the screens open), the shared
 // boxes carry their longest texts, each window is drawn once as the user
 // would see it, and then every visible label, button and line edit with text
-// must hold its text inside its contents (wrapped where it wraps) and draw it
-// at a contrast of at least 3:1 against the colour behind it.
+// must hold its text inside its contents (wrapped where it wraps), clear of
+// its neighbours' texts, and draw it at a contrast of at least 3:1 against the
+// colour behind it.
 #include "FreePort.h"
 #include "HwSim.h"
+#include "ModalAnswer.h"
 #include "TestRoot.h"
 
 #include "app/Startup.h"
@@ -29,6 +31,7 @@
 #include "reportui/RenameReport_Form.h"
 #include "reportui/SectorInfo_Form.h"
 #include "shell/AboutBox.h"
+#include "shell/About_Form.h"
 #include "shell/ConfigMenu.h"
 #include "shell/DateTime_Form.h"
 #include "shell/MainMenu.h"
@@ -160,18 +163,52 @@ bool measure(const QWidget* w, QString* text, QSize* need, QRect* room)
     return true;
 }
 
+// How a widget places its text in its contents.
+Qt::Alignment alignment(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->alignment();
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->alignment();
+    if (qobject_cast<const QPushButton*>(w))
+        return Qt::AlignCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 QString nameOf(const QWidget* w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// Draws the window once (the fonts are then those the user sees) and lists
-// every text that is cut or hard to see.
+// The rectangle w takes in window's coordinates; false when w lies in
+// another window inside this one (a child dialog, walked on its own).
+bool placeInWindow(const QWidget* w, const QWidget* window, QRect* place)
+{
+    QPoint pos;
+    const QWidget* p = w;
+    for (; p != window; p = p->parentWidget()) {
+        if (p->isWindow() || !p->parent() || !p->parent()->isWidgetType())
+            return false;
+        pos += p->pos();
+    }
+    *place = QRect(pos, w->size());
+    return true;
+}
+
+// Draws the window once (the fonts and colours are then those the user sees,
+// after the look's fitting) and lists every text that is cut, runs into
+// another or is hard to see.
 QStringList unreadable(QWidget* window)
 {
     window->ensurePolished();
     (void)window->grab();
     QStringList problems;
+    struct Drawn {
+        const QWidget* widget;
+        QRect text;  // where its text lies in the window
+        QString where;
+    };
+    std::vector<Drawn> texts;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window))
             continue;
@@ -181,14 +218,26 @@ QStringList unreadable(QWidget* window)
         if (!measure(w, &text, &need, &room))
             continue;
         const QString where = nameOf(window) + " / " + nameOf(w) + " \"" + QString(text).replace('\n', "\\n") + "\"";
-        // Only the part of the widget inside its parents can be seen; a
-        // widget placed wholly outside them shows nothing.
-        QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
-        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        // Only the part of the widget inside its parents, up to the window,
+        // can be seen; a widget placed wholly outside them shows nothing.
+        // The window's own parent (a dialog's owner) clips nothing.
+        QRect seen;
+        if (!placeInWindow(w, window, &seen))
+            continue;
+        const QPoint origin = seen.topLeft();
+        for (const QWidget* p = w->parentWidget(); p != window; p = p->parentWidget()) {
+            QRect place;
+            placeInWindow(p, window, &place);
+            seen &= place;
+        }
+        seen &= window->rect();
         if (seen.isEmpty())
             continue;
-        room = room.translated(w->mapTo(window, QPoint(0, 0))).intersected(seen);
+        room.translate(origin);
+        texts.push_back({w, QStyle::alignedRect(Qt::LeftToRight, alignment(w), need.boundedTo(room.size()), room)
+                                .intersected(seen),
+                         where});
+        room &= seen;
         if (need.width() > room.width() || need.height() > room.height())
             problems << where + QString(": needs %1x%2, has %3x%4")
                                     .arg(need.width())
@@ -204,6 +253,13 @@ QStringList unreadable(QWidget* window)
         if (ratio < 3.0)
             problems << where + QString(": contrast %1 (%2 on %3)").arg(ratio, 0, 'f', 2).arg(fg.name(), bg.name());
     }
+    // No text runs into a neighbour's.
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[i].text.intersects(texts[j].text) && !texts[i].widget->isAncestorOf(texts[j].widget) &&
+                !texts[j].widget->isAncestorOf(texts[i].widget))
+                problems << texts[i].where + ": overlaps " + nameOf(texts[j].widget) + " \"" +
+                                QString(texts[j].where).section('"', 1, -2) + "\"";
     return problems;
 }
 
@@ -266,9 +322,7 @@ protected:
 
 }  // namespace
 
-// Disabled: the walk crashes in the current build (a window met during the
-// walk goes away under it); to be found before the test is enabled.
-TEST_F(Readability, DISABLED_EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
+TEST_F(Readability, EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
 {
     // The dialogs the screens open, beside those start-up builds.
     std::vector<std::unique_ptr<QWidget>> dialogs;
@@ -312,6 +366,15 @@ TEST_F(Readability, DISABLED_EveryTextFitsItsWidgetAndStandsOutFromItsBackground
         box->findChild<QLabel*>("lbl_Message")->setText(b.text);
         problems << unreadable(box);
     }
+    // The about box fills in the instrument's values as it opens: walked
+    // open, then closed.
+    answerModal("AboutBox", [&problems](QWidget* box) {
+        problems << unreadable(box);
+        static_cast<QDialog*>(box)->reject();
+    });
+    About_Form about;
+    about.exec();
+    EXPECT_NE(about.findChild<QLabel*>("lbl_SWRev")->text(), "-");
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unreadable texts:\n"
                                     << problems.join('\n').toStdString();
