@@ -242,8 +242,8 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
     f->NeedsCalibration = false;
     // No receiver noise: the standard reads exactly its level, so the limit
     // itself can be tested (noise of random phase would move -65.0 either way).
-    ASSERT_EQ(sim.send(R"(sim.scenario {"noise_floor_dbm": -400, "noise_jitter_db": 0,
-                                        "cable": {"port": "pimstd", "pim_standard_dbm": -64.9}})"),
+    ASSERT_EQ(sim.send(R"(sim.scenario {"noise_floor_dbm": -400, "noise_jitter_db": 0, )"
+                       R"("cable": {"port": "pimstd", "pim_standard_dbm": -64.9}})"),
               "OK");
     expectBox("HIGH PIM DETECTED!",
               "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
