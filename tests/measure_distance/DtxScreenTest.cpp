@@ -175,12 +175,22 @@ const Ending kEndings[] = {
      [](Dtx&, DTX_Form&, HwSim& sim) { ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 ERROR 5"), "OK"); }, -1,
      "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!"},
     {"Cancel",
-     [](Dtx&, DTX_Form&, HwSim&) {
-         QTimer::singleShot(0, [] {
+     [](Dtx&, DTX_Form&, HwSim& sim) {
+         // The third reading is held back, so the sweep is still under way
+         // when its progress box shows; the box is cancelled once it is seen.
+         ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+         auto* poll = new QTimer;
+         poll->setInterval(1);
+         QObject::connect(poll, &QTimer::timeout, [poll] {
              for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible())
+                 if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible()) {
                      box->Cancel();
+                     poll->stop();
+                     poll->deleteLater();
+                     return;
+                 }
          });
+         poll->start();
      },
      -2, nullptr, nullptr},
 };
