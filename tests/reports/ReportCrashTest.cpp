@@ -34,6 +34,7 @@ TEST_F(ReportTest, AKilledWriterLeavesEveryReportedTestWhole)
 
     const int waits[] = {0, 7, 30, 90, 160};
     size_t reported = 0;
+    size_t killed = 0;
     for (int wait : waits) {
         SCOPED_TRACE(wait);
         const pid_t pid = platform::startProcess("/pim/bin/report_crash_writer",
@@ -45,6 +46,7 @@ TEST_F(ReportTest, AKilledWriterLeavesEveryReportedTestWhole)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         ::kill(pid, SIGKILL);
+        ++killed;
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
@@ -69,9 +71,10 @@ TEST_F(ReportTest, AKilledWriterLeavesEveryReportedTestWhole)
             labels.insert(row);
         for (const auto& id : ids)
             EXPECT_EQ(labels.count(id), 1u) << "test " << id;
-        // No test row without its TestList row, at most one recording past the last reported.
+        // No test row without its TestList row; each killed writer may have
+        // committed one recording it did not live to report.
         EXPECT_EQ(look.count("RSSIvsFreq") + look.count("PIM_RLoss_Point"), int(labels.size()));
-        EXPECT_LE(labels.size(), ids.size() + 1);
+        EXPECT_LE(labels.size(), ids.size() + killed);
         EXPECT_EQ(look.count("SiteRepInfo"), 1);
     }
     EXPECT_GT(reported, 0u);
