@@ -5,6 +5,7 @@
 #include "foundation/Receiver.h"
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -25,7 +26,7 @@ using HwLock = std::lock_guard<std::recursive_mutex>;
 }  // namespace
 
 LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
-    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
+    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery), quickCal_(nullptr, delivery)
 {
 }
 
@@ -33,6 +34,8 @@ LivePimEngine::~LivePimEngine()
 {
     runner_.Stop();
     runner_.Wait();
+    quickCal_.Stop();
+    quickCal_.Wait();
 }
 
 void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
@@ -156,33 +159,43 @@ int LivePimEngine::LevelTone(int tone, double target, double* achieved)
     return generator_->DoLevelPower(tone, target, achieved, false);
 }
 
-double LivePimEngine::QuickCal(const LivePimPlan& plan)
+bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done)
 {
-    double level = 0, phase = 0, fwd = 0, rev = 0;
-    for (int tone = 1; tone <= 2; ++tone) {
-        {
+    auto fwd = std::make_shared<double>(0.0);
+    return quickCal_.Start(
+        [this, plan, fwd]() {
+            double level = 0, phase = 0;
+            double& forward = *fwd;
+            double rev = 0;
+            for (int tone = 1; tone <= 2; ++tone) {
+                {
+                    HwLock hw(CLIENT_HardwareLock());
+                    generator_->SetOnOff(tone, 1);
+                    generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
+                }
+                quickCal_.Pause(kSettleMs);
+                HwLock hw(CLIENT_HardwareLock());
+                generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
+                receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
+                if (std::fabs(forward - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
+                    double achieved = 0;
+                    generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
+                }
+            }
+            {
+                HwLock hw(CLIENT_HardwareLock());
+                generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
+                generator_->TurnOn();
+            }
+            quickCal_.Pause(kSettleMs);
             HwLock hw(CLIENT_HardwareLock());
-            generator_->SetOnOff(tone, 1);
-            generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-        HwLock hw(CLIENT_HardwareLock());
-        generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
-        receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
-        if (std::fabs(fwd - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
-            double achieved = 0;
-            generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
-        }
-    }
-    {
-        HwLock hw(CLIENT_HardwareLock());
-        generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
-        generator_->TurnOn();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-    HwLock hw(CLIENT_HardwareLock());
-    receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &fwd, &rev);
-    return fwd;
+            receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
+            return false;  // one step: the whole calibration
+        },
+        [fwd, done = std::move(done)]() {
+            if (done)
+                done(*fwd);
+        });
 }
 
 int LivePimEngine::ReadOnce(double* level)

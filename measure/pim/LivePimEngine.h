@@ -109,11 +109,12 @@ public:
     void ClearVswrAlarm();
 
     // Levelling (with the generator's NoCalTx nothing is sent): one tone to
-    // the target, and the quick calibration of both tones, whose 200 ms
-    // settling waits are made outside the hardware lock. QuickCal returns
-    // the forward power of both tones on.
+    // the target, and the quick calibration of both tones, run on a worker of
+    // its own with its 200 ms settling pauses outside the hardware lock.
+    // done(forward power of both tones on) runs on the owner's thread when it
+    // ends. False (done never runs) while a quick calibration is under way.
     int LevelTone(int tone, double target, double* achieved);
-    double QuickCal(const LivePimPlan& plan);
+    bool StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done);
 
     // One reading at once on the caller's thread, without the alarms and
     // the period (the older cycle). Returns the request's status.
@@ -131,6 +132,7 @@ private:
     Generator* generator_;
     Receiver* receiver_;
     StepRunner runner_;
+    StepRunner quickCal_;
 
     mutable std::mutex planLock_;
     LivePimPlan plan_;      // the period's

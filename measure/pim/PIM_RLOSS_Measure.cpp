@@ -346,7 +346,15 @@ int PIM_RLOSS_From::QuickCal()
     box.SetMessage("Quick Cal");
     box.show();
     box.repaint();
-    const double fwd = Engine->QuickCal(planFromTestPoint());
+    // The calibration runs on the engine's worker; the box's loop runs
+    // meanwhile, as the Part's synchronous flow waits for it.
+    double fwd = 0;
+    QEventLoop wait;
+    if (Engine->StartQuickCal(planFromTestPoint(), [&](double f) {
+            fwd = f;
+            wait.quit();
+        }))
+        wait.exec();
     btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
     btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
     box.hide();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -336,3 +337,29 @@ TEST_F(LivePimEngineTest, HeldReadingsWaitAndOvertakenOnesAreStale)
 }
 
 }  // namespace
+
+TEST_F(LivePimEngineTest, QuickCalRunsOnItsWorkerAndEndsWithBothTonesOn)
+{
+    engine.Stop();
+    engine.Wait();
+    const size_t from = sim.requests().size();
+    std::atomic<bool> done{false};
+    double forward = 0;
+    std::thread::id ranOn;
+    ASSERT_TRUE(engine.StartQuickCal(plan, [&](double fwd) {
+        forward = fwd;
+        ranOn = std::this_thread::get_id();
+        done = true;
+    }));
+    // A second one is refused while the first runs.
+    EXPECT_FALSE(engine.StartQuickCal(plan, {}));
+    for (int i = 0; i < 500 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(done);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_GT(forward, 0.0);
+    const auto r = sim.requests(from);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front(), "set:txonoff[1] 1\n");
+    EXPECT_EQ(r.back(), "get:rxmagangfwdrev\n");
+}
