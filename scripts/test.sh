@@ -28,6 +28,7 @@ run_build() {
              options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
                       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
   esac
+  rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
   cmake -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
     cmake --build "$build" -j"$JOBS" &&
@@ -42,6 +43,15 @@ for b in "${BUILDS[@]}"; do
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
+  # The failing tests again at the very end, where a truncated log still shows them.
+  for b in "${failed[@]}"; do
+    case "$b" in asan) dir="$SRC/build/asan" ;; release) dir="$SRC/build/release-tests" ;; esac
+    log="$dir/Testing/Temporary/LastTestsFailed.log"
+    if [ -s "$log" ]; then
+      echo "--- $b: failed tests" >&2
+      cat "$log" >&2
+    fi
+  done
   echo "FAILED: ${failed[*]}" >&2
   exit 1
 fi

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -136,16 +137,27 @@ TEST_F(LivePim, PIM_RLOSS_2_FormLeftByExit)
 
     double whileIdle = -1, idleLater = -2;
     QString onText;
-    QTimer::singleShot(100, &form, [&] { form.btn_On->click(); });
-    QTimer::singleShot(1000, &form, [&] {
-        onText = form.lbl_RLoss->text();
-        form.btn_F1->click();  // a state the loop does not handle: it idles
-        whileIdle = form.PIMValue;
+    // Driven by what the screen shows, not by the clock: a loaded machine may
+    // serve the loop's 350 ms readings late.
+    QTimer watch;
+    QElapsedTimer sinceOn;
+    QObject::connect(&watch, &QTimer::timeout, &form, [&] {
+        if (!sinceOn.isValid()) {
+            if (form.State != 1)
+                return;  // the loop has not taken up its first state yet
+            form.btn_On->click();
+            sinceOn.start();
+        } else if (whileIdle < 0 && (form.PIMValue >= 1.0 || sinceOn.elapsed() > 20000)) {
+            onText = form.lbl_RLoss->text();
+            form.btn_F1->click();  // a state the loop does not handle: it idles
+            whileIdle = form.PIMValue;
+            QTimer::singleShot(500, &form, [&] {
+                idleLater = form.PIMValue;
+                form.btn_SingleFreq_Exit->click();
+            });
+        }
     });
-    QTimer::singleShot(1500, &form, [&] {
-        idleLater = form.PIMValue;
-        form.btn_SingleFreq_Exit->click();
-    });
+    watch.start(10);
     const size_t from = mark();
     form.show();  // returns after Exit
     EXPECT_FALSE(form.isVisible());
