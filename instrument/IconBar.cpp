@@ -21,6 +21,14 @@ Icon* place(Icon* icon, int left, int top, int right, int bottom)
 
 }  // namespace
 
+// The bar lives as a child of whichever screen holds it; when that screen
+// goes with it, the global must not keep pointing at it.
+IconBar::~IconBar()
+{
+    if (Gp_IconBar == this)
+        Gp_IconBar = nullptr;
+}
+
 IconBar::IconBar(QWidget* parent, const char* name)
     : QWidget(parent)
 {

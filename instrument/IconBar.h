@@ -21,6 +21,7 @@ public:
     // Creates and places the icons (the GPS icon starts the GPS reader),
     // clears the last GPS reading and creates the idle update timer.
     explicit IconBar(QWidget* parent = nullptr, const char* name = nullptr);
+    ~IconBar() override;
 
     // Starts the 2500 ms update timer (restarting a running period); the
     // icons' data first refresh one period later.

@@ -188,6 +188,20 @@ TEST_F(StatusBar, ScreensHandTheBarOverAndItRunsOnlyWhileHeld)
     EXPECT_TRUE(second.findChildren<IconBar*>().isEmpty());
 }
 
+// A screen that is deleted while it holds the bar takes the bar with it: the
+// global no longer points at it.
+TEST(StatusBarLifetime, DeletedWithItsHolderClearsTheGlobal)
+{
+    TestRoot root;
+    TestStatusBar statusBar(root);
+    auto* holder = new QWidget;
+    statusBar.bar->Attach(holder, "PIM vs. Time", "PIMvsTime");
+    ASSERT_EQ(Gp_IconBar, statusBar.bar);
+    delete holder;
+    EXPECT_EQ(Gp_IconBar, nullptr);
+    statusBar.bar = nullptr;  // gone with its holder
+}
+
 TEST_F(StatusBar, TapsOpenTheStatusScreenExceptOnClockAndSnapshotButton)
 {
     QWidget screen;
