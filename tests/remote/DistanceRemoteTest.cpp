@@ -87,6 +87,15 @@ protected:
     }
 
     DTX_Form& dtx() { return *objects.dtx; }
+    // The distance screen calibrated for distance to PIM, that sweep alone on.
+    DTX_Form& calibratedDtp()
+    {
+        DTX_Form& s = dtx();
+        s.DTP_Calibrated = true;
+        s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+        s.DTF_Active = false;
+        return s;
+    }
 
     // The commands followed by an identity query: what came before it.
     std::string ask(const std::string& commands)
@@ -156,10 +165,7 @@ TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
 
 TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
 {
-    DTX_Form& s = dtx();
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    DTX_Form& s = calibratedDtp();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 20"), "OK");
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
@@ -185,10 +191,7 @@ TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
 
 TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
 {
-    DTX_Form& s = dtx();
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    DTX_Form& s = calibratedDtp();
     // The fourth reading of the sweep takes 2 s.
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
     GuiTicks ticks(10);
@@ -214,9 +217,7 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
     DTX_Form& s = dtx();
     s.show();
     const double end = s.Graph_EndDistance;
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    calibratedDtp();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
     GuiTicks ticks(10);
 

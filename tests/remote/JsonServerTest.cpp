@@ -1,7 +1,5 @@
-#include "HwSim.h"
-#include "InstrumentObjects.h"
+#include "JsonRig.h"
 #include "RemoteClient.h"
-#include "TestRoot.h"
 
 #include "core/Global.h"
 #include "foundation/PimTestPoint.h"
@@ -39,23 +37,7 @@ namespace {
 // test changes and reads the state the requests touch under it too.
 using AppLock = QMutexLocker<QRecursiveMutex>;
 
-class JsonServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(objects.Load(301), 0);
-        ASSERT_EQ(REPSERV_Initialize(0), 0);
-        port = REPSERV_Port();
-        ASSERT_GT(port, 0);
-    }
-    void TearDown() override { REPSERV_Shutdown(); }
-
-    TestRoot root;
-    HwSim sim;
-    InstrumentObjects objects;
-    int port = 0;
-};
+class JsonServer : public JsonRig {};
 
 }  // namespace
 

@@ -2,16 +2,13 @@
 // holds a reading back for 2 s: the GUI thread's timers keep firing and a JSON
 // request that needs the application lock is answered at once, because no
 // thread holds that lock while it waits for the hardware.
-#include "HwSim.h"
-#include "InstrumentObjects.h"
+#include "JsonRig.h"
 #include "RemoteClient.h"
-#include "TestRoot.h"
 
 #include "core/Global.h"
 #include "measure/sweep/DAS_Rx_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/RxInterferenceSweep.h"
-#include "remote/JsonServer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,18 +20,8 @@
 
 namespace {
 
-class SweepScreensResponsive : public ::testing::Test {
+class SweepScreensResponsive : public JsonRig {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(objects.Load(301), 0);
-        ASSERT_EQ(REPSERV_Initialize(0), 0);
-        port = REPSERV_Port();
-        ASSERT_GT(port, 0);
-    }
-    void TearDown() override { REPSERV_Shutdown(); }
-
     // Delays the next reading by 2 s, runs start, and while that reading is
     // under way measures the gaps of a 10 ms GUI timer and one Get-Int.
     void expectResponsive(const std::function<void()>& start)
@@ -59,11 +46,6 @@ protected:
         EXPECT_GE(ticks.count(), 30);
         EXPECT_LT(ticks.longestGapMs(), 200);
     }
-
-    TestRoot root;
-    HwSim sim;
-    InstrumentObjects objects;
-    int port = 0;
 };
 
 }  // namespace
