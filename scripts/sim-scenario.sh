@@ -6,8 +6,7 @@
 #   scripts/sim-scenario.sh demo         the run script's demo scenario again
 #                                        (scripts/demo-scenario.json)
 #   scripts/sim-scenario.sh FILE.json    any scenario file
-# The simulator is found on $KIVARO_HW_PORT, else on the port that the run
-# script's simulator reported, else on 9999.
+# The simulator is found as scripts/sim-send.sh says.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
@@ -21,22 +20,6 @@ case "${1:-}" in
     [ -f "$1" ] || { echo "No scenario file: $1" >&2; exit 2; }
     SCENARIO=$(tr -d '\n\r' < "$1") ;;
 esac
-PORT=${KIVARO_HW_PORT:-}
-OUT="$SRC/build/release/demo-root/hwsim.out"
-if [ -z "$PORT" ] && [ -s "$OUT" ]; then
-  PORT=$(head -1 "$OUT")
-fi
-PORT=${PORT:-9999}
-if ! exec 3<>"/dev/tcp/127.0.0.1/$PORT"; then
-  echo "No simulator answers on port $PORT." >&2
-  exit 1
-fi
-printf 'sim.scenario %s\n' "$SCENARIO" >&3
-REPLY=""
-read -r -t 5 REPLY <&3 || true
-exec 3>&-
-if [ "$REPLY" != "OK" ]; then
-  echo "The simulator refused: ${REPLY:-no reply}" >&2
-  exit 1
-fi
+. "$SRC/scripts/sim-send.sh"
+sim_send_scenario "$SCENARIO"
 echo "Scenario: $1"

@@ -18,7 +18,7 @@ double monotonicSeconds()
 }  // namespace
 
 DasCapture::DasCapture(Receiver* receiver, QObject* parent, StepRunner::Delivery delivery)
-    : QObject(parent), receiver_(receiver), runner_(nullptr, delivery)
+    : StepEngine(End::Stopped, parent, delivery), receiver_(receiver)
 {
 }
 
@@ -30,45 +30,11 @@ DasCapture::~DasCapture()
 
 bool DasCapture::Start(const DasCapturePlan& plan)
 {
-    if (runner_.Running())
-        return false;
-    runner_.Wait();
-    {
-        std::lock_guard<std::mutex> lock(lock_);
+    return start([&] {
         plan_ = plan;
         resetPending_ = true;
-        end_ = End::Stopped;
-    }
-    first_ = true;
-    const int run = ++run_;
-    return runner_.Start([this] { return step(); },
-                         [this, run] {
-                             // The end of a run that a newer one followed is not told.
-                             if (run != run_.load())
-                                 return;
-                             End how;
-                             {
-                                 std::lock_guard<std::mutex> lock(lock_);
-                                 how = end_;
-                             }
-                             if (OnFinished)
-                                 OnFinished(how);
-                         });
-}
-
-void DasCapture::Stop()
-{
-    runner_.Stop();
-}
-
-void DasCapture::Wait()
-{
-    runner_.Wait();
-}
-
-bool DasCapture::Running() const
-{
-    return runner_.Running();
+        first_ = true;
+    });
 }
 
 void DasCapture::StartCapture()

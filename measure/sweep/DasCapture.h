@@ -12,13 +12,9 @@
 // on the owner's thread (on the worker with Delivery::Direct).
 #pragma once
 
-#include "foundation/StepRunner.h"
+#include "measure/sweep/StepEngine.h"
 
-#include <QObject>
-
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class Receiver;
@@ -47,21 +43,19 @@ struct DasPoint {
     double Level;
 };
 
-class DasCapture : public QObject {
+enum class DasCaptureEnd { Stopped, Failed };
+
+class DasCapture : public StepEngine<DasCaptureEnd> {
 public:
-    enum class End { Stopped, Failed };
+    using End = DasCaptureEnd;
 
     DasCapture(Receiver* receiver, QObject* parent = nullptr,
                StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
     ~DasCapture() override;
 
     // Starts the readings (a reset is pending); false while they run.
+    // Stop() ends them before the next one.
     bool Start(const DasCapturePlan& plan);
-    // Ends the readings before the next one.
-    void Stop();
-    // Joins a run that is ending.
-    void Wait();
-    bool Running() const;
 
     // Start Test: the next reading resets, and the readings accumulate.
     void StartCapture();
@@ -82,14 +76,11 @@ public:
     // The receiver's frequency read back after tuning (MHz).
     std::function<void(double)> OnTuned;
     std::function<void(const DasReading&)> OnReading;
-    std::function<void(End)> OnFinished;
 
 private:
-    bool step();
+    bool step() override;
 
     Receiver* receiver_;
-    StepRunner runner_;
-    mutable std::mutex lock_;
     DasCapturePlan plan_;
     DasReading last_;
     std::vector<DasPoint> points_;
@@ -97,7 +88,5 @@ private:
     bool resetPending_ = true;
     double startTime_ = 0.0;
     long count_ = 0;
-    End end_ = End::Stopped;
-    std::atomic<int> run_{0};
     bool first_ = true;  // worker only
 };

@@ -25,8 +25,8 @@ bool below(double a, double b)
 }  // namespace
 
 RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent,
-                                     StepRunner::Delivery delivery)
-    : QObject(parent), generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
+                                         StepRunner::Delivery delivery)
+    : StepEngine(End::Stopped, parent, delivery), generator_(generator), receiver_(receiver)
 {
 }
 
@@ -38,48 +38,14 @@ RxInterferenceSweep::~RxInterferenceSweep()
 
 bool RxInterferenceSweep::Start(const InterferencePlan& plan)
 {
-    if (runner_.Running())
-        return false;
-    runner_.Wait();
-    {
-        std::lock_guard<std::mutex> lock(lock_);
+    return start([&] {
         plan_ = plan;
         readings_.clear();
         peakLevel_ = -200.0;
         peakFreq_ = plan.F1;
-        end_ = End::Stopped;
-    }
-    freq_ = plan.F1;
-    first_ = true;
-    const int run = ++run_;
-    return runner_.Start([this] { return step(); },
-                         [this, run] {
-                             // The end of a run that a newer one followed is not told.
-                             if (run != run_.load())
-                                 return;
-                             End how;
-                             {
-                                 std::lock_guard<std::mutex> lock(lock_);
-                                 how = end_;
-                             }
-                             if (OnFinished)
-                                 OnFinished(how);
-                         });
-}
-
-void RxInterferenceSweep::Stop()
-{
-    runner_.Stop();
-}
-
-void RxInterferenceSweep::Wait()
-{
-    runner_.Wait();
-}
-
-bool RxInterferenceSweep::Running() const
-{
-    return runner_.Running();
+        freq_ = plan.F1;
+        first_ = true;
+    });
 }
 
 InterferencePlan RxInterferenceSweep::Plan() const

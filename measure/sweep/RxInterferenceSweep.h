@@ -12,13 +12,9 @@
 // with Delivery::Direct.
 #pragma once
 
-#include "foundation/StepRunner.h"
+#include "measure/sweep/StepEngine.h"
 
-#include <QObject>
-
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class Generator;
@@ -44,22 +40,20 @@ struct InterferenceReading {
     bool Alarm = false;  // above the plan's fail limit
 };
 
-class RxInterferenceSweep : public QObject {
+enum class InterferenceEnd { Complete, Stopped, Failed };
+
+class RxInterferenceSweep : public StepEngine<InterferenceEnd> {
 public:
-    enum class End { Complete, Stopped, Failed };
+    using End = InterferenceEnd;
 
     RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent = nullptr,
                       StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
     ~RxInterferenceSweep() override;
 
     // Starts a sweep of the plan; false while one runs. The readings and the
-    // peak of the last sweep are dropped.
+    // peak of the last sweep are dropped. Stop() ends the sweep before its
+    // next reading; the tones are switched off.
     bool Start(const InterferencePlan& plan);
-    // Ends the sweep before its next reading; the tones are switched off.
-    void Stop();
-    // Joins a run that is ending (never needed for the results).
-    void Wait();
-    bool Running() const;
 
     InterferencePlan Plan() const;
     std::vector<InterferenceReading> Readings() const;
@@ -73,22 +67,17 @@ public:
     int StepPauseMs = 250;
 
     std::function<void(const InterferenceReading&)> OnReading;
-    std::function<void(End)> OnFinished;
 
 private:
-    bool step();
+    bool step() override;
     bool end(End how);
 
     Generator* generator_;
     Receiver* receiver_;
-    StepRunner runner_;
-    mutable std::mutex lock_;
     InterferencePlan plan_;
     std::vector<InterferenceReading> readings_;
     double peakLevel_ = -200.0;
     double peakFreq_ = 0.0;
-    End end_ = End::Stopped;
-    std::atomic<int> run_{0};
     // Worker only.
     double freq_ = 0.0;
     bool first_ = true;

@@ -5,8 +5,8 @@
 // must hold its text inside its contents (wrapped where it wraps), clear of
 // its neighbours' texts, and draw it at a contrast of at least 3:1 against the
 // colour behind it.
-#include "FreePort.h"
 #include "HwSim.h"
+#include "Loopback.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -301,8 +301,8 @@ protected:
         root.write("/sys/class/power_supply/qel-ac-charge/online", "0\n");
         root.write("/etc/eth0-setting",
                    "IP=192.168.1.120\nMask=255.255.255.0\nGateway=192.168.1.1\nDNS=192.168.1.1\nMAC=00:1A:2B:3C:4D:5E\n");
-        setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
-        setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+        setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+        setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
         FORM_InstallLook();
         ASSERT_EQ(GLOBAL_Initialize(), 0);
         menu = std::make_unique<MainMenu>(nullptr, nullptr, Qt::WindowFlags{});

@@ -3,10 +3,9 @@
 // lines, the simulator's request log, the buzzer stand-in, the settings file
 // and the active report; and GLOBAL_Initialize in this process for the
 // objects it creates.
-#include "FreePort.h"
-#include "Loopback.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "Loopback.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -66,8 +65,8 @@ class Kivaro {
 public:
     explicit Kivaro(const TestRoot& root, const std::vector<std::string>& extraArgs = {})
         : out_(root.path() + "/kivaro-" + std::to_string(++runs_) + ".out")
-        , scpiPort_(freeLoopbackPort())
-        , jsonPort_(freeLoopbackPort())
+        , scpiPort_(freeTcpPort())
+        , jsonPort_(freeTcpPort())
     {
         const std::string scpi = std::to_string(scpiPort_), json = std::to_string(jsonPort_);
         pid_ = ::fork();
@@ -312,8 +311,8 @@ TEST_F(Startup, MissingEverythingStillStarts)
 TEST_F(Startup, GlobalObjects)
 {
     root.write("/dev/i2c/0/50.bin", eeprom(302));
-    setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     ASSERT_EQ(GLOBAL_Initialize(), 0);
     REPSERV_Shutdown();
     unsetenv("KIVARO_SCPI_PORT");

@@ -10,6 +10,8 @@
 //   build/tests/json_remote [N]      (N round trips, default 2,000)
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "Loopback.h"
+#include "RemoteClient.h"
 #include "TestRoot.h"
 
 #include "foundation/GraphDocument.h"
@@ -44,31 +46,13 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-int connectTo(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::string roundTrip(int port, const std::string& request)
 {
-    const int fd = connectTo(port);
+    const int fd = connectLoopback(port);
     if (fd < 0)
         return std::string();
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string reply;
-    char b[1024];
-    ssize_t n;
-    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
-        reply.append(b, size_t(n));
+    std::string reply = readUntilClosed(fd);
     ::close(fd);
     return reply;
 }
@@ -77,7 +61,7 @@ std::string roundTrip(int port, const std::string& request)
 // until the server closes or the reply's line ends, close.
 void hardwareExchange(int port, const std::string& request)
 {
-    const int fd = connectTo(port);
+    const int fd = connectLoopback(port);
     if (fd < 0)
         return;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);

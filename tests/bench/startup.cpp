@@ -7,8 +7,8 @@
 // The two programs run in turn; medians of N runs (10). Exits with 1 when
 // kivaro takes 2x the bare program's time or more, or 1.5x its memory or more.
 //   startup [N]
-#include "FreePort.h"
 #include "HwSim.h"
+#include "Loopback.h"
 #include "TestRoot.h"
 
 #include <QApplication>
@@ -142,8 +142,8 @@ int main(int argc, char** argv)
         return bare(1, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("KIVARO_SCPI_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeLoopbackPort()).c_str(), 1);
+    setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
     std::string eeprom = le32(301) + std::string(12, '\0');

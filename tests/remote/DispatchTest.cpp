@@ -38,7 +38,7 @@ BoxSeen refusal(const char* text)
     return {RMT_CAPTION_REFUSED, text};
 }
 
-class ScpiDispatchTest : public ::testing::Test {
+class ScpiDispatchTest : public ::testing::Test, protected FakeScreens {
 protected:
     void SetUp() override
     {
@@ -51,20 +51,10 @@ protected:
         MSGBOX_CreateSharedBoxes();
         takeBox();
 
-        GLOBAL_RemoteHooks = RemoteHooks{};
-        RemoteHooks& h = GLOBAL_RemoteHooks;
-        h.pvtScreen = &pvt;
-        h.dtxScreen = &dtx;
+        dtxValues = {{103, 0.0}, {204, 1.0}};
+        RemoteHooks& h = installHooks();
         h.pvtRunning = [] { return false; };
         h.dtxBusy = [] { return false; };
-        h.pvtShowRemote = [this] {
-            shown.push_back("pvt");
-            GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
-        };
-        h.dtxShow = [this] {
-            shown.push_back("dtx");
-            GLOBAL_SetActiveWindow(ActiveWindow::DTX);
-        };
         h.pvtSet = [this](int id, double v) {
             if (id != 5)
                 return 3;
@@ -93,20 +83,10 @@ protected:
             dtxValues[id] = v;
             return 0;
         };
-        h.dtxGet = [this](int id, double* v) {
-            auto it = dtxValues.find(id);
-            if (it != dtxValues.end())
-                *v = it->second;
-            return 0;
-        };
         h.dtxGetData = [](int id, double* values, int* count) {
             *count = 2;
             values[0] = id;
             values[1] = 12.25;
-            return 0;
-        };
-        h.captureScreen = [this](const std::string& path) {
-            captures.push_back(path);
             return 0;
         };
         GLOBAL_SetActiveWindow(ActiveWindow::MainMenu);
@@ -157,11 +137,6 @@ protected:
     TestRoot root;
     HwSim sim;
     InstrumentObjects objects;
-    FakeScreen pvt{ActiveWindow::PIMvsTime};
-    FakeScreen dtx{ActiveWindow::DTX};
-    std::vector<std::string> shown;
-    std::vector<std::string> captures;
-    std::map<int, double> dtxValues{{103, 0.0}, {204, 1.0}};
     double testTime = 10.0;
     std::unique_ptr<RemoteEventLoop> loop;
 };

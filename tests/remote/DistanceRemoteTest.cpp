@@ -3,6 +3,7 @@
 // a distance sweep runs.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "RemoteClient.h"
 #include "ScpiRig.h"
 #include "TestRoot.h"
 
@@ -27,52 +28,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <arpa/inet.h>
 #include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 const char* const kIdent =
     "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
-
-// One JSON request on its own connection; the reply is all that arrives
-// until the server closes it.
-std::string rawJsonRequest(int port, const std::string& text)
-{
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return std::string("<no connection>");
-        }
-        timeval tv{10, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-        std::string r;
-        char b[4096];
-        ssize_t n;
-        while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
-            r.append(b, size_t(n));
-        ::close(fd);
-        return r;
-    }
-}
-
-// The same with events running while it waits.
-std::string jsonRequest(int port, const std::string& text)
-{
-    auto reply = std::async(std::launch::async, [port, text] { return rawJsonRequest(port, text); });
-    while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return reply.get();
-}
 
 int dtxRows(const std::string& file)
 {
@@ -126,6 +87,15 @@ protected:
     }
 
     DTX_Form& dtx() { return *objects.dtx; }
+    // The distance screen calibrated for distance to PIM, that sweep alone on.
+    DTX_Form& calibratedDtp()
+    {
+        DTX_Form& s = dtx();
+        s.DTP_Calibrated = true;
+        s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
+        s.DTF_Active = false;
+        return s;
+    }
 
     // The commands followed by an identity query: what came before it.
     std::string ask(const std::string& commands)
@@ -136,7 +106,7 @@ protected:
             return "<no identity>" + text;
         return text.substr(0, text.size() - strlen(kIdent));
     }
-    std::string json(const std::string& text) { return jsonRequest(jsonPort, text); }
+    std::string json(const std::string& text) { return jsonRequestPumping(jsonPort, text); }
 
     TestRoot root;
     HwSim sim;
@@ -195,10 +165,7 @@ TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
 
 TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
 {
-    DTX_Form& s = dtx();
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    DTX_Form& s = calibratedDtp();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 20"), "OK");
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
@@ -224,29 +191,22 @@ TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
 
 TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
 {
-    DTX_Form& s = dtx();
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    DTX_Form& s = calibratedDtp();
     // The fourth reading of the sweep takes 2 s.
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
+    GuiTicks ticks(10);
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
     // Well inside the slow reading.
     QTest::qWait(300);
     ASSERT_EQ(s.RMT_DTP_Point.load(), 2);
-    const int before = ticks;
+    const int before = ticks.count();
     QElapsedTimer answer;
     answer.start();
     EXPECT_EQ(json(R"({"CMD":"Get-Int","Parameter":1})"), "2");
     EXPECT_LT(answer.elapsed(), 100);
     QTest::qWait(300);
-    EXPECT_GE(ticks - before, 10);
+    EXPECT_GE(ticks.count() - before, 10);
     EXPECT_EQ(s.RMT_DTP_Point.load(), 2);
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_Status.load() == 4; }, 10000));
@@ -257,19 +217,13 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
     DTX_Form& s = dtx();
     s.show();
     const double end = s.Graph_EndDistance;
-    s.DTP_Calibrated = true;
-    s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-    s.DTF_Active = false;
+    calibratedDtp();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
+    GuiTicks ticks(10);
 
     // Once the box shows the fourth point (its reading takes 2 s), a client
     // asks; 300 ms later the box is cancelled.
-    std::future<std::pair<std::string, qint64>> answer;
+    std::future<TimedReply> answer;
     int before = -1, during = -1;
     MessageWithCancelButton_Form* box = nullptr;
     QTimer watch;
@@ -281,19 +235,16 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
                 continue;
             watch.stop();
             box = b;
-            before = ticks;
+            before = ticks.count();
             const int port = jsonPort;
             answer = std::async(std::launch::async, [port] {
-                QElapsedTimer t;
-                t.start();
-                std::string r = rawJsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
-                const qint64 ms = t.elapsed();
+                const TimedReply r = timedJsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
                 // A local sweep keeps its settings too.
-                rawJsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50}})");
-                return std::make_pair(r, ms);
+                jsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50}})");
+                return r;
             });
             QTimer::singleShot(300, [&] {
-                during = ticks - before;
+                during = ticks.count() - before;
                 box->Cancel();
             });
         }

@@ -1,6 +1,5 @@
-#include "HwSim.h"
-#include "InstrumentObjects.h"
-#include "TestRoot.h"
+#include "JsonRig.h"
+#include "RemoteClient.h"
 
 #include "core/Global.h"
 #include "foundation/PimTestPoint.h"
@@ -20,94 +19,25 @@
 #include <QImage>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
-#include <chrono>
-#include <netinet/in.h>
+#include <future>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-int connectTo(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval tv{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-std::string readAll(int fd)
-{
-    std::string reply;
-    char b[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
-        reply.append(b, size_t(n));
-    return reply;
-}
-
-// One request on a connection of its own; the reply is what arrives until the
-// server closes the connection. Pieces are sent apart, a short pause between.
-std::string request(int port, const std::vector<std::string>& pieces)
-{
-    const int fd = connectTo(port);
-    if (fd < 0)
-        return "<no connection>";
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ::send(fd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL);
-    }
-    std::string reply = readAll(fd);
-    ::close(fd);
-    return reply;
-}
-
-std::string request(int port, const std::string& text)
-{
-    return request(port, std::vector<std::string>{text});
-}
-
 // The server thread handles each request under the application lock: the
 // test changes and reads the state the requests touch under it too.
 using AppLock = QMutexLocker<QRecursiveMutex>;
 
-class JsonServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(objects.Load(301), 0);
-        ASSERT_EQ(REPSERV_Initialize(0), 0);
-        port = REPSERV_Port();
-        ASSERT_GT(port, 0);
-    }
-    void TearDown() override { REPSERV_Shutdown(); }
-
-    TestRoot root;
-    HwSim sim;
-    InstrumentObjects objects;
-    int port = 0;
-};
+class JsonServer : public JsonRig {};
 
 }  // namespace
 
@@ -139,28 +69,28 @@ TEST_F(JsonServer, ParameterRequests)
         {"{\"CMD\":\"Get-Int\",\"Parameter\":1}\n", "2"},  // trailing white space
     };
     for (const Case& c : cases)
-        EXPECT_EQ(request(port, c.request), c.reply) << c.request;
+        EXPECT_EQ(jsonRequest(port, c.request), c.reply) << c.request;
 }
 
 TEST_F(JsonServer, RequestsSplitOversizedOrSilent)
 {
     // A request the network delivers in pieces is read whole.
-    EXPECT_EQ(request(port, std::vector<std::string>{"{\"CMD\":\"Get-", "Int\",\"Parameter\":1}"}), "2");
+    EXPECT_EQ(jsonRequest(port, std::vector<std::string>{"{\"CMD\":\"Get-", "Int\",\"Parameter\":1}"}), "2");
     // Over the request limit: cut, so no reply; the next client is served.
     std::string big = "{\"CMD\":\"Get-Int\",\"Parameter\":1,\"Pad\":\"" + std::string(1200, 'x') + "\"}";
-    EXPECT_EQ(request(port, big), "");
+    EXPECT_EQ(jsonRequest(port, big), "");
     // A client that sends nothing is dropped after the receive timeout.
     REPSERV_SetReceiveTimeoutMs(200);
-    const int silent = connectTo(port);
+    const int silent = connectJsonClient(port);
     ASSERT_GE(silent, 0);
-    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
-    EXPECT_EQ(readAll(silent), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+    EXPECT_EQ(readUntilClosed(silent), "");
     ::close(silent);
     // A client that closes before sending all of its request.
-    const int early = connectTo(port);
+    const int early = connectJsonClient(port);
     ::send(early, "{\"CMD\":", 7, MSG_NOSIGNAL);
     ::close(early);
-    EXPECT_EQ(request(port, R"({"CMD":"Get-Double","Parameter":3})"), "722.000");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"Get-Double","Parameter":3})"), "722.000");
     REPSERV_SetReceiveTimeoutMs(2000);
 }
 
@@ -170,14 +100,14 @@ TEST_F(JsonServer, GeneratorSettings)
         AppLock lock(&GLOBAL_AppLock);
         ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
     }
-    const std::string start = request(port, R"({"CMD":"GEN-GetSettings"})");
+    const std::string start = jsonRequest(port, R"({"CMD":"GEN-GetSettings"})");
     EXPECT_EQ(start, "{\"TX1_Freq\":760.00,\"TX2_Freq\":733.00,\"RX_Freq\":706.00,\"RX_NOS\":64,\"IM\":3,"
                      "\"TX_Power\":43.00,\"IM_PassLimit\":-97.00,\"IM_FailLimit\":-77.00}");
 
     // Only the members held change; the IM frequency follows the tones, a
     // client's RX_Freq is not taken, the power may be an integer.
     const size_t mark = sim.requests().size();
-    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX1_Freq":750.0,"TX_Power":40,"RX_Freq":1.0,"RX_NOS":16}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX1_Freq":750.0,"TX_Power":40,"RX_Freq":1.0,"RX_NOS":16}})"), "");
     {
         AppLock lock(&GLOBAL_AppLock);
         PimTestPoint& tp = *objects.testPoint;
@@ -202,13 +132,13 @@ TEST_F(JsonServer, GeneratorSettings)
         R"({"TX2_Freq":1e400})",
     };
     for (const char* settings : refused) {
-        const std::string before = request(port, R"({"CMD":"GEN-GetSettings"})");
-        request(port, std::string(R"({"CMD":"GEN-SetSettings","Settings":)") + settings + "}");
-        EXPECT_EQ(request(port, R"({"CMD":"GEN-GetSettings"})"), before) << settings;
+        const std::string before = jsonRequest(port, R"({"CMD":"GEN-GetSettings"})");
+        jsonRequest(port, std::string(R"({"CMD":"GEN-SetSettings","Settings":)") + settings + "}");
+        EXPECT_EQ(jsonRequest(port, R"({"CMD":"GEN-GetSettings"})"), before) << settings;
     }
     // Without "Settings": nothing, no reply, and the server goes on.
-    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings"})"), "");
-    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"GEN-SetSettings"})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
 }
 
 TEST_F(JsonServer, PIMvsTimeTestTime)
@@ -223,14 +153,14 @@ TEST_F(JsonServer, PIMvsTimeTestTime)
         AppLock lock(&GLOBAL_AppLock);
         return form.CTestTime;
     };
-    EXPECT_EQ(request(port, R"({"CMD":"PVT-GetSettings"})"), R"({"PRL_TestTime":10.00,"PRL_VsTime":1})");
-    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":12.7}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"PVT-GetSettings"})"), R"({"PRL_TestTime":10.00,"PRL_VsTime":1})");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":12.7}})"), "");
     EXPECT_EQ(testTime(), 12);
     // An empty object changes nothing; a refused value says so and changes nothing.
-    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{}})"), "");
-    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":0.5}})"),
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"PVT-SetSettings","Settings":{}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":0.5}})"),
               "Error -1: In PVT_RMT_SetSetting");
-    EXPECT_EQ(request(port, R"({"CMD":"PVT-SetSettings"})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"PVT-SetSettings"})"), "");
     EXPECT_EQ(testTime(), 12);
     AppLock lock(&GLOBAL_AppLock);
     Gp_PIMvsTime_Form = nullptr;
@@ -241,17 +171,12 @@ TEST_F(JsonServer, PIMvsTimeTestTime)
 // setting are answered at once, and the new test time is for the next run.
 TEST_F(JsonServer, PIMvsTimeReadingDelayedLeavesGuiAndClientsFree)
 {
-    using Clock = std::chrono::steady_clock;
     PIMvsTime_Form form(nullptr, "frm_PIMvsTime");
     Gp_PIMvsTime_Form = &form;
     form.show();
     form.CTestTime = 4;
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 2000"), "OK");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
+    GuiTicks ticks(10);
     const size_t mark = sim.requests().size();
     auto reads = [&] {
         const auto r = sim.requests(mark);
@@ -260,30 +185,22 @@ TEST_F(JsonServer, PIMvsTimeReadingDelayedLeavesGuiAndClientsFree)
 
     form.Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 2; }, 3000));
-    const int ticksAtRequest = ticks;
-    std::string intReply, setReply;
-    long long intMs = -1, setMs = -1;
-    std::atomic<bool> answered{false};
-    std::thread client([&] {
-        auto t0 = Clock::now();
-        intReply = request(port, R"({"CMD":"Get-Int","Parameter":1})");
-        intMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-        t0 = Clock::now();
-        setReply = request(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":30}})");
-        setMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-        answered = true;
+    const int ticksAtRequest = ticks.count();
+    auto answers = std::async(std::launch::async, [this] {
+        const TimedReply getInt = timedJsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
+        return std::make_pair(getInt, timedJsonRequest(port, R"({"CMD":"PVT-SetSettings","Settings":{"PRL_TestTime":30}})"));
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, 3000));
-    client.join();
-    EXPECT_EQ(intReply, "2");
-    EXPECT_LT(intMs, 100);
-    EXPECT_EQ(setReply, "");
-    EXPECT_LT(setMs, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isReady(answers); }, 3000));
+    const auto [intReply, setReply] = answers.get();
+    EXPECT_EQ(intReply.reply, "2");
+    EXPECT_LT(intReply.ms, 100);
+    EXPECT_EQ(setReply.reply, "");
+    EXPECT_LT(setReply.ms, 100);
     EXPECT_EQ(form.CTestTime, 30);
 
     // The delayed reading comes back; the GUI thread ran all the while.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Graph->PIMTrace->count() >= 2; }, 5000));
-    EXPECT_GE(ticks - ticksAtRequest, 20);
+    EXPECT_GE(ticks.count() - ticksAtRequest, 20);
     // The run keeps the test time it started with.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Running.load() == 0; }, 8000));
     EXPECT_TRUE(form.HaveData);
@@ -321,7 +238,7 @@ TEST_F(JsonServer, MakeGraphDrawsOnAnInterferenceGraphOfItsOwn)
             R"("NumberOfPoints":2,"Data":[{"P":0,"T":1,"YS":1,"X":710.0,"Y1":-120.0},)"
             R"({"P":1,"T":1,"YS":1,"X":720.0,"Y1":-110.0}]},"MeasSetup":{"TX_Power":43.0}})";
         root.write("/pim/reports/temp/rvf.json", doc + "\n");
-        EXPECT_EQ(request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/rvf.json","OutputFile":"/pim/reports/temp/rvf.png"})"), "");
+        EXPECT_EQ(jsonRequest(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/rvf.json","OutputFile":"/pim/reports/temp/rvf.png"})"), "");
         const QImage png(QString::fromStdString(root.host("/pim/reports/temp/rvf.png")));
         ASSERT_FALSE(png.isNull());
         EXPECT_EQ(png.size(), QSize(625, 500));
@@ -341,7 +258,7 @@ TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)
         R"({"P":2,"T":2,"YS":1,"X":0.0,"Y1":0.0},{"P":3,"T":1,"YS":1,"X":730.0,"Y1":-100.0},)"
         R"({"P":4,"T":1,"YS":1,"X":740.0,"Y1":-90.0}]},"MeasSetup":{"TX_Power":43.0}})";
     root.write("/pim/reports/temp/in.json", doc + "\n");
-    EXPECT_EQ(request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/out.png"})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/out.png"})"), "");
     QImage image(QString::fromStdString(root.host("/pim/reports/temp/out.png")));
     EXPECT_FALSE(image.isNull());
 
@@ -354,14 +271,14 @@ TEST_F(JsonServer, MakeGraphStaysInTheScratchFolder)
         R"({"CMD":"MakeGraph","InputFile":"/pim/reports/temp/in.json","OutputFile":"/pim/reports/temp/c.png"})",
     };
     for (const char* r : refused)
-        EXPECT_EQ(request(port, r), "") << r;
+        EXPECT_EQ(jsonRequest(port, r), "") << r;
     for (const char* file : {"/pim/reports/x.png", "/pim/reports/temp/a.png", "/pim/reports/temp/c.png"})
         EXPECT_FALSE(root.exists(file)) << file;
 
     // A FIFO named as the input never blocks the server.
     ASSERT_EQ(::mkfifo(root.host("/pim/reports/temp/fifo").c_str(), 0600), 0);
-    request(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/fifo","OutputFile":"/pim/reports/temp/d.png"})");
-    EXPECT_EQ(request(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
+    jsonRequest(port, R"({"CMD":"MakeGraph","Type":"RVF","InputFile":"/pim/reports/temp/fifo","OutputFile":"/pim/reports/temp/d.png"})");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})"), "2");
 }
 
 namespace {
@@ -415,14 +332,14 @@ TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
         {R"({"CMD":"RPT-Get-Int","Parameter":2})", "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(request(port, c.request), c.reply) << c.request;
+        EXPECT_EQ(jsonRequest(port, c.request), c.reply) << c.request;
     EXPECT_EQ(rows(file, "SELECT Sector, Feeder FROM Sectors"),
               (std::vector<std::string>{"Alpha ' ; DROP TABLE Sectors; --|F1"}));
     EXPECT_EQ(rows(file, "SELECT Changed FROM SiteRepInfo"), (std::vector<std::string>{"1"}));
 
     // While the report editor runs, the server's writes are refused.
     SQLREP_EditorRunning = 1;
-    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Beta","Feeder":"F2"})"), "Error");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Beta","Feeder":"F2"})"), "Error");
     SQLREP_EditorRunning = 0;
     EXPECT_EQ(rows(file, "SELECT COUNT(*) FROM Sectors"), (std::vector<std::string>{"1"}));
 
@@ -432,7 +349,7 @@ TEST_F(JsonServer, ReportCommandsWriteTheActiveReport)
         SQLREP_HaveSectorInfo = 0;
     }
     ::unlink(file.c_str());
-    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Gamma","Feeder":"F3"})"), "Error");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"RPT-Do","Do":"AddNewSector","Sector":"Gamma","Feeder":"F3"})"), "Error");
     AppLock lock(&GLOBAL_AppLock);
     EXPECT_EQ(SQLREP_HaveSectorInfo, 0);
 }
@@ -446,18 +363,18 @@ TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
         std::snprintf(SQL_SiteInfo.Tech, sizeof SQL_SiteInfo.Tech, "%s", "Pat");
         std::snprintf(SQL_SiteInfo.Site, sizeof SQL_SiteInfo.Site, "%s", "Old site");
     }
-    ASSERT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "1");
+    ASSERT_EQ(jsonRequest(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "1");
 
     // While the report editor runs nothing changes.
     SQLREP_EditorRunning = 1;
-    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":"Nobody"})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":"Nobody"})"), "");
     SQLREP_EditorRunning = 0;
     EXPECT_EQ(rows(file, "SELECT Company, Blank FROM SiteRepInfo"), (std::vector<std::string>{"|1"}));
 
     // Company given, Site of another type (emptied), Tech missing (kept);
     // an overlong company is cut to its field.
     const std::string company(400, 'C');
-    EXPECT_EQ(request(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":")" + company + R"(","Site":5})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"RPT-Do","Do":"SiteInfo","Company":")" + company + R"(","Site":5})"), "");
     const auto row = rows(file, "SELECT Company, Site, Tech, Blank, Changed, Model, Freq, FPGA_Rev, HaveGPS FROM SiteRepInfo");
     ASSERT_EQ(row.size(), 1u);
     std::string model;
@@ -469,39 +386,39 @@ TEST_F(JsonServer, SiteInfoFillsTheHeaderRow)
         std::string(sizeof SQL_SiteInfo.Company - 1, 'C') + "||Pat|0|1|" + model + "|" + model + "||0";
     EXPECT_EQ(row[0], expected);
     EXPECT_NE(model, "");
-    EXPECT_EQ(request(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "0");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"RPT-Get-Int","Parameter":1})"), "0");
 }
 
 TEST_F(JsonServer, DistanceRequests)
 {
     DTX_Form& dtx = *objects.dtx;
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Get","Parameter":17})"), "112");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Get","Parameter":17})"), "112");
     const auto endDistance = [&] {
         AppLock lock(&GLOBAL_AppLock);
         return dtx.Graph_EndDistance;
     };
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":80,"DTP_Calibrated":true}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":80,"DTP_Calibrated":true}})"), "");
     EXPECT_DOUBLE_EQ(endDistance(), 80.0);
     {
         AppLock lock(&GLOBAL_AppLock);
         EXPECT_FALSE(dtx.DTP_Calibrated);
     }
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":90,"DTP_TxPowerLevel":60}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":90,"DTP_TxPowerLevel":60}})"), "");
     EXPECT_DOUBLE_EQ(endDistance(), 80.0);
-    EXPECT_NE(request(port, R"({"CMD":"DTX-GetSettings"})").find("\"DTX_EndDist\":80.0"), std::string::npos);
+    EXPECT_NE(jsonRequest(port, R"({"CMD":"DTX-GetSettings"})").find("\"DTX_EndDist\":80.0"), std::string::npos);
 
     // A sweep holds the slot: "Busy", nothing started.
     ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Local));
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "Busy");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "Busy");
     DTX_ReleaseSweep();
     // Uncalibrated: the sweep ends at once with -1.
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dtx.RMT_Status.load() == -1; }, 5000));
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Get","Parameter":1})"), "-1");
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Get","Parameter":1})"), "-1");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
     ::mkdir(root.host("/pim/reports/temp").c_str(), 0755);
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-GetGraph"})"), "OK");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-GetGraph"})"), "OK");
     EXPECT_NE(root.read("/pim/reports/temp/DTXGraph.txt").find("\"Name\":\"DTX\""), std::string::npos);
     // No report to record into.
-    EXPECT_EQ(request(port, R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A","Comment":"B"})"), "Error");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Do","Do":"RecoredReading","Label":"A","Comment":"B"})"), "Error");
 }

@@ -4,6 +4,7 @@
 // period.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "RemoteClient.h"
 #include "TestRoot.h"
 
 #include "core/Global.h"
@@ -20,42 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
-
-// One JSON request on a connection of its own; the reply is what arrives
-// until the server closes it.
-std::string request(int port, const std::string& text)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return "<no connection>";
-    }
-    timeval tv{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    std::string reply;
-    char b[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
-        reply.append(b, size_t(n));
-    ::close(fd);
-    return reply;
-}
 
 class LivePimRemote : public ::testing::Test {
 protected:
@@ -113,29 +85,18 @@ TEST_F(LivePimRemote, ReadingHeldBackByTheHardwareBlocksNeitherTheGuiNorAClient)
     const Clock::time_point held = Clock::now();
     const int points = screen->PIMTrace->count();
 
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
-
-    std::atomic<long> took{-1};
-    std::string reply;
-    std::thread client([&] {
-        const Clock::time_point asked = Clock::now();
-        reply = request(port, R"({"CMD":"Get-Int","Parameter":1})");
-        took = msSince(asked);
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return took.load() >= 0; }, 3000));
-    client.join();
+    GuiTicks ticks(20);
+    auto answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isReady(answer); }, 3000));
+    const auto [reply, took] = answer.get();
     EXPECT_EQ(reply, "2");
-    EXPECT_LT(took.load(), 100);
+    EXPECT_LT(took, 100);
 
     // The GUI thread's timer goes on while the reading is held back.
     EXPECT_TRUE(QTest::qWaitFor([&] { return msSince(held) >= 1500; }, 2000));
     ASSERT_LT(msSince(held), 1900);
     EXPECT_EQ(screen->PIMTrace->count(), points);  // still held back
-    EXPECT_GE(ticks, 40);
+    EXPECT_GE(ticks.count(), 40);
     // The held reading arrives and the readings go on.
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));
 }
@@ -144,7 +105,7 @@ TEST_F(LivePimRemote, SettingsChangeWhileTheTonesAreOnWaitsForTheNextPeriod)
 {
     objects.testPoint->Units = 0;
     ASSERT_EQ(screen->RoundedPower, 43.0);
-    EXPECT_EQ(request(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX_Power":40,"IM_PassLimit":-135.0,"IM_FailLimit":-130.0}})"), "");
+    EXPECT_EQ(jsonRequest(port, R"({"CMD":"GEN-SetSettings","Settings":{"TX_Power":40,"IM_PassLimit":-135.0,"IM_FailLimit":-130.0}})"), "");
     EXPECT_EQ(objects.testPoint->TargetTxPower, 40.0);
     const int points = screen->PIMTrace->count();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));

@@ -47,7 +47,7 @@ namespace {
 const char* const kIdent =
     "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
 
-class ScpiServerTest : public ::testing::Test {
+class ScpiServerTest : public ::testing::Test, protected FakeScreens {
 protected:
     void SetUp() override
     {
@@ -61,21 +61,10 @@ protected:
         MSGBOX_CreateSharedBoxes();
         takeBox();
 
-        GLOBAL_RemoteHooks = RemoteHooks{};
-        RemoteHooks& h = GLOBAL_RemoteHooks;
-        h.pvtScreen = &pvt;
-        h.dtxScreen = &dtx;
+        RemoteHooks& h = installHooks();
         pvt.running = &pvtRunning;
         h.pvtRunning = [this] { return pvtRunning.load(); };
         h.dtxBusy = [this] { return dtxBusy.load(); };
-        h.pvtShowRemote = [this] {
-            shown.push_back("pvt");
-            GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
-        };
-        h.dtxShow = [this] {
-            shown.push_back("dtx");
-            GLOBAL_SetActiveWindow(ActiveWindow::DTX);
-        };
         h.pvtSet = [this](int id, double v) {
             if (id != 5)
                 return 3;
@@ -100,20 +89,10 @@ protected:
             dtxValues[id] = v;
             return 0;
         };
-        h.dtxGet = [this](int id, double* v) {
-            auto it = dtxValues.find(id);
-            if (it != dtxValues.end())
-                *v = it->second;
-            return 0;
-        };
         h.dtxGetData = [](int, double* values, int* count) {
             *count = 2;
             values[0] = 0.0;
             values[1] = 12.25;
-            return 0;
-        };
-        h.captureScreen = [this](const std::string& path) {
-            captures.push_back(path);
             return 0;
         };
         GLOBAL_SetActiveWindow(ActiveWindow::MainMenu);
@@ -160,16 +139,11 @@ protected:
     TestRoot root;
     HwSim sim;
     InstrumentObjects objects;
-    FakeScreen pvt{ActiveWindow::PIMvsTime};
-    FakeScreen dtx{ActiveWindow::DTX};
     std::atomic<bool> pvtRunning{false};
     std::atomic<bool> dtxBusy{false};
-    std::vector<std::string> shown;
     std::vector<bool> directWidgets;
     std::vector<bool> txOn;
-    std::vector<std::string> captures;
     std::vector<double> pvtData{-120.5, -118.0, -121.25};
-    std::map<int, double> dtxValues;
     int testTime = 10;
     std::unique_ptr<RemoteEventLoop> loop;
     int port = 0;

@@ -2,89 +2,33 @@
 // holds a reading back for 2 s: the GUI thread's timers keep firing and a JSON
 // request that needs the application lock is answered at once, because no
 // thread holds that lock while it waits for the hardware.
-#include "HwSim.h"
-#include "InstrumentObjects.h"
-#include "TestRoot.h"
+#include "JsonRig.h"
+#include "RemoteClient.h"
 
 #include "core/Global.h"
 #include "measure/sweep/DAS_Rx_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/RxInterferenceSweep.h"
-#include "remote/JsonServer.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// One JSON request on a connection of its own; the reply until the server
-// closes the connection.
-std::string jsonRequest(int port, const std::string& text)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return "<no connection>";
-    }
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    std::string reply;
-    char b[512];
-    ssize_t n;
-    while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
-        reply.append(b, size_t(n));
-    ::close(fd);
-    return reply;
-}
-
-class SweepScreensResponsive : public ::testing::Test {
+class SweepScreensResponsive : public JsonRig {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(objects.Load(301), 0);
-        ASSERT_EQ(REPSERV_Initialize(0), 0);
-        port = REPSERV_Port();
-        ASSERT_GT(port, 0);
-    }
-    void TearDown() override { REPSERV_Shutdown(); }
-
     // Delays the next reading by 2 s, runs start, and while that reading is
     // under way measures the gaps of a 10 ms GUI timer and one Get-Int.
     void expectResponsive(const std::function<void()>& start)
     {
         ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
         const size_t mark = sim.requests().size();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longestGap = 0;
-        int ticks = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longestGap = std::max(longestGap, now - last);
-            last = now;
-            ++ticks;
-        });
-        timer.start(10);
+        GuiTicks ticks(10);
         start();
         auto inFlight = [&] {
             const std::vector<std::string> r = sim.requests(mark);
@@ -92,31 +36,16 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(inFlight, 3000));
 
-        std::atomic<long> tookMs{-1};
-        std::string reply;
-        std::thread client([&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            reply = jsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})");
-            tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                              .count());
-        });
-        const qint64 from = clock.elapsed();
-        last = from;
-        longestGap = 0;
-        ticks = 0;
+        auto answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+        ticks.restart();
         QTest::qWait(1000);  // the reading is still held back
-        client.join();
+        const auto [reply, tookMs] = answer.get();
         EXPECT_EQ(reply, "2");
-        EXPECT_GE(tookMs.load(), 0);
-        EXPECT_LT(tookMs.load(), 100);
-        EXPECT_GE(ticks, 30);
-        EXPECT_LT(longestGap, 200);
+        EXPECT_GE(tookMs, 0);
+        EXPECT_LT(tookMs, 100);
+        EXPECT_GE(ticks.count(), 30);
+        EXPECT_LT(ticks.longestGapMs(), 200);
     }
-
-    TestRoot root;
-    HwSim sim;
-    InstrumentObjects objects;
-    int port = 0;
 };
 
 }  // namespace

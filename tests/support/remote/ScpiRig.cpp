@@ -27,6 +27,33 @@ bool FakeScreen::event(QEvent* e)
     return true;
 }
 
+RemoteHooks& FakeScreens::installHooks()
+{
+    GLOBAL_RemoteHooks = RemoteHooks{};
+    RemoteHooks& h = GLOBAL_RemoteHooks;
+    h.pvtScreen = &pvt;
+    h.dtxScreen = &dtx;
+    h.pvtShowRemote = [this] {
+        shown.push_back("pvt");
+        GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
+    };
+    h.dtxShow = [this] {
+        shown.push_back("dtx");
+        GLOBAL_SetActiveWindow(ActiveWindow::DTX);
+    };
+    h.dtxGet = [this](int id, double* v) {
+        auto it = dtxValues.find(id);
+        if (it != dtxValues.end())
+            *v = it->second;
+        return 0;
+    };
+    h.captureScreen = [this](const std::string& path) {
+        captures.push_back(path);
+        return 0;
+    };
+    return h;
+}
+
 bool ScpiClient::connect(int port)
 {
     close();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/ActiveWindow.h"
 
 class RemoteEventLoop;
+struct RemoteHooks;
 
 // A screen that records the mailbox codes it is given; 901 makes it leave.
 class FakeScreen : public QObject {
@@ -30,6 +32,21 @@ protected:
 
 private:
     ActiveWindow window_;
+};
+
+// The two stand-in screens behind the remote hooks, and what the hooks were
+// asked for.
+struct FakeScreens {
+    FakeScreen pvt{ActiveWindow::PIMvsTime};
+    FakeScreen dtx{ActiveWindow::DTX};
+    std::vector<std::string> shown;     // "pvt" or "dtx", as each was shown
+    std::vector<std::string> captures;  // the paths of the screen captures
+    std::map<int, double> dtxValues;    // what the distance screen answers, by number
+
+    // Sets GLOBAL_RemoteHooks anew: these screens, each shown by making its
+    // window the active one, distance values read from dtxValues, captures
+    // recorded. Returns the hooks for the rest.
+    RemoteHooks& installHooks();
 };
 
 // A plain TCP client of the SCPI server.

@@ -1,0 +1,81 @@
+// The start, stop and finish plumbing that the receiver engines of this
+// library share around a StepRunner: one run at a time, a run's state set up
+// under the engine's mutex before the worker starts, and the way the run ended
+// told once through OnFinished on the owner's thread (on the worker with
+// Delivery::Direct), except for a run that a newer one has followed.
+//
+// The worker calls the engine's step(): an engine's destructor calls Stop()
+// and Wait() first, before its own members go.
+#pragma once
+
+#include "foundation/StepRunner.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+template <typename End>
+class StepEngine : public QObject {
+public:
+    ~StepEngine() override
+    {
+        runner_.Stop();
+        runner_.Wait();
+    }
+
+    // Ends the run before its next step.
+    void Stop() { runner_.Stop(); }
+    // Joins a run that is ending.
+    void Wait() { runner_.Wait(); }
+    bool Running() const { return runner_.Running(); }
+
+    std::function<void(End)> OnFinished;
+
+protected:
+    // stopped: how a run ends that no step has told otherwise.
+    StepEngine(End stopped, QObject* parent, StepRunner::Delivery delivery)
+        : QObject(parent), runner_(nullptr, delivery), end_(stopped), stopped_(stopped)
+    {
+    }
+
+    // Starts a run after prepare has set it up under lock_ (no worker runs
+    // then); false while a run is under way.
+    bool start(const std::function<void()>& prepare)
+    {
+        if (runner_.Running())
+            return false;
+        runner_.Wait();
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            prepare();
+            end_ = stopped_;
+        }
+        const int run = ++run_;
+        return runner_.Start([this] { return step(); },
+                             [this, run] {
+                                 // The end of a run that a newer one followed is not told.
+                                 if (run != run_.load())
+                                     return;
+                                 End how;
+                                 {
+                                     std::lock_guard<std::mutex> lock(lock_);
+                                     how = end_;
+                                 }
+                                 if (OnFinished)
+                                     OnFinished(how);
+                             });
+    }
+
+    // One step on the worker; false ends the run.
+    virtual bool step() = 0;
+
+    StepRunner runner_;
+    mutable std::mutex lock_;
+    End end_;  // how the run ended, under lock_
+
+private:
+    const End stopped_;
+    std::atomic<int> run_{0};
+};
