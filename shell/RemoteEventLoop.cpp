@@ -69,6 +69,11 @@ void RemoteEventLoop::Start(int ms)
 void RemoteEventLoop::EventLoop()
 {
     EventTimer->stop();
+    // Carrying a command out runs nested event loops (a screen shown, another
+    // waited for); a wake-up that arrives meanwhile is for this same command,
+    // which stays in the mailbox until it is done: it must not run twice.
+    if (carryingOut_)
+        return;
     RemoteMailbox& box = GLOBAL_RemoteMailbox;
     const int code = box.Pending();
     if (box.InDirectMode()) {
@@ -78,7 +83,9 @@ void RemoteEventLoop::EventLoop()
         if (code != 0)
             box.Clear();
     } else if (code != 0) {
+        carryingOut_ = true;
         carryOut(code);
+        carryingOut_ = false;
         box.Clear();
     }
 }

@@ -50,4 +50,5 @@ private:
     void leaveDirect();
 
     bool txOnVisible_ = false;
+    bool carryingOut_ = false;  // a command is being carried out (nested loops run)
 };

@@ -330,6 +330,22 @@ TEST_F(ScpiServerTest, SettingWhilePimVsTimeRunsStopsSetsAndRefreshes)
     EXPECT_EQ(takeBox(), (BoxSeen{"IM Error !!!", "IM Error !!!\nIM is not in the Rx Band"}));
 }
 
+// A wake-up of the loop that arrives while a command is being carried out
+// (the screen it opens runs an event loop) finds the same command still in
+// the mailbox: it is carried out once.
+TEST_F(ScpiServerTest, AWakeUpDuringACommandDoesNotRunItAgain)
+{
+    GLOBAL_RemoteHooks.pvtShowRemote = [this] {
+        shown.push_back("pvt");
+        GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
+        loop->EventLoop();  // as a queued wake-up would, from the nested loop
+    };
+    EXPECT_EQ(ask("CONF:PIM:SET"), "");
+    settleMailbox();
+    EXPECT_EQ(shown, std::vector<std::string>{"pvt"});
+    EXPECT_EQ(GLOBAL_RemoteMailbox.Pending(), 0);
+}
+
 TEST_F(ScpiServerTest, OpeningOneRemoteScreenClosesTheOther)
 {
     EXPECT_EQ(ask("CONF:PIM:SET;INIT:PIM:MEAS PIM"), "");
