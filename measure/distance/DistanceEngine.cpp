@@ -156,7 +156,11 @@ bool DTX_HalfSweep::open()
     if (!generator_ || !receiver_)
         return end(Outcome::ReadFailed, false);
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (half_ == Half::Pim) {
+    if (Opening) {
+        Opening();
+        if (half_ == Half::Pim)
+            Pim.NumberOfPoints = params_.dtpSteps;
+    } else if (half_ == Half::Pim) {
         generator_->SetTxLevel(1, params_.txPower);
         generator_->SetTxLevel(2, params_.txPower);
         generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
@@ -188,13 +192,21 @@ bool DTX_HalfSweep::pimPoint(int i)
         double rx = 0.0, tx = 0.0;
         if (params_.txRxRule)
             params_.txRxRule(i, &rx, &tx, params_.dtpStartFreq, params_.dtpFreqStep, params_.dtpFixedToneFreq);
-        if (generator_->SetFreq(params_.dtpSteppedTone, tx) != 0 || receiver_->SetFrequency(rx) != 0 ||
-            receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
+        bool tuned = true;
+        if (params_.dtpStopOnTuneFailure) {
+            tuned = generator_->SetFreq(params_.dtpSteppedTone, tx) == 0 && receiver_->SetFrequency(rx) == 0;
+        } else {
+            generator_->SetFreq(params_.dtpSteppedTone, tx);
+            receiver_->SetFrequency(rx);
+        }
+        if (!tuned || receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
             return end(Outcome::ReadFailed, true);
     }
+    if (params_.dtpRequireFinite && (!std::isfinite(mag) || !std::isfinite(rad)))
+        return end(Outcome::ReadFailed, true);
     const double dBm = DMATH_Mag2dB(mag);
     std::printf("Reading point %d, Reading dB = %f (Mag = %f) ang = %f Rad\n", i, dBm, mag, rad);
-    if (dBm > -60.0)
+    if (dBm > params_.dtpHighPimLimit)
         return end(Outcome::HighPim, true);
     if (i < DIST_VectorCapacity)
         Pim.Points[i].Value = {mag, -rad};

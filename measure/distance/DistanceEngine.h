@@ -29,6 +29,13 @@ struct DTX_SweepParams {
     double dtpFreqStep = 0.0;       // MHz
     int dtpSteps = 0;
     double txPower = 43.0;          // dBm, both tones
+    // A point read above this level ends the sweep as high PIM.
+    double dtpHighPimLimit = -60.0; // dBm
+    // A tuning request that fails ends the sweep; otherwise the point's
+    // reading is asked all the same and judged alone.
+    bool dtpStopOnTuneFailure = true;
+    // A reading whose magnitude or phase is not finite counts as failed.
+    bool dtpRequireFinite = false;
     // Receive and stepped-tone frequency of point i; empty: both 0.
     std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> txRxRule;
 
@@ -89,6 +96,9 @@ public:
     bool CancelAfterCheck = false;
     // Runs after each point that was read, with its index.
     std::function<void(int point)> PointRead;
+    // When given, sends the opening requests of the sweep in place of the
+    // half's own (under the hardware lock, on the thread that steps).
+    std::function<void()> Opening;
 
     // The first call sends the opening requests; each further call reads one
     // point. False once the sweep has ended (Result() says how). A sweep that
