@@ -125,6 +125,41 @@ void DTX_CorrectForCableLoss(Vector_Distance* dist, const DTX_SweepParams& p)
     dist->LimitValueRange(-40.25, 0.0);
 }
 
+// ---- The data of both halves -------------------------------------------------------
+
+int DTX_Data::ProcessPim(const DTX_SweepParams& p)
+{
+    const int corrected = DTX_CorrectPim(PimRaw, PimReference, &PimCorrected);
+    DTX_Transform(PimCorrected, std::min(p.dtpSteps, PimCorrected.NumberOfPoints), p.dtpFreqStep, p, &PimTime);
+    DTX_TimeToDistance(PimTime, p, &PimDistance);
+    return corrected;
+}
+
+void DTX_Data::ProcessFault(const DTX_SweepParams& p, const float (*in)[2])
+{
+    DTX_CorrectFault(FaultCal, in, p.dtfPoints, &FaultCorrected);
+    DTX_Transform(FaultCorrected, p.dtfPoints, p.dtfFreqStep, p, &FaultTime);
+    DTX_TimeToDistance(FaultTime, p, &FaultDistance);
+    DTX_CorrectForCableLoss(&FaultDistance, p);
+}
+
+void DTX_Data::StoreStandard(int which, const float (*in)[2], int points)
+{
+    for (int i = 0; i < points && i < VNA_CalTracePoints; ++i) {
+        const std::complex<double> v = VNA_MagRad_To_Complex(in[i][0], in[i][1]);
+        S11_3TermCalPoint& c = FaultCal.Points[i];
+        (which == 0 ? c.S11l : which == 1 ? c.S11o : c.S11s) = v;
+    }
+}
+
+void DTX_Data::ComputeFaultTerms(int points)
+{
+    for (int i = 0; i < points && i < VNA_CalTracePoints; ++i) {
+        FaultCal.Points[i].Calculate3TermCorrectionFactors();
+        FaultCal.Points[i].Print();
+    }
+}
+
 // ---- One half's sweep --------------------------------------------------------------
 
 DTX_HalfSweep::DTX_HalfSweep(Half half, const DTX_SweepParams& params, Generator* generator, Receiver* receiver,
