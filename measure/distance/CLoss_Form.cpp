@@ -14,7 +14,6 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -108,28 +107,21 @@ int CLoss_Form::TakeData(float (*points)[2], long sampleCount, bool showProgress
 {
     if (!planUsable())
         return -1;  // the buffer holds no more than a usable plan
-    Gp_Generator->TurnOff();
     std::unique_ptr<MessageWithCancelButton_Form> box;
     if (showProgress) {
         box.reset(REFL_NewProgressBox(this, "Taking Distance To Fault Data", NumberOfPoints));
         box->show();
     }
-    QApplication::processEvents();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->SetTxLevel(Tone, 40.0);
-        Gp_Receiver->SetNumberOfSamples(sampleCount);
-    }
     printf("CLoss_Form::TakeData(): %ld samples\n", sampleCount);
+    // The sweep opens with the generator off, the tone at 40 dBm and the
+    // sample count, all sent by the worker.
     REFL_SweepPlan plan;
     plan.tone = Tone;
     plan.startMHz = StartFreq;
     plan.stepMHz = FreqStep;
     plan.points = NumberOfPoints;
-    const int result = REFL_RunSweep(plan, points, nullptr, box.get());
-    if (box)
-        box->hide();
-    return result;
+    plan.samples = sampleCount;
+    return REFL_RunSweep(plan, points, nullptr, box.get());
 }
 
 int CLoss_Form::Calibrate()
@@ -139,7 +131,6 @@ int CLoss_Form::Calibrate()
         return -1;
     printf("CLoss_Form::Calibrate()\n");
     Calibrated = false;
-    QApplication::processEvents();
 
     const struct {
         const char* prompt;
@@ -151,7 +142,6 @@ int CLoss_Form::Calibrate()
     };
     for (const auto& standard : standards) {
         MSGBOX_Show(MsgBox::Warning, "Calibrating", standard.prompt);
-        QApplication::processEvents();
         const int result = TakeData(data_, kSweepSamples, true);
         if (result != 0)
             return result;
@@ -164,7 +154,6 @@ int CLoss_Form::Calibrate()
             finite = false;
         CalTrace.Points[k].Print();
     }
-    QApplication::processEvents();
     if (!finite) {
         printf("CLoss_Form::Calibrate(): correction terms not finite, not calibrated\n");
         return -1;
@@ -190,7 +179,6 @@ void CLoss_Form::btn_Start_Clicked()
     DistanceSweepClaim slot(DistanceSweepOwner::Local);
     if (!REFL_CheckClaim(slot))
         return;
-    QApplication::processEvents();
     if (TakeData(data_, kSweepSamples, true) != 0)
         return;
 

@@ -2,7 +2,6 @@
 
 #include "measure/distance/DistanceFormTools.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +23,6 @@ void ConfigRLossvsDistance_Form::UpdateScreen()
 
 void ConfigRLossvsDistance_Form::btn_CableLossClicked()
 {
-    QApplication::processEvents();
     double value = CableLoss;
     if (DFT_EnterNumber("Cable Loss Per 100 ft (dB)", "dB", 0.0, 1000.0, &value) == 1)
         CableLoss = value;

@@ -4,7 +4,6 @@
 #include "measure/distance/DistanceFormTools.h"
 #include "toolkit/FormTools.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -94,7 +93,6 @@ void DTX_Config_Cal_Form::btn_CableVolocity_Clicked()
 
 void DTX_Config_Cal_Form::btn_DTP_TxPowerLevel_Clicked()
 {
-    QApplication::processEvents();
     double value = DTPPower;
     if (DFT_EnterNumber("Tx power Level", "dBm", 20, 46, &value) != 1)
         return;
@@ -104,7 +102,6 @@ void DTX_Config_Cal_Form::btn_DTP_TxPowerLevel_Clicked()
 
 void DTX_Config_Cal_Form::btn_CableLossClicked()
 {
-    QApplication::processEvents();
     const bool metres = DistanceUnits == 1;
     double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==

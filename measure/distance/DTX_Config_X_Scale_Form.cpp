@@ -4,7 +4,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +61,6 @@ void DTX_Config_X_Scale_Form::chk_AntLocation_Changed()
 
 void DTX_Config_X_Scale_Form::enterDistance(double* metres, const char* caption)
 {
-    QApplication::processEvents();
     double value = UnitsMeters ? *metres : *metres * DFT_FeetPerMetre;
     if (DFT_EnterNumber(caption, UnitsMeters ? "Meters" : "Feet", 0.0, UnitsMeters ? 1000.0 : 3280.839895,
                         &value) != 1)

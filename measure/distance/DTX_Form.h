@@ -153,15 +153,21 @@ public:
     bool DisplayAntenna = false;
     double AntennaDistance = 50.0;  // metres
 
-    Vector_Distance DTP_DistanceData, DTF_DistanceData;
-    Vector_Time DTP_TimeData, DTF_TimeData;
-    Vector_FreqComplex DTP_CorrectedData, DTF_CorrectedData;
-    Vector_FreqComplex DTP_RawData;
+    // The data, calibrations and processing of both halves live in the
+    // engine's DTX_Data; the names below are the screen's own for its parts.
+    DTX_Data Data;
+    Vector_Distance& DTP_DistanceData = Data.PimDistance;
+    Vector_Distance& DTF_DistanceData = Data.FaultDistance;
+    Vector_Time& DTP_TimeData = Data.PimTime;
+    Vector_Time& DTF_TimeData = Data.FaultTime;
+    Vector_FreqComplex& DTP_CorrectedData = Data.PimCorrected;
+    Vector_FreqComplex& DTF_CorrectedData = Data.FaultCorrected;
+    Vector_FreqComplex& DTP_RawData = Data.PimRaw;
 
     bool DTP_Active = true;
-    bool DTP_Calibrated = false;
+    bool& DTP_Calibrated = Data.PimCalibrated;
     bool DTP_CalRequested = false;
-    bool DTP_HaveValidData = false;
+    bool& DTP_HaveValidData = Data.PimValid;
     // Distance to PIM: the receive frequencies run from DTP_StartFreq to
     // DTP_StartFreq + DTP_NumberOfSteps x DTP_FreqStep (steps + 1 points).
     int DTP_FixedTone = 0;          // generator tone held at DTP_FixedToneFreq
@@ -172,18 +178,18 @@ public:
     int DTP_NumberOfSteps = 0;
     int DTP_PIM = 3;
     double DTP_TxPowerLevel = 43.0;
-    Vector_FreqComplex DTP_CalData;
+    Vector_FreqComplex& DTP_CalData = Data.PimReference;
 
     bool DTF_Active = true;
-    bool DTF_Calibrated = false;
+    bool& DTF_Calibrated = Data.FaultCalibrated;
     bool DTF_CalRequested = false;
-    bool DTF_HaveValidData = false;
+    bool& DTF_HaveValidData = Data.FaultValid;
     // Distance to fault: DTF_NumberOfPoints points from DTF_StartFreq.
     int DTF_Tone = 0;               // generator tone driving the reflection sweep
     double DTF_StartFreq = 0.0;     // MHz
     double DTF_FreqStep = 0.0;      // MHz
     int DTF_NumberOfPoints = 0;
-    S11_3TermCalTrace DTF_CalTrace;
+    S11_3TermCalTrace& DTF_CalTrace = Data.FaultCal;
     bool DTF_InvertPhase = false;   // negate the phase read from the receiver
 
     // True while one of this screen's sweeps or calibrations runs (local,

@@ -324,11 +324,7 @@ int DTX_Form::DTP_ProcessData()
 int DTX_Form::processPim(const DTX_SweepParams& p)
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    const int corrected = DTX_CorrectPim(DTP_RawData, DTP_CalData, &DTP_CorrectedData);
-    DTX_Transform(DTP_CorrectedData, std::min(p.dtpSteps, DTP_CorrectedData.NumberOfPoints), p.dtpFreqStep, p,
-                  &DTP_TimeData);
-    DTX_TimeToDistance(DTP_TimeData, p, &DTP_DistanceData);
-    return corrected;
+    return Data.ProcessPim(p);
 }
 
 int DTX_Form::DTP_GetNewReadingAndProcess()
@@ -403,20 +399,13 @@ int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, 
 void DTX_Form::dtfStoreStandard(int which, const float in[][2])
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    for (int i = 0; i < DTF_NumberOfPoints && i < VNA_CalTracePoints; ++i) {
-        const std::complex<double> v = VNA_MagRad_To_Complex(in[i][0], in[i][1]);
-        S11_3TermCalPoint& p = DTF_CalTrace.Points[i];
-        (which == 0 ? p.S11l : which == 1 ? p.S11o : p.S11s) = v;
-    }
+    Data.StoreStandard(which, in, DTF_NumberOfPoints);
 }
 
 void DTX_Form::dtfComputeTerms()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    for (int i = 0; i < DTF_NumberOfPoints && i < VNA_CalTracePoints; ++i) {
-        DTF_CalTrace.Points[i].Calculate3TermCorrectionFactors();
-        DTF_CalTrace.Points[i].Print();
-    }
+    Data.ComputeFaultTerms(DTF_NumberOfPoints);
 }
 
 int DTX_Form::DTF_Calibrate()
@@ -457,10 +446,7 @@ void DTX_Form::dtfCorrect(const float in[][2])
 void DTX_Form::processFault(const DTX_SweepParams& p, const float in[][2])
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    DTX_CorrectFault(DTF_CalTrace, in, p.dtfPoints, &DTF_CorrectedData);
-    DTX_Transform(DTF_CorrectedData, p.dtfPoints, p.dtfFreqStep, p, &DTF_TimeData);
-    DTX_TimeToDistance(DTF_TimeData, p, &DTF_DistanceData);
-    DTX_CorrectForCableLoss(&DTF_DistanceData, p);
+    Data.ProcessFault(p, in);
 }
 
 int DTX_Form::DTF_GetNewReadingAndProcess()

@@ -125,6 +125,41 @@ void DTX_CorrectForCableLoss(Vector_Distance* dist, const DTX_SweepParams& p)
     dist->LimitValueRange(-40.25, 0.0);
 }
 
+// ---- The data of both halves -------------------------------------------------------
+
+int DTX_Data::ProcessPim(const DTX_SweepParams& p)
+{
+    const int corrected = DTX_CorrectPim(PimRaw, PimReference, &PimCorrected);
+    DTX_Transform(PimCorrected, std::min(p.dtpSteps, PimCorrected.NumberOfPoints), p.dtpFreqStep, p, &PimTime);
+    DTX_TimeToDistance(PimTime, p, &PimDistance);
+    return corrected;
+}
+
+void DTX_Data::ProcessFault(const DTX_SweepParams& p, const float (*in)[2])
+{
+    DTX_CorrectFault(FaultCal, in, p.dtfPoints, &FaultCorrected);
+    DTX_Transform(FaultCorrected, p.dtfPoints, p.dtfFreqStep, p, &FaultTime);
+    DTX_TimeToDistance(FaultTime, p, &FaultDistance);
+    DTX_CorrectForCableLoss(&FaultDistance, p);
+}
+
+void DTX_Data::StoreStandard(int which, const float (*in)[2], int points)
+{
+    for (int i = 0; i < points && i < VNA_CalTracePoints; ++i) {
+        const std::complex<double> v = VNA_MagRad_To_Complex(in[i][0], in[i][1]);
+        S11_3TermCalPoint& c = FaultCal.Points[i];
+        (which == 0 ? c.S11l : which == 1 ? c.S11o : c.S11s) = v;
+    }
+}
+
+void DTX_Data::ComputeFaultTerms(int points)
+{
+    for (int i = 0; i < points && i < VNA_CalTracePoints; ++i) {
+        FaultCal.Points[i].Calculate3TermCorrectionFactors();
+        FaultCal.Points[i].Print();
+    }
+}
+
 // ---- One half's sweep --------------------------------------------------------------
 
 DTX_HalfSweep::DTX_HalfSweep(Half half, const DTX_SweepParams& params, Generator* generator, Receiver* receiver,
@@ -156,7 +191,11 @@ bool DTX_HalfSweep::open()
     if (!generator_ || !receiver_)
         return end(Outcome::ReadFailed, false);
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (half_ == Half::Pim) {
+    if (Opening) {
+        Opening();
+        if (half_ == Half::Pim)
+            Pim.NumberOfPoints = params_.dtpSteps;
+    } else if (half_ == Half::Pim) {
         generator_->SetTxLevel(1, params_.txPower);
         generator_->SetTxLevel(2, params_.txPower);
         generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
@@ -188,13 +227,21 @@ bool DTX_HalfSweep::pimPoint(int i)
         double rx = 0.0, tx = 0.0;
         if (params_.txRxRule)
             params_.txRxRule(i, &rx, &tx, params_.dtpStartFreq, params_.dtpFreqStep, params_.dtpFixedToneFreq);
-        if (generator_->SetFreq(params_.dtpSteppedTone, tx) != 0 || receiver_->SetFrequency(rx) != 0 ||
-            receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
+        bool tuned = true;
+        if (params_.dtpStopOnTuneFailure) {
+            tuned = generator_->SetFreq(params_.dtpSteppedTone, tx) == 0 && receiver_->SetFrequency(rx) == 0;
+        } else {
+            generator_->SetFreq(params_.dtpSteppedTone, tx);
+            receiver_->SetFrequency(rx);
+        }
+        if (!tuned || receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
             return end(Outcome::ReadFailed, true);
     }
+    if (params_.dtpRequireFinite && (!std::isfinite(mag) || !std::isfinite(rad)))
+        return end(Outcome::ReadFailed, true);
     const double dBm = DMATH_Mag2dB(mag);
     std::printf("Reading point %d, Reading dB = %f (Mag = %f) ang = %f Rad\n", i, dBm, mag, rad);
-    if (dBm > -60.0)
+    if (dBm > params_.dtpHighPimLimit)
         return end(Outcome::HighPim, true);
     if (i < DIST_VectorCapacity)
         Pim.Points[i].Value = {mag, -rad};

@@ -29,6 +29,13 @@ struct DTX_SweepParams {
     double dtpFreqStep = 0.0;       // MHz
     int dtpSteps = 0;
     double txPower = 43.0;          // dBm, both tones
+    // A point read above this level ends the sweep as high PIM.
+    double dtpHighPimLimit = -60.0; // dBm
+    // A tuning request that fails ends the sweep; otherwise the point's
+    // reading is asked all the same and judged alone.
+    bool dtpStopOnTuneFailure = true;
+    // A reading whose magnitude or phase is not finite counts as failed.
+    bool dtpRequireFinite = false;
     // Receive and stepped-tone frequency of point i; empty: both 0.
     std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> txRxRule;
 
@@ -69,6 +76,42 @@ void DTX_TimeToDistance(const Vector_Time& in, const DTX_SweepParams& p, Vector_
 // antenna when shown), held at or below 0 dB, clamped to the scale.
 void DTX_CorrectForCableLoss(Vector_Distance* d, const DTX_SweepParams& p);
 
+// ---- The data of both halves ---------------------------------------------------
+
+// What the distance screen measures and keeps: the distance-to-PIM sweep, its
+// reference and their processing, the distance-to-fault calibration and the
+// processing of its sweeps. The owner guards it (GLOBAL_AppLock in the
+// program); nothing here takes a lock or sends a request.
+struct DTX_Data {
+    Vector_FreqComplex PimRaw;        // the last sweep
+    Vector_FreqComplex PimReference;  // the calibration's sweep
+    Vector_FreqComplex PimCorrected;
+    Vector_Time PimTime;
+    Vector_Distance PimDistance;
+    bool PimCalibrated = false;
+    bool PimValid = false;
+
+    S11_3TermCalTrace FaultCal;
+    Vector_FreqComplex FaultCorrected;
+    Vector_Time FaultTime;
+    Vector_Distance FaultDistance;
+    bool FaultCalibrated = false;
+    bool FaultValid = false;
+
+    // The last sweep corrected by the reference, transformed into the
+    // window and laid out along the line. 0, or -1 when sweep and reference
+    // differ in length (the correction untouched, the rest from it).
+    int ProcessPim(const DTX_SweepParams& p);
+    // A sweep of p.dtfPoints (magnitude, radians) points corrected with the
+    // calibration, transformed, laid out along the line and corrected for
+    // the line's loss.
+    void ProcessFault(const DTX_SweepParams& p, const float (*in)[2]);
+    // A standard's sweep into the calibration: 0 load, 1 open, 2 short.
+    void StoreStandard(int which, const float (*in)[2], int points);
+    // The error terms of the calibration's first points.
+    void ComputeFaultTerms(int points);
+};
+
 // ---- One half's sweep ------------------------------------------------------------
 
 class DTX_HalfSweep {
@@ -89,6 +132,9 @@ public:
     bool CancelAfterCheck = false;
     // Runs after each point that was read, with its index.
     std::function<void(int point)> PointRead;
+    // When given, sends the opening requests of the sweep in place of the
+    // half's own (under the hardware lock, on the thread that steps).
+    std::function<void()> Opening;
 
     // The first call sends the opening requests; each further call reads one
     // point. False once the sweep has ended (Result() says how). A sweep that

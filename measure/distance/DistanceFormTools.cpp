@@ -6,7 +6,6 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -87,7 +86,6 @@ void DFT_ShowingReceiveRange(double* start, double* end)
 
 int DFT_EnterVelocity(double* fraction)
 {
-    QApplication::processEvents();
     double percent = *fraction * 100.0;
     if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1.0, 100.0, &percent) != 1)
         return 0;

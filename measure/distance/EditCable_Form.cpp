@@ -8,7 +8,6 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>
@@ -61,7 +60,6 @@ void EditCable_Form::UpdateScreen()
 
 void EditCable_Form::btn_CableClicked()
 {
-    QApplication::processEvents();
     TextKeyBoard* kb = Gp_TextKeyBoard;
     if (!kb)
         return;
@@ -85,7 +83,6 @@ void EditCable_Form::btn_VolocityRationClicked()
 
 void EditCable_Form::btn_CableLossClicked()
 {
-    QApplication::processEvents();
     const bool metres = unitsMetres();
     double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==

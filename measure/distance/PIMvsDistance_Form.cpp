@@ -12,6 +12,7 @@
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/ConfigPIMvsDistance_Form.h"
+#include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceFormTools.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/FreqToTime_V3.h"
@@ -31,7 +32,6 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -191,63 +191,55 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     box.SetExitOnCancel(false);
     box.SetPrograssMax(n);
     box.show();
-    QApplication::processEvents();
 
-    const double power = Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->TargetTxPower : 43.0;
-    int result = 0;
-    {
+    // Both tones at the test point's power, the fixed one tuned and on; then
+    // per point the stepped tone and the receiver tuned and the reading
+    // taken, whatever the tuning answered. A reading above -65 dBm is high
+    // PIM. The sweep ends with the tones off however it ends.
+    DTX_SweepParams params;
+    params.dtpFixedTone = FixedTone;
+    params.dtpFixedToneFreq = FixedToneFreq;
+    params.dtpSteppedTone = SweptTone;
+    params.dtpStartFreq = StartRxFreq;
+    params.dtpFreqStep = RxFreqStep;
+    params.dtpSteps = n - 1;  // n points
+    params.txPower = Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->TargetTxPower : 43.0;
+    params.txRxRule = TxRxFreqRule;
+    // The server's level comes in thousandths of a dB; a reading of exactly
+    // -65.0 dBm is not taken as above the limit.
+    params.dtpHighPimLimit = -65.0 + 1e-9;
+    params.dtpStopOnTuneFailure = false;
+    params.dtpRequireFinite = true;
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, params, gen, rx);
+    sweep.TransmitCheck = [] {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        gen->SetTxLevel(1, power);
-        gen->SetTxLevel(2, power);
-        gen->SetFreq(FixedTone, FixedToneFreq);
-        gen->TurnOn();
-    }
+        return STATUS_PAsTempShutDown_Alarm ? 1 : 0;
+    };
+    sweep.CancelAfterCheck = true;
     SetOnIndicator(1);
-    for (int i = 0; i < n; ++i) {
-        if (STATUS_PAsTempShutDown_Alarm) {
-            result = -1;
-            break;
-        }
-        if (box.Cancelled) {
-            result = -2;
-            break;
-        }
+    REFL_RunInLoop(sweep, n, &box, [&box, n](int i) {
         box.SetMessage("Taking Data: Point " + QString::number(i + 1) + " of " + QString::number(n));
         box.SetProgressState(i + 1);
-        QApplication::processEvents();
-        double rxFreq = 0.0, txFreq = 0.0;
-        CalculateTxAndRxFreq(i, &rxFreq, &txFreq);
-        double mag = 0.0, rad = 0.0;
-        int status = 0;
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            gen->SetFreq(SweptTone, txFreq);
-            rx->SetFrequency(rxFreq);
-            status = rx->GetRSSI_Mag_Rad(&mag, &rad);
-        }
-        if (status != 0 || !std::isfinite(mag) || !std::isfinite(rad)) {
-            result = -4;
-            break;
-        }
-        // The server's level comes in thousandths of a dB; a reading of
-        // exactly -65.0 dBm is not taken as above the limit.
-        if (20.0 * std::log10(mag) > -65.0 + 1e-9) {
-            result = -3;
-            break;
-        }
-        points[i][0] = static_cast<float>(mag);
-        points[i][1] = static_cast<float>(rad);
-        QApplication::processEvents();
-    }
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        gen->TurnOff();
+    });
+    for (int i = 0; i < sweep.PointsRead(); ++i) {
+        points[i][0] = static_cast<float>(sweep.Pim.Points[i].Value.real());
+        points[i][1] = static_cast<float>(-sweep.Pim.Points[i].Value.imag());
     }
     SetOnIndicator(0);
     box.hide();
-    if (result == -4)
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Refused:
+        return -1;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        return -2;
+    case DTX_HalfSweep::Outcome::HighPim:
+        return -3;
+    default:
         REFL_ShowHardwareError();
-    return result;
+        return -4;
+    }
 }
 
 void PIMvsDistance_Form::transformAndPlot()
@@ -256,7 +248,6 @@ void PIMvsDistance_Form::transformAndPlot()
     ConvertTimeToDistance(NumberOfTimePoints, TimeData, DistanceData);
     Graph->Clear();
     PlotPimVsDistance(NumberOfTimePoints, DistanceData);
-    QApplication::processEvents();
 }
 
 void PIMvsDistance_Form::transform()
@@ -304,7 +295,6 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
         Graph->SetDistanceUnits(Metric);
     }
     Graph->Paint(QString(), 1, 0, 1);
-    QApplication::processEvents();
     return 0;
 }
 
@@ -316,7 +306,6 @@ bool PIMvsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
         return false;
     UpdateScreen();
     Graph->Clear();
-    QApplication::processEvents();
     return true;
 }
 
@@ -384,7 +373,6 @@ void PIMvsDistance_Form::Start__()
         PhaseFix.LinFixBadPhasePoints(CorrectedData, n, 1.0);
     }
     transformAndPlot();
-    QApplication::processEvents();
     HaveResult = true;
     ShowButtons();
 }
@@ -400,7 +388,6 @@ void PIMvsDistance_Form::Calibrate()
     HaveResult = false;
     UpdateScreen();
     warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
-    QApplication::processEvents();
     if (GetFreqReadingsMagRad(MeasuredData) != 0) {
         NeedsCalibration = true;
         return;
@@ -502,7 +489,6 @@ void PIMvsDistance_Form::SetP()
 {
     Stop();
     buzzerOff();
-    QApplication::processEvents();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (tp && Gp_Generator) {
         double power = tp->TargetTxPower;

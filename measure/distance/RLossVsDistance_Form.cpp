@@ -26,7 +26,6 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -46,11 +45,6 @@ const char* const kSection = "RLossVsDistance";
 const char* const kSetupFolder = "/pim/setups";
 constexpr long kSweepSamples = 64;
 constexpr double kFeetPerMetre = 3.280839895;
-
-void letEventsRun()
-{
-    QApplication::processEvents();
-}
 
 }  // namespace
 
@@ -311,7 +305,6 @@ void RLossVsDistance_Form::PlotRLossVsDistance(int n, const float (*points)[2])
     }
     Graph->SetDistanceUnits(DistanceUnits);
     Graph->Paint("", 1, 0, 1);
-    letEventsRun();
 }
 
 void RLossVsDistance_Form::PlotRLossVsFreq(int n, const double* frequencies, const float (*points)[2])
@@ -333,7 +326,6 @@ void RLossVsDistance_Form::PlotRLossVsFreq(int n, const double* frequencies, con
         Graph->SetXScale(frequencies[0], frequencies[n - 1]);
     }
     Graph->Paint("", 1, 0, 1);
-    letEventsRun();
 }
 
 void RLossVsDistance_Form::redrawDistance()
@@ -390,25 +382,22 @@ int RLossVsDistance_Form::GetFreqReadingsMagRad(float (*points)[2], long sampleC
         box.reset(REFL_NewProgressBox(this, "Taking Data", NumberOfFreqPoints));
         box->show();
     }
-    letEventsRun();
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        Gp_Generator->SetTxLevel(1, 40.0);
-        Gp_Generator->SetTxLevel(DTF_Tone, DTF_TxPower);
-        Gp_Generator->TurnOff();
-        Gp_Receiver->SetNumberOfSamples(sampleCount);
-    }
     REFL_SweepPlan plan;
     plan.tone = DTF_Tone;
     plan.startMHz = RxBandMinFreq;
     plan.stepMHz = RxFreqStep;
     plan.points = NumberOfFreqPoints;
     plan.negatePhase = true;
-    const int result = REFL_RunSweep(plan, points, SweepFreqs, box.get(),
-                                     [this](int k) { UpdateProgress(k, NumberOfFreqPoints); });
-    if (box)
-        box->hide();
-    return result;
+    plan.samples = sampleCount;
+    plan.opening = [generator = Gp_Generator, receiver = Gp_Receiver, tone = DTF_Tone, power = DTF_TxPower,
+                    sampleCount] {
+        generator->SetTxLevel(1, 40.0);
+        generator->SetTxLevel(tone, power);
+        generator->TurnOff();
+        receiver->SetNumberOfSamples(sampleCount);
+    };
+    return REFL_RunSweep(plan, points, SweepFreqs, box.get(),
+                         [this](int k) { UpdateProgress(k, NumberOfFreqPoints); });
 }
 
 bool RLossVsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
@@ -417,7 +406,6 @@ bool RLossVsDistance_Form::openSweep(std::optional<DistanceSweepClaim>& claim)
         return false;
     UpdateScreen();
     Graph->Clear();
-    letEventsRun();
     return true;
 }
 
@@ -447,7 +435,6 @@ void RLossVsDistance_Form::Calibrate()
     };
     for (const auto& standard : standards) {
         MSGBOX_Show(MsgBox::Warning, "Calibrating", standard.prompt);
-        letEventsRun();
         if (GetFreqReadingsMagRad(standard.target, kSweepSamples, true) != 0) {
             NeedsCalibration = true;
             return;
@@ -465,7 +452,6 @@ void RLossVsDistance_Form::Calibrate()
             finite = false;
         CalTrace.Points[k].Print();
     }
-    letEventsRun();
     if (!finite)
         printf("RLossVsDistance_Form::Calibrate(): correction terms not finite, not calibrated\n");
     NeedsCalibration = !finite;
@@ -485,7 +471,6 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
     std::optional<DistanceSweepClaim> slot;
     if (!openSweep(slot))
         return;
-    letEventsRun();
     const int n = NumberOfFreqPoints;
     float (*measured)[2] = scratch_;
     if (GetFreqReadingsMagRad(measured, kSweepSamples, showProgress) != 0) {
@@ -528,11 +513,8 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
 
     ConvertTimeToDistance(NumberOfTimePoints, TimeData, DistanceData);
     HaveResult = true;
-    letEventsRun();
     UpdateScreen();
-    letEventsRun();
     ShowButtons();
-    letEventsRun();
 }
 
 void RLossVsDistance_Form::Start()

@@ -4,57 +4,86 @@
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "foundation/StepRunner.h"
+#include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
-#include <cmath>
+#include <atomic>
 #include <cstdio>
+
+void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
+                    const std::function<void(int)>& beforePoint)
+{
+    std::atomic<bool> cancel{false};
+    sweep.Cancelled = [&cancel] { return cancel.load(); };
+    QEventLoop loop;
+    StepRunner runner;
+    sweep.PointRead = [&runner, &beforePoint, points](int i) {
+        if (beforePoint && i + 1 < points)
+            runner.Post([&beforePoint, i] { beforePoint(i + 1); });
+    };
+    QTimer poll;
+    if (box) {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&cancel, box] {
+            if (box->Cancelled)
+                cancel = true;
+        });
+        poll.start();
+    }
+    if (beforePoint && points > 0)
+        beforePoint(0);
+    if (!runner.Start([&sweep] { return sweep.Step(); }, [&loop] { loop.quit(); }))
+        return;
+    loop.exec();
+    runner.Wait();
+}
 
 int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
                   const std::function<void(int)>& eachPoint)
 {
-    double f = plan.startMHz;
-    for (int k = 0; k < plan.points; ++k) {
+    DTX_SweepParams params;
+    params.dtfTone = plan.tone;
+    params.dtfStartFreq = plan.startMHz;
+    params.dtfFreqStep = plan.stepMHz;
+    params.dtfPoints = plan.points;
+    params.invertPhase = plan.negatePhase;
+    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Fault, params, Gp_Generator, Gp_Receiver, int(plan.samples));
+    sweep.Opening = plan.opening;
+    REFL_RunInLoop(sweep, plan.points, box, [box, &plan, &eachPoint](int k) {
         if (box) {
-            if (box->Cancelled) {
-                box->hide();
-                return REFL_Cancelled;
-            }
             box->SetMessage("Taking Data: Point " + QString::number(k + 1) + " of " + QString::number(plan.points));
             box->SetProgressState(k + 1);
         }
         if (eachPoint)
             eachPoint(k + 1);
-        QApplication::processEvents();
-        double magnitude = 0.0, phase = 0.0;
-        int status;
-        {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            Gp_Generator->SetFreq(plan.tone, f);
-            Gp_Receiver->SetFrequency(f);
-            status = Gp_Receiver->GetS11_Mag_Rad(&magnitude, &phase);
-            if (status != 0)
-                Gp_Generator->TurnOff();
-        }
-        if (status != 0) {
-            printf("REFL_RunSweep(): point %d at %.1f MHz failed (%d), sweep aborted\n", k + 1, f, status);
-            if (box)
-                box->hide();
-            REFL_ShowHardwareError();
-            return REFL_HardwareFailed;
-        }
-        out[k][0] = static_cast<float>(magnitude);
-        out[k][1] = static_cast<float>(plan.negatePhase ? -phase : phase);
+    });
+    // Point k was tuned to the last point's frequency plus the step.
+    double f = plan.startMHz;
+    for (int k = 0; k < sweep.PointsRead(); ++k) {
+        out[k][0] = sweep.Fault[size_t(k) * 2];
+        out[k][1] = sweep.Fault[size_t(k) * 2 + 1];
         if (freqs)
             freqs[k] = f;
-        printf("%d: %.1f MHz, %.2f dB, %.4f rad\n", k + 1, f, 20.0 * std::log10(magnitude), -phase);
-        QApplication::processEvents();
         f += plan.stepMHz;
     }
-    return 0;
+    if (box)
+        box->hide();
+    switch (sweep.Result()) {
+    case DTX_HalfSweep::Outcome::Done:
+        return 0;
+    case DTX_HalfSweep::Outcome::Cancelled:
+        return REFL_Cancelled;
+    default:
+        printf("REFL_RunSweep(): point %d failed, sweep aborted\n", sweep.PointsRead() + 1);
+        REFL_ShowHardwareError();
+        return REFL_HardwareFailed;
+    }
 }
 
 MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString& message, int points)

@@ -2,8 +2,9 @@
 // distance-to-fault screens, and the refusals their sweeps share. Point k of
 // a sweep lies at the start frequency plus k steps (the step added after each
 // point); the stimulus tone and the receiver are tuned to it and S11 is read
-// as linear magnitude and phase in radians. Everything runs on the GUI
-// thread; the application lock is held for each point's requests only.
+// as linear magnitude and phase in radians. The sweep itself is the distance
+// engine's, stepped on a worker; the screen's thread waits in an event loop
+// of its own and never on a hardware request.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class DTX_HalfSweep;
 class MessageWithCancelButton_Form;
 class QWidget;
 
@@ -22,20 +24,33 @@ struct REFL_SweepPlan {
     double stepMHz = 0.0;
     int points = 0;
     bool negatePhase = false; // store the phase negated
+    long samples = 64;        // receiver samples of each reading
+    // The requests sent before the first point (under the hardware lock, on
+    // the worker); empty: the generator off, the tone at 40 dBm, the samples.
+    std::function<void()> opening;
 };
 
 constexpr int REFL_Cancelled = -2;
 constexpr int REFL_HardwareFailed = -1;
 
 // Reads the points of the plan into out (and their frequencies into freqs
-// when given). With a progress box, its Cancel is examined before each point
-// (then the box is hidden and REFL_Cancelled returned) and its message and
-// progress follow the points; eachPoint(k + 1) runs before each point when
+// when given). With a progress box, its Cancel ends the sweep before its next
+// point (then the box is hidden and REFL_Cancelled returned) and its message
+// and progress follow the points; eachPoint(k + 1) runs before point k when
 // given. A reading that fails ends the sweep at once: the generator is
 // switched off, the box hidden and the hardware-error box shown
 // (REFL_HardwareFailed). 0 when every point was read.
 int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
                   const std::function<void(int)>& eachPoint = {});
+
+// Runs a distance sweep on a worker, one point per step, while the calling
+// (GUI) thread stays in an event loop of its own until the sweep has ended.
+// beforePoint(k) runs on the calling thread before point k is read (k from
+// 0, for as many points as the sweep has); the box's Cancel, when a box is
+// given, becomes the flag the sweep reads before its next point. Sets the
+// sweep's Cancelled and PointRead.
+void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
+                    const std::function<void(int)>& beforePoint);
 
 // The progress box of a sweep: modal, Cancel only marks it cancelled.
 // Object name "Sweep Progress".

@@ -175,7 +175,9 @@ TEST_F(CableLoss, StartBeforeCalibrationRefusesWithoutSweeping)
 }
 
 // Cancel in any of the three sweeps stops it before its next point and leaves
-// the screen not calibrated, even after an earlier complete calibration.
+// the screen not calibrated, even after an earlier complete calibration. The
+// first reading of the cancelled sweep is held back, so the sweep is still
+// under way when its box is cancelled.
 TEST_F(CableLoss, CancelAtEachStandardLeavesTheScreenNotCalibrated)
 {
     screen->show();
@@ -184,15 +186,18 @@ TEST_F(CableLoss, CancelAtEachStandardLeavesTheScreenNotCalibrated)
         SCOPED_TRACE(standard);
         answers->cancelDuring = standard;
         answers->cancelled = false;
+        const int sweeps = std::string(standard) == "load" ? 0 : std::string(standard) == "open" ? 1 : 2;
+        ASSERT_EQ(sim.send("sim.fault s11dbdeg#" + std::to_string(sweeps * k301.points + 1) + " delay 300"), "OK");
         const size_t from = mark();
         EXPECT_EQ(screen->Calibrate(), -2);
         EXPECT_TRUE(answers->cancelled);
         EXPECT_FALSE(screen->Calibrated);
-        const int sweeps = std::string(standard) == "load" ? 0 : std::string(standard) == "open" ? 1 : 2;
         const int read = count(from, "get:s11dbdeg");
         EXPECT_GE(read, sweeps * k301.points);
         EXPECT_LT(read, (sweeps + 1) * k301.points);
+        EXPECT_LE(read, sweeps * k301.points + 1);  // cancelled before its second point
     }
+    ASSERT_EQ(sim.send("sim.clear s11dbdeg"), "OK");  // a held-back reading not reached
     answers->cancelDuring.clear();
     answers->boxes.clear();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);

@@ -228,3 +228,72 @@ TEST_F(DistanceEngine, SettingsChangedDuringASweepLeaveItsResult)
     EXPECT_NEAR(peak(*dist).first, SourceM, timePointM());
     EXPECT_NEAR(peak(*dist).second, SourceDBm, 0.05);
 }
+
+// The data both halves keep: the calibration built from the three standards'
+// sweeps, a sweep of the line processed into the reflector's distance and
+// return loss, the reference and a sweep into the PIM source's; a reference
+// of another length corrects nothing.
+TEST_F(DistanceEngine, DataKeepsTheCalibrationsAndProcessesBothHalves)
+{
+    const DTX_SweepParams p = plan301();
+    auto data = std::make_unique<DTX_Data>();
+    const struct {
+        const char* port;
+        int which;
+    } standards[] = {{"load", 0}, {"open", 1}, {"short", 2}};
+    for (const auto& s : standards) {
+        port(s.port);
+        auto sweep = run(DTX_HalfSweep::Half::Fault, p);
+        ASSERT_EQ(sweep->Result(), DTX_HalfSweep::Outcome::Done);
+        data->StoreStandard(s.which, reinterpret_cast<const float(*)[2]>(sweep->Fault.data()), p.dtfPoints);
+    }
+    data->ComputeFaultTerms(p.dtfPoints);
+    port("line");
+    auto line = run(DTX_HalfSweep::Half::Fault, p);
+    data->ProcessFault(p, reinterpret_cast<const float(*)[2]>(line->Fault.data()));
+    EXPECT_EQ(data->FaultDistance.NumberOfPoints, 500);
+    // The loss taken out grows with distance and tilts the peak a little
+    // outwards.
+    EXPECT_NEAR(peak(data->FaultDistance).first, ReflectorM, 2 * timePointM());
+    EXPECT_NEAR(peak(data->FaultDistance).second, -ReflectorRL, 0.05);
+
+    port("pimstd");
+    data->PimReference = run(DTX_HalfSweep::Half::Pim, p)->Pim;
+    port("line");
+    data->PimRaw = run(DTX_HalfSweep::Half::Pim, p)->Pim;
+    ASSERT_EQ(data->ProcessPim(p), 0);
+    EXPECT_NEAR(peak(data->PimDistance).first, SourceM, timePointM());
+    EXPECT_NEAR(peak(data->PimDistance).second, SourceDBm, 0.05);
+
+    data->PimReference.NumberOfPoints = p.dtpSteps - 1;
+    EXPECT_EQ(data->ProcessPim(p), -1);
+}
+
+// A tuning request that fails ends a distance-to-PIM sweep at that point, or,
+// for the older screen's rule, the point's reading is asked all the same and
+// the sweep goes on; an opening of the owner's replaces the half's own.
+TEST_F(DistanceEngine, TuneFailureAndOwnOpening)
+{
+    const struct {
+        bool stop;
+        DTX_HalfSweep::Outcome outcome;
+        int readings;
+    } cases[] = {{true, DTX_HalfSweep::Outcome::ReadFailed, 2}, {false, DTX_HalfSweep::Outcome::Done, 113}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        DTX_SweepParams p = plan301();
+        p.dtpStopOnTuneFailure = c.stop;
+        port("line");
+        ASSERT_EQ(sim->send("sim.fault txfreq[1]#3 ERROR 5"), "OK");
+        const size_t from = sim->requests().size();
+        auto s = run(DTX_HalfSweep::Half::Pim, p,
+                     [&](DTX_HalfSweep& sweep) { sweep.Opening = [&] { generator.SetTxLevel(1, 30.0); }; });
+        EXPECT_EQ(s->Result(), c.outcome);
+        EXPECT_EQ(count(from, "get:rxmagangfwdrev"), c.readings);
+        const auto r = sim->requests(from);
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.front(), "set:txlevel[1] 30000\n");
+        EXPECT_EQ(count(from, "set:txlevel"), 1);
+        EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    }
+}

@@ -253,6 +253,9 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
     EXPECT_EQ(log.back(), "set:txonoff[2] 0\n");
 
     ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"pim_standard_dbm": -65.0}})"), "OK");
+    // The first reading is held back, so the sweep is still under way when
+    // its box is cancelled.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#1 delay 300"), "OK");
     answerModal("DTP_Progress", [](QWidget* box) { clickButton(box, "btn_Cancel"); });
     f->Start__();  // -65.0 is read on; Cancel ends the sweep quietly
     log = sim.requests();

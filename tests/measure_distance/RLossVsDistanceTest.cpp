@@ -222,15 +222,25 @@ TEST_F(OldDistanceToFault, RequestLogOfOneSweep)
 TEST_F(OldDistanceToFault, CancelAndFailedReadings)
 {
     screen->show();
+    // The first reading of each cancelled sweep is held back, so the sweep
+    // is still under way when its box is cancelled.
     answers->cancelDuring = "*";
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    size_t from = mark();
     screen->Calibrate();
     EXPECT_TRUE(screen->NeedsCalibration);
+    EXPECT_LE(count(from, "get:s11dbdeg"), 1);
+    ASSERT_EQ(sim.send("sim.clear s11dbdeg"), "OK");  // a held-back reading not reached
     answers->cancelDuring.clear();
     calibrate();
     answers->cancelDuring = "*";
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    from = mark();
     screen->Start__(1, true, true);
+    EXPECT_LE(count(from, "get:s11dbdeg"), 1);
     EXPECT_TRUE(screen->NeedsCalibration);
     EXPECT_FALSE(screen->HaveResult);
+    ASSERT_EQ(sim.send("sim.clear s11dbdeg"), "OK");
     answers->cancelDuring.clear();
 
     calibrate();
@@ -238,7 +248,7 @@ TEST_F(OldDistanceToFault, CancelAndFailedReadings)
         SCOPED_TRACE(fault);
         ASSERT_EQ(sim.send(std::string("sim.fault s11dbdeg#5 ") + fault), "OK");
         answers->boxes.clear();
-        const size_t from = mark();
+        from = mark();
         screen->Start__(1, true, true);
         EXPECT_FALSE(screen->HaveResult);
         EXPECT_EQ(screen->Graph->Trace->count(), 0);

@@ -1,15 +1,20 @@
-// The interference sweep and DAS receive screens while the hardware server
-// holds a reading back for 2 s: the GUI thread's timers keep firing and a JSON
-// request that needs the application lock is answered at once, because no
-// thread holds that lock while it waits for the hardware.
+// The interference sweep, DAS receive and cable-loss screens while the
+// hardware server holds a reading back for 2 s: the GUI thread's timers keep
+// firing and a JSON request that needs the application lock is answered at
+// once, because no thread holds that lock while it waits for the hardware.
 #include "JsonRig.h"
 #include "RemoteClient.h"
 
 #include "core/Global.h"
+#include "measure/distance/CLoss_Form.h"
+#include "measure/distance/CableLossGraph.h"
 #include "measure/sweep/DAS_Rx_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/RxInterferenceSweep.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +51,51 @@ protected:
         EXPECT_GE(ticks.count(), 30);
         EXPECT_LT(ticks.longestGapMs(), 200);
     }
+
+    // The same for a sweep started from a button that returns only when the
+    // sweep has ended (its progress box runs an event loop of its own): the
+    // reading-th reading of key is held back; once it is asked, the gaps and
+    // one Get-Int are measured for 1 s, then the progress box is cancelled.
+    void expectResponsiveInBox(const std::string& key, int reading, const std::function<void()> start)
+    {
+        ASSERT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(reading) + " delay 2000"), "OK");
+        const size_t mark = sim.requests().size();
+        GuiTicks ticks(10);
+        std::future<TimedReply> answer;
+        int ticksDuring = -1;
+        qint64 gapDuring = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const std::vector<std::string> r = sim.requests(mark);
+            if (std::count(r.begin(), r.end(), "get:" + key + "
+") < reading)
+                return;
+            watch.stop();
+            ticks.restart();
+            answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+            QTimer::singleShot(1000, [&] {  // the reading is still held back
+                ticksDuring = ticks.count();
+                gapDuring = ticks.longestGapMs();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible())
+                        box->Cancel();
+            });
+        });
+        watch.start(5);
+        start();
+        ASSERT_TRUE(answer.valid());
+        const auto [reply, tookMs] = answer.get();
+        EXPECT_EQ(reply, "2");
+        EXPECT_GE(tookMs, 0);
+        EXPECT_LT(tookMs, 100);
+        EXPECT_GE(ticksDuring, 30);
+        EXPECT_GE(gapDuring, 0);
+        EXPECT_LT(gapDuring, 200);
+        // Cancelled while the held reading was under way: no further reading.
+        const std::vector<std::string> r = sim.requests(mark);
+        EXPECT_EQ(std::count(r.begin(), r.end(), "get:" + key + "
+"), reading);
+    }
 };
 
 }  // namespace
@@ -66,5 +116,15 @@ TEST_F(SweepScreensResponsive, DasReceiveCapture)
     DAS_Rx_Form& screen = *objects.dasRx;
     screen.Capture->FirstPauseMs = 0;
     expectResponsive([&] { screen.show(); });
+    screen.btn_Exit_Clicked();
+}
+
+TEST_F(SweepScreensResponsive, CableLossSweep)
+{
+    CLoss_Form& screen = *objects.cableLoss;
+    screen.Calibrated = true;
+    screen.show();
+    expectResponsiveInBox("s11dbdeg", 3, [&] { screen.btn_Start_Clicked(); });
+    EXPECT_EQ(screen.Graph->Trace->count(), 0);
     screen.btn_Exit_Clicked();
 }
