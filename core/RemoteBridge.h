@@ -152,7 +152,7 @@ struct RemoteHooks {
     std::function<void()> pvtShowRemote;                  // GUI: show + ToRemote()
     std::function<int(int, double)> pvtSet;               // RMT_Set of the screen (id 5)
     std::function<int(int, double*)> pvtGet;              // RMT_Get (5, 10, 11)
-    std::function<int(int, double*, int*)> pvtGetData;   // GetSCPI_DoubleData (501..503)
+    std::function<int(int, double*, int*)> pvtGetData;   // GetSCPI_DoubleData (501..503), locks itself
 
     // Distance screen.
     QObject* dtxScreen = nullptr;
@@ -160,7 +160,7 @@ struct RemoteHooks {
     std::function<void()> dtxShow;                        // GUI: show the screen
     std::function<int(int, double)> dtxSet;               // SetSCPI_Parameter
     std::function<int(int, double*)> dtxGet;              // GetSCPI_Parameter
-    std::function<int(int, double*, int*)> dtxGetData;   // GetSCPI_DoubleData
+    std::function<int(int, double*, int*)> dtxGetData;   // GetSCPI_DoubleData, locks itself
 
     // Screen capture into a PNG at a device path; 0 or an error.
     std::function<int(const std::string&)> captureScreen;

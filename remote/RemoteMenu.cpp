@@ -132,7 +132,7 @@ int RemoteMenu::SCPI_DTX_GetDoubleData(int code, double* values, int* count)
     const auto& data = GLOBAL_RemoteHooks.dtxGetData;
     if (!data)
         return RMT_NO_HANDLER;
-    QMutexLocker lock(&GLOBAL_AppLock);
+    // The screen takes the application lock itself while it copies.
     return data(code, values, count);
 }
 
@@ -146,7 +146,7 @@ int RemoteMenu::SCPI_PVT_GetDoubleData(int code, double* values, int* count)
     const auto& data = GLOBAL_RemoteHooks.pvtGetData;
     if (!data)
         return RMT_NO_HANDLER;
-    QMutexLocker lock(&GLOBAL_AppLock);
+    // The screen takes the application lock itself while it copies.
     return data(code, values, count);
 }
 

@@ -119,7 +119,9 @@ int setTone(_RX_Message_* m, int code)
 
 int replyArray(_RX_Message_* m, int (*fill)(int, double*, int*))
 {
-    std::vector<double> values(SCPISERV_MaxArrayValues, 0.0);
+    // One buffer per server thread, kept between replies: only the first
+    // count values are read back.
+    thread_local std::vector<double> values(SCPISERV_MaxArrayValues, 0.0);
     int count = SCPISERV_MaxArrayValues;
     if (fill(m->parameter, values.data(), &count) == RMT_NO_HANDLER)
         return -1;

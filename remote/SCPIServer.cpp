@@ -8,8 +8,10 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <netinet/tcp.h>
 #include <thread>
 #include <unistd.h>
 
@@ -69,6 +71,12 @@ void setTimeouts(int socket)
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     // A client that stops reading cannot hold the server in a send either.
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    // Each reply goes out in one send and is the last the client waits for:
+    // never held back for the acknowledgement of the one before (two replies
+    // of one line, e.g. "*IDN?;PIM:AUT?", would otherwise wait for the
+    // client's delayed ACK).
+    const int one = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 void serveClient(int client, _RX_Message_& message)
@@ -180,7 +188,6 @@ int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit)
 
 int SCPISERV_TxRespons(int client, const std::string& text)
 {
-    printf("SCPISERV_TxRespons(): Respons = %s\n", text.c_str());
     size_t sent = 0;
     while (client >= 0 && sent < text.size()) {
         const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -193,6 +200,14 @@ int SCPISERV_TxRespons(int client, const std::string& text)
         }
         sent += size_t(n);
     }
+    // Traced once the client has its reply. An array reply (thousands of
+    // characters) is traced by its start and its length: the whole text on
+    // the console would cost more than sending it.
+    if (text.size() <= SCPISERV_TraceLimit)
+        printf("SCPISERV_TxRespons(): Respons = %s\n", text.c_str());
+    else
+        printf("SCPISERV_TxRespons(): Respons = %.*s... (%zu bytes)\n", int(SCPISERV_TraceStart), text.c_str(),
+               text.size());
     return 0;
 }
 
@@ -211,37 +226,50 @@ std::string SCPISERV_FormatValue(const char* format, double value)
 namespace {
 
 // value in fixed notation with precision digits (0 to 3) after the point,
-// exactly as std::to_chars writes it; end of the text.
+// exactly as std::to_chars (and printf) writes it: the exact binary value
+// rounded, a tie to the even digit; end of the text.
 char* fixedText(char* out, char* end, double value, int precision)
 {
     static const double scales[] = {1.0, 10.0, 100.0, 1000.0};
     const double scale = scales[precision];
     const double y = value * scale;
-    // The product is exact to half an ulp, far inside the margin: a value
-    // that near a rounding tie is left to to_chars, which rounds the exact
-    // binary value.
     const double magnitude = std::fabs(y);
-    const double fraction = magnitude - std::floor(magnitude);
-    if (!std::isfinite(y) || magnitude >= 1e9 || std::fabs(fraction - 0.5) < 1e-6) {
+    if (!std::isfinite(y) || magnitude >= 1e9) {
         const auto r = std::to_chars(out, end, value, std::chars_format::fixed, precision);
         return r.ec == std::errc() ? r.ptr : out;
     }
-    unsigned long long n = static_cast<unsigned long long>(std::llround(magnitude));
-    char digits[24];
-    int k = 0;
-    do {
-        digits[k++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0 || k <= precision);
+    const double whole = std::floor(magnitude);
+    const double fraction = magnitude - whole;  // exact below 2^52
+    uint32_t n = static_cast<uint32_t>(whole);  // at most 10^9
+    if (fraction > 0.5) {
+        ++n;
+    } else if (fraction == 0.5) {
+        // Fractions step by an ulp of y and the product's rounding error is
+        // under half an ulp, so only a product landing on .5 can round
+        // otherwise than y does: the error, exactly (value * scale == y +
+        // error), says to which side of the tie the value lies.
+        const double error = std::fma(value, scale, -y);
+        const double beyond = std::signbit(y) ? -error : error;  // the exact value past the tie
+        if (beyond > 0.0 || (beyond == 0.0 && (n & 1) != 0))
+            ++n;
+    }
+    // Digits of n, at least one before the point, written from the end.
+    int k = 1;
+    for (uint32_t rest = n / 10; rest != 0; rest /= 10)
+        ++k;
+    k = std::max(k, precision + 1);
     char* p = out;
     if (std::signbit(value))
         *p++ = '-';
-    for (int i = k - 1; i >= 0; --i) {
-        if (i == precision - 1)
-            *p++ = '.';
-        *p++ = digits[i];
+    char* const last = p + k + (precision > 0 ? 1 : 0);
+    char* q = last;
+    for (int i = 0; i < k; ++i) {
+        if (i == precision && precision > 0)
+            *--q = '.';
+        *--q = char('0' + n % 10);
+        n /= 10;
     }
-    return p;
+    return last;
 }
 
 }  // namespace
@@ -258,14 +286,34 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
     const bool fixed = format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '3'
                     && format[3] == 'f' && format[4] == '\0';
     const int precision = fixed ? format[2] - '0' : 0;
-    for (int i = 0; i < count; ++i) {
-        if (fixed) {
-            text.append(one, fixedText(one, one + sizeof one, values[i], precision));
-        } else {
-            const int n = snprintf(one, sizeof one, format, values[i]);
-            if (n > 0)
-                text.append(one, std::min(size_t(n), sizeof one - 1));
+    if (fixed) {
+        // Written in place: a value below 1e9 takes at most 14 characters
+        // and its comma; a longer one goes through the scratch buffer.
+        text.resize(size_t(count) * 15 + 2);
+        char* p = text.data();
+        for (int i = 0; i < count; ++i) {
+            const double magnitude = std::fabs(values[i]);
+            if (magnitude < 1e8) {
+                p = fixedText(p, p + 15, values[i], precision);
+            } else {
+                const size_t at = size_t(p - text.data());
+                const size_t len = size_t(fixedText(one, one + sizeof one, values[i], precision) - one);
+                text.resize(text.size() + len);
+                p = text.data() + at;
+                std::memcpy(p, one, len);
+                p += len;
+            }
+            *p++ = ',';
         }
+        p[-1] = '\n';
+        *p++ = '\r';
+        text.resize(size_t(p - text.data()));
+        return text;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int n = snprintf(one, sizeof one, format, values[i]);
+        if (n > 0)
+            text.append(one, std::min(size_t(n), sizeof one - 1));
         text.push_back(',');
     }
     text.back() = '\n';

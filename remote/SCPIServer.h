@@ -34,7 +34,12 @@ int SCPISERV_Initialize(unsigned port);
 // without a terminator.
 int SCPISERV_RxAndProcessRequest(int socket, std::string& line, int limit);
 
-// Sends text unchanged on socket; prints the trace line. 0.
+// Replies up to this many characters are traced whole; a longer one by its
+// first SCPISERV_TraceStart characters and its length.
+constexpr size_t SCPISERV_TraceLimit = 160;
+constexpr size_t SCPISERV_TraceStart = 48;
+
+// Sends text unchanged on socket, then prints the trace line. 0.
 int SCPISERV_TxRespons(int socket, const std::string& text);
 
 // One value in a printf format taking one double, whole (no length limit).

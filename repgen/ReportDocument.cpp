@@ -12,20 +12,55 @@
 
 namespace {
 
-// The document is written into one text, appended in place: no text is built
-// per line and copied on.
+// The document is written into one UTF-8 text, appended in place: no text
+// is built per line and copied on.
 class Builder {
 public:
-    Builder(const QString& base, bool pdfBlocks, RG_Document* doc, QString* out)
+    Builder(const QString& base, bool pdfBlocks, RG_Document* doc, QByteArray* out)
         : base_(base), pdfBlocks_(pdfBlocks), doc_(doc), h_(*out)
     {
     }
 
-    void put(QLatin1String s) { h_ += s; }
-    void put(const QString& s) { h_ += s; }
-    void escaped(const QString& s) { h_ += raw_ ? s : s.toHtmlEscaped(); }
-    void num(double v, int decimals) { h_ += QString::number(v, 'f', decimals); }
-    void integer(int v) { h_ += QString::number(v); }
+    // The document's own words are ASCII.
+    void put(QLatin1String s) { h_.append(s.data(), s.size()); }
+    void escaped(const QString& s)
+    {
+        if (raw_)
+            h_ += s.toUtf8();
+        else
+            escapedBytes(s.toUtf8());
+    }
+    // As QString::toHtmlEscaped() escapes: the four characters are ASCII and
+    // never part of a longer UTF-8 sequence, so the bytes are escaped alike.
+    void escapedBytes(QByteArrayView s)
+    {
+        const char* p = s.data();
+        const char* const end = p + s.size();
+        while (p < end) {
+            const char* q = p;
+            while (q < end && *q != '<' && *q != '>' && *q != '&' && *q != '"')
+                ++q;
+            h_.append(p, q - p);
+            if (q == end)
+                break;
+            switch (*q) {
+            case '<': h_.append("&lt;", 4); break;
+            case '>': h_.append("&gt;", 4); break;
+            case '&': h_.append("&amp;", 5); break;
+            default: h_.append("&quot;", 6); break;
+            }
+            p = q + 1;
+        }
+    }
+    void name(const char* s)
+    {
+        if (raw_)
+            h_.append(s);
+        else
+            escapedBytes(QByteArrayView(s));
+    }
+    void num(double v, int decimals) { h_ += QByteArray::number(v, 'f', decimals); }
+    void integer(int v) { h_ += QByteArray::number(v); }
 
     // The PDF is laid out page by page, and every page draws each paragraph
     // that reaches it whole: a text of many pages in one paragraph makes the
@@ -75,16 +110,16 @@ public:
     void line(const char* name, Value value)
     {
         put(QLatin1String("<tr><td><b>"));
-        escaped(QString::fromLatin1(name));
+        this->name(name);
         put(QLatin1String("</b></td><td>"));
         if (pdfBlocks_) {
-            QString v;
+            QByteArray v;
             std::swap(v, h_);
             raw_ = true;
             value();
             raw_ = false;
             std::swap(v, h_);
-            cellText(v);
+            cellText(QString::fromUtf8(v));
         } else {
             value();
         }
@@ -94,7 +129,7 @@ public:
     void line(const char* name, const QString& value)
     {
         put(QLatin1String("<tr><td><b>"));
-        escaped(QString::fromLatin1(name));
+        this->name(name);
         put(QLatin1String("</b></td><td>"));
         cellText(value);
         put(QLatin1String("</td></tr>\n"));
@@ -159,7 +194,7 @@ public:
     void table(const char* kind)
     {
         put(QLatin1String("<h3>"));
-        escaped(QString::fromLatin1(kind));
+        name(kind);
         put(QLatin1String("</h3>\n<table border=\"1\" cellpadding=\"3\">\n"));
     }
 
@@ -306,7 +341,7 @@ public:
     void gpsLine(const char* name, const RG_Row& s, const char* deg, const char* min, const char* hemisphere)
     {
         line(name, [&] {
-            put(QString::number(s.real(deg), 'f', 0));
+            num(s.real(deg), 0);
             put(QLatin1String(" deg "));
             num(s.real(min), 4);
             put(QLatin1String("' "));
@@ -356,7 +391,7 @@ private:
     QString base_;
     bool pdfBlocks_;
     RG_Document* doc_;
-    QString& h_;
+    QByteArray& h_;
     bool raw_ = false;  // escaped() appends as is: the value is escaped whole later
 };
 
@@ -448,8 +483,8 @@ bool RG_WriteDocument(const RG_Document& doc, const QString& hostFolder, const Q
     for (const auto& p : doc.pictures)
         if (!saveBytes(hostFolder + p.first, p.second, error))
             return false;
-    if (!saveBytes(hostFolder + base + ".html", doc.html.toUtf8(), error))
+    if (!saveBytes(hostFolder + base + ".html", doc.html, error))
         return false;
-    return !pdf || RG_WritePdf(doc.pdfHtml.isEmpty() ? doc.html : doc.pdfHtml, doc.pictures,
+    return !pdf || RG_WritePdf(QString::fromUtf8(doc.pdfHtml.isEmpty() ? doc.html : doc.pdfHtml), doc.pictures,
                                hostFolder + base + ".pdf", error);
 }

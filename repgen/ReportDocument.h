@@ -12,9 +12,10 @@
 #include <QString>
 
 struct RG_Document {
-    QString html;
+    // UTF-8.
+    QByteArray html;
     // The same document for the PDF: long texts in paragraphs of their own.
-    QString pdfHtml;
+    QByteArray pdfHtml;
     // Picture file names (bare, "BASE_table_ID.png") with their PNG bytes.
     QList<QPair<QString, QByteArray>> pictures;
 };

@@ -1,6 +1,7 @@
 #include "repgen/ReportReader.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -82,11 +83,18 @@ sqlite3_stmt* RG_Reader::statement(const QByteArray& sql)
     }
     statements_.insert(sql, st);
     // The columns of a statement's rows, the Graph and Logo cells left out.
-    auto columns = std::make_shared<QHash<QString, int>>();
+    auto columns = std::make_shared<RG_Columns>();
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-        if (name != "Graph" && name != "Logo")
-            columns->insert(name, i);
+        const char* name = sqlite3_column_name(st, i);
+        if (std::strcmp(name, "Graph") == 0 || std::strcmp(name, "Logo") == 0)
+            continue;
+        // A name given twice stands for its last column.
+        auto same = std::find_if(columns->names.begin(), columns->names.end(),
+                                 [name](const auto& n) { return n.first == name; });
+        if (same != columns->names.end())
+            same->second = i;
+        else
+            columns->names.emplace_back(name, i);
     }
     columns_.insert(st, columns);
     return st;
@@ -106,8 +114,26 @@ bool RG_Reader::nextRow(sqlite3_stmt* st, const QString& table, RG_Row* row, boo
     row->columns = columns_.value(st);
     const int n = sqlite3_column_count(st);
     row->cells.resize(n);
-    for (auto it = row->columns->constBegin(); it != row->columns->constEnd(); ++it)
-        row->cells[it.value()] = columnValue(st, it.value());
+    // A text equal to the one its column had in the row before (a date, a
+    // time, a comment) shares that row's text instead of being made again.
+    std::vector<LastText>& last = lastTexts_[st];
+    last.resize(size_t(n));
+    for (const auto& c : row->columns->names) {
+        const int i = c.second;
+        if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+            row->cells[i] = columnValue(st, i);
+            continue;
+        }
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const size_t len = size_t(sqlite3_column_bytes(st, i));
+        LastText& l = last[size_t(i)];
+        if (!l.valid || l.bytes.size() != len || std::memcmp(l.bytes.data(), p, len) != 0) {
+            l.bytes.assign(p ? p : "", p ? len : 0);
+            l.text = QString::fromUtf8(l.bytes.data(), qsizetype(l.bytes.size()));
+            l.valid = true;
+        }
+        row->cells[i] = QVariant(l.text);
+    }
     row->id = row->integer("ID");
     for (int i = 0; i < n; ++i)
         if (sqlite3_column_type(st, i) == SQLITE_BLOB && !std::strcmp(sqlite3_column_name(st, i), "Graph"))
@@ -197,8 +223,8 @@ bool RG_Reader::readReadings()
     sqlite3_stmt* st = statement("SELECT * FROM PIM_RLoss_Point ORDER BY ID");
     if (!st)
         return false;
-    const std::shared_ptr<const QHash<QString, int>> columns = columns_.value(st);
-    const int setupColumn = columns->value("PIM_RLossID", -1), vsTimeColumn = columns->value("PIMvsTime", -1);
+    const std::shared_ptr<const RG_Columns> columns = columns_.value(st);
+    const int setupColumn = columns->index("PIM_RLossID"), vsTimeColumn = columns->index("PIMvsTime");
     bool failed = false;
     for (;;) {
         RG_Row reading;

@@ -10,18 +10,34 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// The columns of a query's rows by name, in query order. Looked up by a
+// plain name, with no text made for the look-up.
+struct RG_Columns {
+    std::vector<std::pair<std::string, int>> names;
+    int index(const char* column) const
+    {
+        for (const auto& n : names)
+            if (std::strcmp(n.first.c_str(), column) == 0)
+                return n.second;
+        return -1;
+    }
+};
 
 // One row: its values (integers, reals and texts) by column name, with the
 // Graph cell kept apart. The rows of one query share their column names.
 struct RG_Row {
     QString table;
     int id = 0;
-    std::shared_ptr<const QHash<QString, int>> columns;
+    std::shared_ptr<const RG_Columns> columns;
     QList<QVariant> cells;
     QByteArray graph;
 
@@ -29,7 +45,7 @@ struct RG_Row {
     {
         if (!columns)
             return QVariant();
-        const int i = columns->value(QLatin1String(column), -1);
+        const int i = columns->index(column);
         return i < 0 ? QVariant() : cells.at(i);
     }
     QString text(const char* column) const { return value(column).toString(); }
@@ -77,7 +93,14 @@ private:
     sqlite3* db_ = nullptr;
     QString error_;
     QHash<QByteArray, sqlite3_stmt*> statements_;
-    QHash<sqlite3_stmt*, std::shared_ptr<const QHash<QString, int>>> columns_;
+    QHash<sqlite3_stmt*, std::shared_ptr<const RG_Columns>> columns_;
+    // Per statement and column, the last text read and its bytes.
+    struct LastText {
+        std::string bytes;
+        QString text;
+        bool valid = false;
+    };
+    QHash<sqlite3_stmt*, std::vector<LastText>> lastTexts_;
     // Shown readings by set-up ID and vs-time flag, in ID order.
     bool readingsRead_ = false;
     QHash<QPair<int, int>, QList<RG_Row>> readings_;

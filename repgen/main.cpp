@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -81,13 +82,21 @@ int repGen(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const char* slash = std::strrchr(argv[0], '/');
+    const char* name = slash ? slash + 1 : argv[0];
+    const bool pdfRepCall = !std::strcmp(name, "PDFRep");
+    // Only a PDF is drawn (fonts, pictures): the HTML alone needs no
+    // graphics platform, whose start would cost more than a small report.
+    bool draws = pdfRepCall;
+    for (int i = 4; i < argc; ++i)
+        draws = draws || !std::strcmp(argv[i], "-P");
     // Always drawn off-screen, whatever the caller's environment names: the
     // generator never opens a display of its own.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const char* slash = std::strrchr(argv[0], '/');
-    const char* name = slash ? slash + 1 : argv[0];
-    if (!std::strcmp(name, "PDFRep"))
-        return pdfRep(argc, argv);
-    return repGen(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (draws)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    return pdfRepCall ? pdfRep(argc, argv) : repGen(argc, argv);
 }

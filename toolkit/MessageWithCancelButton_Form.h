@@ -5,6 +5,9 @@
 
 #include "toolkit/frm_MessageWithCancelButton.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 class MessageWithCancelButton_Form : public frm_MessageWithCancelButton {
     Q_OBJECT
 public:
@@ -19,10 +22,23 @@ public:
     void SetMessage(const QString& message);
     void SetExitOnCancel(bool exitOnCancel);
     void SetPrograssMax(int steps);
+    // The bar shows the step at most once a frame of the display, drawn with
+    // the next paint: a loop setting it per point neither waits for a paint
+    // nor paints faster than the screen shows. The last step set is always
+    // shown.
     void SetProgressState(int step);
+    // The step set last, shown or still to be shown.
+    int ProgressState() const { return pendingStep_; }
 
     void setVisible(bool visible) override;
 
 public slots:
     void Cancel() override;
+
+private:
+    void showStep();
+
+    int pendingStep_ = 0;
+    QElapsedTimer sinceShown_;
+    QTimer nextFrame_;
 };

@@ -5,14 +5,17 @@
 //      rows the same way;
 //  (b) opening a report of 2,000 tests to continue and reading each test by
 //      ID through its table's read (graph files written) next to bare selects
-//      of the same rows by ID, with one statement, writing the same files.
+//      of the same rows by ID, with one statement, writing the same files;
+//  (c) the recordings of (a) again, into reports already holding ten times
+//      as many tests.
 // The two sides run in turn (one recording each; reading in three rounds,
 // medians), so that the machine's load falls on both alike.
 //
 //   report_db [tests]      (a) records that many tests (default 200)
 //
 // Prints the total of each in milliseconds and the ratio. Exits with 1 when
-// recording takes 1.5 times the bare floor or more, or reading 2 times.
+// recording (either report) takes 1.5 times the bare floor or more, or
+// reading 2 times.
 #include "TestRoot.h"
 #include "core/Global.h"
 #include "platform/DevicePath.h"
@@ -163,41 +166,53 @@ int main(int argc, char** argv)
     const std::string png = graphBytes();
     writeFile(root.host("/pim/reports/temp/g.png"), png);
 
+    // recordTests recordings of each side into its report (the module's is
+    // the active report); the two sides alternate, one recording each, so
+    // that a change in the machine's load falls on both.
+    auto recordings = [&](const std::string& bareDevice, double* moduleMs, double* bareMs) {
+        *moduleMs = *bareMs = 0;
+        for (int n = 0; n < recordTests; ++n) {
+            auto start = Clock::now();
+            sqlite3* db = openBare(bareDevice);
+            int rc = bareRecord(db, n, root.host("/pim/reports/temp/g.png"), true);
+            sqlite3_close(db);
+            *bareMs += millisecondsSince(start);
+            if (!check(rc, "bare recording"))
+                return false;
+            start = Clock::now();
+            _RSSIvsFreq_ r = sweep(n, "g.png");
+            rc = SQLREP_Add_RSSIvsFreq(&r);
+            *moduleMs += millisecondsSince(start);
+            if (!check(rc, "recording"))
+                return false;
+        }
+        return true;
+    };
+    // A report made by the module holding tests tests, filled with bare calls
+    // in one go.
+    auto filledReport = [&](const std::string& device, int tests) {
+        if (!newReport(device))
+            return false;
+        sqlite3* db = openBare(device);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int n = 0; n < tests; ++n)
+            bareRecord(db, n, root.host("/pim/reports/temp/g.png"), false);
+        sqlite3_exec(db, "UPDATE RSSIvsFreq SET GraphFileName = ID || '.png'", nullptr, nullptr, nullptr);
+        const bool ok = check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "filled report");
+        sqlite3_close(db);
+        return ok;
+    };
+
     // (a) recording.
     if (!newReport("/pim/reports/bare.report") || !newReport("/pim/reports/Active.report"))
         return 2;
-    // The two sides alternate, one recording each, so that a change in the
-    // machine's load falls on both.
     double bareRecordMs = 0, recordMs = 0;
-    for (int n = 0; n < recordTests; ++n) {
-        auto start = Clock::now();
-        sqlite3* db = openBare("/pim/reports/bare.report");
-        int rc = bareRecord(db, n, root.host("/pim/reports/temp/g.png"), true);
-        sqlite3_close(db);
-        bareRecordMs += millisecondsSince(start);
-        if (!check(rc, "bare recording"))
-            return 2;
-        start = Clock::now();
-        _RSSIvsFreq_ r = sweep(n, "g.png");
-        rc = SQLREP_Add_RSSIvsFreq(&r);
-        recordMs += millisecondsSince(start);
-        if (!check(rc, "recording"))
-            return 2;
-    }
+    if (!recordings("/pim/reports/bare.report", &recordMs, &bareRecordMs))
+        return 2;
 
     // (b) reading a report of 2,000 tests (made with bare calls in one go).
-    if (!newReport("/pim/reports/big.report"))
+    if (!filledReport("/pim/reports/big.report", kReadTests))
         return 2;
-    {
-        sqlite3* db = openBare("/pim/reports/big.report");
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int n = 0; n < kReadTests; ++n)
-            bareRecord(db, n, root.host("/pim/reports/temp/g.png"), false);
-        sqlite3_exec(db, "UPDATE RSSIvsFreq SET GraphFileName = ID || '.png'", nullptr, nullptr, nullptr);
-        if (!check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "big report"))
-            return 2;
-        sqlite3_close(db);
-    }
     // Rounds of the two sides in turn, each writing its graph files into a
     // folder of its own; the median round of each.
     std::vector<double> bareReads, reads;
@@ -247,15 +262,33 @@ int main(int argc, char** argv)
     const double bareReadMs = bareReads[bareReads.size() / 2];
     const double readMs = reads[reads.size() / 2];
 
+    // (c) the recordings of (a) into reports that already hold ten times as
+    // many tests: the module's active report and the bare side's, alike.
+    {
+        namespace fs = std::filesystem;
+        if (!filledReport("/pim/reports/large.report", 10 * recordTests))
+            return 2;
+        const auto over = fs::copy_options::overwrite_existing;
+        fs::copy_file(root.host("/pim/reports/large.report"), root.host("/pim/reports/Active.report"), over);
+        fs::copy_file(root.host("/pim/reports/large.report"), root.host("/pim/reports/bare.report"), over);
+    }
+    double bareLargeMs = 0, largeMs = 0;
+    if (!recordings("/pim/reports/bare.report", &largeMs, &bareLargeMs))
+        return 2;
+
     const double recordRatio = recordMs / bareRecordMs;
+    const double largeRatio = largeMs / bareLargeMs;
     const double readRatio = readMs / bareReadMs;
     std::printf("\n%-44s %10s %10s %7s %6s\n", "", "module ms", "bare ms", "ratio", "goal");
     std::printf("%-44s %10.1f %10.1f %7.2f %6s\n",
                 (std::to_string(recordTests) + " recordings, 30 KB graph each").c_str(), recordMs, bareRecordMs,
                 recordRatio, "1.5");
+    std::printf("%-44s %10.1f %10.1f %7.2f %6s\n",
+                ("the same into a report of " + std::to_string(10 * recordTests) + " tests").c_str(), largeMs,
+                bareLargeMs, largeRatio, "1.5");
     std::printf("%-44s %10.1f %10.1f %7.2f %6s\n", "open 2,000 tests, read each with its graph", readMs,
                 bareReadMs, readRatio, "2.0");
-    const bool missed = recordRatio >= 1.5 || readRatio >= 2.0;
+    const bool missed = recordRatio >= 1.5 || largeRatio >= 1.5 || readRatio >= 2.0;
     if (missed)
         std::printf("report_db: goal missed\n");
     return missed ? 1 : 0;

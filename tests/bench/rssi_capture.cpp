@@ -4,7 +4,10 @@
 // (36,000 points) beside the same after one minute (600 points), in the same
 // run. Median of N updates each (default 50), in milliseconds. A long capture
 // must not make the 100 ms reading chain fall behind: exits with 1 when the
-// hour's update costs 3 times the minute's or more.
+// hour's update costs 3 times the minute's or more. The floor: a bare widget
+// of the graph's size repainting the same 36,000 points as one polyline with
+// a grid of the same divisions; exits with 1 when the hour's update costs 3
+// times the floor's or more.
 //
 //     rssi_capture [N]
 #include "TestRoot.h"
@@ -18,6 +21,9 @@
 #include "toolkit/DRangeTrace.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,6 +60,52 @@ double updateMs(DAS_Rx_Form& screen, int points, int runs)
     return ms[size_t(runs / 2)];
 }
 
+// The floor: a bare widget of the graph's size that, per reading, appends
+// the point and repaints itself at once, drawing the grid of the same
+// divisions and the whole trace as one polyline scaled to the elapsed time.
+class BareGraph : public QWidget {
+public:
+    std::vector<QPointF> points;
+    double elapsed = 1.0;
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::lightGray);
+        for (int i = 0; i <= 10; ++i)
+            p.drawLine(QLineF(width() * i / 10.0, 0, width() * i / 10.0, height()));
+        for (int i = 0; i <= 9; ++i)
+            p.drawLine(QLineF(0, height() * i / 9.0, width(), height() * i / 9.0));
+        mapped.resize(points.size());
+        const double sx = width() / std::max(elapsed, 0.1), sy = height() / 90.0;
+        for (size_t i = 0; i < points.size(); ++i)
+            mapped[i] = QPointF(points[i].x() * sx, (-60.0 - points[i].y()) * sy);
+        p.setPen(Qt::blue);
+        p.drawPolyline(mapped.data(), int(mapped.size()));
+    }
+
+private:
+    std::vector<QPointF> mapped;
+};
+
+double bareUpdateMs(BareGraph& bare, int points, int runs)
+{
+    bare.points.clear();
+    for (int i = 0; i < points; ++i)
+        bare.points.emplace_back(i * 0.1, levelAt(i));
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        const int i = points + r;
+        const auto start = std::chrono::steady_clock::now();
+        bare.points.emplace_back(i * 0.1, levelAt(i));
+        bare.elapsed = i * 0.1;
+        bare.repaint();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
+    return ms[size_t(runs / 2)];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -80,21 +132,35 @@ int main(int argc, char** argv)
     screen.SetToMode(1);
     screen.Recording = true;
 
-    // Warm-up, then the two lengths alternately so that both see the same machine.
+    BareGraph bare;
+    bare.setWindowFlags(Qt::Window);
+    bare.resize(screen.Graph->size());
+    bare.show();
+    // Painted only once its window is exposed.
+    for (int i = 0; i < 100 && !bare.windowHandle()->isExposed(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    // Warm-up, then the lengths and the floor alternately so that all see
+    // the same machine.
     updateMs(screen, 600, 5);
-    double minute = 0.0, hour = 0.0;
-    std::vector<double> minutes, hours;
+    bareUpdateMs(bare, 600, 5);
+    std::vector<double> minutes, hours, bareHours;
     for (int round = 0; round < 3; ++round) {
         minutes.push_back(updateMs(screen, 600, runs));
         hours.push_back(updateMs(screen, 36000, runs));
+        bareHours.push_back(bareUpdateMs(bare, 36000, runs));
     }
-    minute = *std::min_element(minutes.begin(), minutes.end());
-    hour = *std::min_element(hours.begin(), hours.end());
+    const double minute = *std::min_element(minutes.begin(), minutes.end());
+    const double hour = *std::min_element(hours.begin(), hours.end());
+    const double floorHour = *std::min_element(bareHours.begin(), bareHours.end());
     const double ratio = hour / minute;
+    const double floorRatio = hour / floorHour;
     std::printf("one reading update in Graph View, median of %d (ms): 600 points %.3f | 36,000 points %.3f | "
                 "ratio %.2f (goal under 3)\n",
                 runs, minute, hour, ratio);
+    std::printf("bare widget repainting the same 36,000 points %.3f ms | ratio %.2f (goal under 3)\n", floorHour,
+                floorRatio);
     Gp_Receiver = nullptr;
     Gp_LastPIMTestPoint = nullptr;
-    return ratio < 3.0 ? 0 : 1;
+    return ratio < 3.0 && floorRatio < 3.0 ? 0 : 1;
 }

@@ -247,6 +247,26 @@ TEST_F(ScpiServerTest, LongValuesKeepTheirLineEnd)
     EXPECT_EQ(takeBox(), kNoBox);
 }
 
+// A short reply is traced whole; an array reply by its start and its length,
+// its bytes on the wire unchanged.
+TEST_F(ScpiServerTest, ArrayRepliesAreTracedByTheirStartAndLength)
+{
+    pvtData.assign(400, -120.25);
+    std::string values;
+    for (int i = 0; i < 400; ++i)
+        values += "-120.2,";
+    values.back() = '\n';
+    values += '\r';
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ask("PIM:TES:DUR?;PIM:MEAS:DATA:PIM?"), "10.0\n" + values);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("SCPISERV_TxRespons(): Respons = 10.0\n\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("SCPISERV_TxRespons(): Respons = " + values.substr(0, 48) + "... (2801 bytes)\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_LT(trace.size(), 400u) << trace;
+}
+
 // A framebuffer that cannot be opened or copied is named with the open's
 // result; a PNG that cannot be written with the write's result.
 TEST_F(ScpiServerTest, ScreenCaptureTracesTheFramebufferStepThatFailed)

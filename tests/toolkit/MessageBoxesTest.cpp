@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -163,6 +164,38 @@ TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
         EXPECT_FALSE(box.Cancelled);
         EXPECT_TRUE(box.isVisible());
     }
+}
+
+// Steps set in a loop are not painted one by one inside it: the bar takes
+// them with the next frame, and the last step set is the one shown. A hidden
+// box takes a step at once.
+TEST(ProgressBoxes, StepsAreDrawnWithTheNextFrameNotOnePaintEach)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    MessageWithCancelButton_Form box(nullptr, nullptr, true);
+    box.SetMessage("Taking Data: Point 1 of 100");
+    box.SetPrograssMax(100);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QApplication::processEvents();
+    box.pbar_Progress->installEventFilter(&count);
+    for (int i = 1; i <= 100; ++i)
+        box.SetProgressState(i);
+    EXPECT_EQ(count.paints, 0);
+    EXPECT_EQ(box.ProgressState(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.pbar_Progress->value() == 100 && count.paints > 0; }, 2000));
+    EXPECT_LE(count.paints, 3);
+    EXPECT_EQ(box.lbl_Message->text(), "Taking Data: Point 1 of 100");
+    box.hide();
+    box.SetProgressState(7);
+    EXPECT_EQ(box.pbar_Progress->value(), 7);
 }
 
 TEST(ProgressBoxes, ShowingPrintsTheMessage)
