@@ -472,11 +472,21 @@ int PIMSweep2_Form::Calibrate()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp || gen->NoCalTx)
         return 0;
+    double dBm;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dBm = tp->TargetTxPower;
+    }
+    // The engine's levelling events show the box; its end comes back here.
     btn_StopPlot->hide();
-    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
-    tp->NeedCal = false;
-    btn_StopPlot->show();
-    UpdateScreen();
+    Engine->StartLevelling(PIMSweepEngine::Levelling::Full, dBm, 0.0, [this, tp] {
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            tp->NeedCal = false;
+        }
+        btn_StopPlot->show();
+        UpdateScreen();
+    });
     return 0;
 }
 
@@ -486,8 +496,23 @@ int PIMSweep2_Form::QuickCal()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp || gen->NoCalTx)
         return 0;
+    double dBm, tolerance;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dBm = tp->TargetTxPower;
+        tolerance = tp->LevelTolerance;
+    }
+    if (!levelBox_)
+        levelBox_ = new CalInProgress_Form(this, "CalInProgress", true);
+    levelBox_->SetMessage("Quick Cal");
     btn_StopPlot->hide();
-    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
-    btn_StopPlot->show();
+    const bool started = Engine->StartLevelling(PIMSweepEngine::Levelling::Quick, dBm, tolerance, [this] {
+        levelBox_->hide();
+        btn_StopPlot->show();
+    });
+    if (started)
+        levelBox_->show();
+    else
+        btn_StopPlot->show();
     return 0;
 }
