@@ -16,14 +16,13 @@
 #include "measure/sweep/PIMSweepEngine.h"
 #include "shell/ModelSpecific_V3.h"
 
-#include <gtest/gtest.h>
-
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
