@@ -4,8 +4,7 @@
 // model table never fills, so it finds no point on any model), steps with a
 // 500 ms pause on a worker thread (the requests under the hardware lock, the
 // points posted back to the screen), relevels the tones during a sweep,
-// records into the native
-// report and writes its settings into a set-up file of its own (section
+// records into the native report and writes its settings into a set-up file of its own (section
 // "FreqSweepTest", never one of the state manager's sections).
 #pragma once
 
