@@ -130,8 +130,8 @@ public:
     // The quick calibration of both tones with its 200 ms settling pauses
     // outside the hardware lock, queued like the requests above. done(the
     // forward power of both tones on) runs on the owner's thread when it
-    // ends. With the generator's NoCalTx nothing is sent. False (done never
-    // runs) while a quick calibration is under way.
+    // ends (the owner skips it with the generator's NoCalTx). False (done
+    // never runs) while a quick calibration is under way.
     bool StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done);
 
     // One reading at once on the caller's thread, without the alarms and
