@@ -31,7 +31,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -424,47 +423,6 @@ void PIMSweep2_Form::RecoredReading()
 }
 
 // ---- Levelling --------------------------------------------------------------------
-
-void PIMSWEEP_LevelTones(QWidget* parent, double dBm)
-{
-    Generator* gen = Gp_Generator;
-    if (!gen)
-        return;
-    CalInProgress_Form box(parent, "CalInProgress", true);
-    for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm");
-        box.show();
-        double achieved = 0.0;
-        {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->DoLevelPower(tone, dBm, &achieved, true);
-        }
-        box.hide();
-    }
-}
-
-void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB)
-{
-    Generator* gen = Gp_Generator;
-    if (!gen)
-        return;
-    CalInProgress_Form box(parent, "CalInProgress", true);
-    box.SetMessage("Quick Cal");
-    box.show();
-    for (int tone = 1; tone <= 2; ++tone) {
-        {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->SetOnOff(tone, 1);
-            gen->SetOnOff(3 - tone, 0);
-        }
-        // The tone settles alone; no lock is held meanwhile.
-        QThread::msleep(200);
-        double out = 0.0;
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
-    }
-    box.hide();
-}
 
 int PIMSweep2_Form::Calibrate()
 {
