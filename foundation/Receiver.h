@@ -6,10 +6,24 @@
 // (foundation/Client.h; 0 = "OK").
 #pragma once
 
+#include <atomic>
 #include <string>
 
 class Receiver {
 public:
+    // A flag set on one thread and read on another that still copies with
+    // the receiver (the copy takes the value).
+    struct SharedFlag : std::atomic<bool> {
+        using std::atomic<bool>::atomic;
+        using std::atomic<bool>::operator=;
+        SharedFlag(const SharedFlag& other) : std::atomic<bool>(other.load()) {}
+        SharedFlag& operator=(const SharedFlag& other)
+        {
+            store(other.load());
+            return *this;
+        }
+    };
+
     Receiver();
     virtual ~Receiver();
 
@@ -24,7 +38,9 @@ public:
     int NOS_Selectable = 0;           // 1: dialogs offer the sample count
     int HasFwdRevPower = 0;           // 1: forward/reverse powers are real
     double RevPowerAlarmLevel = 0.0;  // dBm at or above which VSWR_Alarm is raised
-    bool VSWR_Alarm = false;          // result of the last level reading
+    // The result of the last level reading; set by a measurement worker,
+    // read and cleared by the screen.
+    SharedFlag VSWR_Alarm{false};
     double SimRevPower = 0.0;         // reverse power of the simulation, dBm
 
     // Simulation state shared by every receiver: the simulated level (dB)

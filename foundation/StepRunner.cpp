@@ -62,6 +62,16 @@ void StepRunner::Post(std::function<void()> fn)
 bool StepRunner::Pause(int ms)
 {
     std::unique_lock<std::mutex> lock(pauseLock_);
-    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
+    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load() || wake_; });
+    wake_ = false;
     return !stop_.load();
+}
+
+void StepRunner::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(pauseLock_);
+        wake_ = true;
+    }
+    pauseWake_.notify_all();
 }

@@ -46,9 +46,12 @@ public:
 
     // From the worker: runs fn on the owner's thread (queued) or at once.
     void Post(std::function<void()> fn);
-    // From the worker: waits ms milliseconds, less when Stop() is asked.
-    // False when stopped.
+    // From the worker: waits ms milliseconds, less when Stop() or Wake() is
+    // asked. False when stopped.
     bool Pause(int ms);
+    // Any thread: ends the worker's present (or next) Pause early without
+    // stopping the run, so that work handed to it is taken up at once.
+    void Wake();
 
 private:
     void join();
@@ -57,6 +60,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    bool wake_ = false;  // under pauseLock_
     std::mutex pauseLock_;
     std::condition_variable pauseWake_;
 };

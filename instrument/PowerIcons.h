@@ -8,6 +8,8 @@
 
 #include <QColor>
 
+#include <atomic>
+
 // Battery gauge from the smart battery's relative state of charge.
 class Batt_Icon : public IconBase {
     Q_OBJECT
@@ -76,7 +78,8 @@ public:
     bool HotPowerCheck = false;
     double HotPowerLimit = 43.0;
     double HotTempLimit = 50.0;
-    bool HotPowerExceeded = false;
+    // Set by the status bar on the GUI thread, read by measurement workers.
+    std::atomic<bool> HotPowerExceeded{false};
 
 public slots:
     // Polls the status, repaints and shows the warnings (see PowerIcons.cpp).

@@ -26,7 +26,7 @@ using HwLock = std::lock_guard<std::recursive_mutex>;
 }  // namespace
 
 LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
-    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery), quickCal_(nullptr, delivery)
+    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
 {
 }
 
@@ -34,8 +34,6 @@ LivePimEngine::~LivePimEngine()
 {
     runner_.Stop();
     runner_.Wait();
-    quickCal_.Stop();
-    quickCal_.Wait();
 }
 
 void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
@@ -48,10 +46,110 @@ void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
 
 bool LivePimEngine::Start()
 {
+    if (runner_.Running())
+        return false;
+    {
+        // What a stopped run left queued is not done by the next one.
+        std::lock_guard<std::mutex> lock(commandLock_);
+        commands_.clear();
+    }
+    quickCalQueued_ = false;
+    return startWorker();
+}
+
+bool LivePimEngine::startWorker()
+{
+    runner_.Wait();  // a worker past its last step
+    {
+        std::lock_guard<std::mutex> lock(commandLock_);
+        ending_ = false;
+    }
     return runner_.Start([this] { return step(); }, [this] {
         if (OnFinished)
             OnFinished();
     });
+}
+
+void LivePimEngine::queue(Command command)
+{
+    bool start;
+    {
+        std::lock_guard<std::mutex> lock(commandLock_);
+        commands_.push_back(std::move(command));
+        start = ending_ || !runner_.Running();
+    }
+    if (start)
+        startWorker();
+    else
+        runner_.Wake();
+}
+
+bool LivePimEngine::runCommands()
+{
+    bool ran = false;
+    for (;;) {
+        Command command;
+        {
+            std::lock_guard<std::mutex> lock(commandLock_);
+            if (commands_.empty() || runner_.StopRequested())
+                return ran;
+            command = std::move(commands_.front());
+            commands_.pop_front();
+        }
+        command.run();
+        if (command.done)
+            runner_.Post(std::move(command.done));
+        ran = true;
+    }
+}
+
+bool LivePimEngine::settle(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return true;
+        if (!runner_.Pause(int(left)))
+            return false;
+    }
+}
+
+void LivePimEngine::QueueOn(std::function<void()> done)
+{
+    queue({[this] {
+               receiver_->VSWR_Alarm = false;
+               SwitchOn();
+           },
+           std::move(done)});
+}
+
+void LivePimEngine::QueueOff(std::function<void()> done)
+{
+    queue({[this] { SwitchOff(); }, std::move(done)});
+}
+
+void LivePimEngine::QueueGeneratorOff()
+{
+    queue({[this] {
+               HwLock hw(CLIENT_HardwareLock());
+               generator_->TurnOff();
+           },
+           {}});
+}
+
+void LivePimEngine::QueueLevelTone(int tone, double target, std::function<void(double)> done)
+{
+    auto achieved = std::make_shared<double>(target);
+    queue({[this, tone, target, achieved] {
+               HwLock hw(CLIENT_HardwareLock());
+               generator_->DoLevelPower(tone, target, achieved.get(), false);
+           },
+           [achieved, done = std::move(done)] {
+               if (done)
+                   done(*achieved);
+           }});
 }
 
 void LivePimEngine::Stop() { runner_.Stop(); }
@@ -82,8 +180,8 @@ void LivePimEngine::SetOutsideAlarms(bool paShutDown, bool paHot, bool noTxOnLin
 
 void LivePimEngine::Hold()
 {
+    // Enabled first: a step that finds the new epoch also finds the hold.
     Enabled = 0;
-    HwLock wait(CLIENT_HardwareLock());  // a reading under way ends first
     ++epoch_;
 }
 
@@ -140,6 +238,8 @@ void LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency)
     receiver->GetFrequency(imFrequency);
 }
 
+void LivePimEngine::ClearVswrAlarm() { receiver_->VSWR_Alarm = false; }
+
 void LivePimEngine::SetTxLevels(double dBm)
 {
     HwLock hw(CLIENT_HardwareLock());
@@ -147,55 +247,46 @@ void LivePimEngine::SetTxLevels(double dBm)
     generator_->SetTxLevel(2, dBm);
 }
 
-void LivePimEngine::ClearVswrAlarm()
-{
-    HwLock hw(CLIENT_HardwareLock());
-    receiver_->VSWR_Alarm = false;
-}
-
-int LivePimEngine::LevelTone(int tone, double target, double* achieved)
-{
-    HwLock hw(CLIENT_HardwareLock());
-    return generator_->DoLevelPower(tone, target, achieved, false);
-}
-
 bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done)
 {
+    if (quickCalQueued_.exchange(true))
+        return false;
     auto fwd = std::make_shared<double>(0.0);
-    return quickCal_.Start(
-        [this, plan, fwd]() {
-            double level = 0, phase = 0;
-            double& forward = *fwd;
-            double rev = 0;
-            for (int tone = 1; tone <= 2; ++tone) {
-                {
-                    HwLock hw(CLIENT_HardwareLock());
-                    generator_->SetOnOff(tone, 1);
-                    generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
-                }
-                quickCal_.Pause(kSettleMs);
-                HwLock hw(CLIENT_HardwareLock());
-                generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
-                receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
-                if (std::fabs(forward - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
-                    double achieved = 0;
-                    generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
-                }
-            }
-            {
-                HwLock hw(CLIENT_HardwareLock());
-                generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
-                generator_->TurnOn();
-            }
-            quickCal_.Pause(kSettleMs);
-            HwLock hw(CLIENT_HardwareLock());
-            receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
-            return false;  // one step: the whole calibration
-        },
-        [fwd, done = std::move(done)]() {
-            if (done)
-                done(*fwd);
-        });
+    queue({[this, plan, fwd] {
+               double level = 0, phase = 0, rev = 0;
+               double& forward = *fwd;
+               for (int tone = 1; tone <= 2; ++tone) {
+                   {
+                       HwLock hw(CLIENT_HardwareLock());
+                       generator_->SetOnOff(tone, 1);
+                       generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
+                   }
+                   if (!settle(kSettleMs))
+                       return;
+                   HwLock hw(CLIENT_HardwareLock());
+                   generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
+                   receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
+                   if (std::fabs(forward - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
+                       double achieved = 0;
+                       generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
+                   }
+               }
+               {
+                   HwLock hw(CLIENT_HardwareLock());
+                   generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
+                   generator_->TurnOn();
+               }
+               if (!settle(kSettleMs))
+                   return;
+               HwLock hw(CLIENT_HardwareLock());
+               receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
+           },
+           [this, fwd, done = std::move(done)] {
+               quickCalQueued_ = false;
+               if (done)
+                   done(*fwd);
+           }});
+    return true;
 }
 
 int LivePimEngine::ReadOnce(double* level)
@@ -230,11 +321,31 @@ bool LivePimEngine::checkAlarms()
     return true;
 }
 
+bool LivePimEngine::endAfterFailure()
+{
+    // What was queued before the worker ends is still done (an Off pressed
+    // while the failed reading was under way); what is queued later starts
+    // a worker of its own.
+    for (;;) {
+        runCommands();
+        std::lock_guard<std::mutex> lock(commandLock_);
+        if (commands_.empty() || runner_.StopRequested()) {
+            ending_ = true;
+            return false;
+        }
+    }
+}
+
 bool LivePimEngine::step()
 {
+    // Enabled before the commands: a Resume given after commands were queued
+    // finds them run before its reading.
+    const bool enabled = Enabled.load() != 0;
+    if (runCommands())
+        return true;
     LivePimReading r;
     {
-        HwLock hw(CLIENT_HardwareLock());
+        std::unique_lock<std::recursive_mutex> hw(CLIENT_HardwareLock());
         checkAlarms();
         if (txLimitArmed_.load() && monotonicNow() >= txLimitAt_) {
             txLimitArmed_ = false;
@@ -243,10 +354,15 @@ bool LivePimEngine::step()
             if (OnTxLimit)
                 runner_.Post([this] { OnTxLimit(); });
         }
-        if (Enabled.load() == 0)
-            return runner_.Pause(kHeldPollMs), true;
-
+        // The epoch before Enabled again: a Hold after the epoch was read
+        // makes this reading stale, one before it is found here.
         r.Epoch = epoch_.load();
+        if (!enabled || Enabled.load() == 0) {
+            hw.unlock();
+            runner_.Pause(kHeldPollMs);
+            return true;
+        }
+
         r.TxOn = txOn_.load();
         r.Plan = Plan();
         double phase = 0, fwd = 0, rev = 0, level = receiver_->MinRSSI;
@@ -264,7 +380,8 @@ bool LivePimEngine::step()
             }
             if (OnFailed)
                 runner_.Post([this] { OnFailed(); });
-            return false;
+            hw.unlock();
+            return endAfterFailure();
         }
         r.Level = std::clamp(level, receiver_->MinRSSI, receiver_->MaxRSSI);
         r.RLoss = fwd - rev;

@@ -17,6 +17,7 @@
 #include "foundation/StepRunner.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -83,8 +84,9 @@ public:
     void SetOutsideAlarms(bool paShutDown, bool paHot, bool noTxOnLinePower);
 
     // Readings held (a handler or dialog is busy; the worker re-polls every
-    // 50 ms) and resumed. Holding also waits for a reading under way and
-    // makes every reading already sent to the owner stale (see Epoch).
+    // 50 ms) and resumed. Holding never waits: a reading under way when held
+    // was taken before the hold, and its epoch (below) marks it stale, as
+    // every reading already sent to the owner.
     std::atomic<int> Enabled{0};
     void Hold();
     void Resume();
@@ -92,9 +94,10 @@ public:
     // Epoch differs was overtaken and is not shown.
     unsigned Epoch() const { return epoch_.load(); }
 
-    // The tones on or off, from the owner's thread. On starts a transmit-on
-    // period with the present plan, clears the reverse-power alarm and arms
-    // the transmit-on limit; Off leaves the limit armed.
+    // The tones on or off at once on the caller's thread (the worker's
+    // commands and tests; the screen queues them, below). On starts a
+    // transmit-on period with the present plan and arms the transmit-on
+    // limit; Off leaves the limit armed.
     int SwitchOn();
     int SwitchOff();
     bool TxOn() const { return txOn_.load(); }
@@ -108,12 +111,27 @@ public:
     void SetTxLevels(double dBm);
     void ClearVswrAlarm();
 
-    // Levelling (with the generator's NoCalTx nothing is sent): one tone to
-    // the target, and the quick calibration of both tones, run on a worker of
-    // its own with its 200 ms settling pauses outside the hardware lock.
-    // done(forward power of both tones on) runs on the owner's thread when it
-    // ends. False (done never runs) while a quick calibration is under way.
-    int LevelTone(int tone, double target, double* achieved);
+    // Requests the owner hands to the worker, so that its thread never waits
+    // behind a reading: each runs on the worker before its next reading, in
+    // the order queued (all queued before a Resume run before the reading it
+    // allows), and its done runs on the owner's thread afterwards. The worker
+    // is started when it does not run (its readings still wait for
+    // Enabled). Commands still queued when the readings are stopped are
+    // dropped with their done; the owner then switches the tones off itself.
+    //  - QueueOn: clears the reverse-power alarm, then SwitchOn.
+    //  - QueueOff: SwitchOff.
+    //  - QueueGeneratorOff: the generator off (the tones' switch untouched).
+    //  - QueueLevelTone: one tone levelled to the target (DoLevelPower);
+    //    done gets the level achieved.
+    void QueueOn(std::function<void()> done = {});
+    void QueueOff(std::function<void()> done = {});
+    void QueueGeneratorOff();
+    void QueueLevelTone(int tone, double target, std::function<void(double)> done);
+    // The quick calibration of both tones with its 200 ms settling pauses
+    // outside the hardware lock, queued like the requests above. done(the
+    // forward power of both tones on) runs on the owner's thread when it
+    // ends (the owner skips it with the generator's NoCalTx). False (done
+    // never runs) while a quick calibration is under way.
     bool StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done);
 
     // One reading at once on the caller's thread, without the alarms and
@@ -126,13 +144,30 @@ public:
     bool TxOnPeriodFailed() const { return periodFailed_.load(); }
 
 private:
+    struct Command {
+        std::function<void()> run;   // on the worker, no lock held
+        std::function<void()> done;  // on the owner's thread
+    };
+    void queue(Command command);
+    bool startWorker();
+    // Runs the queued commands until none is left; true when one ran.
+    bool runCommands();
+    // A settling pause the length of ms, whatever wakes the worker; false
+    // when the readings are stopped.
+    bool settle(int ms);
     bool step();
+    // The readings end after a failed one; false.
+    bool endAfterFailure();
     bool checkAlarms();  // under the hardware lock; true when the tones went off
 
     Generator* generator_;
     Receiver* receiver_;
     StepRunner runner_;
-    StepRunner quickCal_;
+
+    std::mutex commandLock_;
+    std::deque<Command> commands_;
+    bool ending_ = false;  // the worker is past its last step (under commandLock_)
+    std::atomic<bool> quickCalQueued_{false};
 
     mutable std::mutex planLock_;
     LivePimPlan plan_;      // the period's

@@ -192,7 +192,11 @@ void PIM_RLOSS_From::stopReadings()
     Engine->Hold();
     Engine->Stop();
     Engine->Wait();
-    if (TxOn || Engine->TxOn())
+    // What the worker had not done yet was dropped: a levelling left
+    // half-way may have left the generator on.
+    const bool levelling = levelling_;
+    hideCalBox();
+    if (TxOn || Engine->TxOn() || levelling)
         Engine->SwitchOff();
 }
 
@@ -534,6 +538,7 @@ void PIM_RLOSS_From::btn_Exit_Clicked()
     Engine->Stop();
     Engine->Wait();
     Engine->DisarmTxLimit();
+    hideCalBox();
     if (Gp_IconBar)
         Gp_IconBar->Release();
     {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class CalInProgress_Form;
 class DTrace;
 class Meter3Range;
 class MyLable;
@@ -147,8 +148,21 @@ private:
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.
     bool refusedOutOfBand();
-    // Levelling (Calibrate or QuickCal), both tones on, the transmit-on limit started.
+    // Levelling (Calibrate or QuickCal), both tones on, the transmit-on
+    // limit started: queued on the engine's worker, the calibration box up
+    // until the levelling's end comes back.
     void levelAndTurnOn();
+    // The tones off: queued while the worker runs, at once otherwise.
+    void tonesOff();
+    // The full calibration (full) or the quick one queued on the worker,
+    // with their texts and box; false with NoCalTx (nothing queued).
+    bool queueLevelling(bool full);
+    void queueCalibration();
+    void queueQuickCal();
+    void showCalBox(const QString& message);
+    void hideCalBox();
+    std::unique_ptr<CalInProgress_Form> calBox_;
+    bool levelling_ = false;  // the calibration box is up
     void imEitherSide();
     // The engine's events, on the GUI thread.
     void showReading(const LivePimReading& r);

@@ -23,6 +23,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QEventLoop>
+#include <QString>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -111,12 +112,51 @@ void PIM_RLOSS_From::btn_On_Clicked()
 
 void PIM_RLOSS_From::levelAndTurnOn()
 {
-    if (tp()->GetNeedCal())
-        Calibrate();
-    else
-        QuickCal();
+    // The levelling and the tones on go to the engine's worker in this order
+    // (the reverse-power alarm is cleared there too, after any reading under
+    // way). Without a worker and without levelling nothing is waited behind.
+    const bool levelling = queueLevelling(tp()->GetNeedCal());
     Engine->SetPlan(planFromTestPoint());
-    Engine->SwitchOn();
+    if (levelling || Engine->Running())
+        Engine->QueueOn();
+    else
+        Engine->SwitchOn();
+}
+
+void PIM_RLOSS_From::tonesOff()
+{
+    if (Engine->Running())
+        Engine->QueueOff();
+    else
+        Engine->SwitchOff();
+}
+
+bool PIM_RLOSS_From::queueLevelling(bool full)
+{
+    if (Gp_Generator->NoCalTx)
+        return false;
+    if (full)
+        queueCalibration();
+    else
+        queueQuickCal();
+    return true;
+}
+
+void PIM_RLOSS_From::showCalBox(const QString& message)
+{
+    if (!calBox_)
+        calBox_ = std::make_unique<CalInProgress_Form>(this, "CalInProgress", true);
+    calBox_->SetMessage(message);
+    calBox_->show();
+    calBox_->repaint();
+    levelling_ = true;
+}
+
+void PIM_RLOSS_From::hideCalBox()
+{
+    levelling_ = false;
+    if (calBox_)
+        calBox_->hide();
 }
 
 bool PIM_RLOSS_From::refusedOutOfBand()
@@ -138,7 +178,7 @@ void PIM_RLOSS_From::btn_Off_Clicked()
     // resumes the readings; otherwise they go on from here.
     const int enabled = ReadingEnabled;
     Engine->Hold();
-    Engine->SwitchOff();
+    tonesOff();
     showTxOff();
     if (enabled)
         resumeReadings();
@@ -298,17 +338,20 @@ void PIM_RLOSS_From::Calibrate()
 {
     if (Gp_Generator->NoCalTx)
         return;
-    PimTestPoint* t = tp();
     if (TxOn)
         btn_Off_Clicked();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     Engine->Hold();
+    queueCalibration();
+    Engine->Resume();
+}
+
+void PIM_RLOSS_From::queueCalibration()
+{
+    PimTestPoint* t = tp();
     offer("update[100]: Mode=2");
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
-    }
+    Engine->QueueGeneratorOff();
     double target;
     {
         QMutexLocker lock(&GLOBAL_AppLock);
@@ -316,50 +359,48 @@ void PIM_RLOSS_From::Calibrate()
         t->Calibrated = false;
         target = t->TargetTxPower;
     }
-
-    CalInProgress_Form box(this, "CalInProgress", true);
+    auto message = [target](int tone) {
+        return QString::asprintf("Calibrating F%d Power Level To %.1f dBm", tone, target);
+    };
+    showCalBox(message(1));
     for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString::asprintf("Calibrating F%d Power Level To %.1f dBm", tone, target));
-        box.show();
-        box.repaint();
-        double achieved = target;
-        Engine->LevelTone(tone, target, &achieved);
-        box.hide();
-        (tone == 1 ? P1 : P2) = achieved;
-        (tone == 1 ? btn_P1 : btn_P2)->setText(QString::asprintf("%.1f dBm", achieved));
+        Engine->QueueLevelTone(tone, target, [this, tone, t, message](double achieved) {
+            (tone == 1 ? P1 : P2) = achieved;
+            (tone == 1 ? btn_P1 : btn_P2)->setText(QString::asprintf("%.1f dBm", achieved));
+            if (tone == 1) {
+                showCalBox(message(2));
+                return;
+            }
+            hideCalBox();
+            {
+                QMutexLocker lock(&GLOBAL_AppLock);
+                t->NeedCal = false;
+                t->Calibrated = true;
+            }
+            offer("update[100]: Mode=0");
+        });
     }
-    {
-        QMutexLocker lock(&GLOBAL_AppLock);
-        t->NeedCal = false;
-        t->Calibrated = true;
-    }
-    offer("update[100]: Mode=0");
-    Engine->Resume();
 }
 
 int PIM_RLOSS_From::QuickCal()
 {
-    if (Gp_Generator->NoCalTx)
-        return 0;
-    offer("update[100]: Mode=2");
-    CalInProgress_Form box(this, "CalInProgress", true);
-    box.SetMessage("Quick Cal");
-    box.show();
-    box.repaint();
-    // The calibration runs on the engine's worker; the box's loop runs
-    // meanwhile, as the Part's synchronous flow waits for it.
-    double fwd = 0;
-    QEventLoop wait;
-    if (Engine->StartQuickCal(planFromTestPoint(), [&](double f) {
-            fwd = f;
-            wait.quit();
-        }))
-        wait.exec();
-    btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
-    btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
-    box.hide();
-    offer("update[100]: Mode=0");
+    if (!Gp_Generator->NoCalTx)
+        queueQuickCal();
     return 0;
+}
+
+void PIM_RLOSS_From::queueQuickCal()
+{
+    auto done = [this](double fwd) {
+        btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
+        btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
+        hideCalBox();
+        offer("update[100]: Mode=0");
+    };
+    offer("update[100]: Mode=2");
+    showCalBox("Quick Cal");
+    if (!Engine->StartQuickCal(planFromTestPoint(), done))
+        done(0);  // one is under way already
 }
 
 // ---- The older cycle: a loop of its own in place of the engine's readings.

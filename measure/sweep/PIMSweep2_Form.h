@@ -53,12 +53,6 @@ int PIMSWEEP_AskOrder(int current);
 // test point's power within low..high dBm. The value the keypad ends with
 // (after Esc the one it was given); 1 when it was accepted, 0 on Esc.
 int PIMSWEEP_AskPower(double current, double low, double high, double* value);
-// Levelling of tone 1, then tone 2, to dBm, each under its progress box
-// "Calibrating F1 Power Level To " + dBm + " dBm" ("F2" for tone 2).
-void PIMSWEEP_LevelTones(QWidget* parent, double dBm);
-// Relevelling each tone alone (the other off, 200 ms to settle) to dBm
-// within the tolerance, under the progress box "Quick Cal".
-void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB);
 
 class PIMSweep2_Form : public frm_PIMSweep {
     Q_OBJECT

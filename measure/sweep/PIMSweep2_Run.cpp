@@ -31,7 +31,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -425,58 +424,27 @@ void PIMSweep2_Form::RecoredReading()
 
 // ---- Levelling --------------------------------------------------------------------
 
-void PIMSWEEP_LevelTones(QWidget* parent, double dBm)
-{
-    Generator* gen = Gp_Generator;
-    if (!gen)
-        return;
-    CalInProgress_Form box(parent, "CalInProgress", true);
-    for (int tone = 1; tone <= 2; ++tone) {
-        box.SetMessage(QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm");
-        box.show();
-        double achieved = 0.0;
-        {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->DoLevelPower(tone, dBm, &achieved, true);
-        }
-        box.hide();
-    }
-}
-
-void PIMSWEEP_RelevelEachTone(QWidget* parent, double dBm, double toleranceDB)
-{
-    Generator* gen = Gp_Generator;
-    if (!gen)
-        return;
-    CalInProgress_Form box(parent, "CalInProgress", true);
-    box.SetMessage("Quick Cal");
-    box.show();
-    for (int tone = 1; tone <= 2; ++tone) {
-        {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->SetOnOff(tone, 1);
-            gen->SetOnOff(3 - tone, 0);
-        }
-        // The tone settles alone; no lock is held meanwhile.
-        QThread::msleep(200);
-        double out = 0.0;
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
-    }
-    box.hide();
-}
-
 int PIMSweep2_Form::Calibrate()
 {
     Generator* gen = Gp_Generator;
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp || gen->NoCalTx)
         return 0;
+    double dBm;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dBm = tp->TargetTxPower;
+    }
+    // The engine's levelling events show the box; its end comes back here.
     btn_StopPlot->hide();
-    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
-    tp->NeedCal = false;
-    btn_StopPlot->show();
-    UpdateScreen();
+    Engine->StartLevelling(PIMSweepEngine::Levelling::Full, dBm, 0.0, [this, tp] {
+        {
+            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            tp->NeedCal = false;
+        }
+        btn_StopPlot->show();
+        UpdateScreen();
+    });
     return 0;
 }
 
@@ -486,8 +454,23 @@ int PIMSweep2_Form::QuickCal()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp || gen->NoCalTx)
         return 0;
+    double dBm, tolerance;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dBm = tp->TargetTxPower;
+        tolerance = tp->LevelTolerance;
+    }
+    if (!levelBox_)
+        levelBox_ = new CalInProgress_Form(this, "CalInProgress", true);
+    levelBox_->SetMessage("Quick Cal");
     btn_StopPlot->hide();
-    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
-    btn_StopPlot->show();
+    const bool started = Engine->StartLevelling(PIMSweepEngine::Levelling::Quick, dBm, tolerance, [this] {
+        levelBox_->hide();
+        btn_StopPlot->show();
+    });
+    if (started)
+        levelBox_->show();
+    else
+        btn_StopPlot->show();
     return 0;
 }

@@ -151,6 +151,49 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
                          });
 }
 
+bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done)
+{
+    if (runner_.Running())
+        return false;
+    runner_.Wait();  // a finished worker not yet joined
+    stopAsked_ = false;
+    Generator* gen = gen_;
+    auto levelOnce = [this, gen, kind, dBm, toleranceDB]() {
+        if (!gen)
+            return false;
+        for (int tone = 1; tone <= 2 && !stopAsked_; ++tone) {
+            if (kind == Levelling::Full) {
+                if (OnLevelling)
+                    runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
+                double achieved = 0.0;
+                {
+                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                    gen->DoLevelPower(tone, dBm, &achieved, true);
+                }
+                if (OnLevelling)
+                    runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
+                continue;
+            }
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                gen->SetOnOff(tone, 1);
+                gen->SetOnOff(3 - tone, 0);
+            }
+            // The tone settles alone; no lock is held meanwhile.
+            if (!pause(kSwitchOnSettleMs))
+                break;
+            double out = 0.0;
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
+        }
+        return false;  // one step: the whole levelling
+    };
+    return runner_.Start(levelOnce, [done = std::move(done)] {
+        if (done)
+            done();
+    });
+}
+
 void PIMSweepEngine::Stop()
 {
     {

@@ -123,6 +123,15 @@ public:
     // Starts a run of every planned sweep (sweep -1) or of one sweep alone
     // (without levelling). False, nothing started, while a run is under way.
     bool Start(const PIMSweepRun& run, int sweep = -1);
+    // The tones levelled outside a run, on the worker: Full levels both to
+    // dBm one after the other (with OnLevelling as in a run); Quick relevels
+    // each alone, the other off, after a 200 ms settling pause taken outside
+    // the hardware lock. done runs on the owner's thread at the end (stopped
+    // or not; OnFinished does not run). False, nothing started, while a run
+    // or a levelling is under way.
+    enum class Levelling { Full, Quick };
+    bool StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done);
+
     // Asks the run to end at its next step; the tones go off there.
     void Stop();
     bool Running() const { return runner_.Running(); }

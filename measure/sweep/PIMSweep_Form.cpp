@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IMCalc.h"
@@ -19,6 +20,7 @@
 #include "reports/Report_rpt.h"
 #include "reports/TestElements_rpt.h"
 #include "reportui/Report_Form.h"
+#include "toolkit/CalInProgress_Form.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -165,6 +168,8 @@ int PIMSweep_Form::CalcNextSweepPoint()
 
 void PIMSweep_Form::Start()
 {
+    if (runner_.Running())
+        return;
     // Nothing goes on without a point to measure.
     int found = ResetSweepPoint(0);
     if (!found)
@@ -179,30 +184,31 @@ void PIMSweep_Form::Start()
     btn_StopPlot->show();
     SetOnIndicator(1);
     PIMSWEEP_ClearPeak(PeakMessage);
-    Calibrate();
     SweepGraph->Clear();
     UpdateScreen();
     PeakLevel = -200.0;
     plotted_ = 0;
-    Generator* gen = Gp_Generator;
-    if (!gen || !Gp_Receiver)
+    if (!Gp_Generator || !Gp_Receiver)
         return;
-    const double f1 = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
-    const double f2 = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
-    Gp_Receiver->SetFrequency(IMFreq);
-    gen->SetFreq(2, f2);
-    gen->SetFreq(1, f1);
-    gen->TurnOn();
+    begun_ = false;
+    workerPlotted_ = 0;
     Running = true;
-    ReadTimer->start(500);
+    runner_.Start([this] { return runStep(); });
 }
 
 void PIMSweep_Form::Stop()
 {
     ReadTimer->stop();
     Running = false;
-    if (Gp_Generator)
+    hideLevelBox();
+    // The worker ends at its next step or pause (a request under way is
+    // finished first); the walk is the screen's again afterwards.
+    runner_.Stop();
+    runner_.Wait();
+    if (Gp_Generator) {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Gp_Generator->TurnOff();
+    }
     SetOnIndicator(0);
     btn_StartPlot->show();
     btn_StopPlot->hide();
@@ -214,8 +220,7 @@ void PIMSweep_Form::finishRun(bool measured)
 {
     ReadTimer->stop();
     Running = false;
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    hideLevelBox();
     btn_StartPlot->show();
     btn_StopPlot->hide();
     SetOnIndicator(0);
@@ -232,82 +237,158 @@ void PIMSweep_Form::finishRun(bool measured)
 
 void PIMSweep_Form::ReadPoint()
 {
+    // The points are taken on the run's worker (runStep).
+}
+
+void PIMSweep_Form::plot(int trace, double im, double value, double toneLow, double toneHigh)
+{
     if (!Running)
         return;
-    Generator* gen = Gp_Generator;
-    Receiver* rx = Gp_Receiver;
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!gen || !rx || !tp)
-        return;
-    double f1 = 0.0, f2 = 0.0, fRx = 0.0;
-    gen->GetFrequency(1, &f1);
-    gen->GetFrequency(2, &f2);
-    rx->GetFrequency(&fRx);
-    std::printf("\n\nF1=%0.1f, F2=%0.1f, fRx=%0.1f\n", f1, f2, fRx);
     SetOnIndicator(3);
-    double reading = 0.0;
-    if (rx->GetRSSI(&reading) != 0 || !std::isfinite(reading)) {
-        finishRun(false);
-        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
-        return;
-    }
-    reading = std::clamp(reading, -130.0, -70.0);
-    const double value = tp->Units == 0 ? reading - tp->TargetTxPower : reading;
-    const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
-    const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
     // The peak as the sweep screen's engine keeps it: strictly greater wins.
     PIMSweepPeak peak{PeakLevel, PeakIMFreq, PeakF1, PeakF2};
-    if (peak.Offer(value, IMFreq, toneLow, toneHigh)) {
+    if (peak.Offer(value, im, toneLow, toneHigh)) {
         PeakLevel = peak.Level;
         PeakIMFreq = peak.IMFreq;
         PeakF1 = peak.F1;
         PeakF2 = peak.F2;
     }
+    SweepGraph->TraceOf(trace)->append(new DPoint(im, value));
+    ++plotted_;
+    SweepGraph->Paint("", 1, 0, 1);
+}
+
+bool PIMSweep_Form::runStep()
+{
+    Generator* gen = Gp_Generator;
+    Receiver* rx = Gp_Receiver;
+    if (!gen || !rx)
+        return false;
+    if (!begun_) {
+        begun_ = true;
+        levelOnWorker();
+        const double f1 = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
+        const double f2 = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        rx->SetFrequency(IMFreq);
+        gen->SetFreq(2, f2);
+        gen->SetFreq(1, f1);
+        gen->TurnOn();
+        return true;
+    }
+    if (!runner_.Pause(500))
+        return false;  // stopped: the tones go off as the run ends
+    return measurePoint();
+}
+
+bool PIMSweep_Form::measurePoint()
+{
+    Generator* gen = Gp_Generator;
+    Receiver* rx = Gp_Receiver;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    double power, tolerance;
+    int units;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        power = tp->TargetTxPower;
+        tolerance = tp->LevelTolerance;
+        units = tp->Units;
+    }
+    double reading = 0.0;
+    bool failed;
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        double f1 = 0.0, f2 = 0.0, fRx = 0.0;
+        gen->GetFrequency(1, &f1);
+        gen->GetFrequency(2, &f2);
+        rx->GetFrequency(&fRx);
+        std::printf("\n\nF1=%0.1f, F2=%0.1f, fRx=%0.1f\n", f1, f2, fRx);
+        failed = rx->GetRSSI(&reading) != 0 || !std::isfinite(reading);
+        if (failed)
+            gen->TurnOff();
+    }
+    if (failed) {
+        runner_.Post([this] {
+            if (!Running)
+                return;  // stopped meanwhile
+            finishRun(false);
+            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        });
+        return false;
+    }
+    if (runner_.StopRequested())
+        return false;
+    reading = std::clamp(reading, -130.0, -70.0);
+    const double value = units == 0 ? reading - power : reading;
+    const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
+    const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
     int trace = CurrentSweep == 0 ? 1 : 3;
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(IMFreq) != 0)
         ++trace;
-    SweepGraph->TraceOf(trace)->append(new DPoint(IMFreq, value));
-    ++plotted_;
-    SweepGraph->Paint("", 1, 0, 1);
+    const double im = IMFreq;
+    runner_.Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
+    ++workerPlotted_;
 
     if (!CalcNextSweepPoint()) {
         if (CurrentSweep == 1 || !ResetSweepPoint(1)) {
-            finishRun(plotted_ > 0);
-            return;
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                gen->TurnOff();
+            }
+            const bool measured = workerPlotted_ > 0;
+            runner_.Post([this, measured] {
+                if (Running)
+                    finishRun(measured);
+            });
+            return false;
         }
-        Calibrate();
+        levelOnWorker();
     }
-    const double target = tp->TargetTxPower + 3.0;
-    double out = 0.0;
-    gen->DoRelevelPowerBoth(target, tp->LevelTolerance, &out);
-    rx->SetFrequency(IMFreq);
+    const double target = power + 3.0;
     const int steppedTone = CurrentSweep == 0 ? 1 : 2;
-    gen->SetFreq(steppedTone, SteppedFreq);
-    // The stepped tone settles for 50 ms before it is relevelled; the screen
-    // goes on meanwhile, and a Stop in between ends the run there.
-    QTimer::singleShot(50, this, [this, steppedTone, target] {
-        Generator* g = Gp_Generator;
-        const PimTestPoint* t = Gp_LastPIMTestPoint;
-        if (!Running || !g || !t)
-            return;
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        double out = 0.0;
+        gen->DoRelevelPowerBoth(target, tolerance, &out);
+        rx->SetFrequency(IMFreq);
+        gen->SetFreq(steppedTone, SteppedFreq);
+    }
+    // The stepped tone settles for 50 ms before it is relevelled; a Stop in
+    // between ends the run there.
+    if (!runner_.Pause(50))
+        return false;
+    const int band = gen->GetFreqBandOfFreq(SteppedFreq);
+    if (band == LastBand) {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         double relevelled = 0.0;
-        const int band = g->GetFreqBandOfFreq(SteppedFreq);
-        if (band == LastBand)
-            g->DoRelevelPower(steppedTone, target, t->LevelTolerance, &relevelled);
-        else
-            Calibrate();
-        LastBand = band;
-        if (Running)
-            ReadTimer->start(500);
-    });
+        gen->DoRelevelPower(steppedTone, target, tolerance, &relevelled);
+    } else {
+        levelOnWorker();
+    }
+    LastBand = band;
+    return true;
 }
 
-int PIMSweep_Form::Calibrate()
+void PIMSweep_Form::showLevelBox(const QString& message)
+{
+    if (!levelBox_)
+        levelBox_ = new CalInProgress_Form(this, "CalInProgress", true);
+    levelBox_->SetMessage(message);
+    levelBox_->show();
+}
+
+void PIMSweep_Form::hideLevelBox()
+{
+    if (levelBox_)
+        levelBox_->hide();
+}
+
+void PIMSweep_Form::levelOnWorker()
 {
     Generator* gen = Gp_Generator;
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!gen || !tp)
-        return 0;
+        return;
     double f1 = 0.0, f2 = 0.0;
     if (modelIs("850MHz") || modelIs("900MHz")) {
         f1 = f2 = (ToneMin + ToneMax) / 2.0;
@@ -315,24 +396,88 @@ int PIMSweep_Form::Calibrate()
         f1 = 1935.0;
         f2 = 2160.0;
     }
-    gen->SetFreq(1, f1);
-    gen->SetFreq(2, f2);
-    if (!tp->GetNeedCal())
-        return QuickCal();
-    PIMSWEEP_LevelTones(this, tp->TargetTxPower);
-    tp->NeedCal = false;
-    ShowNeedCal = false;
-    UpdateScreen();
+    bool needCal;
+    double dBm;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        needCal = tp->GetNeedCal();
+        dBm = tp->TargetTxPower;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->SetFreq(1, f1);
+        gen->SetFreq(2, f2);
+    }
+    if (!needCal) {
+        quickCalOnWorker();
+        return;
+    }
+    for (int tone = 1; tone <= 2; ++tone) {
+        const QString message =
+            QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm";
+        runner_.Post([this, message] { showLevelBox(message); });
+        double achieved = 0.0;
+        {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->DoLevelPower(tone, dBm, &achieved, true);
+        }
+        runner_.Post([this] { hideLevelBox(); });
+    }
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        tp->NeedCal = false;
+    }
+    runner_.Post([this] {
+        ShowNeedCal = false;
+        UpdateScreen();
+    });
+}
+
+void PIMSweep_Form::quickCalOnWorker()
+{
+    Generator* gen = Gp_Generator;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!gen || !tp || gen->NoCalTx)
+        return;
+    double dBm, tolerance;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        dBm = tp->TargetTxPower;
+        tolerance = tp->LevelTolerance;
+    }
+    runner_.Post([this] { showLevelBox("Quick Cal"); });
+    for (int tone = 1; tone <= 2; ++tone) {
+        {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->SetOnOff(tone, 1);
+            gen->SetOnOff(3 - tone, 0);
+        }
+        // The tone settles alone; no lock is held meanwhile.
+        if (!runner_.Pause(200))
+            break;
+        double out = 0.0;
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->DoRelevelPower(tone, dBm, tolerance, &out);
+    }
+    runner_.Post([this] { hideLevelBox(); });
+}
+
+int PIMSweep_Form::Calibrate()
+{
+    // On the worker, as within a run; not while one is under way.
+    runner_.Start([this] {
+        levelOnWorker();
+        return false;
+    });
     return 0;
 }
 
 int PIMSweep_Form::QuickCal()
 {
-    Generator* gen = Gp_Generator;
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!gen || !tp || gen->NoCalTx)
-        return 0;
-    PIMSWEEP_RelevelEachTone(this, tp->TargetTxPower, tp->LevelTolerance);
+    runner_.Start([this] {
+        quickCalOnWorker();
+        return false;
+    });
     return 0;
 }
 

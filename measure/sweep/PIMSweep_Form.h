@@ -2,13 +2,18 @@
 // "Frequency Sweep" screen. Nothing in the program builds it. It walks the
 // tones with the IM calculator over the generator's band table (which the
 // model table never fills, so it finds no point on any model), steps with a
-// 500 ms timer, relevels the tones during a sweep, records into the native
-// report and writes its settings into a set-up file of its own (section
+// 500 ms pause on a worker thread (the requests under the hardware lock, the
+// points posted back to the screen), relevels the tones during a sweep,
+// records into the native report and writes its settings into a set-up file of its own (section
 // "FreqSweepTest", never one of the state manager's sections).
 #pragma once
 
+#include "foundation/StepRunner.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
+#include <atomic>
+
+class CalInProgress_Form;
 class ConfigScale3Range_Form;
 class DLabel;
 class PIMSweepGraph;
@@ -45,7 +50,7 @@ public:
     double IMFreq = 0.0;       // MHz
     int LastBand = -1;         // generator band of the last step
     bool ShowNeedCal = true;   // "*dBm" on the power button
-    bool Running = false;
+    std::atomic<bool> Running{false};
     double PeakLevel = -200.0;
     double PeakIMFreq = 0.0;
     double PeakF1 = 0.0;
@@ -83,4 +88,21 @@ private:
     // point was measured.
     void finishRun(bool measured);
     int plotted_ = 0;
+
+    // The run on the worker: the levelling and switch-on first, then one
+    // point per step. The walk's fields (FixedFreq, SteppedFreq, IMFreq,
+    // CurrentSweep, LastBand) are the worker's while it runs.
+    bool runStep();
+    bool measurePoint();
+    // The levelling frequencies, then the quick or full levelling (Calibrate
+    // and QuickCal on the worker); its box shown through posted calls.
+    void levelOnWorker();
+    void quickCalOnWorker();
+    void plot(int trace, double im, double value, double toneLow, double toneHigh);
+    StepRunner runner_;
+    bool begun_ = false;  // the worker's: levelled and switched on
+    std::atomic<int> workerPlotted_{0};
+    CalInProgress_Form* levelBox_ = nullptr;
+    void showLevelBox(const QString& message);
+    void hideLevelBox();
 };

@@ -117,7 +117,8 @@ TEST_F(LivePimHistory, StartAndStopSwitchTheLiveTransmitter)
     const size_t from = mark();
     view->Start();
     EXPECT_EQ(screen->TxOn, 1);
-    EXPECT_TRUE(sent(from, "set:txonoff[1] 1\n"));
+    // On goes to the engine's worker: the request follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent(from, "set:txonoff[1] 1\n"); }, 2000));
     EXPECT_EQ(buttons(), "Stop Back ");
     EXPECT_EQ(view->Running.load(), 0);  // no PIM-vs-time test runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return graph().PIMTrace->count() >= 2; }, 3000));

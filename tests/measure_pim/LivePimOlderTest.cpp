@@ -110,7 +110,8 @@ TEST_F(LivePim, OlderSetFreqAndSetIM700)
     size_t from = mark();
     screen->SetFreq();
     EXPECT_EQ(screen->TxOn, 0);
-    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+    // Off goes to the engine's worker: the request follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent(from, "set:txonoff[1] 0\n"); }, 2000));
     EXPECT_TRUE(sent(from, "set:txfreq[1] 762000\n"));
     EXPECT_TRUE(sent(from, "set:rxfreq 706000\n"));
     EXPECT_EQ(screen->btn_F1->text(), "762.0 MHz");

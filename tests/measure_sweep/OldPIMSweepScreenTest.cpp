@@ -18,13 +18,18 @@
 #include "measure/sweep/PIMSweepGraph.h"
 #include "reports/Report_rpt.h"
 #include "reports/TestElements_rpt.h"
+#include "toolkit/DRangeTrace.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -126,4 +131,62 @@ TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
     EXPECT_DOUBLE_EQ(element->MaxIMFrx, 710.0);
     EXPECT_FALSE(element->GraphFileName.isEmpty());
     EXPECT_TRUE(root.exists("/pim/reports/AutoSave/AutoSave.html"));
+}
+
+// With a band table filled by hand the run finds points: its requests go out
+// on a worker, so a reading the hardware server holds back for 2 s keeps
+// neither Start nor the GUI thread's timer waiting; Stop switches the tones
+// off and no reading follows.
+TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
+{
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 728.0;
+    gen.BandMaxFreq[0] = 757.0;
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    ASSERT_EQ(form.ResetSweepPoint(0), 1);
+    form.show();
+    auto readings = [&](size_t from) {
+        const auto r = sim.requests(from);
+        return std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n");
+    };
+
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    const size_t mark = sim.requests().size();
+    QElapsedTimer clock;
+    clock.start();
+    form.btn_StartPlot->click();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(form.Running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings(mark) >= 1; }, 3000));
+    const qint64 held = clock.elapsed();
+    QTest::qWait(1000);
+    EXPECT_LT(clock.elapsed() - held, 1500);
+    EXPECT_GE(ticks, 40);
+    EXPECT_EQ(form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(2)->count(), 0);
+    // The tones went on before the first reading.
+    {
+        const auto r = sim.requests(mark);
+        const auto on = std::find(r.begin(), r.end(), "set:txonoff[1] 1\n");
+        const auto read = std::find(r.begin(), r.end(), "get:rxmagangfwdrev\n");
+        EXPECT_LT(on - r.begin(), read - r.begin());
+    }
+    // The held reading is plotted, and the next follow.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(2)->count() >= 2; }, 4000));
+
+    const size_t stopped = sim.requests().size();
+    form.Stop();
+    EXPECT_FALSE(form.Running);
+    EXPECT_FALSE(form.btn_StartPlot->isHidden());
+    auto r = sim.requests(stopped);
+    EXPECT_NE(std::find(r.begin(), r.end(), "set:txonoff[1] 0\n"), r.end());
+    const size_t after = sim.requests().size();
+    QTest::qWait(700);
+    EXPECT_EQ(readings(after), 0);
+    form.Exit();
 }

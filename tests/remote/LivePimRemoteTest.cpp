@@ -16,6 +16,7 @@
 #include "toolkit/DTrace.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -99,6 +100,53 @@ TEST_F(LivePimRemote, ReadingHeldBackByTheHardwareBlocksNeitherTheGuiNorAClient)
     EXPECT_GE(ticks.count(), 40);
     // The held reading arrives and the readings go on.
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= points + 2; }, 3000));
+}
+
+// Off and On pressed while the hardware server holds a reading back return
+// at once; their requests follow the held reading, in the order pressed.
+TEST_F(LivePimRemote, OffAndOnPressedWhileAReadingIsHeldBackReturnAtOnce)
+{
+    const size_t from = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings(from) >= 1; }, 3000));
+    const Clock::time_point held = Clock::now();
+    const size_t pressedFrom = sim.requests().size();
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    Clock::time_point pressed = Clock::now();
+    screen->btn_Off_Clicked();
+    EXPECT_LT(msSince(pressed), 100);
+    EXPECT_EQ(screen->TxOn, 0);
+    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
+    EXPECT_FALSE(screen->btn_On->isHidden());
+    pressed = Clock::now();
+    screen->btn_On_Clicked();
+    EXPECT_LT(msSince(pressed), 100);
+    EXPECT_EQ(screen->TxOn, 1);
+    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX ON");
+
+    // The GUI thread's timer goes on; nothing of Off or On has gone out yet.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return msSince(held) >= 1500; }, 2000));
+    ASSERT_LT(msSince(held), 1900);
+    EXPECT_GE(ticks, 40);
+    EXPECT_TRUE(sim.requests(pressedFrom).empty());
+
+    // Then the tones go off and on again, and the readings of the new
+    // transmit-on period come in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= 1; }, 4000));
+    const auto r = sim.requests(pressedFrom);
+    const auto off = std::find(r.begin(), r.end(), "set:txonoff[1] 0\n");
+    const auto on = std::find(r.begin(), r.end(), "set:txonoff[1] 1\n");
+    ASSERT_NE(off, r.end());
+    ASSERT_NE(on, r.end());
+    EXPECT_LT(off - r.begin(), on - r.begin());
+    EXPECT_EQ(screen->TxOn, 1);
+    EXPECT_TRUE(screen->Engine->TxOn());
 }
 
 TEST_F(LivePimRemote, SettingsChangeWhileTheTonesAreOnWaitsForTheNextPeriod)

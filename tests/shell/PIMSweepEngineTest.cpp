@@ -16,10 +16,13 @@
 #include "measure/sweep/PIMSweepEngine.h"
 #include "shell/ModelSpecific_V3.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -177,4 +180,53 @@ TEST_F(PIMSweepEngineTest, TestPointChangedDuringARunAppliesToTheNextRun)
     EXPECT_DOUBLE_EQ(engine.Peak().Level, -85.0);  // dBm, as the run began
     for (const PIMSweepReading& r : engine.Readings(1))
         EXPECT_GE(r.Value, -140.0);
+}
+
+// Levelling outside a run: on the worker, in the request order the screen's
+// calibrations always sent, a second one (or a run) refused meanwhile, and
+// its end told by its own callback, not as a run's end.
+TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    o.generator->NoCalTx = false;
+    struct Case {
+        PIMSweepEngine::Levelling kind;
+        std::vector<std::string> requests;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {PIMSweepEngine::Levelling::Full,
+         {"set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n"},
+         {"1 40.4 begins", "1 40.4 ends", "2 40.4 begins", "2 40.4 ends", "done"}},
+        {PIMSweepEngine::Levelling::Quick,
+         {"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n", "set:txonoff[2] 1\n",
+          "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"},
+         {"done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        std::vector<std::string> events;
+        std::thread::id ranOn;
+        engine.OnLevelling = [&](int tone, double dBm, bool begins) {
+            events.push_back(std::to_string(tone) + " " + QString::number(dBm, 'f', 1).toStdString() +
+                             (begins ? " begins" : " ends"));
+        };
+        const size_t mark = sim.requests().size();
+        ASSERT_TRUE(engine.StartLevelling(c.kind, 40.4, 0.2, [&] {
+            ranOn = std::this_thread::get_id();
+            events.push_back("done");
+        }));
+        EXPECT_FALSE(engine.StartLevelling(c.kind, 40.4, 0.2, {}));
+        EXPECT_FALSE(engine.Start(run));
+        engine.Wait();
+        std::vector<std::string> rs = sim.requests(mark);
+        rs.erase(std::remove_if(rs.begin(), rs.end(),
+                                [](const std::string& r) { return r.rfind("get:", 0) == 0; }),
+                 rs.end());
+        EXPECT_EQ(rs, c.requests);
+        EXPECT_EQ(events, c.events);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+        EXPECT_TRUE(finished.empty());
+    }
+    engine.OnLevelling = nullptr;
 }

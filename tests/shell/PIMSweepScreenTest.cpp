@@ -659,6 +659,9 @@ TEST_F(PIMSweepScreen, LevellingWhenTheGeneratorLevels)
     // Relevelling each tone alone, the other off.
     const size_t mark = sim.requests().size();
     EXPECT_EQ(form().QuickCal(), 0);
+    // It runs on the engine's worker; the box is up until it ends.
+    EXPECT_TRUE(form().Engine->Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 3000));
     EXPECT_EQ(sim.requests(mark),
               (std::vector<std::string>{"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n",
                                         "set:txonoff[2] 1\n", "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"}));
