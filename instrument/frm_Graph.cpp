@@ -17,7 +17,7 @@ frm_Graph::frm_Graph(QWidget* parent, const char* name, Qt::WindowFlags fl)
     setFont(FORM_Font("helvetica", 26, true));
 
     const QFont pictureFont = FORM_Font("new century schoolbook", 19, false);
-    auto picture = [&](const char* objectName, int x, int y, int w, int h, const QPixmap& pm) {
+    auto picture = [&](const char* objectName, int x, int y, int w, int h, const auto& pm) {
         return FORM_PictureButton(this, objectName, QRect(x, y, w, h), pm, pictureFont);
     };
     auto radio = [&](const char* objectName, int y) {

@@ -22,11 +22,11 @@ frm_ManageReport::frm_ManageReport(QWidget* parent, const char* name, bool modal
     lbl_SelectDrive->setText("Select Drive:");
     rbtn_USB_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons, "rbtn_USB_Drive",
                                       QString(), QRect(185, 5, 160, 48));
-    rbtn_USB_Drive->setIcon(PIC_RoundButton(QSize(120, 44), PicSign::UpArrow, PicColour::Red, "USB"));
+    rbtn_USB_Drive->setIcon(PIC_RoundButton(QSize(120, 44), PicSign::UpArrow, PicColour::Red, "USB").icon());
     rbtn_USB_Drive->setIconSize(QSize(120, 44));
     rbtn_Local_Drive = FORM_RadioButton(btng_ReportDestination, btng_ReportDestination_Buttons, "rbtn_Local_Drive",
                                         QString(), QRect(375, 5, 202, 52));
-    rbtn_Local_Drive->setIcon(PIC_RoundButton(QSize(160, 48), PicSign::Star, PicColour::Blue, "Local Drive"));
+    rbtn_Local_Drive->setIcon(PIC_RoundButton(QSize(160, 48), PicSign::Star, PicColour::Blue, "Local Drive").icon());
     rbtn_Local_Drive->setIconSize(QSize(160, 48));
     rbtn_Local_Drive->setChecked(true);
     const QFont f = font();

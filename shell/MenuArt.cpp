@@ -290,7 +290,9 @@ void drawIcon(QPainter& p, MenuIcon icon)
 
 }  // namespace
 
-QPixmap MENU_Picture(MenuIcon icon, const QString& caption, QSize size)
+namespace {
+
+QPixmap drawPicture(MenuIcon icon, const QString& caption, QSize size)
 {
     QPixmap pm(QSize(128, 168));
     pm.fill(QColor(230, 230, 230));
@@ -301,6 +303,20 @@ QPixmap MENU_Picture(MenuIcon icon, const QString& caption, QSize size)
         drawCaption(p, QRect(2, 128, 124, 40), caption);
     }
     return size == pm.size() ? pm : pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap drawSplash(QSize size);
+
+}  // namespace
+
+PIC_Picture MENU_Picture(MenuIcon icon, const QString& caption, QSize size)
+{
+    return PIC_Picture(size, [=] { return drawPicture(icon, caption, size); });
+}
+
+PIC_Picture MENU_Splash(QSize size)
+{
+    return PIC_Picture(size, [=] { return drawSplash(size); });
 }
 
 QPixmap MENU_Logo(QSize size)
@@ -322,7 +338,9 @@ QPixmap MENU_Logo(QSize size)
     return pm;
 }
 
-QPixmap MENU_Splash(QSize size)
+namespace {
+
+QPixmap drawSplash(QSize size)
 {
     QPixmap pm(size);
     QPainter p(&pm);
@@ -346,3 +364,5 @@ QPixmap MENU_Splash(QSize size)
                "PIM and line analysis");
     return pm;
 }
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The pictures of the menus, the about box, the software update and the
-// splash, drawn by the program when a form is built. A menu picture is
+// splash, drawn by the program when they are first shown. A menu picture is
 // 128 x 168: the drawing in the upper 128 x 128 square, its caption below it.
 #pragma once
+
+#include "toolkit/Pictures.h"
 
 #include <QPixmap>
 #include <QSize>
@@ -34,10 +36,11 @@ enum class MenuIcon {
     ScreenFolder,   // screen with a folder
 };
 
-// The picture at size (a menu button: 128 x 168) with its caption under it.
-QPixmap MENU_Picture(MenuIcon icon, const QString& caption, QSize size = QSize(128, 168));
+// The picture at size (a menu button: 128 x 168) with its caption under it,
+// drawn when first needed.
+PIC_Picture MENU_Picture(MenuIcon icon, const QString& caption, QSize size = QSize(128, 168));
 
 // The maker's logo.
 QPixmap MENU_Logo(QSize size);
 // The splash picture shown while the program starts.
-QPixmap MENU_Splash(QSize size);
+PIC_Picture MENU_Splash(QSize size);

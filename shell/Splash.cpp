@@ -16,7 +16,7 @@ frm_Splash::frm_Splash(QWidget* parent, const char* name, Qt::WindowFlags fl)
     resize(800, 600);
     setMinimumSize(800, 600);
     setBaseSize(800, 600);
-    setWindowIcon(QIcon(MENU_Splash(QSize(800, 480))));
+    setWindowIcon(MENU_Splash(QSize(800, 480)).icon());
     setCursor(Qt::BlankCursor);
     PushButton1 = FORM_PictureButton(this, "PushButton1", QRect(0, 0, 800, 600), MENU_Splash(QSize(800, 600)), font());
     PushButton1->setFlat(true);

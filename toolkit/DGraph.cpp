@@ -139,6 +139,15 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
             setFocusPolicy(Qt::StrongFocus);
             setFocus();
         }
+        // A graph on a screen not shown yet only lays out (plot area, grid,
+        // markers and readouts, so conversions work): its image is rendered
+        // by the paint event when the screen first shows.
+        if (!inPaintEvent_ && QThread::currentThread() == thread() && parentWidget() && !isVisible()) {
+            layOut(GLOBAL_GRAPH_Screen_Color_Scheme, updateMarkers);
+            imageFresh_ = false;
+            readoutOverlay_ = markerOverlay_ = false;
+            return 0;
+        }
         RenderImage(&GraphPixmap, GLOBAL_GRAPH_Screen_Color_Scheme, updateMarkers);
         imageFresh_ = true;
         readoutOverlay_ = markerOverlay_ = false;
@@ -170,6 +179,28 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
         *image = QImage(w, h, QImage::Format_RGB32);
 
     QPainter p(image);
+    draw(&p, w, h, updateMarkers);
+    return 0;
+}
+
+void DGraph::layOut(int colorSchemeId, int updateMarkers)
+{
+    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    SetUpColors(colorSchemeId);
+    noteSize();
+    const int w = renderSize_.width(), h = renderSize_.height();
+    if (w <= 0 || h <= 0)
+        return;
+    // The whole drawing runs, for the areas, markers and readout texts it
+    // sets, but into one pixel: no screen-sized image is kept.
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    QPainter p(&pixel);
+    draw(&p, w, h, updateMarkers);
+}
+
+void DGraph::draw(QPainter* painter, int w, int h, int updateMarkers)
+{
+    QPainter& p = *painter;
     p.setFont(GraphFont());
     p.fillRect(0, 0, w, h, BackgroundColor);
     p.setPen(QPen(BorderColor, 1));
@@ -185,7 +216,6 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
         UpdateMarkers();
     DrawMarkerValue(&p);
     DrawMarkers(&p);
-    return 0;
 }
 
 const QImage* DGraph::AxisPicture(const char* file)

@@ -5,7 +5,8 @@
 //
 // Every paint renders the whole graph from its data into a QImage. A paint for
 // the screen keeps that image (GraphPixmap) and the widget's paintEvent copies
-// it; a paint into a file renders into an image of its own and writes it as
+// it (a graph on a screen not shown yet only lays out, and its first paint
+// event renders); a paint into a file renders into an image of its own and writes it as
 // PNG, never touching the visible widget, so a server or worker thread may ask
 // for it while it holds the application lock. While a marker is dragged in
 // the full-screen view, the cross-hair and the readout lines are drawn over
@@ -207,6 +208,10 @@ private:
     void drawMarkerLines(QPainter* p, const QString& number, int row, int leftWidth, int on,
                          int valid, double x, double y, double y2, QString* text, QString* text2);
     void requestOverlay(bool* flag);
+    // Everything a render draws, at w x h, with painter.
+    void draw(QPainter* painter, int w, int h, int updateMarkers);
+    // What a render sets (areas, markers, readout texts) without an image.
+    void layOut(int colorSchemeId, int updateMarkers);
 
     // Keeps renderSize_ at the widget's size when called on the graph's own
     // thread; a no-op on any other.

@@ -311,6 +311,20 @@ QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& 
     return b;
 }
 
+QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,
+                                const PIC_Picture& picture, const QFont& font)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    b->setFont(font);
+    b->setIcon(picture.icon());
+    b->setIconSize(picture.size());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::BlankCursor);
+    return b;
+}
+
 namespace {
 
 class EscapeFilter : public QObject {

@@ -2,6 +2,8 @@
 // backgrounds, picture buttons and the default slot warning.
 #pragma once
 
+#include "toolkit/Pictures.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QFont>
@@ -119,6 +121,9 @@ void FORM_IgnoreEscape(QDialog* d);
 // takes no focus and carries the blank cursor.
 QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,
                                 const QPixmap& picture, const QFont& font);
+// The same with a picture drawn when the button is first painted.
+QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,
+                                const PIC_Picture& picture, const QFont& font);
 
 // The warning a generated form's default slot prints: "<slot>: Not implemented yet!".
 void FORM_NotImplemented(const char* slot);

@@ -234,12 +234,12 @@ QLabel* MSGBOX_Banner(QDialog* box)
     return l;
 }
 
-QPixmap MSGBOX_OKPicture()
+PIC_Picture MSGBOX_OKPicture()
 {
     return PIC_RoundButton(QSize(100, 100), PicSign::Tick, PicColour::Green, "OK");
 }
 
-QPixmap MSGBOX_CancelPicture()
+PIC_Picture MSGBOX_CancelPicture()
 {
     return PIC_RoundButton(QSize(100, 100), PicSign::Cross, PicColour::Red, "Cancel");
 }

@@ -2,6 +2,8 @@
 // the parts their forms have in common.
 #pragma once
 
+#include "toolkit/Pictures.h"
+
 #include <QFont>
 #include <QPixmap>
 #include <QRect>
@@ -60,5 +62,5 @@ QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font,
 // The warning banner label of the warning boxes.
 QLabel* MSGBOX_Banner(QDialog* box);
 // The 100 x 100 OK and Cancel pictures.
-QPixmap MSGBOX_OKPicture();
-QPixmap MSGBOX_CancelPicture();
+PIC_Picture MSGBOX_OKPicture();
+PIC_Picture MSGBOX_CancelPicture();

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -124,8 +125,88 @@ void drawSign(QPainter& p, const QRectF& r, PicSign sign)
 
 }  // namespace
 
-QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
-                        const QColor& background)
+struct PIC_Picture::Drawing {
+    std::function<QPixmap()> draw;
+    bool drawn = false;
+    QPixmap pixmap;  // once drawn
+};
+
+PIC_Picture::PIC_Picture(QSize size, std::function<QPixmap()> draw)
+    : size_(size)
+    , drawing_(std::make_shared<Drawing>())
+{
+    drawing_->draw = std::move(draw);
+}
+
+QPixmap PIC_Picture::pixmap() const
+{
+    Drawing& d = *drawing_;
+    if (!d.drawn) {
+        d.pixmap = d.draw();
+        d.drawn = true;
+        d.draw = nullptr;
+    }
+    return d.pixmap;
+}
+
+namespace {
+
+// Stands in for the pixmap engine of QIcon(pixmap) until the first paint or
+// pixmap request, then hands every request to such an icon.
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(const PIC_Picture& picture)
+        : picture_(picture)
+    {
+    }
+
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(p, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+    // As the pixmap engine answers: the picture's size, scaled down to fit.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual = picture_.size();
+        if (!actual.isEmpty() && (actual.width() > size.width() || actual.height() > size.height()))
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {picture_.size()}; }
+    bool isNull() override { return picture_.size().isEmpty(); }
+    QString key() const override { return QStringLiteral("PIC_Picture"); }
+    QIconEngine* clone() const override { return new PictureEngine(*this); }
+
+private:
+    QIcon drawn()
+    {
+        if (icon_.isNull())
+            icon_ = QIcon(picture_.pixmap());
+        return icon_;
+    }
+
+    PIC_Picture picture_;
+    QIcon icon_;
+};
+
+}  // namespace
+
+QIcon PIC_Picture::icon() const
+{
+    return QIcon(new PictureEngine(*this));
+}
+
+namespace {
+
+QPixmap drawRoundButton(QSize size, PicSign sign, PicColour colour, const QString& word, const QColor& background)
 {
     // Screens ask for the same few pictures many times ("OK", "Exit", ...):
     // each is drawn once and shared (pixmaps are shared until written).
@@ -163,6 +244,14 @@ QPixmap PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QStrin
     p.end();
     drawn.insert(key, pm);
     return pm;
+}
+
+}  // namespace
+
+PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
+                            const QColor& background)
+{
+    return PIC_Picture(size, [=] { return drawRoundButton(size, sign, colour, word, background); });
 }
 
 QPixmap PIC_WarningBanner(QSize size)

@@ -48,7 +48,7 @@ dlg_EnterNumber::dlg_EnterNumber(QWidget* parent, const char* name, bool modal, 
         member->setFocusPolicy(Qt::NoFocus);
         connect(member, &QPushButton::clicked, this, slot);
     };
-    auto pictureKey = [&](QPushButton*& member, const char* name, const QRect& place, const QPixmap& picture,
+    auto pictureKey = [&](QPushButton*& member, const char* name, const QRect& place, const PIC_Picture& picture,
                           const QFont& font, void (dlg_EnterNumber::*slot)()) {
         member = FORM_PictureButton(this, name, place, picture, font);
         connect(member, &QPushButton::clicked, this, slot);

@@ -17,7 +17,8 @@ namespace {
 // A graph as the measurement screens derive it, counting its hooks.
 class TestGraph : public DGraph {
 public:
-    TestGraph(int w = 800, int h = 600)
+    TestGraph(int w = 800, int h = 600, QWidget* screen = nullptr)
+        : DGraph(screen)
     {
         resize(w, h);
         YDivisions = 8;
@@ -438,4 +439,46 @@ TEST(GraphRender, IntoAFileFromAnotherThread)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(root.exists("/pim/reports/temp/w.png"));
     EXPECT_TRUE(g.GraphPixmap.isNull());
+}
+
+// A graph on a screen not shown yet lays out without a screen image: its
+// areas, conversions, markers and readouts are those of a render, and its
+// first paint on the shown screen draws what a render would have.
+TEST(GraphRender, HiddenScreenLaysOutAndDrawsWhenShown)
+{
+    TestRoot root;
+    QWidget screen;
+    screen.resize(640, 600);
+    TestGraph alone(640, 600);
+    auto* onScreen = new TestGraph(640, 600, &screen);
+    DTrace t1, t2;
+    line(t1, 0, -140, 100, -60, 101);
+    line(t2, 0, -140, 100, -60, 101);
+    alone.AddTrace(&t1, 1);
+    onScreen->AddTrace(&t2, 1);
+    for (TestGraph* g : {&alone, onScreen}) {
+        g->Marker_1_On = 1;
+        g->Marker_1_X = 320;
+        g->Paint("", 0, 0, 1);
+    }
+    EXPECT_TRUE(onScreen->GraphPixmap.isNull());
+    EXPECT_EQ(onScreen->renders, 1);  // the layout ran the whole drawing
+    EXPECT_EQ(onScreen->PlotArea, alone.PlotArea);
+    EXPECT_EQ(onScreen->GraphAria, alone.GraphAria);
+    EXPECT_EQ(onScreen->ColorSchemeId, 1);
+    EXPECT_EQ(onScreen->Marker_1_Y, alone.Marker_1_Y);
+    EXPECT_FALSE(alone.Marker_1_Text.isEmpty());
+    EXPECT_EQ(onScreen->Marker_1_Text, alone.Marker_1_Text);
+    int px = -7, alonePx = -7;
+    EXPECT_EQ(onScreen->ConvertXValueToLocation(50, &px), 0);
+    alone.ConvertXValueToLocation(50, &alonePx);
+    EXPECT_EQ(px, alonePx);
+
+    screen.show();
+    const QImage shown = onScreen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, alone.GraphPixmap.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(onScreen->GraphPixmap.size(), QSize(640, 600));
+    // Shown, a paint renders its image at once, as before.
+    onScreen->Paint("", 0, 0, 1);
+    EXPECT_EQ(onScreen->GraphPixmap, shown);
 }

@@ -10,6 +10,7 @@
 #include "toolkit/FormTools.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QImage>
@@ -198,4 +199,34 @@ TEST(FormButtons, TapAnywhereInThePlaceSelects)
     plain->show();
     QTest::mouseClick(plain, Qt::LeftButton, {}, farRight);
     EXPECT_FALSE(plain->isChecked());
+}
+
+// A picture button draws its picture when it is first painted, once, and
+// looks exactly like a button made from the drawn pixmap, enabled or not.
+TEST(FormButtons, PictureDrawnWhenFirstPaintedLooksTheSame)
+{
+    const QSize size(100, 100);
+    auto draw = [size] { return PIC_RoundButton(size, PicSign::Tick, PicColour::Green, "OK").pixmap(); };
+    int draws = 0;
+    const PIC_Picture counted(size, [&] {
+        ++draws;
+        return draw();
+    });
+    QWidget screen;
+    QPushButton* lazy = FORM_PictureButton(&screen, "lazy", QRect(0, 0, 106, 106), counted, QFont());
+    QPushButton* drawn = FORM_PictureButton(&screen, "drawn", QRect(0, 0, 106, 106), draw(), QFont());
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(lazy->iconSize(), size);
+    EXPECT_EQ(lazy->sizeHint(), drawn->sizeHint());
+    EXPECT_EQ(lazy->icon().actualSize(QSize(50, 40)), drawn->icon().actualSize(QSize(50, 40)));
+    EXPECT_EQ(draws, 0);
+
+    for (bool enabled : {true, false}) {
+        lazy->setEnabled(enabled);
+        drawn->setEnabled(enabled);
+        EXPECT_EQ(lazy->grab().toImage(), drawn->grab().toImage()) << enabled;
+    }
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(counted.pixmap().toImage(), draw().toImage());
+    EXPECT_EQ(draws, 1);
 }
