@@ -67,8 +67,7 @@ protected:
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const std::vector<std::string> r = sim.requests(mark);
-            if (std::count(r.begin(), r.end(), "get:" + key + "
-") < reading)
+            if (std::count(r.begin(), r.end(), "get:" + key + "\n") < reading)
                 return;
             watch.stop();
             ticks.restart();
@@ -93,8 +92,7 @@ protected:
         EXPECT_LT(gapDuring, 200);
         // Cancelled while the held reading was under way: no further reading.
         const std::vector<std::string> r = sim.requests(mark);
-        EXPECT_EQ(std::count(r.begin(), r.end(), "get:" + key + "
-"), reading);
+        EXPECT_EQ(std::count(r.begin(), r.end(), "get:" + key + "\n"), reading);
     }
 };
 
