@@ -14,9 +14,7 @@
 // the half made sent bare, one connection each as the client makes them;
 // three halves, medians. Exits with 1 when the half takes 3 times the bare
 // requests or more.
-#include "HwSim.h"
-#include "Loopback.h"
-#include "TestRoot.h"
+#include "BenchKivaro.h"
 #include "measure/distance/FreqToTime_V3.h"
 
 #include <algorithm>
@@ -37,11 +35,10 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::millisecondsSince;
 
 constexpr double C = 299792458.0;
 constexpr int TimePoints = 500;
@@ -92,70 +89,6 @@ double median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Sends request on the SCPI connection and reads until the reply ends with
-// tail (nothing is read for an empty tail).
-std::string ask(int fd, const std::string& request, const std::string& tail)
-{
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string text;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (!tail.empty() &&
-           (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, int(left)) <= 0)
-            break;
-        char buf[8192];
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        text.append(buf, size_t(n));
-    }
-    return text;
-}
-
-// Sends command, then asks statusQuery until it has read 1 and then 0 (or
-// 0 after 40 asks, a step done before it was first asked). ms, or -1.
-double runStep(int fd, const std::string& command, const char* statusQuery)
-{
-    const auto start = Clock::now();
-    ask(fd, command + "\n", "");
-    bool started = false;
-    for (int i = 0; i < 60000; ++i) {
-        const std::string status = ask(fd, std::string(statusQuery) + "\n", "\n");
-        started = started || status == "1\n";
-        if (status == "0\n" && (started || i >= 40))
-            return millisecondsSince(start);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return -1;
-}
-
-std::string le32(int v)
-{
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 255);
-    return b;
-}
-
-struct Kivaro {
-    pid_t pid = -1;
-    ~Kivaro()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    }
-};
-
 // The end-to-end start; 0 met, 1 missed, 2 could not be measured.
 int endToEnd()
 {
@@ -164,59 +97,28 @@ int endToEnd()
     setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     TestRoot root;
-    std::string eeprom = le32(301) + std::string(12, '\0');
-    for (int v : {2026, 1, 15, 2099, 12, 31})
-        eeprom += le32(v);
-    root.write("/dev/i2c/0/50.bin", eeprom);
-    root.write("/dev/pwm", "");
+    bench::writeModel301(root);
     HwSim sim;
     if (!sim.ok()) {
         std::fprintf(stderr, "dtx_transform: hwsim: %s\n", sim.why().c_str());
         return 2;
     }
-    const std::string log = root.host("/kivaro.log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char program[] = KIVARO_PROGRAM_PATH;
-    char* args[] = {program, nullptr};
-    Kivaro kivaro;
-    if (posix_spawn(&kivaro.pid, program, &actions, nullptr, args, environ) != 0)
+    bench::Kivaro kivaro;
+    if (!kivaro.start(root.host("/kivaro.log")))
         return 2;
-    posix_spawn_file_actions_destroy(&actions);
-    int fd = -1;
-    for (int i = 0; i < 600 && fd < 0; ++i) {
-        fd = connectLoopback(port);
-        if (fd < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const int fd = bench::connectWithin(port, 30000);
     if (fd < 0) {
         std::fprintf(stderr, "dtx_transform: no SCPI server\n");
         return 2;
     }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ask(fd, "CONF:DTX:SET\n", "");
-    for (int i = 0; i < 400 && ask(fd, "CONF:DTX:SET?\n", "\n") != "1\n"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    auto setPort = [&](const char* name) {
-        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}") == "OK";
-    };
-    ask(fd, "DTF:CAL:INIT\n", "");
-    for (const char* standard : {"load", "open", "short"}) {
-        if (!setPort(standard))
-            return 2;
-        runStep(fd, std::string("DTF:CAL:") + (standard[0] == 'l' ? "LOAD" : standard[0] == 'o' ? "OPEN" : "SHORT"),
-                "DTP:MEAS:STAT?");
-    }
-    runStep(fd, "DTF:CAL:FIN", "DTP:MEAS:STAT?");
-    setPort("line");
+    if (!bench::calibrateFault(fd, sim, std::chrono::microseconds(500), 60000))
+        return 2;
 
     std::vector<double> halves, bare;
     size_t requests = 0;
     for (int run = 0; run < 3; ++run) {
         const size_t mark = sim.requests().size();
-        const double ms = runStep(fd, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?");
+        const double ms = bench::runStep(fd, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::microseconds(500), 60000);
         const std::vector<std::string> made = sim.requests(mark);
         // The status queries make no hardware-server request: what was
         // logged is the half's own.
@@ -229,7 +131,7 @@ int endToEnd()
         const auto start = Clock::now();
         for (const std::string& r : made)
             sim.exchange(r);
-        bare.push_back(millisecondsSince(start));
+        bare.push_back(bench::millisecondsSince(start));
     }
     close(fd);
     const double half = median(halves), floor = median(bare);
@@ -267,7 +169,7 @@ int main(int argc, char** argv)
         start = Clock::now();
         for (const Half& h : halves)
             sink = sink + bareLoop(h);
-        bare.push_back(millisecondsSince(start));
+        bare.push_back(bench::millisecondsSince(start));
     }
     const int evaluations = (halves[0].points + halves[1].points) * TimePoints;
     std::printf("%d sine/cosine evaluations, %d repetitions\n", evaluations, repetitions);

@@ -7,9 +7,7 @@
 // Each on one open connection. Prints medians, the 99th percentiles and the
 // ratios; exits with 1 when either median is 2x the bare server's or more.
 //   build/tests/scpi_roundtrip [N]      (N round trips of each, default 2,000)
-#include "HwSim.h"
-#include "Loopback.h"
-#include "TestRoot.h"
+#include "BenchKivaro.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -30,51 +28,12 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void noDelay(int fd)
-{
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-int connectWithin(int port, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        const int fd = connectLoopback(port);
-        if (fd >= 0) {
-            noDelay(fd);
-            return fd;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
-
-// Sends request and reads until a reply ending with tail has arrived.
-std::string ask(int fd, const std::string& request, const std::string& tail, int maxMs = 5000)
-{
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string text;
-    const auto end = Clock::now() + std::chrono::milliseconds(maxMs);
-    while (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, int(left)) <= 0)
-            break;
-        char buf[8192];
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        text.append(buf, size_t(n));
-    }
-    return text;
-}
+using bench::Clock;
+using bench::ask;
+using bench::connectWithin;
+using bench::noDelay;
 
 // Sends request and reads exactly replyBytes; microseconds, -1 on a failure.
 double roundTrip(int fd, const std::string& request, size_t replyBytes)
@@ -101,16 +60,6 @@ double report(const char* what, std::vector<double> v)
     return median;
 }
 
-std::string le32(int v)
-{
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 255);
-    return b;
-}
-
-// The floor: one connection; each line received up to "\n" answered with the
-// bytes the table holds for it.
 struct BareServer {
     explicit BareServer(std::map<std::string, std::string> answers) : table(std::move(answers))
     {
@@ -157,18 +106,6 @@ struct BareServer {
     std::thread thread;
 };
 
-struct Kivaro {
-    pid_t pid = -1;
-    ~Kivaro()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    }
-};
-
 int fail(const char* why, const std::string& got = std::string())
 {
     std::fprintf(stderr, "scpi_roundtrip: %s%s%s\n", why, got.empty() ? "" : ": ", got.c_str());
@@ -186,11 +123,7 @@ int main(int argc, char** argv)
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
-    std::string eeprom = le32(301) + std::string(12, '\0');
-    for (int v : {2026, 1, 15, 2099, 12, 31})
-        eeprom += le32(v);
-    root.write("/dev/i2c/0/50.bin", eeprom);
-    root.write("/dev/pwm", "");
+    bench::writeModel301(root);
     HwSim sim;
     if (!sim.ok())
         return fail("hwsim", sim.why());
@@ -198,15 +131,9 @@ int main(int argc, char** argv)
     // kivaro's own output (a trace line per reply among it) goes to a file,
     // as on the instrument, not through this program.
     const std::string log = root.host("/kivaro.log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char program[] = KIVARO_PROGRAM_PATH;
-    char* args[] = {program, nullptr};
-    Kivaro kivaro;
-    if (posix_spawn(&kivaro.pid, program, &actions, nullptr, args, environ) != 0)
+    bench::Kivaro kivaro;
+    if (!kivaro.start(log))
         return fail("kivaro did not start");
-    posix_spawn_file_actions_destroy(&actions);
 
     const int scpi = connectWithin(port, 30000);
     if (scpi < 0)
@@ -221,33 +148,9 @@ int main(int argc, char** argv)
     // The distance screen, its distance-to-fault calibration (load, open and
     // short on the simulated port) and one half started over SCPI, each step
     // waited for until its status reads 0 again.
-    ask(scpi, "CONF:DTX:SET\n", "");
-    for (int i = 0; i < 400 && ask(scpi, "CONF:DTX:SET?\n", "\n") != "1\n"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    auto step = [&](const std::string& command, const char* statusQuery) {
-        ask(scpi, command + "\n", "");
-        bool started = false;
-        for (int i = 0; i < 1200; ++i) {
-            const std::string status = ask(scpi, std::string(statusQuery) + "\n", "\n");
-            started = started || status == "1\n";
-            if (status == "0\n" && (started || i >= 40))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    };
-    auto setPort = [&](const char* name) {
-        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}") == "OK";
-    };
-    ask(scpi, "DTF:CAL:INIT\n", "");
-    for (const char* standard : {"load", "open", "short"}) {
-        if (!setPort(standard))
-            return fail("hwsim refused the port", standard);
-        step(std::string("DTF:CAL:") + (standard[0] == 'l' ? "LOAD" : standard[0] == 'o' ? "OPEN" : "SHORT"),
-             "DTP:MEAS:STAT?");
-    }
-    step("DTF:CAL:FIN", "DTP:MEAS:STAT?");
-    setPort("line");
-    step("INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?");
+    if (!bench::calibrateFault(scpi, sim, std::chrono::milliseconds(25), 1200))
+        return fail("hwsim refused a port");
+    bench::runStep(scpi, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::milliseconds(25), 1200);
     const std::string data = ask(scpi, "DTF:MEAS:DATA?\n", "\n\r");
     const long values = data.size() > 2 ? long(std::count(data.begin(), data.end(), ',')) + 1 : 0;
     if (values != 500) {
