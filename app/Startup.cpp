@@ -57,6 +57,7 @@
 #include "toolkit/TextKeyBoard.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <clocale>
@@ -297,6 +298,9 @@ int KIVARO_Run(int argc, char** argv)
 
     splash->hide();
     delete splash;
+    // The splash button's icon left its 800 x 600 picture in the pixmap
+    // cache: it goes with the splash instead of lasting the whole run.
+    QPixmapCache::clear();
     QApplication::processEvents();
 
     menu->show();
