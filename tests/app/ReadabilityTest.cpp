@@ -66,14 +66,6 @@
 
 namespace {
 
-std::string le32(int v)
-{
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 255);
-    return b;
-}
-
 double luminance(const QColor& c)
 {
     auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -293,10 +285,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
-        std::string image = le32(301) + std::string(12, '\0');
-        for (int v : {2026, 1, 15, 2099, 12, 31})
-            image += le32(v);
-        root.write("/dev/i2c/0/50.bin", image);
+root.writeEeprom(301);
         root.write("/dev/pwm", "");
         root.write("/sys/class/power_supply/qel-ac-charge/online", "0\n");
         root.write("/etc/eth0-setting",

@@ -42,23 +42,6 @@
 
 namespace {
 
-std::string le32(int v)
-{
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 255);
-    return b;
-}
-
-// EEPROM image: hardware ID, then the calibration dates from offset 16.
-std::string eeprom(int id)
-{
-    std::string image = le32(id) + std::string(12, '\0');
-    for (int v : {2026, 1, 15, 2099, 12, 31})
-        image += le32(v);
-    return image;
-}
-
 // The kivaro program on the current device root (KIVARO_ROOT) and simulator
 // port (KIVARO_HW_PORT), offscreen, its output collected in a file.
 class Kivaro {
@@ -189,7 +172,7 @@ protected:
 // the menu's construction, and a blank, stamped active report.
 TEST_F(Startup, FreshRoot)
 {
-    root.write("/dev/i2c/0/50.bin", eeprom(301));
+    root.writeEeprom(301);
     Kivaro kivaro(root);
     ASSERT_TRUE(kivaro.waitFor("Kivaro Running\n")) << kivaro.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -234,7 +217,7 @@ TEST_F(Startup, FreshRoot)
 // exists (it has checked the active report) and a command is carried out.
 TEST_F(Startup, ServersAcceptOnlyOnceTheMainMenuIsBuilt)
 {
-    root.write("/dev/i2c/0/50.bin", eeprom(301));
+    root.writeEeprom(301);
     ASSERT_EQ(SQLREP_CreateNewReportDB("/pim/reports/Active.report"), 0);
     Kivaro kivaro(root);
     int scpi = -1;
@@ -275,7 +258,7 @@ TEST_F(Startup, SampleCountByHardwareId)
         SCOPED_TRACE(id);
         std::filesystem::remove(root.host("/dev/i2c/0/50.bin"));
         if (id != 105)
-            root.write("/dev/i2c/0/50.bin", eeprom(id));
+            root.writeEeprom(id);
         const size_t mark = sim.requests().size();
         Kivaro kivaro(root);
         ASSERT_TRUE(kivaro.waitFor("Kivaro Running\n")) << kivaro.output();
@@ -310,7 +293,7 @@ TEST_F(Startup, MissingEverythingStillStarts)
 // the status bar opens the date and time dialog as its modal child.
 TEST_F(Startup, GlobalObjects)
 {
-    root.write("/dev/i2c/0/50.bin", eeprom(302));
+    root.writeEeprom(302);
     setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     ASSERT_EQ(GLOBAL_Initialize(), 0);

@@ -94,19 +94,10 @@ inline double runStep(int fd, const std::string& command, const char* statusQuer
     return -1;
 }
 
-// The identity EEPROM of a model 301 with its calibration dates.
+// A model 301 with its calibration dates and the buzzer's device.
 inline void writeModel301(TestRoot& root)
 {
-    auto le32 = [](int v) {
-        std::string b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[size_t(i)] = char((v >> (8 * i)) & 255);
-        return b;
-    };
-    std::string eeprom = le32(301) + std::string(12, '\0');
-    for (int v : {2026, 1, 15, 2099, 12, 31})
-        eeprom += le32(v);
-    root.write("/dev/i2c/0/50.bin", eeprom);
+    root.writeEeprom(301);
     root.write("/dev/pwm", "");
 }
 

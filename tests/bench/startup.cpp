@@ -126,14 +126,6 @@ int bare(int argc, char** argv)
     return made == kWidgets ? app.exec() : 2;
 }
 
-std::string le32(int v)
-{
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 255);
-    return b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,10 +138,7 @@ int main(int argc, char** argv)
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
-    std::string eeprom = le32(301) + std::string(12, '\0');
-    for (int v : {2026, 1, 15, 2099, 12, 31})
-        eeprom += le32(v);
-    root.write("/dev/i2c/0/50.bin", eeprom);
+root.writeEeprom(301);
     root.write("/dev/pwm", "");
     root.write("/etc/eth0-setting", "IP=192.168.1.120\nMask=255.255.255.0\nGateway=192.168.1.1\n"
                                     "DNS=192.168.1.1\nMAC=00:1A:2B:3C:4D:5E\n");

@@ -25,22 +25,6 @@
 
 namespace {
 
-// A little-endian EEPROM image: hardware ID at 0, calibration date and due
-// date (year, month, day) from offset 16.
-std::string eepromImage(int id, const int dates[6])
-{
-    auto le32 = [](int v) {
-        std::string b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[i] = char((v >> (8 * i)) & 255);
-        return b;
-    };
-    std::string image = le32(id) + std::string(12, '\0');
-    for (int i = 0; i < 6; ++i)
-        image += le32(dates[i]);
-    return image;
-}
-
 class ConfigMenuTest : public ::testing::Test {
 protected:
     ConfigMenuTest()
@@ -160,8 +144,7 @@ TEST_F(ConfigMenuTest, AboutBoxShowsTheIdentity)
 {
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
-    const int dates[6] = {2026, 1, 15, 2099, 12, 31};
-    root.write("/dev/i2c/0/50.bin", eepromImage(302, dates));
+    root.writeEeprom(302);
     hardware.LoadInfo();
     hardware.Model = "Kivaro 1900";
     ConfigMenu menu;

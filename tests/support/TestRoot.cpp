@@ -37,6 +37,20 @@ TestRoot::~TestRoot()
     fs::remove_all(root_, ec);
 }
 
+void TestRoot::writeEeprom(int hardwareId) const
+{
+    auto le32 = [](int v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[size_t(i)] = char((v >> (8 * i)) & 255);
+        return b;
+    };
+    std::string image = le32(hardwareId) + std::string(12, '\0');
+    for (int v : {2026, 1, 15, 2099, 12, 31})
+        image += le32(v);
+    write("/dev/i2c/0/50.bin", image);
+}
+
 void TestRoot::write(const std::string& devicePath, const std::string& contents) const
 {
     fs::path p = host(devicePath);

@@ -18,6 +18,10 @@ public:
     std::string host(const std::string& devicePath) const { return root_ + devicePath; }
     // Writes a file at a device path, making its folders.
     void write(const std::string& devicePath, const std::string& contents) const;
+    // Writes the board's identity EEPROM "/dev/i2c/0/50.bin": the hardware ID
+    // (little-endian) at 0, the calibration date 2026-01-15 and the due date
+    // 2099-12-31 (year, month, day) from offset 16.
+    void writeEeprom(int hardwareId) const;
     // Reads a whole file at a device path ("" when missing).
     std::string read(const std::string& devicePath) const;
     bool exists(const std::string& devicePath) const;
