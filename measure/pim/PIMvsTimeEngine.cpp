@@ -6,6 +6,7 @@
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "reports/ReportText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,16 +46,6 @@ double rightAxisValue(int units, double* rloss)
 }
 
 }  // namespace
-
-int PIMVT_PassFail(double pimDBm, double passLimit, double failLimit)
-{
-    int result = 1;
-    if (pimDBm > passLimit)
-        result = 2;
-    if (pimDBm > failLimit)
-        result = 3;
-    return result;
-}
 
 PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits)
 {
@@ -326,5 +317,5 @@ int PIMvsTimeEngine::PassFail() const
     const double peak = PeakPIMdBm();
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     const PIMvsTimeSettings s = run_ ? run_->settings : PIMvsTimeSettings{};
-    return PIMVT_PassFail(peak, s.PassLimit, s.FailLimit);
+    return ReportText::State(peak, s.PassLimit, s.FailLimit);
 }

@@ -64,9 +64,6 @@ enum class PIMvsTimeEnd {
     Failed,     // no valid reading from the hardware
 };
 
-// 1 pass, 2 marginal (above the pass limit), 3 fail (above the fail limit).
-int PIMVT_PassFail(double pimDBm, double passLimit, double failLimit);
-
 class PIMvsTimeEngine {
 public:
     using Clock = std::function<double()>;  // seconds, monotonic

@@ -11,6 +11,7 @@
 #include "foundation/DToolBox.h"
 #include "foundation/GraphDocument.h"
 #include "platform/DevicePath.h"
+#include "reports/ReportText.h"
 #include "foundation/MeasurementSetup.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/ReportNeedFlags.h"
@@ -237,7 +238,7 @@ void copyText(char* dest, size_t size, const std::string& text)
 
 int passFail(double pimDBm, const PimTestPoint* tp)
 {
-    return PIMVT_PassFail(pimDBm, tp->PassIMLevel, tp->MargIMLevel);
+    return ReportText::State(pimDBm, tp->PassIMLevel, tp->MargIMLevel);
 }
 
 }  // namespace
