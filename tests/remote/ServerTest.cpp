@@ -355,10 +355,14 @@ TEST_F(ScpiServerTest, SettingWhilePimVsTimeRunsStopsSetsAndRefreshes)
 // the mailbox: it is carried out once.
 TEST_F(ScpiServerTest, AWakeUpDuringACommandDoesNotRunItAgain)
 {
-    GLOBAL_RemoteHooks.pvtShowRemote = [this] {
+    bool woken = false;
+    GLOBAL_RemoteHooks.pvtShowRemote = [this, &woken] {
         shown.push_back("pvt");
         GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
-        loop->EventLoop();  // as a queued wake-up would, from the nested loop
+        if (!woken) {
+            woken = true;
+            loop->EventLoop();  // as a queued wake-up would, from the nested loop
+        }
     };
     EXPECT_EQ(ask("CONF:PIM:SET"), "");
     settleMailbox();
