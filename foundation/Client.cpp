@@ -4,6 +4,7 @@
 #include "platform/DevicePath.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -204,8 +205,16 @@ int textExchange(const Request& request, _Server_ server, int* status, Evaluate 
 
 }  // namespace
 
+namespace {
+std::atomic<CLIENT_RequestObserverFn> requestObserver{nullptr};
+}
+
+void CLIENT_SetRequestObserver(CLIENT_RequestObserverFn observer) { requestObserver = observer; }
+
 int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
 {
+    if (CLIENT_RequestObserverFn observe = requestObserver.load())
+        observe(request);
     reply[0] = '\0';
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -120,3 +120,9 @@ std::mutex& CLIENT_Lock();
 // steps and by remote handlers that change the hardware's state; never held
 // by the GUI thread while it waits, and never taken inside GLOBAL_AppLock.
 std::recursive_mutex& CLIENT_HardwareLock();
+
+// Called with every request text just before it is sent, on the sending
+// thread (tests use it to see which thread waits on the hardware server).
+// Null in the program.
+using CLIENT_RequestObserverFn = void (*)(const char* request);
+void CLIENT_SetRequestObserver(CLIENT_RequestObserverFn observer);

@@ -1,6 +1,7 @@
 // The hardware-server client against the simulator: every status code of
 // the reply evaluation, the word store, and the behaviour on a server that
 // is down, silent or slow.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/ParsLine.h"
@@ -289,6 +290,25 @@ TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// The recorder behind the screens' "no request from the GUI thread" checks:
+// a request from the GUI thread is seen with its text, one from a worker is
+// not, and nothing is seen once it is gone.
+TEST(Client, RequestObserverSeesTheGuiThreadOnly)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status;
+    {
+        GuiThreadRequests gui;
+        CLIENT_SetLong("rxnos", 16, &status, HardwareServer);
+        std::thread([&] { CLIENT_SetLong("rxnos", 17, &status, HardwareServer); }).join();
+        EXPECT_EQ(gui.Taken(), std::vector<std::string>{"set:rxnos 16"});
+    }
+    GuiThreadRequests after;
+    std::thread([&] { CLIENT_SetLong("rxnos", 18, &status, HardwareServer); }).join();
+    EXPECT_TRUE(after.Taken().empty());
 }
 
 // No socket can be created (every descriptor in use): each family reports the
