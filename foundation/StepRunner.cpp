@@ -1,5 +1,7 @@
 #include "foundation/StepRunner.h"
 
+#include "foundation/HardwareQueue.h"
+
 #include <QMetaObject>
 #include <QThread>
 
@@ -20,7 +22,11 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     join();  // a finished worker not yet joined
     stop_ = false;
     running_ = true;
-    worker_ = std::thread([this, step = std::move(step), onFinished = std::move(onFinished)]() {
+    const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
+    worker_ = std::thread([this, before, step = std::move(step), onFinished = std::move(onFinished)]() {
+        // The set-up handed to the hardware queue before the start goes out
+        // before the first step's requests.
+        HardwareQueue::Instance().WaitFor(before);
         while (!stop_.load() && step()) {
         }
         running_ = false;

@@ -31,6 +31,7 @@ public:
     ~StepRunner() override;  // asks the worker to stop and joins it
 
     // Starts the worker. False (and nothing started) while a run is under way.
+    // The first step waits for the jobs handed to the HardwareQueue before.
     // onFinished runs on the owner's thread (or the worker, Direct) when the
     // run ends, whether it ran out of steps or was stopped.
     bool Start(Step step, std::function<void()> onFinished = {});

@@ -1,14 +1,18 @@
 // The worker that runs a measurement step by step: a run ends when its steps
 // do or at the next step after Stop, a pause ends early on Stop, and events
 // reach the owner's thread in order with Finished last.
+#include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -89,4 +93,58 @@ TEST(StepRunner, QueuedEventsRunOnTheOwnersThreadInOrder)
     loop.exec();
     EXPECT_TRUE(onOwner);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, -1}));
+}
+
+// Jobs handed to the hardware queue run one after another in the order
+// handed in, off the GUI thread; their done calls come back to the GUI
+// thread in the same order and are dropped once their context is gone.
+TEST(HardwareQueue, JobsRunInOrderOffTheGuiThreadAndDoneComesBack)
+{
+    HardwareQueue& queue = HardwareQueue::Instance();
+    std::mutex lock;
+    std::vector<int> ran;
+    std::vector<int> done;
+    std::atomic<bool> onGui{false};
+    QObject context;
+    auto* gone = new QObject;
+    for (int i = 1; i <= 5; ++i)
+        queue.Post(
+            [&, i] {
+                onGui = onGui || QThread::currentThread() == QCoreApplication::instance()->thread();
+                std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 ? 5 : 0));
+                std::lock_guard<std::mutex> hold(lock);
+                ran.push_back(i);
+            },
+            i == 3 ? gone : &context, [&, i] { done.push_back(i); });
+    delete gone;
+    const HardwareQueue::Ticket last = queue.Last();
+    queue.WaitFor(last);
+    EXPECT_TRUE(queue.Done(last));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(onGui.load());
+    EXPECT_TRUE(done.empty());  // not before the GUI thread's loop runs
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 4, 5}));
+}
+
+// A run started after a job was handed in takes its first step after that
+// job, even when the job is slow; a job waiting for the queue from the
+// queue's own worker does not wait for itself.
+TEST(HardwareQueue, ARunStartedLaterStepsAfterTheJobsBeforeIt)
+{
+    std::atomic<int> order{0};
+    int jobAt = 0, stepAt = 0;
+    HardwareQueue::Instance().Post([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        HardwareQueue::Instance().WaitForAll();
+        jobAt = ++order;
+    });
+    StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+    runner.Start([&] {
+        stepAt = ++order;
+        return false;
+    });
+    runner.Wait();
+    EXPECT_EQ(jobAt, 1);
+    EXPECT_EQ(stepAt, 2);
 }

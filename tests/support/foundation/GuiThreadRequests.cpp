@@ -1,6 +1,7 @@
 #include "GuiThreadRequests.h"
 
 #include "foundation/Client.h"
+#include "foundation/HardwareQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -45,4 +46,10 @@ void GuiThreadRequests::Clear()
 {
     std::lock_guard<std::mutex> hold(lock_);
     requests_.clear();
+}
+
+void DrainHardwareQueue()
+{
+    HardwareQueue::Instance().WaitForAll();
+    QCoreApplication::sendPostedEvents();
 }

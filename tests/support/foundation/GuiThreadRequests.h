@@ -23,3 +23,7 @@ private:
     mutable std::mutex lock_;
     std::vector<std::string> requests_;
 };
+
+// Waits until the jobs handed to the HardwareQueue so far have run, then
+// runs their done calls (and whatever else is posted) on the GUI thread.
+void DrainHardwareQueue();
