@@ -7,6 +7,10 @@
 
 #include <chrono>
 
+namespace {
+thread_local const StepRunner* runnerOfThisThread = nullptr;
+}
+
 StepRunner::StepRunner(QObject* parent, Delivery delivery) : QObject(parent), delivery_(delivery) {}
 
 StepRunner::~StepRunner()
@@ -26,10 +30,15 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     worker_ = std::thread([this, before, step = std::move(step), onFinished = std::move(onFinished)]() {
         // The set-up handed to the hardware queue before the start goes out
         // before the first step's requests.
+        runnerOfThisThread = this;
         HardwareQueue::Instance().WaitFor(before);
         while (!stop_.load() && step()) {
         }
-        running_ = false;
+        {
+            std::lock_guard<std::mutex> lock(pauseLock_);
+            running_ = false;
+        }
+        ended_.notify_all();
         if (onFinished)
             Post(onFinished);
     });
@@ -48,6 +57,14 @@ void StepRunner::Stop()
 void StepRunner::Wait()
 {
     join();
+}
+
+void StepRunner::AwaitEnd()
+{
+    if (runnerOfThisThread == this)
+        return;
+    std::unique_lock<std::mutex> lock(pauseLock_);
+    ended_.wait(lock, [this] { return !running_.load(); });
 }
 
 void StepRunner::join()

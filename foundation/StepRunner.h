@@ -44,6 +44,10 @@ public:
     // Joins the worker (never from the worker itself). The owner's events
     // still queued are not run: a test without an event loop uses Direct.
     void Wait();
+    // Waits until the run has ended without joining the worker, so any
+    // thread may ask (a HardwareQueue job switching the generator off after
+    // the run it stopped); from the worker itself it returns at once.
+    void AwaitEnd();
 
     // From the worker: runs fn on the owner's thread (queued) or at once.
     void Post(std::function<void()> fn);
@@ -64,4 +68,5 @@ private:
     bool wake_ = false;  // under pauseLock_
     std::mutex pauseLock_;
     std::condition_variable pauseWake_;
+    std::condition_variable ended_;
 };

@@ -148,3 +148,24 @@ TEST(HardwareQueue, ARunStartedLaterStepsAfterTheJobsBeforeIt)
     EXPECT_EQ(jobAt, 1);
     EXPECT_EQ(stepAt, 2);
 }
+
+// The end of a run can be awaited from another thread while the owner is
+// free to start the next run: no join, so no two threads join one worker.
+TEST(StepRunner, AwaitEndFromAnotherThreadWhileTheOwnerRestarts)
+{
+    StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+    std::atomic<int> steps{0};
+    ASSERT_TRUE(runner.Start([&] { return ++steps < 5 && runner.Pause(10); }));
+    std::atomic<bool> ended{false};
+    std::thread other([&] {
+        runner.AwaitEnd();
+        ended = true;
+    });
+    while (!ended.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(steps.load(), 5);
+    EXPECT_TRUE(runner.Start([&] { return false; }));
+    other.join();
+    runner.Wait();
+}
