@@ -4,6 +4,7 @@
 #include "files/ManageState_Form.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 
 #include <mutex>
 
@@ -13,8 +14,11 @@ void STATE_LoadSaveSetting(const std::function<void()>& stop, bool generatorOff,
     if (stop)
         stop();
     if (generatorOff && Gp_Generator) {
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
+        Generator* generator = Gp_Generator;
+        HardwareQueue::Instance().Post([generator] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            generator->TurnOff();
+        });
     }
     {
         ManageState_Form dialog(nullptr, nullptr);

@@ -6,7 +6,9 @@
 #include <functional>
 
 // stop (may be empty) ends the screen's timer or sweep; then, when
-// generatorOff is set, both tones are switched off (under the hardware lock);
+// generatorOff is set, both tones are switched off (a HardwareQueue job, so
+// after whatever stop handed to the queue, and before the set-up that
+// reenter hands to it);
 // the state manager (ManageState_Form, no parent) runs and is released when it
 // closes; then reenter (may be empty) re-applies the set-up, usually the
 // screen's own show().

@@ -1,6 +1,7 @@
 #include "InstrumentObjects.h"
 
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "instrument/Hardware.h"
 #include "shell/ModelSpecific_V3.h"
 #include "foundation/Receiver.h"
@@ -44,6 +45,8 @@ InstrumentObjects::InstrumentObjects()
 
 InstrumentObjects::~InstrumentObjects()
 {
+    // Jobs still queued use these devices and screens.
+    HardwareQueue::Instance().WaitForAll();
     Gp_Hardware = nullptr;
     Gp_Generator = nullptr;
     Gp_Receiver = nullptr;
