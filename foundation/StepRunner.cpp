@@ -26,8 +26,9 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     join();  // a finished worker not yet joined
     stop_ = false;
     running_ = true;
+    const Run run = ++lastRun_;
     const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
-    worker_ = std::thread([this, before, step = std::move(step), onFinished = std::move(onFinished)]() {
+    worker_ = std::thread([this, run, before, step = std::move(step), onFinished = std::move(onFinished)]() {
         // The set-up handed to the hardware queue before the start goes out
         // before the first step's requests.
         runnerOfThisThread = this;
@@ -37,6 +38,7 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
         {
             std::lock_guard<std::mutex> lock(pauseLock_);
             running_ = false;
+            endedRun_ = run;
         }
         ended_.notify_all();
         if (onFinished)
@@ -59,12 +61,12 @@ void StepRunner::Wait()
     join();
 }
 
-void StepRunner::AwaitEnd()
+void StepRunner::AwaitEnd(Run run)
 {
     if (runnerOfThisThread == this)
         return;
     std::unique_lock<std::mutex> lock(pauseLock_);
-    ended_.wait(lock, [this] { return !running_.load(); });
+    ended_.wait(lock, [this, run] { return endedRun_ >= run; });
 }
 
 void StepRunner::join()

@@ -44,10 +44,16 @@ public:
     // Joins the worker (never from the worker itself). The owner's events
     // still queued are not run: a test without an event loop uses Direct.
     void Wait();
-    // Waits until the run has ended without joining the worker, so any
-    // thread may ask (a HardwareQueue job switching the generator off after
-    // the run it stopped); from the worker itself it returns at once.
-    void AwaitEnd();
+    // Runs are numbered from 1 in the order started; LastRun() is the number
+    // of the last one started (0 before the first).
+    using Run = unsigned long long;
+    Run LastRun() const { return lastRun_.load(); }
+    // Waits until run number `run` (and every one before it) has ended,
+    // without joining the worker, so any thread may ask: a HardwareQueue job
+    // switching the generator off after the run it stopped takes the run's
+    // number when it is handed in, and is not held by a run started after it
+    // (that run waits for the job). From the worker itself it returns at once.
+    void AwaitEnd(Run run);
 
     // From the worker: runs fn on the owner's thread (queued) or at once.
     void Post(std::function<void()> fn);
@@ -65,6 +71,8 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::atomic<Run> lastRun_{0};
+    Run endedRun_ = 0;  // under pauseLock_
     bool wake_ = false;  // under pauseLock_
     std::mutex pauseLock_;
     std::condition_variable pauseWake_;

@@ -151,21 +151,49 @@ TEST(HardwareQueue, ARunStartedLaterStepsAfterTheJobsBeforeIt)
 
 // The end of a run can be awaited from another thread while the owner is
 // free to start the next run: no join, so no two threads join one worker.
-TEST(StepRunner, AwaitEndFromAnotherThreadWhileTheOwnerRestarts)
+// A hardware-queue job waiting for a stopped run's end is not held by a
+// run started after it was handed in (that run waits for the job).
+TEST(StepRunner, AwaitEndOfARunFromAnotherThreadIsNotHeldByTheNextRun)
 {
     StepRunner runner(nullptr, StepRunner::Delivery::Direct);
     std::atomic<int> steps{0};
     ASSERT_TRUE(runner.Start([&] { return ++steps < 5 && runner.Pause(10); }));
+    const StepRunner::Run first = runner.LastRun();
+    EXPECT_EQ(first, 1u);
     std::atomic<bool> ended{false};
     std::thread other([&] {
-        runner.AwaitEnd();
+        runner.AwaitEnd(first);
         ended = true;
     });
     while (!ended.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(runner.Running());
     EXPECT_EQ(steps.load(), 5);
-    EXPECT_TRUE(runner.Start([&] { return false; }));
     other.join();
+
+    // The switch-off after run 2 is handed in; run 3 starts before the job
+    // runs and waits for it; the job waits for run 2 only.
+    std::atomic<bool> release{false};
+    HardwareQueue::Instance().Post([&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(runner.Start([] { return false; }));
+    const StepRunner::Run second = runner.LastRun();
+    std::atomic<int> order{0};
+    int jobAt = 0, stepAt = 0;
+    HardwareQueue::Instance().Post([&] {
+        runner.AwaitEnd(second);
+        jobAt = ++order;
+    });
+    release = true;
+    runner.Wait();  // run 2 took its (only) step after the first job
+    ASSERT_TRUE(runner.Start([&] {
+        stepAt = ++order;
+        return false;
+    }));
     runner.Wait();
+    EXPECT_EQ(runner.LastRun(), 3u);
+    EXPECT_EQ(jobAt, 1);
+    EXPECT_EQ(stepAt, 2);
 }
