@@ -14,7 +14,9 @@
 // caller passes. The run is the screen's PIMSweepEngine on a worker thread:
 // Start hands it a copy of the plan and the test point's values, the screen
 // plots its points as they come and shows the results and boxes when it
-// ends. The GUI thread never waits for a reading.
+// ends. The GUI thread never waits for a reading, and makes no request of its
+// own: the generator off (construction, show, the settings, exit) goes
+// through the HardwareQueue, after the end of a run under way.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
