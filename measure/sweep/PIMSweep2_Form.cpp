@@ -90,7 +90,10 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 PIMSweep2_Form::~PIMSweep2_Form()
 {
-    // The run ends (tones off) before the screen it reports to goes.
+    // The run ends (tones off) before the screen it reports to goes, and the
+    // switch-off handed in for it has run before the engine it waits on goes.
+    Engine->Stop();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     delete Engine;
     Engine = nullptr;
     // The status bar is shared: it leaves with the screen, it is not deleted.
@@ -106,15 +109,24 @@ void PIMSweep2_Form::RegisterSetUp()
 
 void PIMSweep2_Form::generatorOff()
 {
-    // A run switches its tones off itself at its next step; the GUI thread
-    // does not wait for it.
+    // A run switches its tones off itself at its next step; the switch-off
+    // follows its end, so that no request of the run comes after it.
+    const unsigned run = Engine->LastRun();
     if (Engine->Running()) {
         Engine->Stop();
-        return;
+        if (offAfterRun_ == run)
+            return;  // handed in already for this run
+        offAfterRun_ = run;
     }
-    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    Generator* gen = Gp_Generator;
+    if (!gen)
+        return;
+    PIMSweepEngine* engine = Engine;
+    lastTicket_ = HardwareQueue::Instance().Post([engine, run, gen] {
+        engine->AwaitRunEnd(run);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->TurnOff();
+    });
 }
 
 void PIMSweep2_Form::hideRecord()
@@ -303,8 +315,10 @@ void PIMSweep2_Form::Exit()
 
 void PIMSweep2_Form::hideEvent(QHideEvent* event)
 {
-    if (Engine->Running())
+    if (Engine->Running()) {
         Stop();
+        generatorOff();
+    }
     frm_PIMSweep::hideEvent(event);
 }
 

@@ -14,9 +14,12 @@
 // caller passes. The run is the screen's PIMSweepEngine on a worker thread:
 // Start hands it a copy of the plan and the test point's values, the screen
 // plots its points as they come and shows the results and boxes when it
-// ends. The GUI thread never waits for a reading.
+// ends. The GUI thread never waits for a reading, and makes no request of its
+// own: the generator off (construction, show, the settings, exit) goes
+// through the HardwareQueue, after the end of a run under way.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
@@ -178,7 +181,8 @@ public slots:
     virtual void PeakMessage_Clicked(QMouseEvent* e = nullptr);
 
 protected:
-    // A screen left while a run is under way stops it (the tones go off).
+    // A screen left while a run is under way stops it and leaves the
+    // generator off.
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -186,6 +190,9 @@ private:
     void refillPlan();
     // Record and the peak label go together.
     void hideRecord();
+    // The generator off through the HardwareQueue; a run under way is asked
+    // to stop and the tones go off after its end. The GUI thread waits for
+    // neither.
     void generatorOff();
     // 1 with a box shown when the PA is too hot to transmit, else 0.
     int refuseWhenHot();
@@ -208,4 +215,8 @@ private:
     int plotted_ = 0;
     // The progress box of the run's levelling.
     CalInProgress_Form* levelBox_ = nullptr;
+    // The last job handed to the HardwareQueue (the destructor waits for
+    // it), and the run after whose end a switch-off is already handed in.
+    HardwareQueue::Ticket lastTicket_ = 0;
+    unsigned offAfterRun_ = 0;
 };

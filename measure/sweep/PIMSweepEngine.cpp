@@ -144,11 +144,29 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
             trace.clear();
         measured_ = 0;
     }
-    return runner_.Start([this] { return step(); },
-                         [this] {
-                             if (OnFinished)
-                                 OnFinished(Result());
-                         });
+    return startRun([this] { return step(); },
+                    [this] {
+                        if (OnFinished)
+                            OnFinished(Result());
+                    });
+}
+
+bool PIMSweepEngine::startRun(std::function<bool()> steps, std::function<void()> finished)
+{
+    // The runner is never stopped by its own flag (Stop asks the steps), so
+    // every run ends with a step that returns false.
+    const unsigned number = ends_.Begin();
+    const bool started = runner_.Start(
+        [this, number, steps = std::move(steps)] {
+            if (steps())
+                return true;
+            ends_.End(number);
+            return false;
+        },
+        std::move(finished));
+    if (!started)
+        ends_.End(number);
+    return started;
 }
 
 bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done)
@@ -188,7 +206,7 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
         }
         return false;  // one step: the whole levelling
     };
-    return runner_.Start(levelOnce, [done = std::move(done)] {
+    return startRun(levelOnce, [done = std::move(done)] {
         if (done)
             done();
     });

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "foundation/StepRunner.h"
+#include "measure/sweep/RunEnds.h"
 
 #include <QObject>
 
@@ -135,6 +136,12 @@ public:
     // Asks the run to end at its next step; the tones go off there.
     void Stop();
     bool Running() const { return runner_.Running(); }
+    // The number of the last run or levelling started (0 before the first),
+    // and a wait for its end that any thread but the worker may use: a
+    // HardwareQueue job switching the generator off after a run it stopped.
+    // The owner waits for such a job before it deletes the engine.
+    unsigned LastRun() const { return ends_.Last(); }
+    void AwaitRunEnd(unsigned run) { ends_.Await(run); }
     // Joins the worker (tests; never from an event of this engine).
     void Wait() { runner_.Wait(); }
 
@@ -165,6 +172,10 @@ private:
     Receiver* rx_;
     Buzzer* buzzer_;
     StepRunner runner_;
+    RunEnds ends_;
+    // Starts the runner on one run's steps; the run's end is counted when
+    // its last step returns.
+    bool startRun(std::function<bool()> steps, std::function<void()> finished);
 
     // The run's own copy and where it is; the worker's alone during a run.
     PIMSweepRun run_;

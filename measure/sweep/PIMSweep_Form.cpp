@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -79,15 +80,26 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
         ToneMax = gen->BandMaxFreq[0] + 1e-8;
     }
     SweepGraph->SetXScale(WindowStart, WindowEnd);
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    walk_ = screenWalk();
+    generatorOffAfterRun();
     UpdateScreen();
+}
+
+PIMSweep_Form::~PIMSweep_Form()
+{
+    // The run ends at its next step (its switch-off job follows) before the
+    // members it uses go.
+    stopRun();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
+    runner_.Wait();
 }
 
 void PIMSweep_Form::show()
 {
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
+    // Showing the screen again ends a run still under way.
+    Running = false;
+    stopRun();
+    generatorOffAfterRun();
     btn_StartPlot->show();
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
@@ -120,48 +132,74 @@ void PIMSweep_Form::SetOnIndicator(int mode)
 
 // ---- The walk ---------------------------------------------------------------------
 
-int PIMSweep_Form::findPoint(bool first)
+PIMSweep_Form::Walk PIMSweep_Form::screenWalk() const
+{
+    return {WindowStart, WindowEnd, Step, ToneMin, ToneMax, CurrentSweep, FixedFreq, SteppedFreq, IMFreq, LastBand};
+}
+
+void PIMSweep_Form::setScreenWalk(const Walk& w)
+{
+    CurrentSweep = w.CurrentSweep;
+    FixedFreq = w.FixedFreq;
+    SteppedFreq = w.SteppedFreq;
+    IMFreq = w.IMFreq;
+    LastBand = w.LastBand;
+}
+
+int PIMSweep_Form::findPoint(Walk& w, bool first)
 {
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     const int order = tp ? tp->IM : 3;
-    double f = SteppedFreq;
+    const double step = w.CurrentSweep == 0 ? w.Step : -w.Step;
+    double f = w.SteppedFreq;
     if (!first)
-        f += CurrentSweep == 0 ? Step : -Step;
+        f += step;
     // The stepped tone stays within the tone range: the walk always ends.
-    for (; f >= ToneMin && f <= ToneMax; f += CurrentSweep == 0 ? Step : -Step) {
+    for (; f >= w.ToneMin && f <= w.ToneMax; f += step) {
         IMCalc calc;
-        calc.F1 = CurrentSweep == 0 ? f : FixedFreq;
-        calc.F2 = CurrentSweep == 0 ? FixedFreq : f;
+        calc.F1 = w.CurrentSweep == 0 ? f : w.FixedFreq;
+        calc.F2 = w.CurrentSweep == 0 ? w.FixedFreq : f;
         if (calc.CalculateIMs(0) != 0)
             continue;
         const double im = calc.Product(order);
         const bool inBand = Gp_Receiver && Gp_Receiver->FrequencyInRange(im) == 1;
         const bool inTones = Gp_Generator && Gp_Generator->FrequencyInRange(f) == 1;
-        if (inBand && inTones && im >= WindowStart && im <= WindowEnd) {
-            SteppedFreq = f;
-            IMFreq = im;
+        if (inBand && inTones && im >= w.WindowStart && im <= w.WindowEnd) {
+            w.SteppedFreq = f;
+            w.IMFreq = im;
             return 1;
         }
     }
     return 0;
 }
 
+int PIMSweep_Form::resetPoint(Walk& w, int sweep)
+{
+    w.CurrentSweep = sweep;
+    if (sweep == 0) {
+        w.FixedFreq = w.ToneMax;
+        w.SteppedFreq = w.ToneMin;
+    } else {
+        w.FixedFreq = modelIs("PCS/AWS") ? 1935.0 : w.ToneMin;
+        w.SteppedFreq = w.ToneMax;
+    }
+    return findPoint(w, true);
+}
+
 int PIMSweep_Form::ResetSweepPoint(int sweep)
 {
-    CurrentSweep = sweep;
-    if (sweep == 0) {
-        FixedFreq = ToneMax;
-        SteppedFreq = ToneMin;
-    } else {
-        FixedFreq = modelIs("PCS/AWS") ? 1935.0 : ToneMin;
-        SteppedFreq = ToneMax;
-    }
-    return findPoint(true);
+    Walk w = screenWalk();
+    const int found = resetPoint(w, sweep);
+    setScreenWalk(w);
+    return found;
 }
 
 int PIMSweep_Form::CalcNextSweepPoint()
 {
-    return findPoint(false);
+    Walk w = screenWalk();
+    const int found = findPoint(w, false);
+    setScreenWalk(w);
+    return found;
 }
 
 // ---- The run ----------------------------------------------------------------------
@@ -193,7 +231,58 @@ void PIMSweep_Form::Start()
     begun_ = false;
     workerPlotted_ = 0;
     Running = true;
-    runner_.Start([this] { return runStep(); });
+    startRun([this] { return runStep(); });
+}
+
+void PIMSweep_Form::startRun(std::function<bool()> steps)
+{
+    if (runner_.Running())
+        return;
+    // The run walks its own copy; the generator band of the last step is
+    // carried from run to run.
+    const int lastBand = walk_.LastBand;
+    walk_ = screenWalk();
+    walk_.LastBand = lastBand;
+    stopAsked_ = false;
+    const unsigned number = ends_.Begin();
+    const bool started = runner_.Start([this, number, steps = std::move(steps)] {
+        if (!stopAsked_ && steps())
+            return true;
+        ends_.End(number);
+        return false;
+    });
+    if (!started)
+        ends_.End(number);
+}
+
+void PIMSweep_Form::stopRun()
+{
+    {
+        std::lock_guard<std::mutex> lock(pauseLock_);
+        stopAsked_ = true;
+    }
+    pauseWake_.notify_all();
+}
+
+bool PIMSweep_Form::pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(pauseLock_);
+    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopAsked_.load(); });
+    return !stopAsked_.load();
+}
+
+void PIMSweep_Form::generatorOffAfterRun()
+{
+    Generator* gen = Gp_Generator;
+    if (!gen)
+        return;
+    RunEnds* ends = &ends_;
+    const unsigned run = ends_.Last();
+    lastTicket_ = HardwareQueue::Instance().Post([ends, run, gen] {
+        ends->Await(run);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->TurnOff();
+    });
 }
 
 void PIMSweep_Form::Stop()
@@ -202,13 +291,10 @@ void PIMSweep_Form::Stop()
     Running = false;
     hideLevelBox();
     // The worker ends at its next step or pause (a request under way is
-    // finished first); the walk is the screen's again afterwards.
-    runner_.Stop();
-    runner_.Wait();
-    if (Gp_Generator) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
-    }
+    // finished first); the tones go off after its end. The GUI thread waits
+    // for neither.
+    stopRun();
+    generatorOffAfterRun();
     SetOnIndicator(0);
     btn_StartPlot->show();
     btn_StopPlot->hide();
@@ -258,31 +344,37 @@ void PIMSweep_Form::plot(int trace, double im, double value, double toneLow, dou
     SweepGraph->Paint("", 1, 0, 1);
 }
 
+// ---- The run on the worker ----------------------------------------------------------
+
 bool PIMSweep_Form::runStep()
 {
     Generator* gen = Gp_Generator;
     Receiver* rx = Gp_Receiver;
     if (!gen || !rx)
         return false;
+    Walk& w = walk_;
     if (!begun_) {
         begun_ = true;
         levelOnWorker();
-        const double f1 = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
-        const double f2 = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
+        if (stopAsked_)
+            return false;
+        const double f1 = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
+        const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        rx->SetFrequency(IMFreq);
+        rx->SetFrequency(w.IMFreq);
         gen->SetFreq(2, f2);
         gen->SetFreq(1, f1);
         gen->TurnOn();
         return true;
     }
-    if (!runner_.Pause(500))
-        return false;  // stopped: the tones go off as the run ends
+    if (!pause(500))
+        return false;  // stopped: the tones go off after the run's end
     return measurePoint();
 }
 
 bool PIMSweep_Form::measurePoint()
 {
+    Walk& w = walk_;
     Generator* gen = Gp_Generator;
     Receiver* rx = Gp_Receiver;
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
@@ -316,56 +408,63 @@ bool PIMSweep_Form::measurePoint()
         });
         return false;
     }
-    if (runner_.StopRequested())
+    if (stopAsked_)
         return false;
     reading = std::clamp(reading, -130.0, -70.0);
     const double value = units == 0 ? reading - power : reading;
-    const double toneLow = CurrentSweep == 0 ? SteppedFreq : FixedFreq;
-    const double toneHigh = CurrentSweep == 0 ? FixedFreq : SteppedFreq;
-    int trace = CurrentSweep == 0 ? 1 : 3;
-    if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(IMFreq) != 0)
+    const double toneLow = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
+    const double toneHigh = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
+    int trace = w.CurrentSweep == 0 ? 1 : 3;
+    if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(w.IMFreq) != 0)
         ++trace;
-    const double im = IMFreq;
+    const double im = w.IMFreq;
     runner_.Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
     ++workerPlotted_;
 
-    if (!CalcNextSweepPoint()) {
-        if (CurrentSweep == 1 || !ResetSweepPoint(1)) {
+    if (!findPoint(w, false)) {
+        if (w.CurrentSweep == 1 || !resetPoint(w, 1)) {
             {
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
                 gen->TurnOff();
             }
             const bool measured = workerPlotted_ > 0;
-            runner_.Post([this, measured] {
-                if (Running)
-                    finishRun(measured);
+            runner_.Post([this, measured, walk = w] {
+                if (!Running)
+                    return;
+                setScreenWalk(walk);
+                finishRun(measured);
             });
             return false;
         }
         levelOnWorker();
     }
     const double target = power + 3.0;
-    const int steppedTone = CurrentSweep == 0 ? 1 : 2;
+    const int steppedTone = w.CurrentSweep == 0 ? 1 : 2;
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         double out = 0.0;
         gen->DoRelevelPowerBoth(target, tolerance, &out);
-        rx->SetFrequency(IMFreq);
-        gen->SetFreq(steppedTone, SteppedFreq);
+        rx->SetFrequency(w.IMFreq);
+        gen->SetFreq(steppedTone, w.SteppedFreq);
     }
     // The stepped tone settles for 50 ms before it is relevelled; a Stop in
     // between ends the run there.
-    if (!runner_.Pause(50))
+    if (!pause(50))
         return false;
-    const int band = gen->GetFreqBandOfFreq(SteppedFreq);
-    if (band == LastBand) {
+    const int band = gen->GetFreqBandOfFreq(w.SteppedFreq);
+    if (band == w.LastBand) {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         double relevelled = 0.0;
         gen->DoRelevelPower(steppedTone, target, tolerance, &relevelled);
     } else {
         levelOnWorker();
     }
-    LastBand = band;
+    w.LastBand = band;
+    // The screen's walk follows the run's.
+    runner_.Post([this, walk = w] {
+        if (Running)
+            setScreenWalk(walk);
+    });
     return true;
 }
 
@@ -391,7 +490,7 @@ void PIMSweep_Form::levelOnWorker()
         return;
     double f1 = 0.0, f2 = 0.0;
     if (modelIs("850MHz") || modelIs("900MHz")) {
-        f1 = f2 = (ToneMin + ToneMax) / 2.0;
+        f1 = f2 = (walk_.ToneMin + walk_.ToneMax) / 2.0;
     } else if (modelIs("PCS/AWS")) {
         f1 = 1935.0;
         f2 = 2160.0;
@@ -453,7 +552,7 @@ void PIMSweep_Form::quickCalOnWorker()
             gen->SetOnOff(3 - tone, 0);
         }
         // The tone settles alone; no lock is held meanwhile.
-        if (!runner_.Pause(200))
+        if (!pause(200))
             break;
         double out = 0.0;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -465,7 +564,7 @@ void PIMSweep_Form::quickCalOnWorker()
 int PIMSweep_Form::Calibrate()
 {
     // On the worker, as within a run; not while one is under way.
-    runner_.Start([this] {
+    startRun([this] {
         levelOnWorker();
         return false;
     });
@@ -474,7 +573,7 @@ int PIMSweep_Form::Calibrate()
 
 int PIMSweep_Form::QuickCal()
 {
-    runner_.Start([this] {
+    startRun([this] {
         quickCalOnWorker();
         return false;
     });

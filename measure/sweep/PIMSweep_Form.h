@@ -6,12 +6,22 @@
 // points posted back to the screen), relevels the tones during a sweep,
 // records into the native report and writes its settings into a set-up file of its own (section
 // "FreqSweepTest", never one of the state manager's sections).
+//
+// The GUI thread makes no hardware request: the run's are the worker's, and
+// the generator off (construction, show, Stop) is a HardwareQueue job that
+// follows the end of a run under way. Stop takes effect at the run's next
+// step or pause.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
+#include "measure/sweep/RunEnds.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 class CalInProgress_Form;
 class ConfigScale3Range_Form;
@@ -25,6 +35,8 @@ class PIMSweep_Form : public frm_PIMSweep {
     Q_OBJECT
 public:
     explicit PIMSweep_Form(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
+    // Stops a run and waits for its switch-off job.
+    ~PIMSweep_Form() override;
 
     // Generator off, idle buttons, graph cleared; takes no status bar.
     void show();
@@ -39,6 +51,8 @@ public:
     int SaveSetUpData(const char* path);
     int LoadSetUpData() { return 0; }
 
+    // The walk (window, step, tone range and where it is). A run walks a
+    // copy taken at its start; the screen's fields follow its points.
     double WindowStart = 0.0;  // MHz, IM frequencies measured
     double WindowEnd = 0.0;
     double Step = 0.2;         // MHz of the stepped tone
@@ -81,18 +95,36 @@ public slots:
     virtual void PeakMessage_Clicked(QMouseEvent* e = nullptr);
 
 private:
+    struct Walk {
+        double WindowStart, WindowEnd, Step, ToneMin, ToneMax;
+        int CurrentSweep;
+        double FixedFreq, SteppedFreq, IMFreq;
+        int LastBand;
+    };
+    Walk screenWalk() const;
+    void setScreenWalk(const Walk& w);
     // The walk from the current stepped tone on (the current one included
-    // when first is set).
-    int findPoint(bool first);
+    // when first is set); the first point of a sweep.
+    static int findPoint(Walk& w, bool first);
+    static int resetPoint(Walk& w, int sweep);
     // The run's end: tones off, idle buttons, Record and the peak when a
     // point was measured.
     void finishRun(bool measured);
     int plotted_ = 0;
 
     // The run on the worker: the levelling and switch-on first, then one
-    // point per step. The walk's fields (FixedFreq, SteppedFreq, IMFreq,
-    // CurrentSweep, LastBand) are the worker's while it runs.
+    // point per step, on the worker's walk_.
     bool runStep();
+    // Starts the worker on steps (nothing while a run is under way); the
+    // run's end is counted when a step returns false or sees the stop.
+    void startRun(std::function<bool()> steps);
+    // Asks the run under way to end at its next step or pause.
+    void stopRun();
+    // Waits ms, less when the run is asked to stop; false when it is.
+    bool pause(int ms);
+    // The generator off through the HardwareQueue, after the end of the
+    // last run begun.
+    void generatorOffAfterRun();
     bool measurePoint();
     // The levelling frequencies, then the quick or full levelling (Calibrate
     // and QuickCal on the worker); its box shown through posted calls.
@@ -100,6 +132,12 @@ private:
     void quickCalOnWorker();
     void plot(int trace, double im, double value, double toneLow, double toneHigh);
     StepRunner runner_;
+    RunEnds ends_;
+    HardwareQueue::Ticket lastTicket_ = 0;
+    std::atomic<bool> stopAsked_{false};
+    std::mutex pauseLock_;
+    std::condition_variable pauseWake_;
+    Walk walk_{};         // the worker's while a run is under way
     bool begun_ = false;  // the worker's: levelled and switched on
     std::atomic<int> workerPlotted_{0};
     CalInProgress_Form* levelBox_ = nullptr;

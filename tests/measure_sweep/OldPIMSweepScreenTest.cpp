@@ -2,6 +2,7 @@
 // here, its window from the receive bands, Start refused without sending a
 // tone (the generator's band table is empty on every model), its own
 // set-up file, and a recording added to the native report.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScopedGlobal.h"
@@ -83,6 +84,7 @@ TEST_F(OldSweepScreen, StartTransmitsNothingWithAnEmptyBandTable)
     EXPECT_EQ(form.ResetSweepPoint(1), 0);
 
     form.show();
+    DrainHardwareQueue();  // its switch-off
     QString caption;
     answerModal("Warining OK", [&](QWidget* box) {
         caption = box->windowTitle();
@@ -183,10 +185,97 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
     form.Stop();
     EXPECT_FALSE(form.Running);
     EXPECT_FALSE(form.btn_StartPlot->isHidden());
+    DrainHardwareQueue();  // the switch-off after the run's end
     auto r = sim.requests(stopped);
     EXPECT_NE(std::find(r.begin(), r.end(), "set:txonoff[1] 0\n"), r.end());
     const size_t after = sim.requests().size();
     QTest::qWait(700);
     EXPECT_EQ(readings(after), 0);
     form.Exit();
+}
+
+// Stop while the hardware server holds a reading back returns at once and
+// takes effect at the run's next step: the held reading is not plotted, a
+// Start meanwhile starts nothing, and the generator goes off after the
+// reading. From construction to Exit the GUI thread sends nothing.
+TEST_F(OldSweepScreen, StopReturnsAtOnceAndTheSwitchOffFollowsTheRun)
+{
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 728.0;
+    gen.BandMaxFreq[0] = 757.0;
+    GuiThreadRequests rec;
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    form.show();
+    DrainHardwareQueue();
+    auto readings = [&](size_t from) {
+        const auto r = sim.requests(from);
+        return std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n");
+    };
+    auto plotted = [&] { return form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(2)->count(); };
+
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+    const size_t mark = sim.requests().size();
+    form.btn_StartPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings(mark) >= 1; }, 3000));
+    const size_t held = sim.requests().size();
+    QElapsedTimer clock;
+    clock.start();
+    form.btn_StopPlot->click();
+    form.btn_StartPlot->click();  // the run is still ending: nothing starts
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(form.Running);
+    EXPECT_FALSE(form.btn_StartPlot->isHidden());
+    EXPECT_TRUE(form.btn_StopPlot->isHidden());
+    EXPECT_TRUE(sim.requests(held).empty());  // the switch-off waits for the reading
+    DrainHardwareQueue();
+    EXPECT_EQ(sim.requests(held), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(plotted(), 0);
+
+    // The next run starts, and Exit while it runs leaves the generator off.
+    const size_t again = sim.requests().size();
+    form.btn_StartPlot->click();
+    EXPECT_TRUE(form.Running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotted() >= 1; }, 3000));
+    form.Exit();
+    DrainHardwareQueue();
+    const auto r = sim.requests(again);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    for (const std::string& taken : rec.Taken())
+        ADD_FAILURE() << "from the GUI thread: " << taken;
+}
+
+// The switch-off of show held back by 2 s: show and Start return at once, a
+// GUI timer keeps firing, and the run's first request follows the switch-off.
+TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
+{
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 728.0;
+    gen.BandMaxFreq[0] = 757.0;
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    DrainHardwareQueue();
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 2000"), "OK");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    const size_t mark = sim.requests().size();
+    QElapsedTimer clock;
+    clock.start();
+    form.show();
+    form.btn_StartPlot->click();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(form.Running);
+    QTest::qWait(1000);
+    EXPECT_GE(ticks, 40);
+    EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requests(mark).size() > 3; }, 3000));
+    const auto r = sim.requests(mark);
+    EXPECT_EQ(r[0], "set:txonoff[1] 0\n");
+    EXPECT_EQ(r[1], "set:txonoff[2] 0\n");
+    EXPECT_EQ(r[2].rfind("set:txfreq[1] ", 0), 0u) << r[2];  // the levelling frequencies
+    form.Exit();
+    DrainHardwareQueue();
 }

@@ -1,7 +1,9 @@
-// The PIM sweep screen while the hardware server takes 2 s over one reading:
-// the GUI thread keeps running its timers and a JSON request is answered at
-// once, because no thread waits for the hardware while holding the
-// application lock and the GUI thread does not wait for a reading.
+// The PIM sweep screen while the hardware server takes 2 s over one reading
+// or over its switch-off on show: the GUI thread keeps running its timers and
+// a JSON request is answered at once, because no thread waits for the
+// hardware while holding the application lock and the GUI thread waits for
+// neither a reading nor the screen's own requests.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "RemoteClient.h"
@@ -16,10 +18,13 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +100,73 @@ TEST(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
     const std::vector<std::string> next = sim.requests(nextMark);
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(next.front(), "set:txlevel[1] 30000\n");
+
+    form.Exit();
+    REPSERV_Shutdown();
+    PIMSweep2_Form::ConfigSweepFreqHook = {};
+    Gp_Buzzer = nullptr;
+}
+
+// The screen's switch-off on show held back by the hardware server for 2 s:
+// show and Start return at once, the GUI timer keeps firing and a JSON
+// request is answered meanwhile; the run (one, however often Start is
+// clicked) begins only after the switch-off.
+TEST(PIMSweepResponsiveness, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
+{
+    TestRoot root;
+    root.write("/dev/pwm", "");
+    HwSim sim(R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Buzzer buzzer;
+    Gp_Buzzer = &buzzer;
+    MSGBOX_CreateSharedBoxes();
+    InstrumentObjects o;
+    ASSERT_EQ(o.Load(303), 0);
+    PIMSweep2_Form::ConfigSweepFreqHook = MODSPC_PIMSweep2_ConfigSweepFreq;
+    ASSERT_EQ(REPSERV_Initialize(0), 0);
+    const int port = REPSERV_Port();
+    ASSERT_GT(port, 0);
+    PIMSweep2_Form& form = *o.sweep;
+    DrainHardwareQueue();  // the switch-off of the screen's construction
+
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 2000"), "OK");
+    const size_t mark = sim.requests().size();
+    GuiTicks ticks(10);
+    QElapsedTimer clock;
+    clock.start();
+    form.show();
+    EXPECT_LT(clock.elapsed(), 100);
+    QSignalSpy finished(&form, &PIMSweep2_Form::RunFinished);
+    clock.restart();
+    form.btn_StartPlot->click();
+    form.Start();  // a second start while the first waits for the set-up
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(form.Running);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.requests(mark).empty(); }, 3000));
+    ticks.restart();
+    auto answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isReady(answer); }, 10000));
+    const auto [reply, ms] = answer.get();
+    EXPECT_EQ(reply, "1");
+    EXPECT_LT(ms, 100);
+    QTest::qWait(500);
+    EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
+    EXPECT_GE(ticks.count(), 10);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
+    ticks.stop();
+    EXPECT_LT(ticks.longestGapMs(), 1000);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.front().front().toInt(), 0);
+    EXPECT_EQ(form.SweepGraph->Trace1->count(), 63);
+    const std::vector<std::string> rs = sim.requests(mark);
+    ASSERT_GE(rs.size(), 3u);
+    EXPECT_EQ(rs[0], "set:txonoff[1] 0\n");
+    EXPECT_EQ(rs[1], "set:txonoff[2] 0\n");
+    EXPECT_EQ(rs[2].rfind("set:txlevel[1] ", 0), 0u) << rs[2];
+    EXPECT_EQ(std::count_if(rs.begin(), rs.end(), [](const std::string& r) { return r.rfind("set:txlevel[1]", 0) == 0; }),
+              1);
 
     form.Exit();
     REPSERV_Shutdown();

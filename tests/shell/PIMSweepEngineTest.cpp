@@ -1,8 +1,9 @@
 // The PIM sweep engine on its own, against the simulated hardware server and
 // model 303's plan from the model table: the peak at a hot spot's frequency,
 // a failed reading that ends the run with the tones off, Stop after N points
-// (exactly N readings), and a test point changed during a run that leaves
-// the run alone. Events are delivered on the worker; no widget is used.
+// (exactly N readings), a test point changed during a run that leaves the
+// run alone, and a wait for one run's end that a later run does not hold.
+// Events are delivered on the worker; no widget is used.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "TestRoot.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,4 +232,36 @@ TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
         EXPECT_TRUE(finished.empty());
     }
     engine.OnLevelling = nullptr;
+}
+
+// A wait for a run's end (the screen's switch-off job waits so on the
+// hardware queue) returns once that run has ended, also while a later run is
+// under way, which may itself be waiting for that job before its first step.
+TEST_F(PIMSweepEngineTest, AWaitForARunsEndIsNotHeldByTheNextRun)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    EXPECT_EQ(engine.LastRun(), 0u);
+    engine.AwaitRunEnd(0);  // no run yet: at once
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+    int seen = 0;
+    engine.OnPoint = [&](int, PIMSweepReading, bool) {
+        if (++seen == 2)
+            engine.Stop();
+    };
+    ASSERT_TRUE(engine.Start(run));
+    const unsigned first = engine.LastRun();
+    EXPECT_EQ(first, 1u);
+    engine.Wait();
+    engine.OnPoint = {};
+    ASSERT_TRUE(engine.Start(run));  // 63 readings of 30 ms at least
+    EXPECT_EQ(engine.LastRun(), first + 1);
+    auto ended = std::async(std::launch::async, [&] { engine.AwaitRunEnd(first); });
+    auto next = std::async(std::launch::async, [&] { engine.AwaitRunEnd(first + 1); });
+    EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+    EXPECT_EQ(next.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_TRUE(engine.Running());
+    engine.Stop();
+    engine.Wait();
+    EXPECT_EQ(next.wait_for(std::chrono::milliseconds(1000)), std::future_status::ready);
+    sim.send("sim.clear");
 }

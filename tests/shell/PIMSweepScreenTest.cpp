@@ -4,7 +4,9 @@
 // after tuning), the refusals (PA alarm, a plan without a point), the VSWR
 // stop after one more reading, Stop in the middle of a sweep, a failed
 // reading, the peak message and its tap on a hot spot, recording, and the
-// set-up section.
+// set-up section. The screen's own requests go out through the hardware
+// queue: none from the GUI thread, none that makes it wait.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
@@ -33,6 +35,7 @@
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +101,8 @@ protected:
     // requests it sent.
     std::vector<std::string> run()
     {
+        // The switch-off handed in by show() and the like goes out first.
+        DrainHardwareQueue();
         const size_t mark = sim.requests().size();
         QSignalSpy finished(&form(), &PIMSweep2_Form::RunFinished);
         form().Start();
@@ -368,6 +373,7 @@ TEST_F(PIMSweepScreen, PeakMessageAndTapOnAHotSpot)
     tp().IM_Side = 0;
     const size_t mark = sim.requests().size();
     QTest::mouseClick(form().PeakMessage, Qt::LeftButton);
+    DrainHardwareQueue();
     EXPECT_DOUBLE_EQ(tp().F1, 817.0);
     EXPECT_DOUBLE_EQ(tp().F2, 791.0);
     EXPECT_EQ(tp().IM_Side, 1);
@@ -686,6 +692,7 @@ TEST_F(PIMSweepScreen, ReportMenuAndSetUpDialogOpenForOneUse)
     const size_t mark = sim.requests().size();
     answerModal("ManageState_Form", [](QWidget* d) { clickButton(d, "btn_Exit"); });
     form().btn_LoadState->click();
+    DrainHardwareQueue();
     EXPECT_EQ(form().SweepCount, 1);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_TRUE(form().isVisible());
@@ -694,4 +701,94 @@ TEST_F(PIMSweepScreen, ReportMenuAndSetUpDialogOpenForOneUse)
     EXPECT_EQ(rs.front(), "set:txonoff[1] 0\n");
     form().Exit();
     EXPECT_FALSE(form().isVisible());
+}
+
+// Show, the set-up keypads and dialogs, a run stopped, a run to its end and
+// the tap on its peak, and the screen left while running (by Exit and by
+// hiding it): the GUI thread sends nothing to the hardware server, and the
+// generator ends off. (The scale dialog is left out: its sample count is
+// the dialog's own request. The tap goes on to the PIM-vs-time screen only
+// when one exists; that screen's set-up is its own.)
+TEST_F(PIMSweepScreen, NoRequestFromTheGuiThreadFromShowToExit)
+{
+    ASSERT_EQ(o.Load(302), 0);
+    ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 843.0, "level_dbm": -85}]})"), "OK");
+    GuiThreadRequests rec;
+    form().show();
+
+    answerModalClick("dlg_EnterNumber", "btn_Esc");
+    form().btn_P->click();
+    answerModalClick("SelectIM", "btn_OK");
+    form().btn_IM->click();
+    answerModalClick("Config Freq Form", "btn_Cancle");
+    form().ConfigXAxis();
+    ASSERT_EQ(form().SweepCount, 1);
+
+    // Stopped after two points.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+    QSignalSpy finished(&form(), &PIMSweep2_Form::RunFinished);
+    form().btn_StartPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotted() >= 2; }, 5000));
+    form().btn_StopPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    EXPECT_EQ(finished.front().front().toInt(), PIMSweep2_Form::kStopped);
+    sim.send("sim.clear");
+
+    // To its end, then the tap on its peak leaves the screen.
+    run();
+    ASSERT_TRUE(shown(form().btn_ReportPlot));
+    QTest::mouseClick(form().PeakMessage, Qt::LeftButton);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_DOUBLE_EQ(tp().F1, 817.0);
+
+    // Left while running.
+    for (const bool viaExit : {true, false}) {
+        SCOPED_TRACE(viaExit ? "Exit" : "hidden");
+        form().show();
+        form().btn_StartPlot->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return plotted() >= 1; }, 5000));
+        if (viaExit)
+            form().Exit();
+        else
+            form().hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 5000));
+        DrainHardwareQueue();
+        const std::vector<std::string> rs = sim.requests();
+        ASSERT_GE(rs.size(), 2u);
+        EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
+        EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+    }
+    for (const std::string& r : rec.Taken())
+        ADD_FAILURE() << "from the GUI thread: " << r;
+}
+
+// The screen left while the levelling's switch-on of a tone is held back by
+// the hardware server: Exit and hiding return at once, and the tone the
+// levelling switched on goes off after it (the levelling itself leaves it on).
+TEST_F(PIMSweepScreen, LeftDuringALevellingReturnsAtOnceAndLeavesTheGeneratorOff)
+{
+    for (const bool viaExit : {true, false}) {
+        SCOPED_TRACE(viaExit ? "Exit" : "hidden");
+        load(302);
+        o.generator->NoCalTx = false;
+        DrainHardwareQueue();
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 1000"), "OK");
+        const size_t mark = sim.requests().size();
+        EXPECT_EQ(form().QuickCal(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.requests(mark).empty(); }, 3000));
+        ASSERT_EQ(sim.requests(mark).front(), "set:txonoff[1] 1\n");
+        QElapsedTimer clock;
+        clock.start();
+        if (viaExit)
+            form().Exit();
+        else
+            form().hide();
+        EXPECT_LT(clock.elapsed(), 100);
+        EXPECT_TRUE(form().Engine->Running());  // still within the held request
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 3000));
+        DrainHardwareQueue();
+        EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[1] 1\n", "set:txonoff[2] 0\n",
+                                                                "set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+        sim.send("sim.clear");
+    }
 }
