@@ -111,7 +111,7 @@ void PIMSweep2_Form::generatorOff()
 {
     // A run switches its tones off itself at its next step; the switch-off
     // follows its end, so that no request of the run comes after it.
-    const unsigned run = Engine->LastRun();
+    const StepRunner::Run run = Engine->LastRun();
     if (Engine->Running()) {
         Engine->Stop();
         if (offAfterRun_ == run)

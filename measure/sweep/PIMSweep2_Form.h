@@ -218,5 +218,5 @@ private:
     // The last job handed to the HardwareQueue (the destructor waits for
     // it), and the run after whose end a switch-off is already handed in.
     HardwareQueue::Ticket lastTicket_ = 0;
-    unsigned offAfterRun_ = 0;
+    StepRunner::Run offAfterRun_ = 0;
 };

@@ -155,18 +155,7 @@ bool PIMSweepEngine::startRun(std::function<bool()> steps, std::function<void()>
 {
     // The runner is never stopped by its own flag (Stop asks the steps), so
     // every run ends with a step that returns false.
-    const unsigned number = ends_.Begin();
-    const bool started = runner_.Start(
-        [this, number, steps = std::move(steps)] {
-            if (steps())
-                return true;
-            ends_.End(number);
-            return false;
-        },
-        std::move(finished));
-    if (!started)
-        ends_.End(number);
-    return started;
+    return runner_.Start([steps = std::move(steps)] { return steps(); }, std::move(finished));
 }
 
 bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done)

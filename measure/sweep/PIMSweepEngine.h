@@ -16,7 +16,6 @@
 #pragma once
 
 #include "foundation/StepRunner.h"
-#include "measure/sweep/RunEnds.h"
 
 #include <QObject>
 
@@ -140,8 +139,8 @@ public:
     // and a wait for its end that any thread but the worker may use: a
     // HardwareQueue job switching the generator off after a run it stopped.
     // The owner waits for such a job before it deletes the engine.
-    unsigned LastRun() const { return ends_.Last(); }
-    void AwaitRunEnd(unsigned run) { ends_.Await(run); }
+    StepRunner::Run LastRun() const { return runner_.LastRun(); }
+    void AwaitRunEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
     // Joins the worker (tests; never from an event of this engine).
     void Wait() { runner_.Wait(); }
 
@@ -172,7 +171,6 @@ private:
     Receiver* rx_;
     Buzzer* buzzer_;
     StepRunner runner_;
-    RunEnds ends_;
     // Starts the runner on one run's steps; the run's end is counted when
     // its last step returns.
     bool startRun(std::function<bool()> steps, std::function<void()> finished);

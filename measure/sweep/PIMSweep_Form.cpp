@@ -244,15 +244,7 @@ void PIMSweep_Form::startRun(std::function<bool()> steps)
     walk_ = screenWalk();
     walk_.LastBand = lastBand;
     stopAsked_ = false;
-    const unsigned number = ends_.Begin();
-    const bool started = runner_.Start([this, number, steps = std::move(steps)] {
-        if (!stopAsked_ && steps())
-            return true;
-        ends_.End(number);
-        return false;
-    });
-    if (!started)
-        ends_.End(number);
+    runner_.Start([this, steps = std::move(steps)] { return !stopAsked_ && steps(); });
 }
 
 void PIMSweep_Form::stopRun()
@@ -276,10 +268,10 @@ void PIMSweep_Form::generatorOffAfterRun()
     Generator* gen = Gp_Generator;
     if (!gen)
         return;
-    RunEnds* ends = &ends_;
-    const unsigned run = ends_.Last();
-    lastTicket_ = HardwareQueue::Instance().Post([ends, run, gen] {
-        ends->Await(run);
+    StepRunner* runner = &runner_;
+    const StepRunner::Run run = runner_.LastRun();
+    lastTicket_ = HardwareQueue::Instance().Post([runner, run, gen] {
+        runner->AwaitEnd(run);
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
     });

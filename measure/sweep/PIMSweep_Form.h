@@ -15,7 +15,6 @@
 
 #include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
-#include "measure/sweep/RunEnds.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
 #include <atomic>
@@ -132,7 +131,6 @@ private:
     void quickCalOnWorker();
     void plot(int trace, double im, double value, double toneLow, double toneHigh);
     StepRunner runner_;
-    RunEnds ends_;
     HardwareQueue::Ticket lastTicket_ = 0;
     std::atomic<bool> stopAsked_{false};
     std::mutex pauseLock_;

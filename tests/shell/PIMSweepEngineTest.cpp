@@ -249,7 +249,7 @@ TEST_F(PIMSweepEngineTest, AWaitForARunsEndIsNotHeldByTheNextRun)
             engine.Stop();
     };
     ASSERT_TRUE(engine.Start(run));
-    const unsigned first = engine.LastRun();
+    const StepRunner::Run first = engine.LastRun();
     EXPECT_EQ(first, 1u);
     engine.Wait();
     engine.OnPoint = {};
