@@ -148,7 +148,12 @@ TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
     FreqSweep_Form screen(nullptr, "Freq Sweep");
     Gp_FreqSweep_Form = &screen;
     GuiThreadRequests gui;
-    expectResponsiveWhileHeld("rxnos", "get:rxnos\n", [&] { screen.show(); });
+    // The screen's first paint (tens of ms, more on a busy machine) is done
+    // before the gaps are measured: the held request is its first.
+    expectResponsiveWhileHeld("rxnos", "get:rxnos\n", [&] {
+        screen.show();
+        QCoreApplication::processEvents();
+    });
     EXPECT_TRUE(screen.isVisible());
     screen.Exit();
     DrainHardwareQueue();
@@ -160,7 +165,10 @@ TEST_F(SweepScreensResponsive, DasReceiveSetUp)
 {
     DAS_Rx_Form& screen = *objects.dasRx;
     GuiThreadRequests gui;
-    expectResponsiveWhileHeld("rxfreq", "set:rxfreq ", [&] { screen.show(); });
+    expectResponsiveWhileHeld("rxfreq", "set:rxfreq ", [&] {
+        screen.show();
+        QCoreApplication::processEvents();
+    });
     screen.btn_Exit_Clicked();
     DrainHardwareQueue();
     EXPECT_TRUE(gui.Taken().empty());
