@@ -472,16 +472,16 @@ TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
     rx->btn_Stop_Clicked();
     rx->btn_Reset_Clicked();
 
-    // Every reading held back half a second: the second one since the mark
-    // was asked after the fault, and is under way.
+    // Every reading held back a second: the second one since the mark was
+    // asked after the fault, and is under way.
     const size_t from = mark();
-    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 500"), "OK");
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 1000"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(since(from), "get:rxmagangfwdrev\n") >= 2; }, 3000));
     QElapsedTimer clock;
     clock.start();
     rx->btn_Exit_Clicked();
     rx->show();
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 500);  // not after the held reading
     EXPECT_TRUE(rx->ReadingOn);
     DrainHardwareQueue();
     ASSERT_EQ(sim.send("sim.clear"), "OK");

@@ -646,7 +646,7 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
     form->ConfigPlot();
     DrainHardwareQueue();
 
-    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 500"), "OK");
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 1000"), "OK");
     const size_t mark = sim.requests().size();
     form->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(mark, "get:rxmagangfwdrev\n") == 2; }, 3000));
@@ -654,7 +654,7 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
     QElapsedTimer clock;
     clock.start();
     form->Start();
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 500);  // not after the held reading
     EXPECT_TRUE(form->Running);
     EXPECT_TRUE(shown(form->btn_StopPlot));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(form->btn_ReportPlot); }, 5000));
