@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -110,9 +111,11 @@ DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
 
 DAS_Rx_Form::~DAS_Rx_Form()
 {
-    // The worker ends before the screen it reports to.
+    // The worker ends before the screen it reports to, and the jobs that use
+    // the screen before it goes.
     Capture->Stop();
     Capture->Wait();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -122,6 +125,11 @@ void DAS_Rx_Form::buzzerOff()
 {
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
+}
+
+void DAS_Rx_Form::post(std::function<void()> run, std::function<void()> done)
+{
+    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
 }
 
 void DAS_Rx_Form::startReadings(bool tune)
@@ -137,19 +145,40 @@ void DAS_Rx_Form::startReadings(bool tune)
             plan.FailLimit = tp->MargIMLevel;
     }
     ReadingOn = true;
-    Capture->Start(plan);
+    const unsigned start = ++starts_;
+    if (!Capture->Running() && HardwareQueue::Instance().Done(lastTicket_)) {
+        startPending_ = false;
+        Capture->Start(plan);
+        return;
+    }
+    // The readings stopped before are still ending (a reading under way), or
+    // the screen's jobs have not gone out yet: these readings start once
+    // both have, unless a stop or another start came first. (Every job that
+    // waits for the readings' end is handed in after a stop, so it never
+    // waits for readings that a start after it began.)
+    startPending_ = true;
+    post([this] { Capture->AwaitEnd(); },
+         [this, plan, start] {
+             if (start != starts_)
+                 return;
+             startPending_ = false;
+             if (ReadingOn)
+                 Capture->Start(plan);
+         });
 }
 
 void DAS_Rx_Form::stopReadings()
 {
     ReadingOn = false;
+    startPending_ = false;
+    ++starts_;
     Capture->Stop();
-    Capture->Wait();
 }
 
 void DAS_Rx_Form::readingsEnded(DasCapture::End how)
 {
-    if (how != DasCapture::End::Failed || !ReadingOn)
+    // The end of readings stopped before a start that waits for it is not told.
+    if (how != DasCapture::End::Failed || !ReadingOn || startPending_)
         return;
     // The failed reading is not shown: the readings stop, and the box says so.
     ReadingOn = false;
@@ -169,19 +198,46 @@ void DAS_Rx_Form::show()
     buzzerOff();
     const bool entering = !isVisible();
     stopReadings();
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (Gp_Receiver) {
+    // The sample count and the tuning go out after the readings stopped above
+    // have ended; the frequency read back is shown when they are done.
+    Receiver* const rx = Gp_Receiver;
+    struct SetUp {
+        long samples = -1;  // the count found on entry; -1 not read
+        bool tuned = false;
+        double freq = 0.0;  // MHz, read back
+    };
+    auto read = std::make_shared<SetUp>();
+    read->freq = RxFreq;
+    const bool tune = rx && rx->FrequencyInRange(RxFreq) == 1;
+    post(
+        [this, rx, entering, tune, read] {
+            Capture->AwaitEnd();
+            if (!rx)
+                return;
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             // The count found on entry is given back on Exit; a failed read
             // (0) is never given back.
             if (entering) {
                 long samples = 0;
-                Gp_Receiver->GetNumberOfSamples(&samples);
-                SavedSamples = samples > 0 ? samples : 0;
+                rx->GetNumberOfSamples(&samples);
+                queuedSamples_ = samples > 0 ? samples : 0;
+                read->samples = queuedSamples_;
             }
-            Gp_Receiver->SetNumberOfSamples(4);
-        }
-    }
+            rx->SetNumberOfSamples(4);
+            if (tune) {
+                rx->SetFrequency(read->freq);
+                rx->GetFrequency(&read->freq);
+                read->tuned = true;
+            }
+        },
+        [this, read] {
+            if (read->samples >= 0)
+                SavedSamples = read->samples;
+            if (read->tuned) {
+                RxFreq = read->freq;
+                UpdateScreen();
+            }
+        });
     ShowIconBar();
     QWidget::show();
 
@@ -193,11 +249,6 @@ void DAS_Rx_Form::show()
         Meter->FailLevel = tp->MargIMLevel;
     }
 
-    if (Gp_Receiver && Gp_Receiver->FrequencyInRange(RxFreq) == 1) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Receiver->SetFrequency(RxFreq);
-        Gp_Receiver->GetFrequency(&RxFreq);
-    }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Graph->SetYScale(1, rssiFloor(), rssiCeiling());
@@ -232,7 +283,7 @@ void DAS_Rx_Form::paintEvent(QPaintEvent* event)
 
 void DAS_Rx_Form::ReadPoint()
 {
-    if (!isVisible() || !ReadingOn)
+    if (!isVisible() || !ReadingOn || startPending_)
         return;
     const DasReading& r = reported_;
     Reading = r.Level;
@@ -413,11 +464,15 @@ void DAS_Rx_Form::btn_Exit_Clicked()
 {
     stopReadings();
     buzzerOff();
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (Gp_Receiver && SavedSamples > 0)
-            Gp_Receiver->SetNumberOfSamples(SavedSamples);
-    }
+    // After the last reading, the count found on entry goes back.
+    Receiver* const rx = Gp_Receiver;
+    post([this, rx] {
+        Capture->AwaitEnd();
+        if (rx && queuedSamples_ > 0) {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            rx->SetNumberOfSamples(queuedSamples_);
+        }
+    });
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();

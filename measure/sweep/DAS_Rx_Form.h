@@ -11,9 +11,13 @@
 //
 // Threads: GUI thread. The readings are taken by the screen's engine
 // (DasCapture) on a worker; the screen shows each reading the engine reports
-// and stops with the "Hardware Error" box when a reading fails.
+// and stops with the "Hardware Error" box when a reading fails. Its own
+// requests (the sample count, the tuning on show) go through the
+// HardwareQueue after the end of the readings it stopped; what they read
+// back reaches the screen in their done.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/sweep/DasCapture.h"
 #include "measure/sweep/frm_DAS_Rx.h"
 
@@ -60,7 +64,7 @@ public:
     MyLable* BigReading;
     RxRSSIvsTimeGraph* Graph;
     DasCapture* Capture;       // the engine taking the readings
-    long SavedSamples = 0;     // sample count found when shown; 0 none read
+    long SavedSamples = 0;     // sample count found when shown (once read); 0 none read
     QPalette RedPalette;
     QPalette GreenPalette;
     QPalette YellowPalette;
@@ -88,9 +92,13 @@ protected:
 
 private:
     void buzzerOff();
-    // Starts the engine's readings (tuning first when asked).
+    // Hands the screen's requests to the HardwareQueue; done on this thread.
+    void post(std::function<void()> run, std::function<void()> done = {});
+    // Starts the engine's readings (tuning first when asked); readings that
+    // were stopped and are still ending end first.
     void startReadings(bool tune);
-    // Ends the engine's readings; a reading under way is let finish.
+    // Ends the engine's readings; a reading under way is let finish, without
+    // waiting for it here.
     void stopReadings();
     void readingsEnded(DasCapture::End how);
     // The palette of a readout of level: green, yellow above the pass limit,
@@ -100,4 +108,8 @@ private:
     QTimer* intervalTimer_;  // connected to TimeIntervalUp, never started
     bool showFrame_ = false;
     DasReading reported_;  // the engine's last reading, shown by ReadPoint
+    bool startPending_ = false;  // a start waits for the end of the readings stopped
+    unsigned starts_ = 0;        // counts starts and stops: a waiting start that is overtaken is dropped
+    HardwareQueue::Ticket lastTicket_ = 0;
+    long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_DAS_Tx(parent, name, flags)
@@ -36,9 +37,16 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
 
 DAS_Tx_Form::~DAS_Tx_Form()
 {
+    // The jobs read the screen's generator values before it goes.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
+}
+
+void DAS_Tx_Form::post(std::function<void()> run, std::function<void()> done)
+{
+    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
 }
 
 bool DAS_Tx_Form::HasDasTone() const
@@ -117,13 +125,21 @@ void DAS_Tx_Form::SetFreq()
     }
     if (pad->exec() != 1)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        ToneFreq = pad->getValue();
-        if (Gp_Generator) {
-            Gp_Generator->SetFreq(ToneNumber, ToneFreq);
-            Gp_Generator->GetFrequency(ToneNumber, &ToneFreq);
-        }
+    ToneFreq = pad->getValue();
+    // The frequency the generator took is shown once read back.
+    if (Generator* const g = Gp_Generator) {
+        const int tone = ToneNumber;
+        auto freq = std::make_shared<double>(ToneFreq);
+        post(
+            [g, tone, freq] {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                g->SetFreq(tone, *freq);
+                g->GetFrequency(tone, freq.get());
+            },
+            [this, freq] {
+                ToneFreq = *freq;
+                UpdateScreen();
+            });
     }
     UpdateScreen();
 }
@@ -143,11 +159,14 @@ void DAS_Tx_Form::SetPower()
     pad->SetPrompt("Tx Power");
     if (pad->exec() != 1)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        TonePower = pad->getValue();
-        if (Gp_Generator)
-            Gp_Generator->SetTxLevel(ToneNumber, TonePower);
+    TonePower = pad->getValue();
+    if (Generator* const g = Gp_Generator) {
+        const int tone = ToneNumber;
+        const double power = TonePower;
+        post([g, tone, power] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            g->SetTxLevel(tone, power);
+        });
     }
     UpdateScreen();
 }
@@ -167,49 +186,87 @@ void DAS_Tx_Form::Start()
         showHotBox();
         return;
     }
-    bool failed = false;
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Generator* g = Gp_Generator;
-        if (!g)
-            return;
-        failed = g->SetFreq(ToneNumber, ToneFreq) != 0;
-        if (!failed) {
-            g->GetFrequency(ToneNumber, &ToneFreq);
-            failed = g->SetTxLevel(ToneNumber, TonePower) != 0;
-        }
-        if (!failed && Gp_Receiver) {
-            // A reading before the tone goes on; its values are not used.
-            double mag = 0.0, rad = 0.0;
-            Gp_Receiver->GetRSSI_Mag_Rad(&mag, &rad);
-        }
-        if (!failed)
-            failed = g->SetCW_OnOff(ToneNumber, 1) != 0;
-        if (!failed)
-            failed = g->SetOnOff(ToneNumber, 1) != 0;
-    }
-    if (failed) {
-        // Whatever the generator took, the tone is off again.
-        Stop();
-        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+    // One start at a time: a second click while the first one's requests
+    // are under way does nothing.
+    Generator* const g = Gp_Generator;
+    if (!g || starting_)
         return;
-    }
-    OffTimer->start(TestMinutes * 60000);
-    TxOn = true;
-    UpdateScreen();
+    Receiver* const rx = Gp_Receiver;
+    const int tone = ToneNumber;
+    const double power = TonePower;
+    const int minutes = TestMinutes;
+    const unsigned stops = stops_;
+    struct Outcome {
+        double freq;
+        bool failed = false;
+    };
+    auto out = std::make_shared<Outcome>();
+    out->freq = ToneFreq;
+    starting_ = true;
+    post(
+        [g, rx, tone, power, out] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            bool failed = g->SetFreq(tone, out->freq) != 0;
+            if (!failed) {
+                g->GetFrequency(tone, &out->freq);
+                failed = g->SetTxLevel(tone, power) != 0;
+            }
+            if (!failed && rx) {
+                // A reading before the tone goes on; its values are not used.
+                double mag = 0.0, rad = 0.0;
+                rx->GetRSSI_Mag_Rad(&mag, &rad);
+            }
+            if (!failed)
+                failed = g->SetCW_OnOff(tone, 1) != 0;
+            if (!failed)
+                failed = g->SetOnOff(tone, 1) != 0;
+            if (failed) {
+                // Whatever the generator took, the tone is off again.
+                g->SetOnOff(tone, 0);
+                g->SetCW_OnOff(tone, 0);
+            }
+            out->failed = failed;
+        },
+        [this, out, stops, minutes] {
+            starting_ = false;
+            ToneFreq = out->freq;
+            if (out->failed) {
+                OffTimer->stop();
+                TxOn = false;
+                UpdateScreen();
+                MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+                return;
+            }
+            // A Stop after the click has switched the tone off again.
+            if (stops == stops_) {
+                OffTimer->start(minutes * 60000);
+                TxOn = true;
+            }
+            UpdateScreen();
+        });
 }
 
 void DAS_Tx_Form::Stop()
 {
+    switchOff({});
+}
+
+void DAS_Tx_Form::switchOff(std::function<void()> then)
+{
     OffTimer->stop();
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (Gp_Generator) {
-            Gp_Generator->SetOnOff(ToneNumber, 0);
-            Gp_Generator->SetCW_OnOff(ToneNumber, 0);
-        }
-        TxOn = false;
-    }
+    ++stops_;
+    Generator* const g = Gp_Generator;
+    const int tone = ToneNumber;
+    post(
+        [g, tone] {
+            if (!g)
+                return;
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            g->SetOnOff(tone, 0);
+            g->SetCW_OnOff(tone, 0);
+        },
+        std::move(then));
+    TxOn = false;
     UpdateScreen();
 }
 
@@ -229,8 +286,7 @@ void DAS_Tx_Form::Tick()
         return;
     if (STATUS_PAsTempShutDown_Alarm) {
         // The tone goes off before the box waits for the user.
-        Stop();
-        showHotBox();
+        switchOff([this] { showHotBox(); });
         return;
     }
     PIC_RF_On->setVisible(PIC_RF_On->isHidden());

@@ -6,12 +6,17 @@
 // start-up builds the one instance hidden (Gp_DAS_Tx_Form), the DAS menu
 // shows it.
 //
-// Threads: GUI thread only. The tone's duration is a single-shot timer and
-// the blinking a repeating one; each group of generator requests holds
-// CLIENT_HardwareLock(), never GLOBAL_AppLock.
+// Threads: GUI thread. The tone's duration is a single-shot timer and the
+// blinking a repeating one. The generator requests go through the
+// HardwareQueue, each group holding CLIENT_HardwareLock(), never
+// GLOBAL_AppLock; what they read back, and the boxes that follow them, come
+// in their done.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/sweep/frm_DAS_Tx.h"
+
+#include <functional>
 
 class QTimer;
 
@@ -63,4 +68,12 @@ private:
     // The box of a model without DAS values; false then.
     bool checkDasTone();
     void showHotBox();
+    // Stop(), with then called on this thread once the tone is off.
+    void switchOff(std::function<void()> then);
+    // Hands the screen's requests to the HardwareQueue; done on this thread.
+    void post(std::function<void()> run, std::function<void()> done = {});
+
+    bool starting_ = false;  // Start's requests are under way
+    unsigned stops_ = 0;  // counts Stop()s: a start they overtook is not shown as on
+    HardwareQueue::Ticket lastTicket_ = 0;
 };

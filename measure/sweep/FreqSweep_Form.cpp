@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -61,6 +62,8 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     if (Gp_Receiver)
         Initialize();
     FreqStep = 1.0;
+    // Built at start-up, before the event loop: the generator off goes out
+    // here, in the start-up's order.
     if (Gp_Generator) {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Gp_Generator->TurnOff();
@@ -73,9 +76,11 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 FreqSweep_Form::~FreqSweep_Form()
 {
-    // The worker ends before the screen it reports to.
+    // The worker ends before the screen it reports to, and the jobs that use
+    // the screen before it goes.
     Sweep->Stop();
     Sweep->Wait();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     STATE_RegisterParticipant(SETUP_FREQ_SWEEP, {}, {});
     // The status bar is shared: it leaves with the screen, it is not deleted.
     if (Gp_IconBar && Gp_IconBar->parent() == this)
@@ -116,6 +121,11 @@ void FreqSweep_Form::setFrequencyAxis()
     Graph->SetXScale(F1, lastEdge());
 }
 
+void FreqSweep_Form::post(std::function<void()> run, std::function<void()> done)
+{
+    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
+}
+
 void FreqSweep_Form::buzzerOff()
 {
     if (Gp_Buzzer)
@@ -146,21 +156,42 @@ void FreqSweep_Form::show()
 
 void FreqSweep_Form::enter(bool fromMenu)
 {
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (Gp_Receiver) {
-            // The count to give back on Exit is the one found on entry from
-            // the menu; a failed read leaves none to give back.
-            if (fromMenu) {
-                long count = 0;
-                const int status = Gp_Receiver->GetNumberOfSamples(&count);
-                SavedSamples = (status == 0 && count > 0) ? count : 0;
-            }
-            Gp_Receiver->SetNumberOfSamples(kSweepSamples);
-        }
-        if (Gp_Generator)
-            Gp_Generator->TurnOff();
+    Receiver* const rx = Gp_Receiver;
+    Generator* const gen = Gp_Generator;
+    // The screen comes up idle: a start still waiting for the sweep before
+    // it is dropped (a job that waits for a run's end never follows a start
+    // it could wait for).
+    if (startPending_) {
+        startPending_ = false;
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Running = false;
     }
+    // A sweep this screen stopped ends before the receiver is set up.
+    const bool settle = !Running;
+    auto found = std::make_shared<long>(-1);
+    post(
+        [this, rx, gen, fromMenu, settle, found] {
+            if (settle)
+                Sweep->AwaitEnd();
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            if (rx) {
+                // The count to give back on Exit is the one found on entry
+                // from the menu; a failed read leaves none to give back.
+                if (fromMenu) {
+                    long count = 0;
+                    const int status = rx->GetNumberOfSamples(&count);
+                    queuedSamples_ = (status == 0 && count > 0) ? count : 0;
+                    *found = queuedSamples_;
+                }
+                rx->SetNumberOfSamples(kSweepSamples);
+            }
+            if (gen)
+                gen->TurnOff();
+        },
+        [this, found] {
+            if (*found >= 0)
+                SavedSamples = *found;
+        });
     btn_StartPlot->show();
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
@@ -180,10 +211,15 @@ void FreqSweep_Form::Exit()
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     buzzerOff();
-    if (Gp_Receiver && SavedSamples > 0) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Receiver->SetNumberOfSamples(SavedSamples);
-    }
+    // After the sweep's end (its tones off), the count found on entry goes back.
+    Receiver* const rx = Gp_Receiver;
+    post([this, rx] {
+        Sweep->AwaitEnd();
+        if (rx && queuedSamples_ > 0) {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            rx->SetNumberOfSamples(queuedSamples_);
+        }
+    });
     close();
 }
 
@@ -216,17 +252,45 @@ void FreqSweep_Form::UpdateScreen()
 
 void FreqSweep_Form::Start()
 {
-    // A sweep that is ending (Stop asked, its last request under way) is
-    // let finish first: one run at a time.
-    Sweep->Stop();
-    Sweep->Wait();
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
     finished_ = false;
+    buzzerOff();
+    // A sweep under way is started again.
+    if (Sweep->Running())
+        Sweep->Stop();
+    if (!Sweep->Running() && HardwareQueue::Instance().Done(lastTicket_)) {
+        begin();
+        return;
+    }
+    // A sweep that is ending (Stop asked, its last request under way) ends
+    // first, and the screen's jobs go out first: one run at a time, the GUI
+    // thread waiting for neither. Meanwhile the screen counts as sweeping,
+    // and the ending sweep's readings and end are not shown.
     drawn_ = 0;
     Graph->Clear();
-    buzzerOff();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        Running = true;
+    }
+    if (startPending_)
+        return;
+    startPending_ = true;
+    post([this] { Sweep->AwaitEnd(); },
+         [this] {
+             // Stop, Exit or a new entry in the meantime drop the start.
+             if (!startPending_)
+                 return;
+             startPending_ = false;
+             begin();
+         });
+}
+
+void FreqSweep_Form::begin()
+{
+    drawn_ = 0;
+    Graph->Clear();
     const InterferencePlan p = plan();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -241,7 +305,7 @@ void FreqSweep_Form::Start()
 
 void FreqSweep_Form::ReadPoint()
 {
-    if (!Running)
+    if (!Running || startPending_)
         return;
     const std::vector<InterferenceReading> readings = Sweep->Readings();
     if (drawn_ >= readings.size())
@@ -271,8 +335,9 @@ void FreqSweep_Form::ReadPoint()
 void FreqSweep_Form::sweepEnded(int how)
 {
     const auto end = RxInterferenceSweep::End(how);
-    // A run that Stop already ended has left the screen idle.
-    if (!Running)
+    // A run that Stop already ended has left the screen idle; one that a
+    // waiting start follows is not told.
+    if (!Running || startPending_)
         return;
     // Readings still queued behind the end are drawn first.
     ReadPoint();
@@ -295,12 +360,15 @@ void FreqSweep_Form::Stop()
 {
     btn_StartPlot->show();
     btn_StopPlot->hide();
+    startPending_ = false;
     if (Sweep->Running()) {
         // The engine switches the tones off at its next step.
         Sweep->Stop();
-    } else if (Gp_Generator) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
+    } else if (Generator* const gen = Gp_Generator) {
+        post([gen] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->TurnOff();
+        });
     }
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);

@@ -7,9 +7,12 @@
 //
 // GUI thread. The sweep itself is run by its engine (RxInterferenceSweep) on a
 // worker; the screen draws the engine's readings as they arrive and turns its
-// end into the buttons and boxes. The traces change under GLOBAL_AppLock.
+// end into the buttons and boxes. The screen's own requests (the sample
+// count, the generator off) go through the HardwareQueue, after the end of a
+// sweep it stopped. The traces change under GLOBAL_AppLock.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/sweep/RxInterferenceSweep.h"
 #include "measure/sweep/frm_FreqSweep.h"
 
@@ -52,7 +55,7 @@ public:
     bool Running = false;      // a sweep is under way (the engine runs)
     double PeakLevel = -200.0;  // dBm, the engine's peak of the sweep drawn
     double PeakFreq = 0.0;      // MHz
-    long SavedSamples = 0;      // the count found on entry; 0: none to give back
+    long SavedSamples = 0;      // the count found on entry (once read); 0: none to give back
     RxInterferenceSweep* Sweep;   // the engine: plan, readings, peak, alarm
     FreqSweepGraph* Graph;
     ConfigScale3Range_Form* ScaleDialog;
@@ -74,6 +77,10 @@ public slots:
 private:
     // show() without or with saving the receiver's sample count first.
     void enter(bool fromMenu);
+    // Hands the screen's requests to the HardwareQueue; done on this thread.
+    void post(std::function<void()> run, std::function<void()> done = {});
+    // Starts the engine on the plan of the screen's present settings.
+    void begin();
     bool twoBands() const;
     // The end of the sweep's range: F2 with one band, F4 with two.
     double lastEdge() const;
@@ -86,4 +93,7 @@ private:
 
     bool finished_ = false;  // the plot holds a complete sweep
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
+    bool startPending_ = false;  // Start waits for the end of the sweep it stopped
+    HardwareQueue::Ticket lastTicket_ = 0;
+    long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

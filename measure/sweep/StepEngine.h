@@ -29,6 +29,9 @@ public:
     void Stop() { runner_.Stop(); }
     // Joins a run that is ending.
     void Wait() { runner_.Wait(); }
+    // Waits for the run's end without joining its worker: any thread (a
+    // HardwareQueue job that follows a run the screen stopped).
+    void AwaitEnd() { runner_.AwaitEnd(); }
     bool Running() const { return runner_.Running(); }
 
     std::function<void(End)> OnFinished;

@@ -3,6 +3,7 @@
 // Graph View and the buzzer, a frequency change during a capture, a fading
 // interferer, a failed reading, and the RSSI-vs-time graph.
 #include "DasFixture.h"
+#include "GuiThreadRequests.h"
 
 #include "instrument/Meter3Range.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
@@ -67,6 +68,7 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
     QElapsedTimer clock;
     clock.start();
     rx->show();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 706000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "706.0 MHz");
     EXPECT_EQ(Gp_IconBar->parentWidget(), rx.get());
@@ -81,6 +83,7 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
 
     from = mark();
     rx->btn_Exit_Clicked();
+    DrainHardwareQueue();
     const size_t after = mark();
     EXPECT_EQ(withoutReadings(since(from)), (Requests{"set:rxnos 64\n"}));
     EXPECT_LE(countOf(since(from), "get:rxmagangfwdrev\n"), 1);
@@ -121,10 +124,12 @@ TEST_F(DasRx, FailedSampleReadIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
     rx->RxFreq = 760.0;  // a transmit frequency, outside the receive bands
     size_t from = mark();
     rx->show();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n"}));
     EXPECT_EQ(rx->SavedSamples, 0);
     from = mark();
     rx->btn_Exit_Clicked();
+    DrainHardwareQueue();
     EXPECT_TRUE(withoutReadings(since(from)).empty());
 }
 
@@ -449,4 +454,49 @@ TEST(RxRSSIGraph, DenseCaptureDrawsTheSameLine)
         for (int x = 0; x < a.width(); ++x)
             differ += a.pixel(x, y) != b.pixel(x, y);
     EXPECT_LT(differ, a.width() * a.height() / 200) << differ;
+}
+
+// The screen's own requests go out from the hardware queue, never from the
+// GUI thread: show, a new frequency, Start, Stop and Reset Test, and Exit
+// and show again while a reading is held back. Exit's count and the next
+// show's set-up follow that reading, and the GUI thread waits for none.
+TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
+{
+    ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");
+    GuiThreadRequests gui;
+    open();
+    rx->btn_Start_Clicked();
+    answerKeypad("710");
+    rx->btn_RxFreq_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rx->ResetPending && rx->RxFreq == 710.0; }, 3000));
+    rx->btn_Stop_Clicked();
+    rx->btn_Reset_Clicked();
+
+    // Every reading held back a second: the second one since the mark was
+    // asked after the fault, and is under way.
+    const size_t from = mark();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 1000"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(since(from), "get:rxmagangfwdrev\n") >= 2; }, 3000));
+    QElapsedTimer clock;
+    clock.start();
+    rx->btn_Exit_Clicked();
+    rx->show();
+    EXPECT_LT(clock.elapsed(), 500);  // not after the held reading
+    EXPECT_TRUE(rx->ReadingOn);
+    DrainHardwareQueue();
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    const Requests sent = since(from);
+    const auto back = std::find(sent.begin(), sent.end(), "set:rxnos 64\n");
+    ASSERT_NE(back, sent.end());
+    ASSERT_EQ(sent.end() - back, 5);
+    EXPECT_EQ(*(back - 1), "get:rxmagangfwdrev\n");
+    EXPECT_EQ(Requests(back + 1, sent.end()), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 710000\n", "get:rxfreq\n"}));
+    EXPECT_EQ(rx->SavedSamples, 64);
+    EXPECT_EQ(rx->btn_RxFreq->text(), "710.0 MHz");
+    // The readings go on after the new set-up.
+    const size_t again = mark();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(since(again), "get:rxmagangfwdrev\n") >= 2; }, 3000));
+    rx->btn_Exit_Clicked();
+    DrainHardwareQueue();
+    EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
 }

@@ -4,6 +4,7 @@
 // alarm, the automatic switch-off, a failing generator and a model without a
 // DAS tone.
 #include "DasFixture.h"
+#include "GuiThreadRequests.h"
 
 #include "instrument/TextIcons.h"
 
@@ -57,6 +58,7 @@ TEST_F(DasTest, TxStartAndStopSendTheirRequestsInOrder)
 
     size_t from = mark();
     QTest::mouseClick(tx->btn_StartTest, Qt::LeftButton);
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txfreq[2] 890000\n", "get:txfreq[2]\n", "set:txlevel[2] 20000\n",
                                      "get:rxmagangfwdrev\n", "set:txcwonoff[2] 1\n", "set:txonoff[2] 1\n"}));
     EXPECT_TRUE(tx->TxOn);
@@ -79,6 +81,7 @@ TEST_F(DasTest, TxStartAndStopSendTheirRequestsInOrder)
 
     from = mark();
     QTest::mouseClick(tx->btn_StopTest, Qt::LeftButton);
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->TxOn);
     EXPECT_FALSE(tx->OffTimer->isActive());
@@ -145,11 +148,13 @@ TEST_F(DasTest, TxFrequencyOrPowerChangeSwitchesTheToneOff)
     load(kDas303);
     tx->show();
     tx->Start();
+    DrainHardwareQueue();
     ASSERT_TRUE(tx->TxOn);
 
     size_t from = mark();
     answerKeypad("885.3");
     tx->SetFreq();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txfreq[2] 885300\n",
                                      "get:txfreq[2]\n"}));
     EXPECT_FALSE(tx->TxOn);
@@ -157,18 +162,22 @@ TEST_F(DasTest, TxFrequencyOrPowerChangeSwitchesTheToneOff)
     EXPECT_EQ(tx->btn_Frequency->text(), "885.3 MHz");
 
     tx->Start();
+    DrainHardwareQueue();
     from = mark();
     answerKeypad("25");
     tx->SetPower();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txlevel[2] 25000\n"}));
     EXPECT_FALSE(tx->TxOn);
     EXPECT_EQ(tx->btn_Power->text(), "25.0 dBm");
 
     // A cancelled entry also leaves the tone off and sends no value.
     tx->Start();
+    DrainHardwareQueue();
     from = mark();
     answerKeypad("");
     tx->SetFreq();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->btn_StartTest->isHidden());
 }
@@ -189,6 +198,7 @@ TEST_F(DasTest, TxShutDownAlarmSwitchesTheToneOffBeforeItsBox)
 
     STATUS_PAsTempShutDown_Alarm = false;
     tx->Start();
+    DrainHardwareQueue();
     ASSERT_TRUE(tx->TxOn);
     from = mark();
     Requests atBox;
@@ -213,11 +223,13 @@ TEST_F(DasTest, TxSwitchesItselfOffWhenTheDurationRunsOut)
     tx->slid_Timer->setValue(5);
     EXPECT_EQ(tx->TestMinutes, 5);
     tx->Start();
+    DrainHardwareQueue();
     EXPECT_EQ(tx->OffTimer->interval(), 300000);
     // The timer's own timeout, without waiting five minutes.
     const size_t from = mark();
     tx->OffTimer->start(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->TxOn; }, 2000));
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->btn_StartTest->isHidden());
     EXPECT_EQ(tx->TestMinutes, 5);  // the next Start runs as long again
@@ -228,8 +240,10 @@ TEST_F(DasTest, TxExitSwitchesTheToneOffAndStopsTheTick)
     load(kDas303);
     tx->show();
     tx->Start();
+    DrainHardwareQueue();
     const size_t from = mark();
     tx->Exit();
+    DrainHardwareQueue();
     EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->isVisible());
     EXPECT_FALSE(tx->Active);
@@ -248,6 +262,7 @@ TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)
             answerWarning(&seen);
             const size_t from = mark();
             tx->Start();
+            DrainHardwareQueue();
             EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.") << kind;
             const Requests r = since(from);
             ASSERT_GE(r.size(), 2u);
@@ -259,6 +274,7 @@ TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)
     }
     // The faults were used up: the next Start transmits.
     tx->Start();
+    DrainHardwareQueue();
     EXPECT_TRUE(tx->TxOn);
 }
 
@@ -276,4 +292,65 @@ TEST_F(DasTest, TxModelWithoutDasToneRefusesEveryAction)
     }
     EXPECT_FALSE(tx->TxOn);
     EXPECT_TRUE(since(from).empty());
+}
+
+// The screens' own requests go out from the hardware queue, never from the
+// GUI thread: the menu, the keypads, Start, Stop, the timer's and the alarm's
+// switch-off and Exit. While Start's requests are under way a second Start
+// does nothing, and a Stop leaves the tone off.
+TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
+{
+    load(kDas303);
+    GuiThreadRequests gui;
+    menu->show();
+    menu->btn_Tx_Clicked();
+    answerKeypad("885.3");
+    tx->SetFreq();
+    answerKeypad("25");
+    tx->SetPower();
+    DrainHardwareQueue();
+    EXPECT_EQ(tx->btn_Frequency->text(), "885.3 MHz");
+    const Requests start{"set:txfreq[2] 885300\n", "get:txfreq[2]\n",     "set:txlevel[2] 25000\n",
+                         "get:rxmagangfwdrev\n",   "set:txcwonoff[2] 1\n", "set:txonoff[2] 1\n"};
+    const Requests off{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"};
+
+    ASSERT_EQ(sim.send("sim.fault txfreq[2]@1 delay 300"), "OK");
+    size_t from = mark();
+    tx->Start();
+    tx->Start();
+    EXPECT_FALSE(tx->TxOn);
+    DrainHardwareQueue();
+    EXPECT_EQ(since(from), start);
+    EXPECT_TRUE(tx->TxOn);
+    EXPECT_TRUE(tx->OffTimer->isActive());
+
+    tx->Stop();
+    ASSERT_EQ(sim.send("sim.fault txfreq[2]@1 delay 300"), "OK");
+    DrainHardwareQueue();
+    from = mark();
+    tx->Start();
+    tx->Stop();
+    DrainHardwareQueue();
+    Requests startThenOff = start;
+    startThenOff.insert(startThenOff.end(), off.begin(), off.end());
+    EXPECT_EQ(since(from), startThenOff);
+    EXPECT_FALSE(tx->TxOn);
+    EXPECT_FALSE(tx->OffTimer->isActive());
+    EXPECT_FALSE(tx->btn_StartTest->isHidden());
+
+    tx->Start();
+    DrainHardwareQueue();
+    tx->TimeIntervalUp();
+    tx->Start();
+    DrainHardwareQueue();
+    std::string seen;
+    answerWarning(&seen);
+    STATUS_PAsTempShutDown_Alarm = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+    STATUS_PAsTempShutDown_Alarm = false;
+    tx->Exit();
+    menu->btn_Exit_Clicked();
+    DrainHardwareQueue();
+    EXPECT_FALSE(tx->TxOn);
+    EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
 }

@@ -3,6 +3,7 @@
 // timing of the reading chain, Stop, clamps, pass/fail and buzzer, the dBc
 // note and axis, the recorded row, the sample count given back, the set-up
 // section and the scale dialog.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
@@ -167,6 +168,7 @@ TEST_F(InterferenceSweep, TwoBandModelSweepsLowerBandThenJumpsToTheUpper)
     form->show();
     EXPECT_DOUBLE_EQ(form->Graph->XMin, 698.0);
     EXPECT_DOUBLE_EQ(form->Graph->XMax, 798.0);
+    DrainHardwareQueue();
 
     const size_t mark = sim.requests().size();
     sweepNow();
@@ -200,6 +202,7 @@ TEST_F(InterferenceSweep, OneBandModelAndAFineStepReachTheTopEdge)
     EXPECT_DOUBLE_EQ(form->F3, 832.0);
     EXPECT_DOUBLE_EQ(form->F4, 862.0);
     form->show();
+    DrainHardwareQueue();
     size_t mark = sim.requests().size();
     sweepNow();
     EXPECT_EQ(tuned(mark), steps(832000, 862000, 1000));
@@ -430,6 +433,7 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
     size_t mark = sim.requests().size();
     form->show();
+    DrainHardwareQueue();
     EXPECT_EQ(count(mark, "set:rxnos 4\n"), 1u);
     EXPECT_EQ(Gp_IconBar->parent(), form.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "RX Interference");
@@ -444,8 +448,10 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     answerModalClick("ManageState_Form", "btn_Exit");
     form->LoadSaveSetting();
     EXPECT_TRUE(form->isVisible());
+    DrainHardwareQueue();
     mark = sim.requests().size();
     form->Exit();
+    DrainHardwareQueue();
     EXPECT_EQ(count(mark, "set:rxnos 64\n"), 1u);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Gp_IconBar->parent(), nullptr);
@@ -454,9 +460,11 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     // A count that could not be read is not given back as 0.
     ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
     form->show();
+    DrainHardwareQueue();
     ASSERT_EQ(sim.send("sim.clear"), "OK");
     mark = sim.requests().size();
     form->Exit();
+    DrainHardwareQueue();
     for (const std::string& r : sim.requests(mark))
         EXPECT_NE(r.rfind("set:rxnos", 0), 0u) << r;
 }
@@ -621,4 +629,49 @@ TEST_F(InterferenceSweep, ExitMidSweepStopsTheEngineWithTheTonesOff)
     EXPECT_EQ(count(mark, "set:txonoff[2] 0\n"), 1u);
     QTest::qWait(100);
     EXPECT_EQ(band1().count(), 1);
+}
+
+// The screen's own requests go out from the hardware queue, never from the
+// GUI thread: show, the range dialog, Start, Stop, Start again while the
+// stopped sweep's reading is still held back, and Exit. The new sweep waits
+// for the stopped one's end, and the sample count goes back after the tones
+// are off, without the GUI thread waiting for either.
+TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
+{
+    ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    oneBand(700.0, 703.0);
+    GuiThreadRequests gui;
+    form->show();
+    answerModalClick("Config Freq Form", "btn_OK");
+    form->ConfigPlot();
+    DrainHardwareQueue();
+
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 1000"), "OK");
+    const size_t mark = sim.requests().size();
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(mark, "get:rxmagangfwdrev\n") == 2; }, 3000));
+    form->Stop();
+    QElapsedTimer clock;
+    clock.start();
+    form->Start();
+    EXPECT_LT(clock.elapsed(), 500);  // not after the held reading
+    EXPECT_TRUE(form->Running);
+    EXPECT_TRUE(shown(form->btn_StopPlot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(form->btn_ReportPlot); }, 5000));
+    EXPECT_EQ(band1().count(), 4);
+    form->Exit();
+    DrainHardwareQueue();
+
+    EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
+    const std::string off1 = "set:txonoff[1] 0\n", off2 = "set:txonoff[2] 0\n", read = "get:rxmagangfwdrev\n";
+    EXPECT_EQ(sim.requests(mark),
+              (std::vector<std::string>{
+                  // The sweep stopped during its held second reading ...
+                  off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
+                  off1, off2,
+                  // ... ends before the next one starts,
+                  off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
+                  read, "set:rxfreq 703000\n", read, off1, off2,
+                  // and Exit switches the tones off and gives the count back.
+                  off1, off2, "set:rxnos 64\n"}));
 }

@@ -1,7 +1,10 @@
 // The interference sweep, DAS receive and cable-loss screens while the
-// hardware server holds a reading back for 2 s: the GUI thread's timers keep
-// firing and a JSON request that needs the application lock is answered at
-// once, because no thread holds that lock while it waits for the hardware.
+// hardware server holds a reading back for 2 s, and the interference sweep
+// and DAS screens while it holds back one of their own set-up requests: the
+// GUI thread's timers keep firing and a JSON request that needs the
+// application lock is answered at once, because no thread holds that lock
+// while it waits for the hardware, and the GUI thread waits for none.
+#include "GuiThreadRequests.h"
 #include "JsonRig.h"
 #include "RemoteClient.h"
 
@@ -9,6 +12,7 @@
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/CableLossGraph.h"
 #include "measure/sweep/DAS_Rx_Form.h"
+#include "measure/sweep/DAS_Tx_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/RxInterferenceSweep.h"
 #include "toolkit/DRangeTrace.h"
@@ -31,13 +35,22 @@ protected:
     // under way measures the gaps of a 10 ms GUI timer and one Get-Int.
     void expectResponsive(const std::function<void()>& start)
     {
-        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+        expectResponsiveWhileHeld("rxmagangfwdrev", "get:rxmagangfwdrev\n", start);
+    }
+
+    // The same for the next request of key, which starts with request.
+    void expectResponsiveWhileHeld(const std::string& key, const std::string& request,
+                                   const std::function<void()>& start)
+    {
+        ASSERT_EQ(sim.send("sim.fault " + key + "@1 delay 2000"), "OK");
         const size_t mark = sim.requests().size();
         GuiTicks ticks(10);
         start();
         auto inFlight = [&] {
-            const std::vector<std::string> r = sim.requests(mark);
-            return std::find(r.begin(), r.end(), "get:rxmagangfwdrev\n") != r.end();
+            for (const std::string& r : sim.requests(mark))
+                if (r.rfind(request, 0) == 0)
+                    return true;
+            return false;
         };
         ASSERT_TRUE(QTest::qWaitFor(inFlight, 3000));
 
@@ -125,4 +138,54 @@ TEST_F(SweepScreensResponsive, CableLossSweep)
     expectResponsiveInBox("s11dbdeg", 3, [&] { screen.btn_Start_Clicked(); });
     EXPECT_EQ(screen.Graph->Trace->count(), 0);
     screen.btn_Exit_Clicked();
+}
+
+// The screens' own set-up requests, held back: the sample count read when the
+// interference sweep is shown, the receive frequency the DAS receive screen
+// tunes to, and the tone frequency DAS transmit starts with.
+TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
+{
+    FreqSweep_Form screen(nullptr, "Freq Sweep");
+    Gp_FreqSweep_Form = &screen;
+    GuiThreadRequests gui;
+    // The screen's first paint (tens of ms, more on a busy machine) is done
+    // before the gaps are measured: the held request is its first.
+    expectResponsiveWhileHeld("rxnos", "get:rxnos\n", [&] {
+        screen.show();
+        QCoreApplication::processEvents();
+    });
+    EXPECT_TRUE(screen.isVisible());
+    screen.Exit();
+    DrainHardwareQueue();
+    EXPECT_TRUE(gui.Taken().empty());
+    Gp_FreqSweep_Form = nullptr;
+}
+
+TEST_F(SweepScreensResponsive, DasReceiveSetUp)
+{
+    DAS_Rx_Form& screen = *objects.dasRx;
+    GuiThreadRequests gui;
+    expectResponsiveWhileHeld("rxfreq", "set:rxfreq ", [&] {
+        screen.show();
+        QCoreApplication::processEvents();
+    });
+    screen.btn_Exit_Clicked();
+    DrainHardwareQueue();
+    EXPECT_TRUE(gui.Taken().empty());
+}
+
+TEST_F(SweepScreensResponsive, DasTransmitStart)
+{
+    DAS_Tx_Form& screen = *objects.dasTx;
+    ASSERT_TRUE(screen.HasDasTone());
+    const std::string key = "txfreq[" + std::to_string(screen.ToneNumber) + "]";
+    screen.show();
+    GuiThreadRequests gui;
+    expectResponsiveWhileHeld(key, "set:" + key, [&] { screen.Start(); });
+    DrainHardwareQueue();
+    EXPECT_TRUE(screen.TxOn);
+    screen.Exit();
+    DrainHardwareQueue();
+    EXPECT_FALSE(screen.TxOn);
+    EXPECT_TRUE(gui.Taken().empty());
 }
