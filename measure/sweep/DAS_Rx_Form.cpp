@@ -157,7 +157,7 @@ void DAS_Rx_Form::startReadings(bool tune)
     // waits for the readings' end is handed in after a stop, so it never
     // waits for readings that a start after it began.)
     startPending_ = true;
-    post([this] { Capture->AwaitEnd(); },
+    post([this, run = Capture->LastRun()] { Capture->AwaitEnd(run); },
          [this, plan, start] {
              if (start != starts_)
                  return;
@@ -210,8 +210,8 @@ void DAS_Rx_Form::show()
     read->freq = RxFreq;
     const bool tune = rx && rx->FrequencyInRange(RxFreq) == 1;
     post(
-        [this, rx, entering, tune, read] {
-            Capture->AwaitEnd();
+        [this, rx, entering, tune, read, run = Capture->LastRun()] {
+            Capture->AwaitEnd(run);
             if (!rx)
                 return;
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -466,8 +466,8 @@ void DAS_Rx_Form::btn_Exit_Clicked()
     buzzerOff();
     // After the last reading, the count found on entry goes back.
     Receiver* const rx = Gp_Receiver;
-    post([this, rx] {
-        Capture->AwaitEnd();
+    post([this, rx, run = Capture->LastRun()] {
+        Capture->AwaitEnd(run);
         if (rx && queuedSamples_ > 0) {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             rx->SetNumberOfSamples(queuedSamples_);

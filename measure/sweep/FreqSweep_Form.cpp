@@ -170,9 +170,9 @@ void FreqSweep_Form::enter(bool fromMenu)
     const bool settle = !Running;
     auto found = std::make_shared<long>(-1);
     post(
-        [this, rx, gen, fromMenu, settle, found] {
+        [this, rx, gen, fromMenu, settle, found, run = Sweep->LastRun()] {
             if (settle)
-                Sweep->AwaitEnd();
+                Sweep->AwaitEnd(run);
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (rx) {
                 // The count to give back on Exit is the one found on entry
@@ -213,8 +213,8 @@ void FreqSweep_Form::Exit()
     buzzerOff();
     // After the sweep's end (its tones off), the count found on entry goes back.
     Receiver* const rx = Gp_Receiver;
-    post([this, rx] {
-        Sweep->AwaitEnd();
+    post([this, rx, run = Sweep->LastRun()] {
+        Sweep->AwaitEnd(run);
         if (rx && queuedSamples_ > 0) {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             rx->SetNumberOfSamples(queuedSamples_);
@@ -277,7 +277,7 @@ void FreqSweep_Form::Start()
     if (startPending_)
         return;
     startPending_ = true;
-    post([this] { Sweep->AwaitEnd(); },
+    post([this, run = Sweep->LastRun()] { Sweep->AwaitEnd(run); },
          [this] {
              // Stop, Exit or a new entry in the meantime drop the start.
              if (!startPending_)

@@ -29,9 +29,11 @@ public:
     void Stop() { runner_.Stop(); }
     // Joins a run that is ending.
     void Wait() { runner_.Wait(); }
-    // Waits for the run's end without joining its worker: any thread (a
-    // HardwareQueue job that follows a run the screen stopped).
-    void AwaitEnd() { runner_.AwaitEnd(); }
+    // The number of the last run started, and a wait for that run's end
+    // without joining its worker: any thread (a HardwareQueue job that
+    // follows a run the screen stopped takes the number when handed in).
+    StepRunner::Run LastRun() const { return runner_.LastRun(); }
+    void AwaitEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
     bool Running() const { return runner_.Running(); }
 
     std::function<void(End)> OnFinished;
