@@ -10,6 +10,7 @@
 #include "TestRoot.h"
 
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/PIMvsTimeEngine.h"
 
@@ -189,6 +190,7 @@ TEST_F(PIMvsTimeEngineTest, StopAfterNReadings)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
+        HardwareQueue::Instance().WaitForAll();  // the tones-off
         EXPECT_EQ(engine.ReadingCount(), n);
         EXPECT_EQ(engine.End(), PIMvsTimeEnd::Stopped);
         EXPECT_TRUE(ends.empty());  // the owner stopped it: no end event

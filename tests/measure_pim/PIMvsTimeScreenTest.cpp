@@ -3,6 +3,7 @@
 // erase the plot, the clamps and the buzzer, the alarms, the refused start
 // and a failed reading; the remote side: mailbox events, RMT_Set/RMT_Get and
 // the arrays from another thread during a test, and the JSON test time.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
@@ -138,6 +139,7 @@ TEST_F(PIMvsTimeScreen, ShowSendsTonesPowerAndReceiveFrequencyInOrder)
 {
     const size_t mark = sim.requests().size();
     form->show();
+    DrainHardwareQueue();
     std::vector<std::string> keys;
     for (const std::string& r : sim.requests(mark))
         if (r.find(":tx") != std::string::npos || r.find(":rx") != std::string::npos)
@@ -613,6 +615,7 @@ TEST_F(PIMvsTimeScreen, ToneKeypadsStopTheTestAndOpenTheImChoice)
         });
         const size_t mark = sim.requests().size();
         c.tone == 1 ? form->SetF1() : form->SetF2();
+        DrainHardwareQueue();
         EXPECT_EQ(caption, c.tone == 1 ? "Set Tone 1 Frequency" : "Set Tone 2 Frequency");
         EXPECT_TRUE(imDialog);
         // The test stopped and its plot is gone, whatever the keypad did.
@@ -651,6 +654,7 @@ TEST_F(PIMvsTimeScreen, PowerKeypadAndEitherSideImChoice)
     });
     size_t mark = sim.requests().size();
     form->SetP();
+    DrainHardwareQueue();
     EXPECT_EQ(form->Running.load(), 0);
     EXPECT_DOUBLE_EQ(tp().TargetTxPower, 30.0);
     EXPECT_TRUE(tp().NeedCal);
@@ -675,6 +679,7 @@ TEST_F(PIMvsTimeScreen, PowerKeypadAndEitherSideImChoice)
     });
     mark = sim.requests().size();
     form->SetIM();
+    DrainHardwareQueue();
     EXPECT_EQ(tp().IM_Side, 1);
     EXPECT_NEAR(tp().IMFrequency, 919.0, 1e-9);
     for (const std::string& req : sim.requests(mark))
@@ -812,4 +817,75 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     Gp_VSWR = nullptr;
     SQLREP_CloseCurrentDataBase();
     form->Exit();
+}
+
+// Every request of the screen goes out from the hardware queue or the
+// engine's worker, never from the GUI thread: show, the tone and power
+// keypads with the IM choice, start, stop, the mailbox's commands and an
+// exit while a test runs. What they send still arrives, in order, and the
+// exit leaves the tones off after the last reading.
+TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
+{
+    bar->hardware.IM_EitherSide = 0;
+    gen.NumberOfBands = 1;
+    form->RegisterRemote();
+    form->CTestTime = 20;
+    GuiThreadRequests rec;
+    const size_t mark = sim.requests().size();
+
+    form->show();
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        answerModal("SelectIM", [&](QWidget* dialog) {
+            clickButton(dialog, "rb_IM3");
+            clickButton(dialog, "btn_OK");
+        });
+        Gp_NumericKeyPad->lbl_Value->setText("893.6");
+        clickButton(pad, "btn_Ent");
+    });
+    form->SetF2();
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("30");
+        clickButton(pad, "btn_Ent");
+    });
+    form->SetP();
+    bar->hardware.IM_EitherSide = 1;
+    answerModal("SelectIMHL", [&](QWidget* dialog) {
+        clickButton(dialog, "rb_IM3L");
+        clickButton(dialog, "btn_OK");
+    });
+    form->SetIM();
+    firstPoint();
+    form->Stop();
+
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_STOP));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_REFRESH));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 2000));
+    EXPECT_EQ(form->RMT_Set(5, 12), 0);
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_NOISE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_LEAVE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isHidden(); }, 2000));
+
+    // Left during a test: started from the keypad and left at once.
+    form->show();
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    form->Exit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 3000));
+    DrainHardwareQueue();
+    EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
+
+    const std::vector<std::string> r = sim.requests(mark);
+    auto has = [&](const char* request) { return std::find(r.begin(), r.end(), request) != r.end(); };
+    EXPECT_TRUE(has("set:txfreq[2] 893600\n"));
+    EXPECT_TRUE(has("set:rxfreq 844400\n"));
+    EXPECT_TRUE(has("set:txlevel[2] 30000\n"));
+    EXPECT_TRUE(has("set:txonoff[1] 1\n"));
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(r.end() - 2, r.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(tp().IM_Side, 0);
+    EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
 }
