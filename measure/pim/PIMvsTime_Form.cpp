@@ -179,6 +179,15 @@ void PIMvsTime_Form::postHardware(std::function<void()> run, std::function<void(
     lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
 }
 
+void PIMvsTime_Form::postACPowerLimit()
+{
+    // On line power above the limit the receiver leaves its low-noise mode;
+    // a run started next reads only after that.
+    if (Gp_Hardware)
+        if (const HardwareQueue::Ticket ticket = Gp_Hardware->PostAC_PowerLimitAndReconfig(this))
+            lastTicket_ = ticket;
+}
+
 void PIMvsTime_Form::refreshSetUpTexts()
 {
     if (!LiveScreenMode)
@@ -512,8 +521,7 @@ void PIMvsTime_Form::SetP()
             sendPower(copy, before, beforeNeedCal);
         }
     }
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    postACPowerLimit();
     UpdateScreen();
 }
 
@@ -604,10 +612,12 @@ void PIMvsTime_Form::ConfigRLoss()
 
 void PIMvsTime_Form::Start()
 {
+    // One run at a time, also while its set-up waits on the hardware queue.
+    if (!LiveScreenMode && Running.load() == 1)
+        return;
     if (Gp_Receiver)
         Gp_Receiver->VSWR_Alarm = false;
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    postACPowerLimit();
     if (LiveScreenMode) {
         showLiveButtons(true);
         if (LiveScreen) {
@@ -618,9 +628,6 @@ void PIMvsTime_Form::Start()
         }
         return;
     }
-    // One run at a time, also while its set-up waits on the hardware queue.
-    if (Running.load() == 1)
-        return;
     if (STATUS_PAsTempShutDown_Alarm) {
         MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
                     "Unit is too hot !!! Tx shut down. Please wait for unit to cool down!!");

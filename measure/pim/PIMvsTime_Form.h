@@ -166,6 +166,7 @@ private:
     // Tunes the receiver to the IM product when it lies in a receive band.
     void tuneReceiverToIM();
     void refreshSetUpTexts();
+    void postACPowerLimit();
     void buzzerOff();
     void setTimeAxis();
     // Starts the engine with the test point, the test time and the units of now.

@@ -7,6 +7,7 @@
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
+#include "SimReplies.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -15,6 +16,7 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
 #include "instrument/Hardware.h"
+#include "instrument/LinePowerLimit.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/IniFile.h"
 #include "foundation/MeasurementSetup.h"
@@ -888,4 +890,61 @@ TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
               (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
     EXPECT_EQ(tp().IM_Side, 0);
     EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
+}
+
+// On line power above the model's limit, a start and a new power first take
+// the receiver out of its low-noise mode: the sample count is read and set
+// to 16 from the hardware queue, before the tones go on, and the box follows.
+TEST_F(PIMvsTimeScreen, LinePowerLimitSwitchesTheSamplesFromTheQueue)
+{
+    bar->hardware.ACPowerLimitOn = true;
+    bar->hardware.ACPowerTxLimit = 43;
+    LINEPOWER_SetOnLinePowerSource([] { return 1; });
+    tp().TargetTxPower = 44.0;
+    simReply(sim, "rxnos", "OK 64\n");
+    form->show();
+    form->CTestTime = 20;
+    DrainHardwareQueue();
+    std::vector<QString> boxes;
+    auto answerBox = [&] {
+        answerModal("Warining OK", [&](QWidget* box) {
+            boxes.push_back(box->findChild<QLabel*>("lbl_Message")->text());
+            clickButton(box, "btn_OK");
+        });
+    };
+    GuiThreadRequests rec;
+    size_t mark = sim.requests().size();
+    answerBox();
+    firstPoint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 3000));
+    form->Stop();
+    auto keys = [&](size_t from) {
+        std::vector<std::string> out;
+        for (const std::string& r : sim.requests(from))
+            if (r.find("rxnos") != std::string::npos || r.find("txonoff") != std::string::npos ||
+                r.find("txlevel") != std::string::npos)
+                out.push_back(r);
+        return out;
+    };
+    std::vector<std::string> k = keys(mark);
+    ASSERT_GE(k.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 4),
+              (std::vector<std::string>{"get:rxnos\n", "set:rxnos 16\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("45");
+        answerBox();
+        clickButton(pad, "btn_Ent");
+    });
+    DrainHardwareQueue();
+    mark = sim.requests().size();
+    form->SetP();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 3000));
+    EXPECT_EQ(keys(mark), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:txlevel[1] 45000\n",
+                                                    "set:txlevel[2] 45000\n", "get:rxnos\n", "set:rxnos 16\n"}));
+    for (const QString& text : boxes)
+        EXPECT_EQ(text, "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
+    LINEPOWER_SetOnLinePowerSource(nullptr);
+    form->Exit();
 }
