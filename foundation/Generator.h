@@ -74,6 +74,9 @@ public:
     // tones. Returns 0, or -1 / -2 when tone 1 / tone 2 refused the level
     // (*accepted then stays 0).
     int OpenSetPowerMenu(char unused, double* dBm, char* accepted);
+    // The same keypad without sending: *accepted 1 with the value entered in
+    // *dBm, else 0 with *dBm unchanged. Returns 0.
+    int AskTxPower(double* dBm, char* accepted);
 };
 
 // Round half away from zero.

@@ -42,7 +42,7 @@ int Generator::OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted)
     return 0;
 }
 
-int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
+int Generator::AskTxPower(double* dBm, char* accepted)
 {
     KeyPad* pad = Gp_NumericKeyPad;
     pad->setValue(*dBm);
@@ -54,6 +54,17 @@ int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
     if (pad->exec() != 1)
         return 0;
     *dBm = pad->getValue();
+    *accepted = 1;
+    return 0;
+}
+
+int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
+{
+    char asked = 0;
+    AskTxPower(dBm, &asked);
+    *accepted = 0;
+    if (!asked)
+        return 0;
     if (SetTxLevel(1, *dBm) != 0)
         return -1;
     if (SetTxLevel(2, *dBm) != 0)

@@ -3,12 +3,15 @@
 #include "foundation/CalDate.h"
 #include "foundation/Client.h"
 #include "foundation/EEPROM_16.h"
+#include "foundation/HardwareQueue.h"
 #include "instrument/LinePowerLimit.h"
 #include "foundation/Receiver.h"
 #include "core/Global.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 void Hardware::LoadInfo()
 {
@@ -92,9 +95,25 @@ int Hardware::TestForNoTxOnACPower()
     return 0;
 }
 
+bool Hardware::acPowerLimitApplies() const
+{
+    return ACPowerLimitOn && LINEPOWER_OnLinePower() == 1 && LINEPOWER_TargetTxPower() > ACPowerTxLimit;
+}
+
+namespace {
+
+void showACPowerLimitBox()
+{
+    // The text names 43.0 dBm, the limit of every model.
+    MSGBOX_Show(MsgBox::Warning, "",
+                "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+}
+
+}  // namespace
+
 int Hardware::TestAC_PowerLimitAndReconfig()
 {
-    if (!ACPowerLimitOn || LINEPOWER_OnLinePower() != 1 || !(LINEPOWER_TargetTxPower() > ACPowerTxLimit))
+    if (!acPowerLimitApplies())
         return 0;
     if (!Gp_Receiver)
         return 0;
@@ -102,9 +121,30 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     Gp_Receiver->GetNumberOfSamples(&samples);
     if (samples <= 16)
         return 0;
-    // The text names 43.0 dBm, the limit of every model.
-    MSGBOX_Show(MsgBox::Warning, "",
-                "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    showACPowerLimitBox();
     Gp_Receiver->SetNumberOfSamples(16);
     return 0;
+}
+
+unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context)
+{
+    Receiver* rx = Gp_Receiver;
+    if (!acPowerLimitApplies() || !rx)
+        return 0;
+    auto switched = std::make_shared<bool>(false);
+    return HardwareQueue::Instance().Post(
+        [rx, switched] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            long samples = 0;
+            rx->GetNumberOfSamples(&samples);
+            if (samples > 16) {
+                rx->SetNumberOfSamples(16);
+                *switched = true;
+            }
+        },
+        context,
+        [switched] {
+            if (*switched)
+                showACPowerLimitBox();
+        });
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <string>
 
+class QObject;
+
 // Hardware ID of an instrument whose EEPROM cannot be read.
 constexpr int HARDWARE_UnknownID = 105;
 
@@ -53,4 +55,12 @@ public:
     // low-noise mode (more than 16 samples) for 16 samples after telling
     // the user. Returns 0.
     int TestAC_PowerLimitAndReconfig();
+    // The same from the HardwareQueue, for a screen whose GUI thread must
+    // not wait: the sample count is read and, above 16, set to 16 by a job;
+    // the box follows on the GUI thread (not at all once context is gone).
+    // The job's ticket, or 0 when the limit does not apply (no request).
+    unsigned long long PostAC_PowerLimitAndReconfig(QObject* context);
+
+private:
+    bool acPowerLimitApplies() const;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "reports/ReportText.h"
@@ -73,6 +74,7 @@ struct PIMvsTimeEngine::Run {
     double elapsed = 0.0;
     std::atomic<bool> dropped{false};
     // Worker only.
+    bool tonesOn = false;
     int steps = 0;
     double startTime = 0.0;
     double rloss = 0.0;
@@ -89,6 +91,8 @@ PIMvsTimeEngine::~PIMvsTimeEngine()
     if (running_.load())
         Stop();
     runner_.reset();  // joins the worker
+    // The tones-off job uses the generator the owner may destroy next.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
 }
 
 void PIMvsTimeEngine::SetDevices(Generator* generator, Receiver* receiver)
@@ -137,8 +141,6 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
         run_ = run;
     }
     running_ = true;
-    if (!settings.TxOff && generator_)
-        generator_->TurnOn();
     runner_->Start([this, run] { return step(run); },
                    [this, run] {
                        if (!run->dropped.load()) {
@@ -166,8 +168,22 @@ void PIMvsTimeEngine::Stop()
     }
     pending_ = false;
     running_ = false;
-    if (generator_)
-        generator_->TurnOff();
+    // The tones go off on the hardware queue once the worker's request under
+    // way (it holds the hardware lock) is answered; a stopped worker sends
+    // nothing after that, since it asks for the stop under the same lock.
+    // The runner's end is not awaited: a new run started on it before this
+    // job comes up would wait for the job, and the job for that run.
+    Generator* generator = generator_;
+    lastTicket_ = HardwareQueue::Instance().Post([generator] {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        if (generator)
+            generator->TurnOff();
+    });
+}
+
+HardwareQueue::Ticket PIMvsTimeEngine::LastTicket() const
+{
+    return lastTicket_;
 }
 
 void PIMvsTimeEngine::Wait()
@@ -185,6 +201,16 @@ void PIMvsTimeEngine::post(const std::shared_ptr<Run>& run, std::function<void()
 
 bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
 {
+    if (!run->tonesOn) {
+        // The tones go on from the worker, after the set-up handed to the
+        // hardware queue before the start.
+        run->tonesOn = true;
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        if (runner_->StopRequested())
+            return false;
+        if (!run->settings.TxOff && run->generator)
+            run->generator->TurnOn();
+    }
     if (!runner_->Pause(run->steps == 0 ? firstMs_ : everyMs_))
         return false;
     ++run->steps;

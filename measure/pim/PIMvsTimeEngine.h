@@ -6,9 +6,10 @@
 //
 // The owner hands in the devices and, at each start, the settings of the run
 // (PIMvsTimeSettings, a copy: a later change of the test point or the test
-// time applies to the next run). The tones go on at Start on the owner's
-// thread; the worker switches them off when the run ends by itself; Stop()
-// asks the worker to end before its next step and switches them off at once.
+// time applies to the next run). The worker switches the tones on before its
+// first reading and off when the run ends by itself; Stop() asks the worker
+// to end before its next step and hands the tones-off to the HardwareQueue,
+// so the owner's thread never waits on the hardware server.
 //
 // Threads: a step reads the receiver under CLIENT_HardwareLock() and takes
 // GLOBAL_AppLock only to read its inputs and to publish the reading; the time
@@ -18,6 +19,7 @@
 // a run the owner has stopped or replaced are dropped.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
 
 #include <atomic>
@@ -80,14 +82,18 @@ public:
     // reading to the next; the clock of the elapsed time.
     void SetTiming(int firstMs, int everyMs, Clock clock = {});
 
-    // Owner's thread. Clears the readings, switches the tones on (unless
-    // TxOff) and starts the run. While the worker of a stopped run still
+    // Owner's thread. Clears the readings and starts the run; its worker
+    // switches the tones on (unless TxOff) after the jobs handed to the
+    // HardwareQueue before. While the worker of a stopped run still
     // ends its step, the new run begins when it has ended (Queued delivery)
     // or is refused (Direct: false).
     bool Start(const PIMvsTimeSettings& settings);
     // Ends the run before its next step (a reading under way is dropped) and
-    // switches the tones off. Its later events are dropped; OnEnd is not called.
+    // hands the tones-off to the HardwareQueue, after the reading under way.
+    // Its later events are dropped; OnEnd is not called.
     void Stop();
+    // The ticket of the last tones-off handed to the HardwareQueue (0: none).
+    HardwareQueue::Ticket LastTicket() const;
     // Joins the worker (tests with Direct delivery).
     void Wait();
     // A run was started and has neither ended nor been stopped.
@@ -126,5 +132,6 @@ private:
     std::shared_ptr<Run> run_;  // the current run; guarded by GLOBAL_AppLock
     std::atomic<bool> running_{false};
     bool pending_ = false;       // owner's thread: a start waits for the last worker
+    HardwareQueue::Ticket lastTicket_ = 0;
     PIMvsTimeSettings pendingSettings_;
 };

@@ -8,8 +8,10 @@
 #include "foundation/Buzzer.h"
 #include "foundation/DJson.h"
 #include "foundation/DMath.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/IniFile.h"
 #include "foundation/MeasurementSetup.h"
 #include "foundation/PimTestPoint.h"
@@ -35,6 +37,8 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -55,15 +59,20 @@ int imInRange(const PimTestPoint* tp)
     return (tp && Gp_Receiver) ? Gp_Receiver->FrequencyInRange(tp->IMFrequency) : 0;
 }
 
-// Tunes the receiver to the IM product when it lies in a receive band; the
-// test point keeps the frequency the receiver reports back. Under the lock.
-void tuneReceiverToIM(PimTestPoint* tp)
+// What the set-up of show() sends and what the hardware reports back.
+struct SetUpJob {
+    double f1 = 0.0, f2 = 0.0, power = 0.0, im = 0.0;
+    bool tune = false;  // the IM product lies in a receive band
+    double gotF1 = 0.0, gotF2 = 0.0, gotIM = 0.0;
+};
+
+// The test point keeps the IM frequency the receiver reported back, unless
+// the product changed while the request was under way. Under the lock.
+void keepReceivedIM(double sent, double got)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    if (imInRange(tp) == 1) {
-        Gp_Receiver->SetFrequency(tp->IMFrequency);
-        Gp_Receiver->GetFrequency(&tp->IMFrequency);
-    }
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (tp && tp->IMFrequency == sent)
+        tp->IMFrequency = got;
 }
 
 }  // namespace
@@ -108,6 +117,8 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
 
 PIMvsTime_Form::~PIMvsTime_Form()
 {
+    // The screen's own jobs use the devices the tests replace next.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     // A running test ends with the screen: tones off, worker joined.
     if (engine_->Running())
         Engine().Stop();
@@ -156,26 +167,158 @@ void PIMvsTime_Form::setTimeAxis()
     Graph->SetXScale(0, CTestTime);
 }
 
-// ---- Showing and refreshing -------------------------------------------------------
+// ---- Hardware requests ---------------------------------------------------------------
+//
+// The screen's own requests go to the hardware queue, one job per group that
+// belongs together, in the order the screen hands them in; what they read
+// back comes to the test point and the buttons in the job's done, on the GUI
+// thread. A run started after them reads only after them.
+
+void PIMvsTime_Form::postHardware(std::function<void()> run, std::function<void()> done)
+{
+    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
+}
+
+void PIMvsTime_Form::postACPowerLimit()
+{
+    // On line power above the limit the receiver leaves its low-noise mode;
+    // a run started next reads only after that.
+    if (Gp_Hardware)
+        if (const HardwareQueue::Ticket ticket = Gp_Hardware->PostAC_PowerLimitAndReconfig(this))
+            lastTicket_ = ticket;
+}
+
+void PIMvsTime_Form::refreshSetUpTexts()
+{
+    if (!LiveScreenMode)
+        showSetUpTexts(false);
+}
 
 void PIMvsTime_Form::sendSetUpToHardware()
 {
     PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!tp || !Gp_Generator)
+    Generator* gen = Gp_Generator;
+    Receiver* rx = Gp_Receiver;
+    if (!tp || !gen)
         return;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    double f1 = tp->F1, f2 = tp->F2;
-    Gp_Generator->SetFreq(1, f1);
-    Gp_Generator->GetFrequency(1, &f1);
-    Gp_Generator->SetFreq(2, f2);
-    Gp_Generator->GetFrequency(2, &f2);
-    // The test point keeps the frequencies the generator took.
-    if (f1 != tp->F1 || f2 != tp->F2)
-        tp->SetTones(f1, f2);
-    Gp_Generator->SetTxLevel(1, tp->TargetTxPower);
-    Gp_Generator->SetTxLevel(2, tp->TargetTxPower);
-    tuneReceiverToIM(tp);
+    auto job = std::make_shared<SetUpJob>();
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        job->f1 = job->gotF1 = tp->F1;
+        job->f2 = job->gotF2 = tp->F2;
+        job->power = tp->TargetTxPower;
+        job->im = job->gotIM = tp->IMFrequency;
+        job->tune = imInRange(tp) == 1;
+    }
+    postHardware(
+        [gen, rx, job] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            gen->SetFreq(1, job->f1);
+            gen->GetFrequency(1, &job->gotF1);
+            gen->SetFreq(2, job->f2);
+            gen->GetFrequency(2, &job->gotF2);
+            gen->SetTxLevel(1, job->power);
+            gen->SetTxLevel(2, job->power);
+            if (job->tune) {
+                rx->SetFrequency(job->im);
+                rx->GetFrequency(&job->gotIM);
+            }
+        },
+        [this, job] {
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                // The test point keeps the frequencies the generator took,
+                // unless a keypad changed them meanwhile.
+                PimTestPoint* tp = Gp_LastPIMTestPoint;
+                if (tp && tp->F1 == job->f1 && tp->F2 == job->f2 && (job->gotF1 != job->f1 || job->gotF2 != job->f2))
+                    tp->SetTones(job->gotF1, job->gotF2);
+                if (job->tune)
+                    keepReceivedIM(job->im, job->gotIM);
+            }
+            refreshSetUpTexts();
+        });
 }
+
+void PIMvsTime_Form::sendTone(int tone, double MHz)
+{
+    Generator* gen = Gp_Generator;
+    auto got = std::make_shared<double>(MHz);
+    postHardware(
+        [gen, tone, MHz, got] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            gen->SetFreq(tone, MHz);
+            gen->GetFrequency(tone, got.get());
+        },
+        [this, tone, MHz, got] {
+            if (*got == MHz)
+                return;
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                PimTestPoint* tp = Gp_LastPIMTestPoint;
+                if (!tp || (tone == 1 ? tp->F1 : tp->F2) != MHz)
+                    return;
+                tp->SetTones(tone == 1 ? *got : tp->F1, tone == 2 ? *got : tp->F2);
+            }
+            refreshSetUpTexts();
+        });
+}
+
+void PIMvsTime_Form::sendPower(double dBm, double before, bool beforeNeedCal)
+{
+    Generator* gen = Gp_Generator;
+    auto refused = std::make_shared<bool>(false);
+    postHardware(
+        [gen, dBm, refused] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            // Tone 2 is not asked once tone 1 refused the level.
+            *refused = gen->SetTxLevel(1, dBm) != 0 || gen->SetTxLevel(2, dBm) != 0;
+        },
+        [this, dBm, before, beforeNeedCal, refused] {
+            if (!*refused)
+                return;
+            // A level the generator refused is not kept.
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                PimTestPoint* tp = Gp_LastPIMTestPoint;
+                if (!tp || tp->TargetTxPower != dBm)
+                    return;
+                tp->TargetTxPower = before;
+                tp->NeedCal = beforeNeedCal;
+            }
+            refreshSetUpTexts();
+        });
+}
+
+void PIMvsTime_Form::tuneReceiverToIM()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    Receiver* rx = Gp_Receiver;
+    double im = 0.0;
+    {
+        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        if (!tp || !rx || imInRange(tp) != 1)
+            return;
+        im = tp->IMFrequency;
+    }
+    auto got = std::make_shared<double>(im);
+    postHardware(
+        [rx, im, got] {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            rx->SetFrequency(im);
+            rx->GetFrequency(got.get());
+        },
+        [this, im, got] {
+            if (*got == im)
+                return;
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                keepReceivedIM(im, *got);
+            }
+            refreshSetUpTexts();
+        });
+}
+
+// ---- Showing and refreshing -------------------------------------------------------
 
 void PIMvsTime_Form::show()
 {
@@ -322,12 +465,18 @@ int PIMvsTime_Form::SetFreq(int tone)
     if (tp && Gp_Generator) {
         double copy = tone == 1 ? tp->F1 : tp->F2;
         char accepted = 0;
-        Gp_Generator->OpenSetFreqMenu(tone, 1, &copy, &accepted);
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        const double f1 = tone == 1 ? copy : tp->F1;
-        const double f2 = tone == 2 ? copy : tp->F2;
-        if (f1 != tp->F1 || f2 != tp->F2)
-            tp->SetTones(f1, f2);
+        // The keypad only asks; the tone is sent from the hardware queue.
+        Gp_Generator->OpenSetFreqMenu(tone, 0, &copy, &accepted);
+        if (accepted) {
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                const double f1 = tone == 1 ? copy : tp->F1;
+                const double f2 = tone == 2 ? copy : tp->F2;
+                if (f1 != tp->F1 || f2 != tp->F2)
+                    tp->SetTones(f1, f2);
+            }
+            sendTone(tone, copy);
+        }
     }
     btn_ReportPlot->hide();
     UpdateScreen();
@@ -356,16 +505,23 @@ void PIMvsTime_Form::SetP()
     if (tp && Gp_Generator) {
         double copy = tp->TargetTxPower;
         char accepted = 0;
-        Gp_Generator->OpenSetPowerMenu(1, &copy, &accepted);
+        // The keypad only asks; the level is sent from the hardware queue.
+        Gp_Generator->AskTxPower(&copy, &accepted);
         if (accepted) {
             printf("PIMvsTime_Form::SetP() : Power Changed to %.1f dBm\n", copy);
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-            tp->SetTxPower(copy);
+            double before = 0.0;
+            bool beforeNeedCal = false;
+            {
+                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                before = tp->TargetTxPower;
+                beforeNeedCal = tp->NeedCal;
+                tp->SetTxPower(copy);
+            }
             btn_ReportPlot->hide();
+            sendPower(copy, before, beforeNeedCal);
         }
     }
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    postACPowerLimit();
     UpdateScreen();
 }
 
@@ -373,7 +529,7 @@ void PIMvsTime_Form::SetIMDualSiddedIM()
 {
     IMSelectHL_Form dialog(this, "SelectIMHL");
     if (dialog.exec() == 1)
-        tuneReceiverToIM(Gp_LastPIMTestPoint);
+        tuneReceiverToIM();
     UpdateScreen();
 }
 
@@ -398,7 +554,7 @@ void PIMvsTime_Form::SetIM()
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         dialog.ApplyChoice(*tp);
     }
-    tuneReceiverToIM(tp);
+    tuneReceiverToIM();
     btn_ReportPlot->hide();
     UpdateScreen();
 }
@@ -456,10 +612,12 @@ void PIMvsTime_Form::ConfigRLoss()
 
 void PIMvsTime_Form::Start()
 {
+    // One run at a time, also while its set-up waits on the hardware queue.
+    if (!LiveScreenMode && Running.load() == 1)
+        return;
     if (Gp_Receiver)
         Gp_Receiver->VSWR_Alarm = false;
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    postACPowerLimit();
     if (LiveScreenMode) {
         showLiveButtons(true);
         if (LiveScreen) {

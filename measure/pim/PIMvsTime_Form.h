@@ -8,6 +8,11 @@
 // screen starts and stops it with the settings of the moment, plots each
 // reading it reports and turns its end into the buttons and boxes.
 //
+// The screen's own requests (the set-up on show, the keypads' tones and
+// power, the receiver retuned for a new IM product) and the tones-off of a
+// stop or an exit go to the HardwareQueue: the GUI thread never waits on the
+// hardware server.
+//
 // Threads: everything with widgets runs on the GUI thread. The SCPI thread
 // calls RMT_Set, RMT_Get and GetSCPI_DoubleData; the JSON thread calls the
 // PVT_RMT_ and RMT_Record functions. Each takes GLOBAL_AppLock for what it
@@ -15,6 +20,7 @@
 // during a run applies to the next run: the engine holds its own copy.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/pim/frm_PIMvsTime.h"
 
@@ -149,7 +155,18 @@ private:
     // (nothing done) in live-screen mode.
     bool stopForSetting();
     void SetIMDualSiddedIM();
+    // The screen's own requests, handed to the HardwareQueue; their done
+    // calls keep what the hardware reported back. Never on the GUI thread.
+    void postHardware(std::function<void()> run, std::function<void()> done);
+    // Tones, power and receive frequency of the test point, as show() sends them.
     void sendSetUpToHardware();
+    void sendTone(int tone, double MHz);
+    // A refused level puts the previous power (and its levelling flag) back.
+    void sendPower(double dBm, double before, bool beforeNeedCal);
+    // Tunes the receiver to the IM product when it lies in a receive band.
+    void tuneReceiverToIM();
+    void refreshSetUpTexts();
+    void postACPowerLimit();
     void buzzerOff();
     void setTimeAxis();
     // Starts the engine with the test point, the test time and the units of now.
@@ -170,6 +187,7 @@ private:
     int addTestInfo();
 
     std::unique_ptr<PIMvsTimeEngine> engine_;
+    HardwareQueue::Ticket lastTicket_ = 0;
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.
     PIMvsTimeGraph* recordGraph_;

@@ -10,6 +10,7 @@
 #include "TestRoot.h"
 
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/PIMvsTimeEngine.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,7 @@ TEST_F(PIMvsTimeEngineTest, StopAfterNReadings)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
+        HardwareQueue::Instance().WaitForAll();  // the tones-off
         EXPECT_EQ(engine.ReadingCount(), n);
         EXPECT_EQ(engine.End(), PIMvsTimeEnd::Stopped);
         EXPECT_TRUE(ends.empty());  // the owner stopped it: no end event
@@ -228,4 +231,42 @@ TEST_F(PIMvsTimeEngineTest, StartWhileTheStoppedRunStillWaitsForTheHardware)
         EXPECT_NEAR(y, -100.0, 0.01);
     EXPECT_EQ(queued.ReadingCount(), 5);
     EXPECT_EQ(stream(mark), join(join(join(join(on, readings(1)), off), join(on, readings(6))), off));
+}
+
+// Stop while the hardware queue is busy with a job handed in before, the
+// stopped worker ended, then a new Start: the tones-off waits behind that
+// job and the new run behind the tones-off; neither waits for the other the
+// wrong way round (a tones-off that awaited the runner's end would wait for
+// the new run, which waits for it).
+TEST_F(PIMvsTimeEngineTest, StopAndStartAgainBehindABusyHardwareQueue)
+{
+    PIMvsTimeEngine queued(&gen, &rx);
+    std::vector<PIMvsTimeEnd> queuedEnds;
+    queued.SetTiming(0, 20, [this] { return 100.0 + 0.25 * ticks++; });
+    queued.OnEnd = [&](PIMvsTimeEnd end) { queuedEnds.push_back(end); };
+    settings.TestTime = 30;
+    const size_t mark = sim.requests().size();
+    ASSERT_TRUE(queued.Start(settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stream(mark).size() >= 3; }, 3000));  // on, on, a reading
+
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    HardwareQueue::Instance().Post([gate] { gate.wait(); });
+    queued.Stop();
+    QTest::qWait(100);  // the stopped worker ends meanwhile
+    settings.TestTime = 1;
+    ticks = 0;
+    ASSERT_TRUE(queued.Start(settings));
+    QTest::qWait(100);
+    EXPECT_TRUE(queuedEnds.empty());  // the new run waits behind the queue
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queuedEnds.empty(); }, 5000));
+
+    EXPECT_EQ(queuedEnds, std::vector<PIMvsTimeEnd>{PIMvsTimeEnd::Finished});
+    EXPECT_EQ(queued.ReadingCount(), 5);
+    const std::vector<std::string> s = stream(mark);
+    ASSERT_GE(s.size(), 15u);
+    EXPECT_EQ(std::vector<std::string>(s.begin(), s.begin() + 2), on);
+    EXPECT_EQ(std::vector<std::string>(s.end() - 12, s.end()), join(join(join(off, on), readings(6)), off));
+    EXPECT_EQ(std::count(s.begin(), s.end(), on[0]), 2);
 }

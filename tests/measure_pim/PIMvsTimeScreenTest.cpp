@@ -3,9 +3,11 @@
 // erase the plot, the clamps and the buzzer, the alarms, the refused start
 // and a failed reading; the remote side: mailbox events, RMT_Set/RMT_Get and
 // the arrays from another thread during a test, and the JSON test time.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
+#include "SimReplies.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
@@ -14,6 +16,7 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
 #include "instrument/Hardware.h"
+#include "instrument/LinePowerLimit.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/IniFile.h"
 #include "foundation/MeasurementSetup.h"
@@ -138,6 +141,7 @@ TEST_F(PIMvsTimeScreen, ShowSendsTonesPowerAndReceiveFrequencyInOrder)
 {
     const size_t mark = sim.requests().size();
     form->show();
+    DrainHardwareQueue();
     std::vector<std::string> keys;
     for (const std::string& r : sim.requests(mark))
         if (r.find(":tx") != std::string::npos || r.find(":rx") != std::string::npos)
@@ -613,6 +617,7 @@ TEST_F(PIMvsTimeScreen, ToneKeypadsStopTheTestAndOpenTheImChoice)
         });
         const size_t mark = sim.requests().size();
         c.tone == 1 ? form->SetF1() : form->SetF2();
+        DrainHardwareQueue();
         EXPECT_EQ(caption, c.tone == 1 ? "Set Tone 1 Frequency" : "Set Tone 2 Frequency");
         EXPECT_TRUE(imDialog);
         // The test stopped and its plot is gone, whatever the keypad did.
@@ -651,6 +656,7 @@ TEST_F(PIMvsTimeScreen, PowerKeypadAndEitherSideImChoice)
     });
     size_t mark = sim.requests().size();
     form->SetP();
+    DrainHardwareQueue();
     EXPECT_EQ(form->Running.load(), 0);
     EXPECT_DOUBLE_EQ(tp().TargetTxPower, 30.0);
     EXPECT_TRUE(tp().NeedCal);
@@ -675,6 +681,7 @@ TEST_F(PIMvsTimeScreen, PowerKeypadAndEitherSideImChoice)
     });
     mark = sim.requests().size();
     form->SetIM();
+    DrainHardwareQueue();
     EXPECT_EQ(tp().IM_Side, 1);
     EXPECT_NEAR(tp().IMFrequency, 919.0, 1e-9);
     for (const std::string& req : sim.requests(mark))
@@ -811,5 +818,133 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     RPTUI_RecordLabelHook = {};
     Gp_VSWR = nullptr;
     SQLREP_CloseCurrentDataBase();
+    form->Exit();
+}
+
+// Every request of the screen goes out from the hardware queue or the
+// engine's worker, never from the GUI thread: show, the tone and power
+// keypads with the IM choice, start, stop, the mailbox's commands and an
+// exit while a test runs. What they send still arrives, in order, and the
+// exit leaves the tones off after the last reading.
+TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
+{
+    bar->hardware.IM_EitherSide = 0;
+    gen.NumberOfBands = 1;
+    form->RegisterRemote();
+    form->CTestTime = 20;
+    GuiThreadRequests rec;
+    const size_t mark = sim.requests().size();
+
+    form->show();
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        answerModal("SelectIM", [&](QWidget* dialog) {
+            clickButton(dialog, "rb_IM3");
+            clickButton(dialog, "btn_OK");
+        });
+        Gp_NumericKeyPad->lbl_Value->setText("893.6");
+        clickButton(pad, "btn_Ent");
+    });
+    form->SetF2();
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("30");
+        clickButton(pad, "btn_Ent");
+    });
+    form->SetP();
+    bar->hardware.IM_EitherSide = 1;
+    answerModal("SelectIMHL", [&](QWidget* dialog) {
+        clickButton(dialog, "rb_IM3L");
+        clickButton(dialog, "btn_OK");
+    });
+    form->SetIM();
+    firstPoint();
+    form->Stop();
+
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_STOP));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_REFRESH));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 2000));
+    EXPECT_EQ(form->RMT_Set(5, 12), 0);
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_NOISE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    QApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_LEAVE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isHidden(); }, 2000));
+
+    // Left during a test: started from the keypad and left at once.
+    form->show();
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    form->Exit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 3000));
+    DrainHardwareQueue();
+    EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
+
+    const std::vector<std::string> r = sim.requests(mark);
+    auto has = [&](const char* request) { return std::find(r.begin(), r.end(), request) != r.end(); };
+    EXPECT_TRUE(has("set:txfreq[2] 893600\n"));
+    EXPECT_TRUE(has("set:rxfreq 844400\n"));
+    EXPECT_TRUE(has("set:txlevel[2] 30000\n"));
+    EXPECT_TRUE(has("set:txonoff[1] 1\n"));
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(r.end() - 2, r.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(tp().IM_Side, 0);
+    EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
+}
+
+// On line power above the model's limit, a start and a new power first take
+// the receiver out of its low-noise mode: the sample count is read and set
+// to 16 from the hardware queue, before the tones go on, and the box follows.
+TEST_F(PIMvsTimeScreen, LinePowerLimitSwitchesTheSamplesFromTheQueue)
+{
+    bar->hardware.ACPowerLimitOn = true;
+    bar->hardware.ACPowerTxLimit = 43;
+    LINEPOWER_SetOnLinePowerSource([] { return 1; });
+    tp().TargetTxPower = 44.0;
+    simReply(sim, "rxnos", "OK 64\n");
+    form->show();
+    form->CTestTime = 20;
+    DrainHardwareQueue();
+    std::vector<QString> boxes;
+    auto answerBox = [&] {
+        answerModal("Warining OK", [&](QWidget* box) {
+            boxes.push_back(box->findChild<QLabel*>("lbl_Message")->text());
+            clickButton(box, "btn_OK");
+        });
+    };
+    GuiThreadRequests rec;
+    size_t mark = sim.requests().size();
+    answerBox();
+    firstPoint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 3000));
+    form->Stop();
+    auto keys = [&](size_t from) {
+        std::vector<std::string> out;
+        for (const std::string& r : sim.requests(from))
+            if (r.find("rxnos") != std::string::npos || r.find("txonoff") != std::string::npos ||
+                r.find("txlevel") != std::string::npos)
+                out.push_back(r);
+        return out;
+    };
+    std::vector<std::string> k = keys(mark);
+    ASSERT_GE(k.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 4),
+              (std::vector<std::string>{"get:rxnos\n", "set:rxnos 16\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+
+    answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+        Gp_NumericKeyPad->lbl_Value->setText("45");
+        answerBox();
+        clickButton(pad, "btn_Ent");
+    });
+    DrainHardwareQueue();
+    mark = sim.requests().size();
+    form->SetP();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 3000));
+    EXPECT_EQ(keys(mark), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:txlevel[1] 45000\n",
+                                                    "set:txlevel[2] 45000\n", "get:rxnos\n", "set:rxnos 16\n"}));
+    for (const QString& text : boxes)
+        EXPECT_EQ(text, "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
+    LINEPOWER_SetOnLinePowerSource(nullptr);
     form->Exit();
 }

@@ -1,3 +1,4 @@
+#include "GuiThreadRequests.h"
 #include "JsonRig.h"
 #include "RemoteClient.h"
 
@@ -16,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
@@ -210,6 +212,59 @@ TEST_F(JsonServer, PIMvsTimeReadingDelayedLeavesGuiAndClientsFree)
     EXPECT_LE(last, 4.0);
     EXPECT_EQ(form.Engine().Settings().TestTime, 4);
     form.Exit();
+    Gp_PIMvsTime_Form = nullptr;
+}
+
+// The screen's set-up held back 2 s by the hardware holds neither the GUI
+// thread nor the clients: show and Start return at once, a timer keeps
+// firing, a Get-Int is answered at once. The Start clicked meanwhile (twice)
+// starts one run, whose tones and first reading follow the whole set-up; an
+// exit during the run leaves the tones off. No request comes from the GUI
+// thread.
+TEST_F(JsonServer, PIMvsTimeSetUpDelayedLeavesGuiAndClientsFree)
+{
+    PIMvsTime_Form form(nullptr, "frm_PIMvsTime");
+    Gp_PIMvsTime_Form = &form;
+    form.CTestTime = 30;
+    ASSERT_EQ(sim.send("sim.fault txlevel[2]#1 delay 2000"), "OK");
+    GuiThreadRequests rec;
+    GuiTicks ticks(10);
+    const size_t mark = sim.requests().size();
+    QElapsedTimer clock;
+    clock.start();
+    form.show();
+    form.Start();
+    form.Start();  // nothing more while the run waits for its set-up
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(form.Running.load(), 1);
+
+    ticks.restart();
+    auto answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isReady(answer); }, 3000));
+    const TimedReply intReply = answer.get();
+    EXPECT_EQ(intReply.reply, "2");
+    EXPECT_LT(intReply.ms, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Graph->PIMTrace->count() >= 1; }, 5000));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_GE(ticks.count(), 50);
+    EXPECT_LT(ticks.longestGapMs(), 200);
+
+    form.Exit();
+    DrainHardwareQueue();
+    EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
+    std::vector<std::string> keys;
+    for (const std::string& r : sim.requests(mark))
+        if (r.rfind("set:tx", 0) == 0 || r.rfind("get:tx", 0) == 0 || r.rfind("set:rx", 0) == 0 || r.rfind("get:rx", 0) == 0)
+            keys.push_back(r.substr(0, r.find_first_of(" \n")) + (r.find("txonoff") != std::string::npos ? r.substr(r.find(' '), 2) : ""));
+    ASSERT_GE(keys.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10),
+              (std::vector<std::string>{"set:txfreq[1]", "get:txfreq[1]", "set:txfreq[2]", "get:txfreq[2]", "set:txlevel[1]",
+                                        "set:txlevel[2]", "set:rxfreq", "get:rxfreq", "set:txonoff[1] 1",
+                                        "set:txonoff[2] 1"}));
+    EXPECT_EQ(keys[10].rfind("get:rx", 0), 0u) << keys[10];
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "set:txonoff[1] 1"), 1);
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 2, keys.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0", "set:txonoff[2] 0"}));
     Gp_PIMvsTime_Form = nullptr;
 }
 
