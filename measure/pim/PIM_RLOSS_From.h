@@ -73,6 +73,10 @@ public:
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
 
+    // True until the screen's own requests handed in last (set-up, keypads,
+    // the IM choice, the switch-off on leaving) have been made and shown.
+    bool RequestsPending() const { return lastRequest_ && !*lastRequest_; }
+
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
     // it, written on the GUI thread from the engine's events. Declared
@@ -134,10 +138,31 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The screen's own requests, never made on the GUI thread: handed to the
+    // engine's worker while it takes readings (so that they keep their order
+    // with On and Off), else to the HardwareQueue (where the engine's next
+    // start follows them). done runs on the GUI thread afterwards.
+    void request(std::function<void()> run, std::function<void()> done = {});
+    // Wraps done so that RequestsPending follows it.
+    std::function<void()> tracked(std::function<void()> done);
+    std::shared_ptr<bool> lastRequest_;
+    HardwareQueue::Ticket lastTicket_ = 0;
+    // The tone keypad: the chosen frequency stored and shown, then sent and
+    // read back; false when the keypad was left.
+    bool setTone(int tone);
+    // The power keypad alone (what the generator's power entry shows);
+    // false when it was left.
+    static bool enterPower(double* dBm);
+    // The receiver tuned to the test point's IM product.
+    void tuneIM();
     // True while the PIM-vs-time screen serves as this screen's history
     // view: only then do readings go into its graph.
     bool feedsHistory() const;
-    void switchOff();
+    // The engine's worker runs and takes commands (not stopping).
+    bool takesCommands() const;
+    // The older cycle's reading shown (nothing of a failed one).
+    void showReading2(bool ok, double level, double vswr, bool txOn);
+    HardwareQueue::Ticket olderReading_ = 0;
     // Steps of a reading: the blinking transmitter label, the frame, and the
     // return loss (RLoss) shown in the VSWR units; returns the shown value.
     void blinkTxLabel();

@@ -1,6 +1,7 @@
 // The PIM scale dialog and the receiver bandwidth dialog against the
 // simulated hardware server: limits on the keypad in dBm and dBc, Default,
 // units, the buzzer's mute flag, and the sample count each dialog sends.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -43,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        DrainHardwareQueue();
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;
     }
@@ -89,6 +91,7 @@ TEST_F(ScaleDialogs, LimitsInDBcAndDBmOnTheKeypad)
     d.DisplayUnits = 0;
     d.TxPower = 43;
     d.Update();
+    DrainHardwareQueue();
     EXPECT_EQ(texts(d), "-140dBc -120dBc");
     EXPECT_TRUE(d.rbtn_dBc->isChecked());
     EXPECT_TRUE(d.rbtn_NF_Med->isChecked());  // the receiver's count
@@ -109,6 +112,7 @@ TEST_F(ScaleDialogs, LimitsInDBcAndDBmOnTheKeypad)
 
     const size_t mark = sim.requests().size();
     clickButton(&d, "btn_Default");
+    DrainHardwareQueue();
     EXPECT_DOUBLE_EQ(d.PassLimit, -97.0);
     EXPECT_DOUBLE_EQ(d.FailLimit, -77.0);
     EXPECT_EQ(d.DisplayUnits, 0);
@@ -123,10 +127,12 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     buzzer->Mute = true;
     d.Update();
+    DrainHardwareQueue();
     EXPECT_TRUE(d.rbtn_BuzzerOff->isChecked());
 
     size_t mark = sim.requests().size();
     d.rbtn_NF_High->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n"}));
     answerModalClick("ConfigPimSCale", "btn_Cancle");
     EXPECT_EQ(d.exec(), 0);
@@ -137,6 +143,7 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     // Showing the count read back does not send it again.
     mark = sim.requests().size();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 16\n", "get:rxnos\n"}));
 
     d.rbtn_BuzzerOn->click();
@@ -152,18 +159,22 @@ TEST_F(ScaleDialogs, SampleCountReadBackOutsideTheChoicesSelectsNone)
 {
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     d.Update();
+    DrainHardwareQueue();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     ASSERT_TRUE(d.rbtn_NF_Med->isChecked());
     // The receiver answers 32 after taking 64: no radio is left on, and
     // nothing further is sent.
     ASSERT_EQ(sim.send("sim.fault rxnos#2 reply OK 32\\n"), "OK");
     const size_t mark = sim.requests().size();
     d.rbtn_NF_Low->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 64\n", "get:rxnos\n"}));
     EXPECT_EQ(d.btng_NoiseFloor_Buttons->checkedButton(), nullptr);
     // The group stays exclusive for the next choice.
     d.rbtn_NF_High->click();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
     EXPECT_FALSE(d.rbtn_NF_High->isChecked());
 }
