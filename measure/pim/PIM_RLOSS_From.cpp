@@ -186,7 +186,8 @@ void PIM_RLOSS_From::resumeReadings()
 {
     Engine->SetPlan(planFromTestPoint());
     Engine->Resume();
-    if (isVisible() && !Engine->Running())
+    // A run still stopping is followed by a new one.
+    if (isVisible() && !takesCommands())
         Engine->Start();
 }
 
