@@ -7,6 +7,7 @@
 #include "TestRoot.h"
 
 #include "core/Global.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -20,9 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -177,6 +181,64 @@ TEST_F(ScaleDialogs, SampleCountReadBackOutsideTheChoicesSelectsNone)
     DrainHardwareQueue();
     EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
     EXPECT_FALSE(d.rbtn_NF_High->isChecked());
+}
+
+// The count goes out and is read back off the GUI thread: a count held back
+// by the hardware server leaves the dialog live, and its radio follows the
+// count read back when it comes.
+TEST_F(ScaleDialogs, SampleCountHeldBackLeavesTheDialogLive)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    GuiThreadRequests rec;
+    d.Update();
+    DrainHardwareQueue();
+    ASSERT_TRUE(d.rbtn_NF_Med->isChecked());
+
+    std::unique_ptr<ConfigScale3Range_Form> reopened;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<QAbstractButton*()> shown;
+    };
+    const Case cases[] = {
+        {"chosen", [&] { d.rbtn_NF_High->click(); }, [&] { return d.rbtn_NF_High; }},
+        {"chosen again", [&] { d.rbtn_NF_Low->click(); }, [&] { return d.rbtn_NF_Low; }},
+        {"read on opening",
+         [&] {
+             reopened = std::make_unique<ConfigScale3Range_Form>(nullptr, "ConfigPimSCale");
+             reopened->Update();
+         },
+         [&] { return reopened->rbtn_NF_Low; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 2000"), "OK");
+        const size_t mark = sim.requests().size();
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QElapsedTimer took;
+        took.start();
+        c.act();
+        EXPECT_LT(took.elapsed(), 100);
+        QTest::qWait(1000);
+        EXPECT_GE(ticks, 30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HardwareQueue::Instance().Done(HardwareQueue::Instance().Last()); },
+                                    3000));
+        DrainHardwareQueue();
+        EXPECT_GE(took.elapsed(), 2000);
+        EXPECT_FALSE(since(mark).empty());
+        QAbstractButton* shown = c.shown();
+        EXPECT_EQ(shown->group()->checkedButton(), shown);
+    }
+    // A count read on opening that comes back after a choice does not undo it.
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 500"), "OK");
+    d.Update();
+    d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
+    EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
+    EXPECT_TRUE(rec.Taken().empty());
 }
 
 TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
