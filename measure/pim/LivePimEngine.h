@@ -124,6 +124,7 @@ public:
     // product when it lies in a receive band (set and read back).
     static void SendTones(Generator* generator, double* f1, double* f2);
     static void TuneReceiver(Receiver* receiver, double* imFrequency);
+    // Both tones' power (any thread: the owner's set-up jobs).
     void SetTxLevels(double dBm);
     void ClearVswrAlarm();
 

@@ -291,15 +291,13 @@ void PIM_RLOSS_From::show()
 
     // The tones, the receiver and the power; the engine's first reading
     // follows them. The frequencies read back are shown when they come.
-    Generator* generator = Gp_Generator;
+    LivePimEngine* engine = Engine.get();
     const double power = t->TargetTxPower;
     request(
-        [generator, power] {
+        [engine, power] {
             sendTones();
             tuneReceiver();
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            generator->SetTxLevel(1, power);
-            generator->SetTxLevel(2, power);
+            engine->SetTxLevels(power);
         },
         [this] { UpdateScreen(); });
 
@@ -650,7 +648,8 @@ void PIM_RLOSS_From::btn_Exit_Clicked()
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
                 generator->TurnOff();
             }
-            if (wasOn)
+            // An Off still queued when the readings stopped was dropped.
+            if (wasOn || engine->TxOn())
                 engine->SwitchOff();
             engine->DisarmTxLimit();
         },

@@ -2,8 +2,11 @@
 // of the test point are set here and switched on; the readings of its engine
 // (LivePimEngine, on a worker thread) show the PIM level on the meter and in
 // large digits, the minimum and maximum since On, the return loss or VSWR and
-// the transmitter state. One instance, Gp_PIM_RLoss_Form, built at start-up
-// and hidden.
+// the transmitter state. The screen's own requests (set-up on show, the
+// keypads, the IM choice, the switch-off on leaving) never go out on the GUI
+// thread: they go to the engine's worker while it takes readings, else to the
+// HardwareQueue. One instance, Gp_PIM_RLoss_Form, built at start-up and
+// hidden.
 #pragma once
 
 #include "measure/pim/LivePimEngine.h"
@@ -65,6 +68,7 @@ public:
     // large-digit reading ("PIM Lable") at labelPlace, wired to each other.
     // Both tones sent and read back into the test point; the receiver tuned
     // to the IM product when it lies in a receive band (set and read back).
+    // Requests: the screens call them in their HardwareQueue jobs.
     static void sendTones();
     static void tuneReceiver();
     static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
