@@ -246,6 +246,7 @@ TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     d.FixedSamples = true;
     d.Update();
+    DrainHardwareQueue();
     d.show();
     EXPECT_TRUE(d.rbtn_NF_High->isChecked());
     EXPECT_FALSE(d.rbtn_NF_High->isEnabled());
