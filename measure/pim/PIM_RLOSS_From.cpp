@@ -667,8 +667,9 @@ void PIM_RLOSS_From::btn_Exit_Clicked()
 void PIM_RLOSS_From::hideEvent(QHideEvent* event)
 {
     frm_LiveIM::hideEvent(event);
-    // Left by Exit, the readings are ending already.
-    if (!Engine->Stopping() && (Engine->Running() || Engine->StartPending() || TxOn))
+    // Left by Exit, the readings are ending already; a start still waiting
+    // for the last run's end does not happen.
+    if (Engine->StartPending() || TxOn || (Engine->Running() && !Engine->Stopping()))
         stopReadings();
     if (TxOn)
         showTxOff();

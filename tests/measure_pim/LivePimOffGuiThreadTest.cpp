@@ -128,6 +128,28 @@ TEST_F(LivePim, ShownAgainWhileARequestIsHeldBackItsSetUpFollowsTheSwitchOff)
     }
 }
 
+// Left while a reading is held back, shown and hidden again before that
+// run has ended: the readings of the new showing never start.
+TEST_F(LivePim, HiddenBeforeItsReadingsCouldStartTakesNone)
+{
+    open();
+    on(1);
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 800"), "OK");
+    const size_t from = mark();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent(from, "get:rxmagangfwdrev\n"); }, 2000));
+    screen->btn_Exit_Clicked();
+    screen->show();
+    screen->hide();
+    QTest::qWait(1000);
+    settle();
+    EXPECT_FALSE(screen->Engine->Running());
+    EXPECT_FALSE(screen->Engine->StartPending());
+    const auto r = sim.requests(from);
+    const long setUpEnd = indexOf(r, "set:txlevel[2] 43000\n");
+    ASSERT_GE(setUpEnd, 0) << joined(r);
+    EXPECT_LT(indexOf(r, "get:rxmagangfwdrev\n", setUpEnd), 0) << joined(r);
+}
+
 TEST_F(LivePim, OlderPiecesMakeNoRequestOnTheGuiThread)
 {
     const size_t from = mark();
