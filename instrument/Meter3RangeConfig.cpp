@@ -1,17 +1,21 @@
 #include "instrument/Meter3RangeConfig.h"
 
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "core/Global.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -72,16 +76,26 @@ void Meter3RangeConfig::Update()
         rbtn_NF_Low->hide();
         rbtn_NF_Med->hide();
     } else if (Gp_Receiver && Gp_Receiver->NOS_Selectable == 1) {
-        // A change of the selection sends the count again.
-        long count = 0;
-        Gp_Receiver->GetNumberOfSamples(&count);
-        selectCount(count);
+        // The receiver's count, read off the GUI thread and selected when it
+        // comes back; a change of the selection sends the count again.
+        Receiver* receiver = Gp_Receiver;
+        auto count = std::make_shared<long>(0);
+        const unsigned choices = countChoices_;
+        HardwareQueue::Instance().Post(
+            [receiver, count] {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                receiver->GetNumberOfSamples(count.get());
+            },
+            this, [this, count, choices] {
+                // A count chosen since is shown by its own read-back.
+                if (choices == countChoices_)
+                    selectCount(*count);
+            });
     } else {
         btng_NoiseFloor->hide();
         for (QRadioButton* rb : {rbtn_NF_Low, rbtn_NF_Med, rbtn_NF_High})
             rb->hide();
     }
-    QCoreApplication::processEvents();
 }
 
 void Meter3RangeConfig::setVisible(bool visible)
@@ -190,16 +204,35 @@ void Meter3RangeConfig::radio_NFChanged()
     // Showing the count read back is no new choice: it is not sent again.
     if (reflectingCount_ || !Gp_Receiver)
         return;
+    // One count at a time: a change while one is sent (the second button of
+    // a move) is taken up once the first count read back is shown.
+    if (sendingCount_) {
+        countChangedAgain_ = true;
+        return;
+    }
     const long count = rbtn_NF_Low->isChecked() ? 64 : rbtn_NF_Med->isChecked() ? 16 : rbtn_NF_High->isChecked() ? 4 : 0;
     if (count == 0)
         return;
-    Gp_Receiver->SetNumberOfSamples(count);
-    long readBack = 0;
-    Gp_Receiver->GetNumberOfSamples(&readBack);
-    reflectingCount_ = true;
-    selectCount(readBack);
-    reflectingCount_ = false;
-    QCoreApplication::processEvents();
+    ++countChoices_;
+    sendingCount_ = true;
+    Receiver* receiver = Gp_Receiver;
+    auto readBack = std::make_shared<long>(0);
+    HardwareQueue::Instance().Post(
+        [receiver, count, readBack] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            receiver->SetNumberOfSamples(count);
+            receiver->GetNumberOfSamples(readBack.get());
+        },
+        this, [this, readBack] {
+            reflectingCount_ = true;
+            selectCount(*readBack);
+            reflectingCount_ = false;
+            sendingCount_ = false;
+            if (countChangedAgain_) {
+                countChangedAgain_ = false;
+                radio_NFChanged();
+            }
+        });
 }
 
 void Meter3RangeConfig::btn_Default_Clicked()

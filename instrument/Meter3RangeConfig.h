@@ -1,8 +1,9 @@
 // The meter set-up dialog: the four zone boundaries entered on the numeric
 // keypad, dBm or dBc, the buzzer on or off (with a test beep when switched
-// on), and the receiver's sample count, which takes effect at once. The
-// opener fills the members, calls Update() and exec(), and after a result of
-// 1 reads the levels, UnitsMode and BuzzerFlag.
+// on), and the receiver's sample count, which takes effect at once (sent and
+// read back on the HardwareQueue, its button following the count read back).
+// The opener fills the members, calls Update() and exec(), and after a result
+// of 1 reads the levels, UnitsMode and BuzzerFlag.
 #pragma once
 
 #include "instrument/frm_ConfigMeter.h"
@@ -60,5 +61,8 @@ private:
     void selectCount(long count);
 
     bool reflectingCount_ = false;  // the count read back is being shown
+    bool sendingCount_ = false;     // a count chosen is being sent and read back
+    bool countChangedAgain_ = false;  // the selection changed meanwhile
+    unsigned countChoices_ = 0;     // counts sent so far
     QTimer beepTimer_;              // ends the test beep
 };

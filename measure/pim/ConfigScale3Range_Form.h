@@ -3,7 +3,8 @@
 // count. The caller copies its values into the public fields, calls Update()
 // and exec(), and after a result of 1 copies the limits, units and buzzer
 // back. The sample count, the buzzer test and clearing the mute flag act at
-// once.
+// once; the count is sent and read back on the HardwareQueue, and its radio
+// follows the count read back when that comes.
 #pragma once
 
 #include "measure/pim/frm_Config3RangeScale.h"
@@ -60,4 +61,5 @@ private:
     QString limitText(double dBm) const;
 
     bool showingCount_ = false;
+    unsigned countChoices_ = 0;  // counts sent from the radios so far
 };

@@ -33,6 +33,8 @@ LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunne
 LivePimEngine::~LivePimEngine()
 {
     runner_.Stop();
+    // The end job uses this engine.
+    HardwareQueue::Instance().WaitFor(endTicket_);
     runner_.Wait();
 }
 
@@ -46,7 +48,7 @@ void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
 
 bool LivePimEngine::Start()
 {
-    if (runner_.Running())
+    if (startDeferred_ || (runner_.Running() && !runner_.StopRequested()))
         return false;
     {
         // What a stopped run left queued is not done by the next one.
@@ -59,6 +61,22 @@ bool LivePimEngine::Start()
 
 bool LivePimEngine::startWorker()
 {
+    HardwareQueue& queue = HardwareQueue::Instance();
+    if (!queue.Done(endTicket_) || Stopping()) {
+        // A worker started now would be waited for by the end job of the
+        // last run, and would itself wait for that job: it starts after it.
+        if (!startDeferred_) {
+            startDeferred_ = true;
+            const unsigned start = ++deferredStart_;
+            queue.Post({}, &runner_, [this, start] {
+                if (start != deferredStart_)
+                    return;  // stopped since
+                startDeferred_ = false;
+                startWorker();
+            });
+        }
+        return true;
+    }
     runner_.Wait();  // a worker past its last step
     {
         std::lock_guard<std::mutex> lock(commandLock_);
@@ -76,7 +94,7 @@ void LivePimEngine::queue(Command command)
     {
         std::lock_guard<std::mutex> lock(commandLock_);
         commands_.push_back(std::move(command));
-        start = ending_ || !runner_.Running();
+        start = ending_ || !runner_.Running() || runner_.StopRequested() || startDeferred_;
     }
     if (start)
         startWorker();
@@ -152,7 +170,31 @@ void LivePimEngine::QueueLevelTone(int tone, double target, std::function<void(d
            }});
 }
 
-void LivePimEngine::Stop() { runner_.Stop(); }
+void LivePimEngine::QueueRequests(std::function<void()> run, std::function<void()> done)
+{
+    queue({std::move(run), std::move(done)});
+}
+
+void LivePimEngine::Stop()
+{
+    runner_.Stop();
+    // A start still waiting does not happen.
+    ++deferredStart_;
+    startDeferred_ = false;
+}
+
+HardwareQueue::Ticket LivePimEngine::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
+{
+    Stop();
+    endTicket_ = HardwareQueue::Instance().Post(
+        [this, then = std::move(then)] {
+            runner_.AwaitEnd();
+            if (then)
+                then();
+        },
+        context, std::move(done));
+    return endTicket_;
+}
 
 void LivePimEngine::Wait() { runner_.Wait(); }
 

@@ -14,6 +14,7 @@
 // in the program, at once on the worker with Delivery::Direct.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
 
 #include <atomic>
@@ -49,7 +50,9 @@ public:
 
     LivePimEngine(Generator* generator, Receiver* receiver,
                   StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
-    ~LivePimEngine();  // stops the worker; the generator is left as it is
+    // Stops the worker (after the end job below has run); the generator is
+    // left as it is.
+    ~LivePimEngine();
     LivePimEngine(const LivePimEngine&) = delete;
     LivePimEngine& operator=(const LivePimEngine&) = delete;
 
@@ -68,11 +71,24 @@ public:
     void SetDevices(Generator* generator, Receiver* receiver);
 
     // Owner's thread. The readings run until Stop or a failed reading.
-    // False when they already run.
+    // False when they already run. While the end job of a stopped run (see
+    // StopThen) has not run, the start waits for it: it is handed to the
+    // HardwareQueue and the worker starts on the owner's thread after it.
     bool Start();
-    void Stop();   // takes effect before the next step
+    void Stop();   // takes effect before the next step (owner's thread)
     void Wait();   // joins the worker
     bool Running() const { return runner_.Running(); }
+    // A start waits for the end job of the last run.
+    bool StartPending() const { return startDeferred_; }
+    // Stop was asked and the worker has not ended yet.
+    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
+    // Owner's thread: stops the readings without waiting for them and hands
+    // the HardwareQueue a job that waits for the worker's end, then runs
+    // then (switching the generator off): whatever the owner hands the queue
+    // afterwards (the next screen's set-up) follows it. done runs on
+    // context's thread after it. Returns the job's ticket.
+    HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
+                                   std::function<void()> done = {});
 
     // The plan of the next transmit-on period (at once while the tones are
     // off).
@@ -108,6 +124,7 @@ public:
     // product when it lies in a receive band (set and read back).
     static void SendTones(Generator* generator, double* f1, double* f2);
     static void TuneReceiver(Receiver* receiver, double* imFrequency);
+    // Both tones' power (any thread: the owner's set-up jobs).
     void SetTxLevels(double dBm);
     void ClearVswrAlarm();
 
@@ -127,6 +144,9 @@ public:
     void QueueOff(std::function<void()> done = {});
     void QueueGeneratorOff();
     void QueueLevelTone(int tone, double target, std::function<void(double)> done);
+    //  - QueueRequests: the owner's own requests (the set-up keypads'), so
+    //    that they keep their order with On and Off.
+    void QueueRequests(std::function<void()> run, std::function<void()> done = {});
     // The quick calibration of both tones with its 200 ms settling pauses
     // outside the hardware lock, queued like the requests above. done(the
     // forward power of both tones on) runs on the owner's thread when it
@@ -167,6 +187,11 @@ private:
     std::mutex commandLock_;
     std::deque<Command> commands_;
     bool ending_ = false;  // the worker is past its last step (under commandLock_)
+    // Owner's thread: the end job of the last stopped run, and a start
+    // waiting for it.
+    HardwareQueue::Ticket endTicket_ = 0;
+    bool startDeferred_ = false;
+    unsigned deferredStart_ = 0;  // the waiting start's number; Stop moves it on
     std::atomic<bool> quickCalQueued_{false};
 
     mutable std::mutex planLock_;

@@ -4,6 +4,7 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Meter3Range.h"
@@ -68,8 +69,14 @@ void PIM_RLOSS_2_Form::show()
     PimTestPoint* t = Gp_LastPIMTestPoint;
     PIMValue = 0;
     RLossValue = 0;
-    PIM_RLOSS_From::sendTones();
-    PIM_RLOSS_From::tuneReceiver();
+    // The set-up goes out on the HardwareQueue; the frequencies read back
+    // are shown when it comes back.
+    HardwareQueue::Instance().Post(
+        [] {
+            PIM_RLOSS_From::sendTones();
+            PIM_RLOSS_From::tuneReceiver();
+        },
+        this, [this] { UpdateScreenParameters(); });
     Meter->PassLevel = t->PassIMLevel;
     Meter->FailLevel = t->MargIMLevel;
     UpdateScreenParameters();
@@ -85,6 +92,13 @@ void PIM_RLOSS_2_Form::RunLoop()
     // a simulated reading every 350 ms in state 1, at once on a new state.
     QEventLoop loop;
     QTimer tick;
+    Generator* generator = Gp_Generator;
+    auto generatorOff = [generator] {
+        HardwareQueue::Instance().Post([generator] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            generator->TurnOff();
+        });
+    };
     tick.setSingleShot(true);
     double deadline = now();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -102,10 +116,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             deadline = now() + 0.35;
             break;
         case 2:
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                Gp_Generator->TurnOff();
-            }
+            generatorOff();
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
             TxFlag = 0;
@@ -119,10 +130,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             State = 1;
             break;
         case 4:
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                Gp_Generator->TurnOff();
-            }
+            generatorOff();
             TxFlag = 0;
             UpdateScreenResults();
             UpdateIndicators();

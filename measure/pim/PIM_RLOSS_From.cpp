@@ -7,6 +7,7 @@
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/IMCalc.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
@@ -152,6 +153,8 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
 PIM_RLOSS_From::~PIM_RLOSS_From()
 {
     Engine->Stop();
+    // The jobs handed in use the devices a test may delete next.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     Engine->Wait();
     UDP_SetScreenHooks(UDP_ScreenHooks());
     STATE_RegisterParticipant(SETUP_PIM_RLOSS, {}, {});
@@ -183,21 +186,46 @@ void PIM_RLOSS_From::resumeReadings()
 {
     Engine->SetPlan(planFromTestPoint());
     Engine->Resume();
-    if (isVisible() && !Engine->Running())
+    // A run still stopping is followed by a new one.
+    if (isVisible() && !takesCommands())
         Engine->Start();
 }
 
 void PIM_RLOSS_From::stopReadings()
 {
     Engine->Hold();
-    Engine->Stop();
-    Engine->Wait();
-    // What the worker had not done yet was dropped: a levelling left
-    // half-way may have left the generator on.
+    // What the worker had not done yet is dropped: a levelling left half-way
+    // may have left the generator on.
     const bool levelling = levelling_;
     hideCalBox();
-    if (TxOn || Engine->TxOn() || levelling)
-        Engine->SwitchOff();
+    const bool wasOn = TxOn;
+    LivePimEngine* engine = Engine.get();
+    lastTicket_ = Engine->StopThen(
+        [engine, wasOn, levelling] {
+            if (wasOn || levelling || engine->TxOn())
+                engine->SwitchOff();
+        },
+        this, tracked({}));
+}
+
+std::function<void()> PIM_RLOSS_From::tracked(std::function<void()> done)
+{
+    auto finished = std::make_shared<bool>(false);
+    lastRequest_ = finished;
+    return [finished, done = std::move(done)] {
+        *finished = true;
+        if (done)
+            done();
+    };
+}
+
+void PIM_RLOSS_From::request(std::function<void()> run, std::function<void()> done)
+{
+    done = tracked(std::move(done));
+    if (Engine->Running() && !Engine->Stopping())
+        Engine->QueueRequests(std::move(run), std::move(done));
+    else
+        lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
 }
 
 LivePimPlan PIM_RLOSS_From::planFromTestPoint() const
@@ -261,12 +289,17 @@ void PIM_RLOSS_From::show()
     lbl_RF_Sate->setText("Working...");
     UpdateScreen();
 
-    sendTones();
-    tuneReceiver();
-    Meter->PassLevel = t->PassIMLevel;
-    Meter->FailLevel = t->MargIMLevel;
-    P1 = P2 = t->TargetTxPower;
-    Engine->SetTxLevels(t->TargetTxPower);
+    // The tones, the receiver and the power; the engine's first reading
+    // follows them. The frequencies read back are shown when they come.
+    LivePimEngine* engine = Engine.get();
+    const double power = t->TargetTxPower;
+    request(
+        [engine, power] {
+            sendTones();
+            tuneReceiver();
+            engine->SetTxLevels(power);
+        },
+        [this] { UpdateScreen(); });
 
     TxOn = 0;
     QWidget::show();
@@ -360,16 +393,54 @@ void PIM_RLOSS_From::UnitsChanged()
     showMinMax();
 }
 
+bool PIM_RLOSS_From::setTone(int tone)
+{
+    PimTestPoint* t = tp();
+    double f = tone == 1 ? t->F1 : t->F2;
+    char accepted = 0;
+    Gp_Generator->OpenSetFreqMenu(tone, 0, &f, &accepted);
+    if (accepted != 1)
+        return false;
+    // The value chosen at once (the IM choice goes from it); the one read
+    // back in its place when the generator took another.
+    auto store = [tone](PimTestPoint* point, double MHz) {
+        if (tone == 1)
+            point->SetTones(MHz, point->F2);
+        else
+            point->SetTones(point->F1, MHz);
+    };
+    {
+        QMutexLocker lock(&GLOBAL_AppLock);
+        store(t, f);
+    }
+    (tone == 1 ? btn_F1 : btn_F2)->setText(QString::asprintf("%.1f MHz", f));
+    Generator* generator = Gp_Generator;
+    request(
+        [generator, tone, f, store] {
+            double readBack = f;
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                generator->SetFreq(tone, f);
+                generator->GetFrequency(tone, &readBack);
+            }
+            QMutexLocker lock(&GLOBAL_AppLock);
+            if (readBack != f)
+                store(tp(), readBack);
+        },
+        [this] { UpdateScreen(); });
+    return true;
+}
+
+void PIM_RLOSS_From::tuneIM()
+{
+    request([] { tuneReceiver(); }, [this] { UpdateScreen(); });
+}
+
 void PIM_RLOSS_From::SetF1()
 {
     beginHandler();
     PimTestPoint* t = tp();
-    double f = t->F1;
-    char accepted = 0;
-    Gp_Generator->OpenSetFreqMenu(1, 1, &f, &accepted);
-    if (accepted == 1) {
-        t->SetTones(f, t->F2);
-        btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
+    if (setTone(1)) {
         SetIM();
         P1 = P2 = t->TargetTxPower;
     }
@@ -387,12 +458,7 @@ void PIM_RLOSS_From::SetF2()
         endHandler();
         return;
     }
-    double f = t->F2;
-    char accepted = 0;
-    Gp_Generator->OpenSetFreqMenu(2, 1, &f, &accepted);
-    if (accepted == 1) {
-        t->SetTones(t->F1, f);
-        btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
+    if (setTone(2)) {
         SetIM();
         P1 = P2 = t->TargetTxPower;
         UpdateScreen();
@@ -400,17 +466,45 @@ void PIM_RLOSS_From::SetF2()
     endHandler();
 }
 
+bool PIM_RLOSS_From::enterPower(double* dBm)
+{
+    KeyPad* pad = Gp_NumericKeyPad;
+    pad->setValue(*dBm);
+    pad->setUnits("dBm");
+    pad->setCap("Set Tx Power Per Channel");
+    pad->SetLimits(Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower);
+    pad->SetPrompt("Tx Power");
+    if (pad->exec() != 1)
+        return false;
+    *dBm = pad->getValue();
+    return true;
+}
+
 void PIM_RLOSS_From::setPower()
 {
     beginHandler();
     PimTestPoint* t = tp();
     double p = t->TargetTxPower;
-    char accepted = 0;
-    Gp_Generator->OpenSetPowerMenu(1, &p, &accepted);
-    if (accepted == 1) {
-        t->SetTxPower(p);
-        P1 = P2 = p;
-        UpdateScreen();
+    if (enterPower(&p)) {
+        // Both tones; the power is the test point's once both took it.
+        Generator* generator = Gp_Generator;
+        auto taken = std::make_shared<bool>(false);
+        request(
+            [generator, p, taken] {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                *taken = generator->SetTxLevel(1, p) == 0 && generator->SetTxLevel(2, p) == 0;
+            },
+            [this, p, taken] {
+                if (!*taken)
+                    return;
+                {
+                    QMutexLocker lock(&GLOBAL_AppLock);
+                    tp()->SetTxPower(p);
+                }
+                P1 = P2 = p;
+                UpdateScreen();
+                Engine->SetPlan(planFromTestPoint());
+            });
     }
     if (Gp_Hardware)
         Gp_Hardware->TestAC_PowerLimitAndReconfig();
@@ -433,7 +527,7 @@ void PIM_RLOSS_From::SetIM()
         IMSelect_Form dialog(this);
         dialog.ShowProducts(*t);
         if (dialog.exec() == 1 && dialog.ApplyChoice(*t) == 1)
-            tuneReceiver();
+            tuneIM();
         UpdateScreen();
     }
     endHandler();
@@ -443,7 +537,7 @@ void PIM_RLOSS_From::imEitherSide()
 {
     IMSelectHL_Form dialog(this);
     if (dialog.exec() == 1)
-        tuneReceiver();
+        tuneIM();
     UpdateScreen();
 }
 
@@ -522,8 +616,12 @@ void PIM_RLOSS_From::ExecState()
     silence();
     Engine->Hold();
     PimTestPoint* t = tp();
-    sendTones();
-    tuneReceiver();
+    request(
+        [] {
+            sendTones();
+            tuneReceiver();
+        },
+        [this] { UpdateScreen(); });
     btn_F1->setText(QString::asprintf("%.1f MHz", t->F1));
     btn_F2->setText(QString::asprintf("%.1f MHz", t->F2));
     P1 = P2 = t->TargetTxPower;
@@ -535,17 +633,29 @@ void PIM_RLOSS_From::ExecState()
 void PIM_RLOSS_From::btn_Exit_Clicked()
 {
     Engine->Hold();
-    Engine->Stop();
-    Engine->Wait();
     Engine->DisarmTxLimit();
     hideCalBox();
     if (Gp_IconBar)
         Gp_IconBar->Release();
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
-    }
-    btn_Off_Clicked();
+    // The generator off, then the tones when they were on, once the
+    // readings have ended; the next screen's set-up follows.
+    const bool wasOn = TxOn;
+    LivePimEngine* engine = Engine.get();
+    Generator* generator = Gp_Generator;
+    lastTicket_ = Engine->StopThen(
+        [engine, generator, wasOn] {
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                generator->TurnOff();
+            }
+            // An Off still queued when the readings stopped was dropped.
+            if (wasOn || engine->TxOn())
+                engine->SwitchOff();
+            engine->DisarmTxLimit();
+        },
+        this, tracked({}));
+    if (TxOn)
+        showTxOff();
     PimTestPoint* t = tp();
     if (Meter->FailLevel != t->MargIMLevel || Meter->PassLevel != t->PassIMLevel)
         t->SetLimits(Meter->PassLevel, Meter->FailLevel);
@@ -557,7 +667,9 @@ void PIM_RLOSS_From::btn_Exit_Clicked()
 void PIM_RLOSS_From::hideEvent(QHideEvent* event)
 {
     frm_LiveIM::hideEvent(event);
-    if (Engine->Running() || TxOn)
+    // Left by Exit, the readings are ending already; a start still waiting
+    // for the last run's end does not happen.
+    if (Engine->StartPending() || TxOn || (Engine->Running() && !Engine->Stopping()))
         stopReadings();
     if (TxOn)
         showTxOff();

@@ -2,8 +2,11 @@
 // of the test point are set here and switched on; the readings of its engine
 // (LivePimEngine, on a worker thread) show the PIM level on the meter and in
 // large digits, the minimum and maximum since On, the return loss or VSWR and
-// the transmitter state. One instance, Gp_PIM_RLoss_Form, built at start-up
-// and hidden.
+// the transmitter state. The screen's own requests (set-up on show, the
+// keypads, the IM choice, the switch-off on leaving) never go out on the GUI
+// thread: they go to the engine's worker while it takes readings, else to the
+// HardwareQueue. One instance, Gp_PIM_RLoss_Form, built at start-up and
+// hidden.
 #pragma once
 
 #include "measure/pim/LivePimEngine.h"
@@ -65,6 +68,7 @@ public:
     // large-digit reading ("PIM Lable") at labelPlace, wired to each other.
     // Both tones sent and read back into the test point; the receiver tuned
     // to the IM product when it lies in a receive band (set and read back).
+    // Requests: the screens call them in their HardwareQueue jobs.
     static void sendTones();
     static void tuneReceiver();
     static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
@@ -72,6 +76,10 @@ public:
 
     // r(x): x to the nearest 0.5 dB, half away from zero in single precision.
     static double RoundHalfDB(double x);
+
+    // True until the screen's own requests handed in last (set-up, keypads,
+    // the IM choice, the switch-off on leaving) have been made and shown.
+    bool RequestsPending() const { return lastRequest_ && !*lastRequest_; }
 
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
@@ -134,10 +142,31 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The screen's own requests, never made on the GUI thread: handed to the
+    // engine's worker while it takes readings (so that they keep their order
+    // with On and Off), else to the HardwareQueue (where the engine's next
+    // start follows them). done runs on the GUI thread afterwards.
+    void request(std::function<void()> run, std::function<void()> done = {});
+    // Wraps done so that RequestsPending follows it.
+    std::function<void()> tracked(std::function<void()> done);
+    std::shared_ptr<bool> lastRequest_;
+    HardwareQueue::Ticket lastTicket_ = 0;
+    // The tone keypad: the chosen frequency stored and shown, then sent and
+    // read back; false when the keypad was left.
+    bool setTone(int tone);
+    // The power keypad alone (what the generator's power entry shows);
+    // false when it was left.
+    static bool enterPower(double* dBm);
+    // The receiver tuned to the test point's IM product.
+    void tuneIM();
     // True while the PIM-vs-time screen serves as this screen's history
     // view: only then do readings go into its graph.
     bool feedsHistory() const;
-    void switchOff();
+    // The engine's worker runs and takes commands (not stopping).
+    bool takesCommands() const;
+    // The older cycle's reading shown (nothing of a failed one).
+    void showReading2(bool ok, double level, double vswr, bool txOn);
+    HardwareQueue::Ticket olderReading_ = 0;
     // Steps of a reading: the blinking transmitter label, the frame, and the
     // return loss (RLoss) shown in the VSWR units; returns the shown value.
     void blinkTxLabel();

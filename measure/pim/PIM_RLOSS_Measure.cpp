@@ -5,6 +5,7 @@
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -59,15 +60,6 @@ bool paOverPower()
 
 }  // namespace
 
-void PIM_RLOSS_From::switchOff()
-{
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
-    }
-    btn_Off_Clicked();
-}
-
 void PIM_RLOSS_From::btn_On_Clicked()
 {
     NoTxOnReading = 0;
@@ -114,21 +106,31 @@ void PIM_RLOSS_From::levelAndTurnOn()
 {
     // The levelling and the tones on go to the engine's worker in this order
     // (the reverse-power alarm is cleared there too, after any reading under
-    // way). Without a worker and without levelling nothing is waited behind.
+    // way). Without a worker taking commands and without levelling, they go
+    // with the screen's other requests.
     const bool levelling = queueLevelling(tp()->GetNeedCal());
     Engine->SetPlan(planFromTestPoint());
-    if (levelling || Engine->Running())
+    if (levelling || takesCommands()) {
         Engine->QueueOn();
-    else
-        Engine->SwitchOn();
+    } else {
+        LivePimEngine* engine = Engine.get();
+        request([engine] { engine->SwitchOn(); });
+    }
 }
 
 void PIM_RLOSS_From::tonesOff()
 {
-    if (Engine->Running())
+    if (takesCommands()) {
         Engine->QueueOff();
-    else
-        Engine->SwitchOff();
+    } else {
+        LivePimEngine* engine = Engine.get();
+        request([engine] { engine->SwitchOff(); });
+    }
+}
+
+bool PIM_RLOSS_From::takesCommands() const
+{
+    return Engine->Running() && !Engine->Stopping();
 }
 
 bool PIM_RLOSS_From::queueLevelling(bool full)
@@ -416,9 +418,41 @@ void PIM_RLOSS_From::ReadPoint2()
 {
     PimTestPoint* t = tp();
     UpdateIndicators();
-    double level = LastReading;
-    if (Engine->ReadOnce(&level) != 0 || !std::isfinite(level))
-        return;  // a failed request is never shown
+    // The reading, the VSWR and the relevelling with the tones on go out in
+    // one job; what it read is shown when it comes back.
+    struct Read {
+        bool ok = false;
+        double level = 0;
+        double vswr = 0;
+    };
+    auto read = std::make_shared<Read>();
+    read->level = LastReading;
+    const bool txOn = TxOn != 0;
+    const double target = t->TargetTxPower;
+    const double tolerance = t->LevelTolerance;
+    LivePimEngine* engine = Engine.get();
+    Generator* generator = Gp_Generator;
+    VSWR* vswr = Gp_VSWR;
+    olderReading_ = lastTicket_ = HardwareQueue::Instance().Post(
+        [=] {
+            if (engine->ReadOnce(&read->level) != 0 || !std::isfinite(read->level))
+                return;  // a failed request is never shown
+            read->ok = true;
+            if (!txOn)
+                return;
+            if (vswr)
+                vswr->GetVSWR(&read->vswr);
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            generator->DoRelevelPowerBoth(target + 3, tolerance, nullptr);
+        },
+        this, tracked([this, read, txOn] { showReading2(read->ok, read->level, read->vswr, txOn); }));
+}
+
+void PIM_RLOSS_From::showReading2(bool ok, double level, double vswr, bool txOn)
+{
+    if (!ok)
+        return;
+    PimTestPoint* t = tp();
     LastReading = std::clamp(level, -140.0, -60.0);
     Meter->SetValue(RoundHalfDB(LastReading), 1);
     if (Gp_Buzzer) {
@@ -430,41 +464,38 @@ void PIM_RLOSS_From::ReadPoint2()
     TotalPower = t->TargetTxPower;
     Meter->CarrierPower = RoundHalfDB(t->TargetTxPower);
     LastReadingDBc = LastReading - t->TargetTxPower;
-    if (TxOn) {
-        double v = 0;
-        if (Gp_VSWR)
-            Gp_VSWR->GetVSWR(&v);
-        RLoss = std::clamp(v, 0.0, 24.0);
+    if (txOn) {
+        RLoss = std::clamp(vswr, 0.0, 24.0);
         showReturnLoss();
     } else {
         lbl_RLoss->setText("Return Loss = --.- dB");
     }
     const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
-    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
+    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", int(txOn), shown,
                             codeOf(LastReading), t->Units));
-    if (TxOn) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->DoRelevelPowerBoth(t->TargetTxPower + 3, t->LevelTolerance, nullptr);
-    }
 }
 
 void PIM_RLOSS_From::RunLoop()
 {
     // States are polled by a timer in an event loop of the loop's own: 1 ms
-    // after a reading, 10 ms while waiting.
+    // after a reading, 10 ms while waiting. A reading is taken once the
+    // last one has been made; the requests go out on the HardwareQueue.
     QEventLoop loop;
+    Generator* generator = Gp_Generator;
+    auto generatorOff = [generator] {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        generator->TurnOff();
+    };
     QTimer tick;
     tick.setSingleShot(true);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         switch (RunState) {
         case 1:
-            ReadPoint2();
+            if (HardwareQueue::Instance().Done(olderReading_))
+                ReadPoint2();
             break;
         case 2:
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                Gp_Generator->TurnOff();
-            }
+            request(generatorOff);
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
             loop.quit();
@@ -479,10 +510,7 @@ void PIM_RLOSS_From::RunLoop()
             RunState = 1;
             break;
         case 4:
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                Gp_Generator->TurnOff();
-            }
+            request(generatorOff);
             RunState = 1;
             break;
         default:
@@ -513,7 +541,7 @@ void PIM_RLOSS_From::btn_Off_Clicked2()
     if (!TxOn)
         return;
     Engine->Hold();
-    Engine->SwitchOff();
+    tonesOff();
     showTxOff();
     Engine->Resume();
 }

@@ -1,11 +1,13 @@
 // The meter set-up dialog: boundary entry on the keypad, units, Default, the
 // buzzer with its test beep, and the sample count it sends to the hardware
 // server at once.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
 #include "foundation/Buzzer.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "core/Global.h"
 #include "toolkit/KeyPad.h"
@@ -46,11 +48,21 @@ protected:
     }
     void TearDown() override
     {
+        settle();
         dialog.reset();
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;
     }
 
+    // Waits for the dialog's requests, and for those its read-backs lead to.
+    static void settle()
+    {
+        HardwareQueue::Ticket last;
+        do {
+            last = HardwareQueue::Instance().Last();
+            DrainHardwareQueue();
+        } while (HardwareQueue::Instance().Last() != last);
+    }
     std::vector<std::string> requestsSinceMark() { return sim.requests(mark); }
     void setMark() { mark = sim.requests().size(); }
     QString boundaryTexts() const
@@ -85,6 +97,7 @@ TEST_F(MeterConfig, BoundaryEntryOnTheKeypadInDBcAndDBm)
 {
     dialog->BuzzerFlag = 0;
     dialog->Update();
+    settle();
     EXPECT_EQ(boundaryTexts(), "-103dBc -120dBc -140dBc -183dBc");
     EXPECT_TRUE(dialog->rbtn_dBc->isChecked());
 
@@ -145,6 +158,7 @@ TEST_F(MeterConfig, MeterFixedToDBmHidesTheUnitsAndDefaultKeepsDBm)
     dialog->UnitsMode = -1;
     dialog->DefaultUnits = 0;
     dialog->Update();
+    settle();
     EXPECT_EQ(dialog->UnitsMode, -1);
     EXPECT_TRUE(dialog->rbtn_dBm->isChecked());
     EXPECT_EQ(boundaryTexts(), "-60dBm -77dBm -97dBm -140dBm");
@@ -166,6 +180,7 @@ TEST_F(MeterConfig, UnknownUnitsLeaveTextsAndOpenNoKeypad)
 {
     dialog->UnitsMode = 5;
     dialog->Update();
+    settle();
     const QString texts = boundaryTexts();
     EXPECT_EQ(texts, "-140 dBc  -156 dBc -163 dBc");  // as the form was built
     bool opened = false;
@@ -187,6 +202,7 @@ TEST_F(MeterConfig, BuzzerOnBeepsOnceAndOffStops)
     QElapsedTimer clock;
     clock.start();
     dialog->Update();
+    settle();
     // The beep sounds for 300 ms without holding the GUI thread.
     EXPECT_LT(clock.elapsed(), 280);
     EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n");
@@ -203,6 +219,7 @@ TEST_F(MeterConfig, BuzzerOnBeepsOnceAndOffStops)
     Meter3RangeConfig quiet;
     quiet.BuzzerFlag = 0;
     quiet.Update();
+    settle();
     EXPECT_TRUE(quiet.rbtn_BuzzerOff->isChecked());
     EXPECT_EQ(root.read("/dev/pwm"), "1 2000\n0\n0\n");
 }
@@ -213,6 +230,7 @@ TEST_F(MeterConfig, SampleCountIsSentAtOnceAndReadBack)
     // the selection from Extended to Normal sends 16 once per button.
     setMark();
     dialog->Update();
+    settle();
     EXPECT_EQ(selectedCount(), dialog->rbtn_NF_Med);
     const std::vector<std::string> sixteen = {"set:rxnos 16\n", "get:rxnos\n", "set:rxnos 16\n", "get:rxnos\n"};
     std::vector<std::string> expected = {"get:rxnos\n"};
@@ -221,6 +239,7 @@ TEST_F(MeterConfig, SampleCountIsSentAtOnceAndReadBack)
 
     setMark();
     dialog->rbtn_NF_Low->click();
+    settle();
     EXPECT_EQ(selectedCount(), dialog->rbtn_NF_Low);
     EXPECT_EQ(requestsSinceMark(),
               (std::vector<std::string>{"set:rxnos 64\n", "get:rxnos\n", "set:rxnos 64\n", "get:rxnos\n"}));
@@ -235,12 +254,14 @@ TEST_F(MeterConfig, SampleCountIsSentAtOnceAndReadBack)
 TEST_F(MeterConfig, RefusedCountShowsWhatTheReceiverReports)
 {
     dialog->Update();
+    settle();
     ASSERT_EQ(selectedCount(), dialog->rbtn_NF_Med);
 
     // The receiver refuses 4 and keeps 16: Normal stays selected.
     ASSERT_EQ(sim.send("sim.fault rxnos@1 ERROR 5"), "OK");
     setMark();
     dialog->rbtn_NF_High->click();
+    settle();
     EXPECT_EQ(selectedCount(), dialog->rbtn_NF_Med);
     EXPECT_EQ(requestsSinceMark(),
               (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n", "set:rxnos 16\n", "get:rxnos\n"}));
@@ -249,6 +270,7 @@ TEST_F(MeterConfig, RefusedCountShowsWhatTheReceiverReports)
     ASSERT_EQ(sim.send("sim.fault rxnos Error"), "OK");
     setMark();
     dialog->rbtn_NF_Low->click();
+    settle();
     EXPECT_EQ(selectedCount(), nullptr);
     EXPECT_EQ(requestsSinceMark(), (std::vector<std::string>{"set:rxnos 64\n", "get:rxnos\n"}));
 
@@ -256,8 +278,38 @@ TEST_F(MeterConfig, RefusedCountShowsWhatTheReceiverReports)
     setMark();
     Meter3RangeConfig again;
     again.Update();
+    settle();
     EXPECT_EQ(again.btng_NoiseFloor_Buttons->checkedButton(), nullptr);
     EXPECT_EQ(requestsSinceMark(), (std::vector<std::string>{"get:rxnos\n"}));
+}
+
+// The count is sent and read back off the GUI thread: held back by the
+// hardware server, it leaves the dialog live and its button follows the count
+// read back when it comes.
+TEST_F(MeterConfig, SampleCountHeldBackLeavesTheDialogLive)
+{
+    GuiThreadRequests rec;
+    dialog->Update();
+    settle();
+    ASSERT_EQ(selectedCount(), dialog->rbtn_NF_Med);
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 2000"), "OK");
+    setMark();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    dialog->rbtn_NF_High->click();
+    EXPECT_LT(took.elapsed(), 100);
+    QTest::qWait(1000);
+    EXPECT_GE(ticks, 30);
+    settle();
+    EXPECT_GE(took.elapsed(), 2000);
+    EXPECT_EQ(selectedCount(), dialog->rbtn_NF_High);
+    EXPECT_EQ(requestsSinceMark(),
+              (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n", "set:rxnos 4\n", "get:rxnos\n"}));
+    EXPECT_TRUE(rec.Taken().empty());
 }
 
 TEST_F(MeterConfig, SampleChoiceLockedOrAbsent)
@@ -265,6 +317,7 @@ TEST_F(MeterConfig, SampleChoiceLockedOrAbsent)
     setMark();
     dialog->FixedNoiseFloor = 1;
     dialog->Update();
+    settle();
     EXPECT_TRUE(dialog->rbtn_NF_High->isChecked());
     EXPECT_FALSE(dialog->rbtn_NF_High->isEnabled());
     EXPECT_TRUE(dialog->rbtn_NF_Low->isHidden());
@@ -274,6 +327,7 @@ TEST_F(MeterConfig, SampleChoiceLockedOrAbsent)
     receiver.NOS_Selectable = 0;
     Meter3RangeConfig plain;
     plain.Update();
+    settle();
     EXPECT_TRUE(plain.btng_NoiseFloor->isHidden());
     for (QRadioButton* rb : {plain.rbtn_NF_Low, plain.rbtn_NF_Med, plain.rbtn_NF_High})
         EXPECT_TRUE(rb->isHidden());

@@ -3,6 +3,7 @@
 // model of the table below) and the screen itself.
 #pragma once
 
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -134,6 +135,13 @@ protected:
     {
         screen->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+    }
+    // Waits until the screen's own requests handed in so far have been made
+    // and what they read is shown.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->RequestsPending(); }, 5000));
+        DrainHardwareQueue();
     }
     // On, then waits for n transmit-on readings.
     void on(int n = 1)

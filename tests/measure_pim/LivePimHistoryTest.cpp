@@ -162,6 +162,7 @@ TEST_F(LivePimHistory, TransmitOnLimitShowsStartAndExitAndExitLeavesBothScreens)
     EXPECT_FALSE(shown(view->PIC_RF_On));
 
     view->btn_Exit->click();
+    settle();
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(screen->Engine->Running());
@@ -200,6 +201,7 @@ TEST_F(LivePimHistory, RemoteLeaveOfTheViewExitsTheLiveScreen)
     const size_t from = mark();
     QApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_LEAVE));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 2000));
+    settle();
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(screen->TxOn, 0);
     EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));

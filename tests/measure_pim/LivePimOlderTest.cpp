@@ -29,6 +29,7 @@ TEST_F(LivePim, OlderOnOffAndReading)
     size_t from = mark();
     screen->btn_On_Clicked2();
     EXPECT_EQ(screen->TxOn, 1);
+    settle();
     EXPECT_TRUE(sent(from, "set:txonoff[1] 1\n"));
     EXPECT_TRUE(screen->Engine->TxLimitArmed());
     EXPECT_FALSE(screen->btn_Off->isHidden());
@@ -43,6 +44,7 @@ TEST_F(LivePim, OlderOnOffAndReading)
     const int phase = screen->BlinkPhase;
     from = mark();
     screen->ReadPoint2();
+    settle();
     EXPECT_TRUE(sent(from, "get:rxmagangfwdrev\n"));
     EXPECT_EQ(screen->LastReading, -60.0);
     EXPECT_EQ(screen->TotalPower, 43.0);
@@ -55,11 +57,13 @@ TEST_F(LivePim, OlderOnOffAndReading)
     from = mark();
     screen->btn_Off_Clicked2();
     EXPECT_EQ(screen->TxOn, 0);
+    settle();
     EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
     EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
     EXPECT_FALSE(screen->btn_On->isHidden());
     EXPECT_TRUE(screen->Engine->TxLimitArmed());  // its timers stay as they are
     screen->ReadPoint2();
+    settle();
     EXPECT_EQ(screen->lbl_RLoss->text(), "Return Loss = --.- dB");
 
     // Out of band: the box, buttons back, no tones.
@@ -93,6 +97,7 @@ TEST_F(LivePim, OlderLoopWaitsForEventsReadsAndLeaves)
     });
     QTimer::singleShot(900, screen.get(), [&] { screen->RunState = 2; });
     screen->RunLoop();
+    settle();
     EXPECT_EQ(screen->RunState, 2);
     EXPECT_EQ(whileWaiting, 0u);  // the waiting state sends nothing
     const auto all = sim.requests(start);
@@ -112,6 +117,7 @@ TEST_F(LivePim, OlderSetFreqAndSetIM700)
     EXPECT_EQ(screen->TxOn, 0);
     // Off goes to the engine's worker: the request follows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sent(from, "set:txonoff[1] 0\n"); }, 2000));
+    settle();
     EXPECT_TRUE(sent(from, "set:txfreq[1] 762000\n"));
     EXPECT_TRUE(sent(from, "set:rxfreq 706000\n"));
     EXPECT_EQ(screen->btn_F1->text(), "762.0 MHz");
@@ -122,6 +128,7 @@ TEST_F(LivePim, OlderSetFreqAndSetIM700)
     });
     from = mark();
     screen->SetIM700();
+    settle();
     EXPECT_EQ(tp().IM_Side, 1);
     EXPECT_NEAR(tp().IMFrequency, 762.0 + 29.0, 1e-9);
     EXPECT_TRUE(sent(from, "set:rxfreq 791000\n"));
@@ -161,6 +168,7 @@ TEST_F(LivePim, PIM_RLOSS_2_FormLeftByExit)
     watch.start(10);
     const size_t from = mark();
     form.show();  // returns after Exit
+    DrainHardwareQueue();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.State, 2);
     EXPECT_EQ(form.TxFlag, 0);

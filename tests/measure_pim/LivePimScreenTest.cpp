@@ -61,6 +61,7 @@ TEST_F(LivePim, ShowSendsTheSetupAndShowsItsTexts)
         const size_t from = mark();
         screen->show();
         EXPECT_EQ(screen->lbl_RF_Sate->text(), "Working...");
+        settle();
         auto r = sim.requests(from);
         r.resize(std::min(r.size(), c.requests.size()));
         EXPECT_EQ(r, c.requests);
@@ -76,6 +77,7 @@ TEST_F(LivePim, ShowSendsTheSetupAndShowsItsTexts)
         screen->btn_Exit_Clicked();
         EXPECT_FALSE(screen->isVisible());
         EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
+        settle();  // the switch-off is no part of the next model's set-up
     }
 }
 
@@ -313,6 +315,7 @@ TEST_F(LivePim, LeavingTheScreenAnyWayStopsTheReadingsAndLeavesTheTonesOff)
         on(1);
         const size_t from = mark();
         c.leave();
+        settle();
         EXPECT_FALSE(screen->isVisible());
         EXPECT_FALSE(screen->Engine->Running());
         EXPECT_FALSE(screen->Engine->TxOn());
@@ -358,6 +361,7 @@ TEST_F(LivePim, ToneKeypadSnapsToTheGridAndOpensTheImDialog)
     });
     const size_t from = mark();
     screen->SetF1();
+    settle();
     EXPECT_TRUE(imDialog);
     EXPECT_TRUE(sent(from, "set:txfreq[1] 760400\n"));
     EXPECT_EQ(tp().F1, 760.4);
@@ -376,6 +380,7 @@ TEST_F(LivePim, PowerKeypadSetsBothTones)
     });
     const size_t from = mark();
     screen->SetP2();
+    settle();
     EXPECT_TRUE(sent(from, "set:txlevel[1] 40000\n"));
     EXPECT_TRUE(sent(from, "set:txlevel[2] 40000\n"));
     EXPECT_EQ(tp().TargetTxPower, 40.0);
@@ -406,6 +411,7 @@ TEST_F(LivePim, UnitsToggleBeforeOnKeepsDashesAndExitCopiesTheMeterLimits)
     screen->Meter->FailLevel = -80.0;
     on(1);
     screen->btn_Exit_Clicked();
+    settle();
     EXPECT_EQ(tp().PassIMLevel, -100.0);
     EXPECT_EQ(tp().MargIMLevel, -80.0);
     EXPECT_FALSE(screen->isVisible());
@@ -458,6 +464,7 @@ TEST_F(LivePim, EitherSideImDialogStoresTheChoiceAndRetunes)
     });
     const size_t from = mark();
     screen->SetIM();
+    settle();
     EXPECT_EQ(tp().IM, 3);
     EXPECT_EQ(tp().IM_Side, 1);
     EXPECT_NEAR(tp().IMFrequency, 787.0, 1e-9);

@@ -1,11 +1,13 @@
 // The PIM scale dialog and the receiver bandwidth dialog against the
 // simulated hardware server: limits on the keypad in dBm and dBc, Default,
 // units, the buzzer's mute flag, and the sample count each dialog sends.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
 #include "core/Global.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -19,9 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -43,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        DrainHardwareQueue();
         Gp_Receiver = nullptr;
         Gp_Buzzer = nullptr;
     }
@@ -89,6 +95,7 @@ TEST_F(ScaleDialogs, LimitsInDBcAndDBmOnTheKeypad)
     d.DisplayUnits = 0;
     d.TxPower = 43;
     d.Update();
+    DrainHardwareQueue();
     EXPECT_EQ(texts(d), "-140dBc -120dBc");
     EXPECT_TRUE(d.rbtn_dBc->isChecked());
     EXPECT_TRUE(d.rbtn_NF_Med->isChecked());  // the receiver's count
@@ -109,6 +116,7 @@ TEST_F(ScaleDialogs, LimitsInDBcAndDBmOnTheKeypad)
 
     const size_t mark = sim.requests().size();
     clickButton(&d, "btn_Default");
+    DrainHardwareQueue();
     EXPECT_DOUBLE_EQ(d.PassLimit, -97.0);
     EXPECT_DOUBLE_EQ(d.FailLimit, -77.0);
     EXPECT_EQ(d.DisplayUnits, 0);
@@ -123,10 +131,12 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     buzzer->Mute = true;
     d.Update();
+    DrainHardwareQueue();
     EXPECT_TRUE(d.rbtn_BuzzerOff->isChecked());
 
     size_t mark = sim.requests().size();
     d.rbtn_NF_High->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n"}));
     answerModalClick("ConfigPimSCale", "btn_Cancle");
     EXPECT_EQ(d.exec(), 0);
@@ -137,6 +147,7 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     // Showing the count read back does not send it again.
     mark = sim.requests().size();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 16\n", "get:rxnos\n"}));
 
     d.rbtn_BuzzerOn->click();
@@ -152,20 +163,82 @@ TEST_F(ScaleDialogs, SampleCountReadBackOutsideTheChoicesSelectsNone)
 {
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     d.Update();
+    DrainHardwareQueue();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     ASSERT_TRUE(d.rbtn_NF_Med->isChecked());
     // The receiver answers 32 after taking 64: no radio is left on, and
     // nothing further is sent.
     ASSERT_EQ(sim.send("sim.fault rxnos#2 reply OK 32\\n"), "OK");
     const size_t mark = sim.requests().size();
     d.rbtn_NF_Low->click();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 64\n", "get:rxnos\n"}));
     EXPECT_EQ(d.btng_NoiseFloor_Buttons->checkedButton(), nullptr);
     // The group stays exclusive for the next choice.
     d.rbtn_NF_High->click();
     d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
     EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
     EXPECT_FALSE(d.rbtn_NF_High->isChecked());
+}
+
+// The count goes out and is read back off the GUI thread: a count held back
+// by the hardware server leaves the dialog live, and its radio follows the
+// count read back when it comes.
+TEST_F(ScaleDialogs, SampleCountHeldBackLeavesTheDialogLive)
+{
+    ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
+    GuiThreadRequests rec;
+    d.Update();
+    DrainHardwareQueue();
+    ASSERT_TRUE(d.rbtn_NF_Med->isChecked());
+
+    std::unique_ptr<ConfigScale3Range_Form> reopened;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<QAbstractButton*()> shown;
+    };
+    const Case cases[] = {
+        {"chosen", [&] { d.rbtn_NF_High->click(); }, [&] { return d.rbtn_NF_High; }},
+        {"chosen again", [&] { d.rbtn_NF_Low->click(); }, [&] { return d.rbtn_NF_Low; }},
+        {"read on opening",
+         [&] {
+             reopened = std::make_unique<ConfigScale3Range_Form>(nullptr, "ConfigPimSCale");
+             reopened->Update();
+         },
+         [&] { return reopened->rbtn_NF_Low; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 2000"), "OK");
+        const size_t mark = sim.requests().size();
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QElapsedTimer took;
+        took.start();
+        c.act();
+        EXPECT_LT(took.elapsed(), 100);
+        QTest::qWait(1000);
+        EXPECT_GE(ticks, 30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HardwareQueue::Instance().Done(HardwareQueue::Instance().Last()); },
+                                    3000));
+        DrainHardwareQueue();
+        EXPECT_GE(took.elapsed(), 2000);
+        EXPECT_FALSE(since(mark).empty());
+        QAbstractButton* shown = c.shown();
+        EXPECT_EQ(shown->group()->checkedButton(), shown);
+    }
+    // A count read on opening that comes back after a choice does not undo it.
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 500"), "OK");
+    d.Update();
+    d.rbtn_NF_Med->click();
+    DrainHardwareQueue();
+    EXPECT_TRUE(d.rbtn_NF_Med->isChecked());
+    EXPECT_TRUE(rec.Taken().empty());
 }
 
 TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
@@ -173,6 +246,7 @@ TEST_F(ScaleDialogs, FixedOrNoSampleChoice)
     ConfigScale3Range_Form d(nullptr, "ConfigPimSCale");
     d.FixedSamples = true;
     d.Update();
+    DrainHardwareQueue();
     d.show();
     EXPECT_TRUE(d.rbtn_NF_High->isChecked());
     EXPECT_FALSE(d.rbtn_NF_High->isEnabled());

@@ -4,6 +4,7 @@
 // period.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "ModalAnswer.h"
 #include "RemoteClient.h"
 #include "TestRoot.h"
 
@@ -14,8 +15,10 @@
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "remote/JsonServer.h"
 #include "toolkit/DTrace.h"
+#include "toolkit/KeyPad.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +150,65 @@ TEST_F(LivePimRemote, OffAndOnPressedWhileAReadingIsHeldBackReturnAtOnce)
     EXPECT_LT(off - r.begin(), on - r.begin());
     EXPECT_EQ(screen->TxOn, 1);
     EXPECT_TRUE(screen->Engine->TxOn());
+}
+
+// A set-up request the hardware server holds back (the tones sent on show,
+// the power from its keypad) blocks neither the GUI thread nor a client; the
+// readings wait for it and then go on.
+TEST_F(LivePimRemote, SetUpHeldBackBlocksNeitherTheGuiNorAClient)
+{
+    struct Case {
+        const char* name;
+        const char* fault;
+        std::function<void()> act;  // returns once the set-up is handed in
+    };
+    if (!Gp_NumericKeyPad)
+        Gp_NumericKeyPad = new KeyPad;
+    Clock::time_point handedIn;
+    const Case cases[] = {
+        {"show", "sim.fault txfreq[1]@1 delay 2000",
+         [&] {
+             screen->btn_Exit_Clicked();
+             handedIn = Clock::now();
+             screen->show();
+         }},
+        {"power keypad", "sim.fault txlevel[1]@1 delay 2000",
+         [&] {
+             answerModal("dlg_EnterNumber", [&](QWidget* pad) {
+                 Gp_NumericKeyPad->lbl_Value->setText("40");
+                 clickButton(pad, "btn_Ent");
+                 handedIn = Clock::now();
+             });
+             screen->SetP2();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->RequestsPending(); }, 3000));
+        ASSERT_EQ(sim.send(c.fault), "OK");
+        GuiTicks ticks(20);
+        c.act();
+        EXPECT_LT(msSince(handedIn), 100);
+        const size_t from = sim.requests().size();
+
+        auto answer = jsonRequestAsync(port, R"({"CMD":"Get-Int","Parameter":1})");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isReady(answer); }, 3000));
+        const auto [reply, took] = answer.get();
+        EXPECT_EQ(reply, "2");
+        EXPECT_LT(took, 100);
+
+        // The GUI thread's timer goes on while the request is held back, and
+        // no reading overtakes it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return msSince(handedIn) >= 1500; }, 2000));
+        ASSERT_LT(msSince(handedIn), 1900);
+        EXPECT_TRUE(screen->RequestsPending());
+        EXPECT_EQ(readings(from), 0u);
+        EXPECT_GE(ticks.count(), 40);
+        EXPECT_LT(ticks.longestGapMs(), 200);
+        // Then the set-up is done and the readings go on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->RequestsPending() && readings(from) >= 1; }, 3000));
+    }
+    EXPECT_EQ(screen->btn_P1->text(), "40.0 dBm");
 }
 
 TEST_F(LivePimRemote, SettingsChangeWhileTheTonesAreOnWaitsForTheNextPeriod)
