@@ -187,8 +187,8 @@ HardwareQueue::Ticket LivePimEngine::StopThen(std::function<void()> then, QObjec
 {
     Stop();
     endTicket_ = HardwareQueue::Instance().Post(
-        [this, then = std::move(then)] {
-            runner_.AwaitEnd();
+        [this, run = runner_.LastRun(), then = std::move(then)] {
+            runner_.AwaitEnd(run);
             if (then)
                 then();
         },

@@ -466,26 +466,15 @@ void PIM_RLOSS_From::SetF2()
     endHandler();
 }
 
-bool PIM_RLOSS_From::enterPower(double* dBm)
-{
-    KeyPad* pad = Gp_NumericKeyPad;
-    pad->setValue(*dBm);
-    pad->setUnits("dBm");
-    pad->setCap("Set Tx Power Per Channel");
-    pad->SetLimits(Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower);
-    pad->SetPrompt("Tx Power");
-    if (pad->exec() != 1)
-        return false;
-    *dBm = pad->getValue();
-    return true;
-}
-
 void PIM_RLOSS_From::setPower()
 {
     beginHandler();
     PimTestPoint* t = tp();
     double p = t->TargetTxPower;
-    if (enterPower(&p)) {
+    char asked = 0;
+    if (Gp_Generator)
+        Gp_Generator->AskTxPower(&p, &asked);
+    if (asked) {
         // Both tones; the power is the test point's once both took it.
         Generator* generator = Gp_Generator;
         auto taken = std::make_shared<bool>(false);

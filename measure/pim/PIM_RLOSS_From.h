@@ -154,9 +154,6 @@ private:
     // The tone keypad: the chosen frequency stored and shown, then sent and
     // read back; false when the keypad was left.
     bool setTone(int tone);
-    // The power keypad alone (what the generator's power entry shows);
-    // false when it was left.
-    static bool enterPower(double* dBm);
     // The receiver tuned to the test point's IM product.
     void tuneIM();
     // True while the PIM-vs-time screen serves as this screen's history
