@@ -342,12 +342,15 @@ PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QS
 
 PIC_Picture PIC_WarningBanner(QSize size)
 {
-    return PIC_Picture(size, [=] { return drawnOnce(sizeKey("banner", size), [&] { return drawWarningBanner(size); }); });
+    return PIC_Picture(size, [=] {
+        return drawnOnce(sizeKey("banner", size), [&] { return drawWarningBanner(size); });
+    });
 }
 
 QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
 {
-    const QString key = sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
+    const QString key =
+        sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
     return drawnOnce(key, [&] { return drawSpeaker(size, colour, word, background); });
 }
 
