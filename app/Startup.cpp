@@ -64,6 +64,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -268,6 +269,12 @@ int G_DeletReportBackUp()
 int KIVARO_Run(int argc, char** argv)
 {
     platform::initProcess();
+    // Screen-sized pictures and window buffers (800 x 600 x 4 bytes) come
+    // from the heap, and freed memory stays there up to 8 MB: the splash's
+    // picture and window buffer, freed before the main menu shows, are used
+    // again for the menu's instead of being handed back and faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 
     char version[32];
     printf("Statring Kivaro, Rev :%s\n", VER_GetVersionString(version));

@@ -163,12 +163,18 @@ int MainMenu::TakeCareOfAutoSaveReport()
 
 void MainMenu::paintEvent(QPaintEvent*)
 {
-    // The end of start-up, as the user sees it: the menu's first frame.
+    // The end of start-up, as the user sees it: the menu's first frame, said
+    // once the whole frame (the menu and its buttons) is painted and shown.
     static bool firstFrame = true;
     if (firstFrame) {
         firstFrame = false;
-        printf("Kivaro First Frame\n");
-        fflush(stdout);
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                printf("Kivaro First Frame\n");
+                fflush(stdout);
+            },
+            Qt::QueuedConnection);
     }
     if (Gp_IconBar && !Gp_IconBar->parentWidget())
         Gp_IconBar->Attach(this, "Main Menu", "MainMenu");

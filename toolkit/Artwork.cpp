@@ -44,7 +44,9 @@ QPixmap ART_GpsButton(QSize size)
     });
 }
 
-QPixmap ART_SearchButton(QSize size, bool peak, bool left)
+namespace {
+
+QPixmap drawSearchButton(QSize size, bool peak, bool left)
 {
     return onFace(size, [=](QPainter& p, const QRectF& r) {
         const QRectF g = r.adjusted(r.width() * 0.12, r.height() * 0.12, -r.width() * 0.12, -r.height() * 0.12);
@@ -66,6 +68,13 @@ QPixmap ART_SearchButton(QSize size, bool peak, bool left)
         arrow << QPointF(tip, y) << QPointF(tip + dir * head, y - head * 0.5) << QPointF(tip + dir * head, y + head * 0.5);
         p.drawPolygon(arrow);
     });
+}
+
+}  // namespace
+
+PIC_Picture ART_SearchButton(QSize size, bool peak, bool left)
+{
+    return PIC_Picture(size, [=] { return drawSearchButton(size, peak, left); });
 }
 
 QImage ART_GpsIcon(const QColor& color)

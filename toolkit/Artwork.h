@@ -5,6 +5,8 @@
 // keeps in "/pim/img/". Drawing needs a QGuiApplication (fonts).
 #pragma once
 
+#include "toolkit/Pictures.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -15,8 +17,8 @@
 // The status screen's GPS button: the GPS symbol over the word "GPS".
 QPixmap ART_GpsButton(QSize size);
 // The graph view's search buttons: a peak (or a valley) with an arrow to the
-// left (or right) under it.
-QPixmap ART_SearchButton(QSize size, bool peak, bool left);
+// left (or right) under it, drawn when first shown.
+PIC_Picture ART_SearchButton(QSize size, bool peak, bool left);
 
 // The GPS symbol of the status bar (34 x 34) in the state colour.
 QImage ART_GpsIcon(const QColor& color);

@@ -222,6 +222,12 @@ protected:
         if ((e->type() == QEvent::Paint || e->type() == QEvent::Polish) && obj->isWidgetType() &&
             (qobject_cast<QLabel*>(obj) || qobject_cast<QAbstractButton*>(obj) || qobject_cast<QLineEdit*>(obj))) {
             auto* w = static_cast<QWidget*>(obj);
+            // Every widget is polished soon after it is made, shown or not:
+            // texts of a window not on the screen are fitted before their
+            // first paint instead, so start-up measures no text (nor loads
+            // its font) for the many screens it builds and does not show.
+            if (e->type() == QEvent::Polish && !w->window()->isVisible())
+                return false;
             keepReadable(w);
             FORM_FitText(w);
         }

@@ -32,6 +32,21 @@ QPixmap blank(QSize size, const QColor& background)
     return pm;
 }
 
+// Screens ask for the same few pictures many times ("OK", "Exit", the RF ON
+// sign, ...): each is drawn once per key and shared (pixmaps are shared
+// until written). GUI thread only, like every pixmap.
+template <typename Draw>
+QPixmap drawnOnce(const QString& key, Draw draw)
+{
+    static QHash<QString, QPixmap> drawn;
+    auto known = drawn.constFind(key);
+    if (known != drawn.constEnd())
+        return *known;
+    const QPixmap pm = draw();
+    drawn.insert(key, pm);
+    return pm;
+}
+
 // Largest bold sans-serif font, at most maxPx high (and never under 7; the
 // default size when maxPx is under 7), in which text fits width. The widths grow with the size, so the size is
 // searched by halves; each fit is remembered, as every button of a word
@@ -208,14 +223,6 @@ namespace {
 
 QPixmap drawRoundButton(QSize size, PicSign sign, PicColour colour, const QString& word, const QColor& background)
 {
-    // Screens ask for the same few pictures many times ("OK", "Exit", ...):
-    // each is drawn once and shared (pixmaps are shared until written).
-    static QHash<QString, QPixmap> drawn;  // GUI thread only
-    const QString key = QString::asprintf("%dx%d/%d/%d/%08x/", size.width(), size.height(), int(sign),
-                                          int(colour), background.rgba()) + word;
-    auto known = drawn.constFind(key);
-    if (known != drawn.constEnd())
-        return *known;
     QPixmap pm = blank(size, background);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -242,19 +249,10 @@ QPixmap drawRoundButton(QSize size, PicSign sign, PicColour colour, const QStrin
         p.drawText(text, Qt::AlignCenter, word);
     }
     p.end();
-    drawn.insert(key, pm);
     return pm;
 }
 
-}  // namespace
-
-PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
-                            const QColor& background)
-{
-    return PIC_Picture(size, [=] { return drawRoundButton(size, sign, colour, word, background); });
-}
-
-QPixmap PIC_WarningBanner(QSize size)
+QPixmap drawWarningBanner(QSize size)
 {
     QPixmap pm = blank(size, Qt::transparent);
     QPainter p(&pm);
@@ -275,7 +273,7 @@ QPixmap PIC_WarningBanner(QSize size)
     return pm;
 }
 
-QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
+QPixmap drawSpeaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
 {
     QPixmap pm = blank(size, background);
     QPainter p(&pm);
@@ -300,7 +298,7 @@ QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const
     return pm;
 }
 
-QPixmap PIC_WindowIcon()
+QPixmap drawWindowIcon()
 {
     QPixmap pm = blank(QSize(14, 15), Qt::transparent);
     QPainter p(&pm);
@@ -314,7 +312,7 @@ QPixmap PIC_WindowIcon()
     return pm;
 }
 
-QPixmap PIC_RfOn(QSize size)
+QPixmap drawRfOn(QSize size)
 {
     QPixmap pm(size);
     pm.fill(QColor(220, 0, 0));
@@ -323,4 +321,45 @@ QPixmap PIC_RfOn(QSize size)
     p.setFont(FORM_Font(QStringLiteral("helvetica"), 30, true));
     p.drawText(pm.rect(), Qt::AlignCenter, "RF ON");
     return pm;
+}
+
+QString sizeKey(const char* what, QSize size)
+{
+    return QString::asprintf("%s/%dx%d/", what, size.width(), size.height());
+}
+
+}  // namespace
+
+PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
+                            const QColor& background)
+{
+    return PIC_Picture(size, [=] {
+        const QString key = sizeKey("round", size) +
+                            QString::asprintf("%d/%d/%08x/", int(sign), int(colour), background.rgba()) + word;
+        return drawnOnce(key, [&] { return drawRoundButton(size, sign, colour, word, background); });
+    });
+}
+
+PIC_Picture PIC_WarningBanner(QSize size)
+{
+    return PIC_Picture(size, [=] {
+        return drawnOnce(sizeKey("banner", size), [&] { return drawWarningBanner(size); });
+    });
+}
+
+QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
+{
+    const QString key =
+        sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
+    return drawnOnce(key, [&] { return drawSpeaker(size, colour, word, background); });
+}
+
+QPixmap PIC_WindowIcon()
+{
+    return drawnOnce(QStringLiteral("window icon"), [] { return drawWindowIcon(); });
+}
+
+QPixmap PIC_RfOn(QSize size)
+{
+    return drawnOnce(sizeKey("rf on", size), [&] { return drawRfOn(size); });
 }

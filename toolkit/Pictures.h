@@ -44,7 +44,10 @@ PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QS
 
 // The warning banner: an orange triangle with an exclamation mark and, beside
 // it, "Warning!" in black.
-QPixmap PIC_WarningBanner(QSize size);
+PIC_Picture PIC_WarningBanner(QSize size);
+
+// The pictures below are drawn once per size (and colours and word) and
+// shared by every screen that asks for them.
 
 // A loudspeaker in colour with sound waves in front of it, and the word
 // below it, on background.

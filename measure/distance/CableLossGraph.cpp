@@ -60,9 +60,9 @@ int CableLossGraph::DrawGrid(QPainter* p)
 
     p->fillRect(40, grid.top() - 10, grid.left() - 40, grid.bottom() + 21 - grid.top(), Qt::white);
     if (ColorSchemeId == 1)
-        DGT_DrawPicture(p, "/pim/img/CableLossdB_1.bmp", 15);
+        DGT_DrawPicture(p, AxisPicture("/pim/img/CableLossdB_1.bmp"), 15);
     else if (ColorSchemeId == 2)
-        DGT_DrawPicture(p, "/pim/img/CableLossdB_2.bmp", 15);
+        DGT_DrawPicture(p, AxisPicture("/pim/img/CableLossdB_2.bmp"), 15);
 
     double avg = 0.0, min = 0.0, max = 0.0;
     if (Trace->GetAvgMinMax(&avg, &min, &max) == 0) {

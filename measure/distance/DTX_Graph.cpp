@@ -136,7 +136,7 @@ int DTX_Graph::DrawGrid(QPainter* p)
         else if (PIMUnits == 1 && report)
             picture = "/pim/img/PIMdBm_2.bmp";
         if (picture)
-            DGT_DrawPicture(p, picture, 8);
+            DGT_DrawPicture(p, AxisPicture(picture), 8);
     }
 
     if (TraceLayout == 2 || TraceLayout == 3) {
@@ -147,7 +147,7 @@ int DTX_Graph::DrawGrid(QPainter* p)
         const char* picture = report ? "/pim/img/RLossdB_2.bmp"
                               : ColorSchemeId == 1 ? "/pim/img/RLossdB_1.bmp" : nullptr;
         if (picture)
-            DGT_DrawPicture(p, picture, TraceLayout == 2 ? 8 : W - 24);
+            DGT_DrawPicture(p, AxisPicture(picture), TraceLayout == 2 ? 8 : W - 24);
     }
 
     DGraph::DrawGrid(p);

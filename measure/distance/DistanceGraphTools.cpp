@@ -1,6 +1,5 @@
 #include "measure/distance/DistanceGraphTools.h"
 
-#include "platform/DevicePath.h"
 #include "toolkit/DGraph.h"
 
 #include <QImage>
@@ -33,12 +32,11 @@ int DGT_RowOf(const QRect& grid, double y, double min, double max)
     return static_cast<int>(std::clamp(row, -100000.0, 100000.0));
 }
 
-void DGT_DrawPicture(QPainter* p, const char* file, int x)
+void DGT_DrawPicture(QPainter* p, const QImage* picture, int x)
 {
-    const QImage img(QString::fromStdString(platform::devicePath(file)));
-    if (img.isNull() || !p->device())
+    if (!picture || picture->isNull() || !p->device())
         return;
-    p->drawImage(x, (p->device()->height() - img.height()) / 2, img);
+    p->drawImage(x, (p->device()->height() - picture->height()) / 2, *picture);
 }
 
 void DGT_DrawAntennaMark(QPainter* p, int x, int top, int bottom, const QColor& colour)

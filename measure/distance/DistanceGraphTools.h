@@ -7,6 +7,7 @@
 #include <QRect>
 
 class DGraph;
+class QImage;
 class QPainter;
 
 // The grid rectangle DGraph::DrawGrid will set for the graph's plot area and
@@ -17,9 +18,10 @@ QRect DGT_GridRect(const DGraph& graph);
 // truncated; the grid's bottom when the range is empty.
 int DGT_RowOf(const QRect& grid, double y, double min, double max);
 
-// Draws the picture file (a device path) at column x, centred vertically on
-// the painter's device. A missing or unreadable picture draws nothing.
-void DGT_DrawPicture(QPainter* p, const char* file, int x);
+// Draws an axis picture (DGraph::AxisPicture: read once per change of its
+// file) at column x, centred vertically on the painter's device. A missing or
+// unreadable picture (null) draws nothing.
+void DGT_DrawPicture(QPainter* p, const QImage* picture, int x);
 
 // The antenna mark at column x: an arrow of three 12-pixel strokes pointing
 // down at row top, and a dashed line from top to bottom, in colour.

@@ -87,9 +87,9 @@ int PIMvsDistanceGraph::DrawGrid(QPainter* p)
     const int yPass = DGT_RowOf(grid, PIMTrace->Limit2, Y1Min, Y1Max);
     DGT_DrawLimitBands(p, grid, yFail, yPass, kRed, kYellow, kGreen);
     if (PIMUnits == 0)
-        DGT_DrawPicture(p, "/pim/img/PIM_dBc.bmp", 8);
+        DGT_DrawPicture(p, AxisPicture("/pim/img/PIM_dBc.bmp"), 8);
     else if (PIMUnits == 1)
-        DGT_DrawPicture(p, "/pim/img/PIM_dBm.bmp", 8);
+        DGT_DrawPicture(p, AxisPicture("/pim/img/PIM_dBm.bmp"), 8);
 
     DGraph::DrawGrid(p);
 

@@ -82,7 +82,7 @@ int RLossVsDistanceGraph::DrawGrid(QPainter* p)
     band(yFail + 1, yPass, QColor(255, 255, 0));
     band(yPass + 1, grid.bottom() + 10, QColor(0, 255, 0));
 
-    DGT_DrawPicture(p, "/pim/img/RLossdB.bmp", 8);
+    DGT_DrawPicture(p, AxisPicture("/pim/img/RLossdB.bmp"), 8);
 
     DGraph::DrawGrid(p);
 

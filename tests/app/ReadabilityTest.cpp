@@ -368,3 +368,37 @@ TEST_F(Readability, EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unreadable texts:\n"
                                     << problems.join('\n').toStdString();
 }
+
+// Texts are fitted before they are drawn: a window not on the screen keeps
+// its form's fonts until its first paint (start-up measures no text of the
+// screens it builds hidden), while on a shown window a new text is fitted as
+// soon as it is polished.
+TEST(ReadableLook, TextsAreFittedBeforeTheirFirstPaint)
+{
+    FORM_InstallLook();
+    const QFont designed = FORM_Font("helvetica", 30, true);
+    const QString text = "A text far too long for its place";
+    auto place = [&](QWidget* window) {
+        auto* label = new QLabel(text, window);
+        label->setGeometry(0, 0, 100, 40);
+        label->setFont(designed);
+        return label;
+    };
+
+    QWidget hidden;
+    hidden.resize(200, 100);
+    QLabel* waiting = place(&hidden);
+    QApplication::processEvents();  // every new widget is polished
+    EXPECT_TRUE(waiting->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(waiting->font(), designed);
+    (void)hidden.grab();
+    EXPECT_LT(waiting->font().pixelSize(), designed.pixelSize());
+
+    QWidget shown;
+    shown.resize(200, 100);
+    shown.show();
+    QLabel* added = place(&shown);
+    added->ensurePolished();
+    EXPECT_LT(added->font().pixelSize(), designed.pixelSize());
+    EXPECT_EQ(added->font(), waiting->font());
+}

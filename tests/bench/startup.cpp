@@ -1,11 +1,13 @@
 // Start-up time and memory: the time from starting kivaro (offscreen, on a
 // demo-style device root, with the hardware-server simulator) until the main
-// menu's first paint (its line "Kivaro First Frame"), and its peak resident
-// memory, beside a bare Qt widget program started the same way (this program
-// with --bare) that builds as many widgets in as many windows as kivaro does
-// (620 in 43) and shows one, its clock stopped at that window's first paint.
-// The two programs run in turn; medians of N runs (10). Exits with 1 when
-// kivaro takes 2x the bare program's time or more, or 1.5x its memory or more.
+// menu's first frame is painted, buttons and all (its line "Kivaro First
+// Frame"), and its peak resident memory until then, beside a bare Qt widget
+// program started the same way (this program with --bare) that builds as many
+// widgets in as many windows as kivaro does (620 in 43) and shows one, its
+// clock and memory taken the same way once that window's first frame is
+// painted. The two programs run in turn; medians of N runs (10). Exits with 1
+// when kivaro takes 2x the bare program's time or more, or 1.5x its memory or
+// more.
 //   startup [N]
 #include "HwSim.h"
 #include "Loopback.h"
@@ -20,8 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,13 +32,26 @@ namespace {
 
 const char* const kFrameLine = "Kivaro First Frame\n";
 
+// The peak resident memory of a running process so far ("VmHWM"), 0 when
+// unknown.
+long peakResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 struct Run {
     double ms = -1;   // until the first frame's line
     long peakKiB = 0; // peak resident memory
 };
 
-// Starts program, reads its output until the line "Kivaro First Frame", ends it
-// with SIGTERM and collects its peak memory.
+// Starts program, reads its output until the line "Kivaro First Frame", stops
+// it there and reads its peak memory so far (what it does on its way out after
+// SIGTERM is no part of start-up), then ends it with SIGTERM.
 Run measure(const std::string& program, const std::vector<std::string>& args)
 {
     int out[2];
@@ -69,12 +84,13 @@ Run measure(const std::string& program, const std::vector<std::string>& args)
             break;
         }
     }
+    ::kill(pid, SIGSTOP);
+    run.peakKiB = peakResidentKiB(pid);
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
     int status;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     ::close(out[0]);
-    run.peakKiB = usage.ru_maxrss;
     return run;
 }
 
@@ -84,7 +100,8 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A window that says when it is first painted.
+// A window that says when its first frame is painted and shown: after its
+// own paint and its children's, as kivaro's main menu says it.
 class FirstFrame : public QWidget {
 public:
     using QWidget::QWidget;
@@ -95,8 +112,13 @@ protected:
         static bool said = false;
         if (!said) {
             said = true;
-            std::fputs(kFrameLine, stdout);
-            std::fflush(stdout);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::fputs(kFrameLine, stdout);
+                    std::fflush(stdout);
+                },
+                Qt::QueuedConnection);
         }
     }
 };
@@ -138,7 +160,7 @@ int main(int argc, char** argv)
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
-root.writeEeprom(301);
+    root.writeEeprom(301);
     root.write("/dev/pwm", "");
     root.write("/etc/eth0-setting", "IP=192.168.1.120\nMask=255.255.255.0\nGateway=192.168.1.1\n"
                                     "DNS=192.168.1.1\nMAC=00:1A:2B:3C:4D:5E\n");
@@ -158,7 +180,7 @@ root.writeEeprom(301);
     for (int i = 0; i < runs; ++i) {
         Run k = measure(KIVARO_PROGRAM_PATH, {});
         Run b = measure(self, {"--bare"});
-        if (k.ms < 0 || b.ms < 0) {
+        if (k.ms < 0 || b.ms < 0 || k.peakKiB <= 0 || b.peakKiB <= 0) {
             std::fprintf(stderr, "a program did not print its first frame's line\n");
             return 2;
         }

@@ -6,6 +6,7 @@
 #include "toolkit/CalInProgress_Form.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
+#include "toolkit/Pictures.h"
 #include "toolkit/frm_MessageOK.h"
 #include "toolkit/frm_WarningBox.h"
 #include "toolkit/frm_WarningOK.h"
@@ -46,6 +47,23 @@ TEST_F(MessageBoxes, SharedBoxesCarryTheirStartUpNames)
         EXPECT_EQ(box->parent(), nullptr);
         EXPECT_EQ(box->minimumSize(), box->maximumSize());
     }
+}
+
+// The warning banner is drawn when its box first shows, once for every box,
+// and the box shows it as the drawn banner.
+TEST(WarningBanner, DrawnWhenItsBoxFirstShowsAndShared)
+{
+    frm_WarningOK ok;
+    frm_WarningBox box;
+    EXPECT_TRUE(ok.plbl_Warning->pixmap().isNull());
+    (void)ok.grab();
+    const QPixmap banner = ok.plbl_Warning->pixmap();
+    ASSERT_FALSE(banner.isNull());
+    EXPECT_EQ(banner.toImage(), PIC_WarningBanner(QSize(285, 70)).pixmap().toImage());
+    EXPECT_TRUE(box.plbl_Warning->pixmap().isNull());
+    box.show();
+    EXPECT_EQ(box.plbl_Warning->pixmap().cacheKey(), banner.cacheKey());
+    box.hide();
 }
 
 TEST_F(MessageBoxes, EachButtonGivesTheBoxResultAndOneTraceLine)
