@@ -2,12 +2,15 @@
 
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
+#include "foundation/HardwareQueue.h"
 
 #include <chrono>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 double Receiver::LastdBm = 0.0;
@@ -194,3 +197,16 @@ int Receiver::PutRSSI_InLimits(double* dBm)
 }
 
 int Receiver::LoadFrequencyInfo() { return 0; }
+
+unsigned long long Receiver::PostNumberOfSamples(long set, QObject* context, std::function<void(long)> done)
+{
+    auto read = std::make_shared<long>(0);
+    return HardwareQueue::Instance().Post(
+        [this, set, read] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            if (set > 0)
+                SetNumberOfSamples(set);
+            GetNumberOfSamples(read.get());
+        },
+        context, [read, done = std::move(done)] { done(*read); });
+}

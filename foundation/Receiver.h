@@ -7,7 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
+
+class QObject;
 
 class Receiver {
 public:
@@ -57,6 +60,11 @@ public:
     // Reads "rxnos" (0 on failure), prints the count; returns the status.
     int GetNumberOfSamples(long* count);
     int GetNumberOfSamples(int* count);
+    // The same off the GUI thread, as a HardwareQueue job under the hardware
+    // lock: the count is set first when set > 0, then read back; done gets
+    // what was read (0 on failure) on the GUI thread, not at all once
+    // context is gone. Returns the job's ticket.
+    unsigned long long PostNumberOfSamples(long set, QObject* context, std::function<void(long)> done);
     // SetNumberOfSamples(DefaultNOS), once at start-up.
     int Initialize();
 

@@ -1,8 +1,6 @@
 #include "instrument/Meter3RangeConfig.h"
 
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
-#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "core/Global.h"
 #include "toolkit/FormTools.h"
@@ -14,8 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -78,19 +74,12 @@ void Meter3RangeConfig::Update()
     } else if (Gp_Receiver && Gp_Receiver->NOS_Selectable == 1) {
         // The receiver's count, read off the GUI thread and selected when it
         // comes back; a change of the selection sends the count again.
-        Receiver* receiver = Gp_Receiver;
-        auto count = std::make_shared<long>(0);
         const unsigned choices = countChoices_;
-        HardwareQueue::Instance().Post(
-            [receiver, count] {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                receiver->GetNumberOfSamples(count.get());
-            },
-            this, [this, count, choices] {
-                // A count chosen since is shown by its own read-back.
-                if (choices == countChoices_)
-                    selectCount(*count);
-            });
+        Gp_Receiver->PostNumberOfSamples(0, this, [this, choices](long count) {
+            // A count chosen since is shown by its own read-back.
+            if (choices == countChoices_)
+                selectCount(count);
+        });
     } else {
         btng_NoiseFloor->hide();
         for (QRadioButton* rb : {rbtn_NF_Low, rbtn_NF_Med, rbtn_NF_High})
@@ -215,24 +204,16 @@ void Meter3RangeConfig::radio_NFChanged()
         return;
     ++countChoices_;
     sendingCount_ = true;
-    Receiver* receiver = Gp_Receiver;
-    auto readBack = std::make_shared<long>(0);
-    HardwareQueue::Instance().Post(
-        [receiver, count, readBack] {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            receiver->SetNumberOfSamples(count);
-            receiver->GetNumberOfSamples(readBack.get());
-        },
-        this, [this, readBack] {
-            reflectingCount_ = true;
-            selectCount(*readBack);
-            reflectingCount_ = false;
-            sendingCount_ = false;
-            if (countChangedAgain_) {
-                countChangedAgain_ = false;
-                radio_NFChanged();
-            }
-        });
+    Gp_Receiver->PostNumberOfSamples(count, this, [this](long readBack) {
+        reflectingCount_ = true;
+        selectCount(readBack);
+        reflectingCount_ = false;
+        sendingCount_ = false;
+        if (countChangedAgain_) {
+            countChangedAgain_ = false;
+            radio_NFChanged();
+        }
+    });
 }
 
 void Meter3RangeConfig::btn_Default_Clicked()

@@ -2,9 +2,7 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
-#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "toolkit/FormTools.h"
@@ -18,8 +16,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <memory>
-#include <mutex>
 
 ConfigScale3Range_Form::ConfigScale3Range_Form(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : frm_Config3RangeScale(parent, name, modal, fl)
@@ -95,19 +91,12 @@ void ConfigScale3Range_Form::Update()
         if (Gp_Receiver && Gp_Receiver->NOS_Selectable == 1) {
             btng_NoiseFloor->show();
             // The receiver's count, shown when it comes back.
-            Receiver* receiver = Gp_Receiver;
-            auto count = std::make_shared<long>(0);
             const unsigned choices = countChoices_;
-            HardwareQueue::Instance().Post(
-                [receiver, count] {
-                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                    receiver->GetNumberOfSamples(count.get());
-                },
-                this, [this, count, choices] {
-                    // A count chosen since is shown by its own read-back.
-                    if (choices == countChoices_)
-                        selectCount(*count, false);
-                });
+            Gp_Receiver->PostNumberOfSamples(0, this, [this, choices](long count) {
+                // A count chosen since is shown by its own read-back.
+                if (choices == countChoices_)
+                    selectCount(count, false);
+            });
         } else {
             btng_NoiseFloor->hide();
         }
@@ -167,19 +156,11 @@ void ConfigScale3Range_Form::radio_NFChanged()
         return;
     // Sent and read back off the GUI thread; the radio of the count read
     // back, none when it is none of the three, once it comes.
-    Receiver* receiver = Gp_Receiver;
-    auto readBack = std::make_shared<long>(0);
     ++countChoices_;
-    HardwareQueue::Instance().Post(
-        [receiver, count, readBack] {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            receiver->SetNumberOfSamples(count);
-            receiver->GetNumberOfSamples(readBack.get());
-        },
-        this, [this, count, readBack] {
-            if (*readBack != count)
-                selectCount(*readBack, true);
-        });
+    Gp_Receiver->PostNumberOfSamples(count, this, [this, count](long readBack) {
+        if (readBack != count)
+            selectCount(readBack, true);
+    });
 }
 
 void ConfigScale3Range_Form::editLimit(double& limit, const char* caption, const char* prompt)
