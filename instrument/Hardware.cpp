@@ -126,25 +126,32 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     return 0;
 }
 
-unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context)
+bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done)
 {
     Receiver* rx = Gp_Receiver;
     if (!acPowerLimitApplies() || !rx)
-        return 0;
+        return false;
     auto switched = std::make_shared<bool>(false);
-    return HardwareQueue::Instance().Post(
-        [rx, switched] {
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            long samples = 0;
-            rx->GetNumberOfSamples(&samples);
-            if (samples > 16) {
-                rx->SetNumberOfSamples(16);
-                *switched = true;
-            }
-        },
-        context,
-        [switched] {
-            if (*switched)
-                showACPowerLimitBox();
-        });
+    *run = [rx, switched] {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        long samples = 0;
+        rx->GetNumberOfSamples(&samples);
+        if (samples > 16) {
+            rx->SetNumberOfSamples(16);
+            *switched = true;
+        }
+    };
+    *done = [switched] {
+        if (*switched)
+            showACPowerLimitBox();
+    };
+    return true;
+}
+
+unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context)
+{
+    std::function<void()> run, done;
+    if (!AC_PowerLimitJob(&run, &done))
+        return 0;
+    return HardwareQueue::Instance().Post(std::move(run), context, std::move(done));
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <string>
 
 class QObject;
@@ -60,6 +61,9 @@ public:
     // the box follows on the GUI thread (not at all once context is gone).
     // The job's ticket, or 0 when the limit does not apply (no request).
     unsigned long long PostAC_PowerLimitAndReconfig(QObject* context);
+    // That job and its done, for a screen that hands its requests to its
+    // engine's worker while it runs; false when the limit does not apply.
+    bool AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done);
 
 private:
     bool acPowerLimitApplies() const;

@@ -228,6 +228,13 @@ void PIM_RLOSS_From::request(std::function<void()> run, std::function<void()> do
         lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
 }
 
+void PIM_RLOSS_From::linePowerLimit()
+{
+    std::function<void()> run, done;
+    if (Gp_Hardware && Gp_Hardware->AC_PowerLimitJob(&run, &done))
+        request(std::move(run), std::move(done));
+}
+
 LivePimPlan PIM_RLOSS_From::planFromTestPoint() const
 {
     QMutexLocker lock(&GLOBAL_AppLock);
@@ -495,8 +502,7 @@ void PIM_RLOSS_From::setPower()
                 Engine->SetPlan(planFromTestPoint());
             });
     }
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    linePowerLimit();
     endHandler();
 }
 

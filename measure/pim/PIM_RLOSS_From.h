@@ -147,6 +147,9 @@ private:
     // with On and Off), else to the HardwareQueue (where the engine's next
     // start follows them). done runs on the GUI thread afterwards.
     void request(std::function<void()> run, std::function<void()> done = {});
+    // On line power above the limit the receiver leaves its low-noise mode
+    // (a request, with its box afterwards).
+    void linePowerLimit();
     // Wraps done so that RequestsPending follows it.
     std::function<void()> tracked(std::function<void()> done);
     std::shared_ptr<bool> lastRequest_;

@@ -65,8 +65,7 @@ void PIM_RLOSS_From::btn_On_Clicked()
     NoTxOnReading = 0;
     FirstReading = 1;
     Engine->ClearVswrAlarm();
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    linePowerLimit();
     if (paOverPower()) {
         MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
         return;

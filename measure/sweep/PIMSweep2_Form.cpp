@@ -220,7 +220,7 @@ void PIMSweep2_Form::SetP()
     }
     hideRecord();
     if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+        Gp_Hardware->PostAC_PowerLimitAndReconfig(this);
     UpdateScreen();
 }
 

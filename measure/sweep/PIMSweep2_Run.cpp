@@ -132,7 +132,7 @@ void PIMSweep2_Form::Start()
     if (Engine->Running())
         return;
     if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+        Gp_Hardware->PostAC_PowerLimitAndReconfig(this);
     if (refuseWhenHot())
         return;
     // A plan without a single point would switch the tones on for nothing.

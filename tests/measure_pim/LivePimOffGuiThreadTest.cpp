@@ -2,11 +2,17 @@
 // the switch-off on leaving) never go out on the GUI thread, and a switch-off
 // held back by the hardware server keeps its place before the next set-up.
 #include "LivePimFixture.h"
+#include "ModalAnswer.h"
 #include "RemoteClient.h"
+#include "ScopedGlobal.h"
+#include "SimReplies.h"
+
+#include "instrument/LinePowerLimit.h"
 
 #include "measure/pim/PIM_RLOSS_2_Form.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -176,3 +182,39 @@ TEST_F(LivePim, OlderPiecesMakeNoRequestOnTheGuiThread)
 }
 
 }  // namespace
+
+// On line power above the limit, On first takes the receiver out of its
+// low-noise mode (then tells the user), in order before the tones go on, and
+// none of it on the GUI thread.
+TEST_F(LivePim, LinePowerLimitSwitchesTheSamplesBeforeTheTonesGoOn)
+{
+    bar->hardware.ACPowerLimitOn = true;
+    bar->hardware.ACPowerTxLimit = 43;
+    LINEPOWER_SetOnLinePowerSource([] { return 1; });
+    ScopeExit unwire([] { LINEPOWER_SetOnLinePowerSource(nullptr); });
+    tp().TargetTxPower = 44.0;
+    simReply(sim, "rxnos", "OK 64\n");
+    open();
+    settle();
+    std::vector<QString> boxes;
+    answerModal("Warining OK", [&](QWidget* box) {
+        boxes.push_back(box->findChild<QLabel*>("lbl_Message")->text());
+        clickButton(box, "btn_OK");
+    });
+    const size_t from = mark();
+    GuiThreadRequests rec;
+    screen->btn_On_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 3000));
+    settle();
+    screen->btn_Off_Clicked();
+    settle();
+    EXPECT_EQ(boxes, std::vector<QString>{"When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal"});
+    const auto r = sim.requests(from);
+    const long get = indexOf(r, "get:rxnos\n");
+    const long set = indexOf(r, "set:rxnos 16\n");
+    const long toneOn = indexOf(r, "set:txonoff[1] 1\n");
+    ASSERT_GE(get, 0) << joined(r);
+    EXPECT_GT(set, get) << joined(r);
+    EXPECT_GT(toneOn, set) << joined(r);
+    EXPECT_TRUE(rec.Taken().empty()) << joined(rec.Taken());
+}
