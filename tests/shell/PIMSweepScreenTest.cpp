@@ -109,6 +109,8 @@ protected:
         if (form().Running) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
         }
+        // A switch-off handed in when the screen was left follows the run.
+        DrainHardwareQueue();
         return sim.requests(mark);
     }
     // Answers the next warning box and returns its caption and text.
