@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,25 +39,44 @@ int readingsAsked(const HwSim& sim)
     return n;
 }
 
+// Model 303's sweep screen with its devices, a quiet simulator and the JSON
+// server on a port of its own.
+class PIMSweepResponsiveness : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root.write("/dev/pwm", "");
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        MSGBOX_CreateSharedBoxes();
+        objects = std::make_unique<InstrumentObjects>();
+        ASSERT_EQ(objects->Load(303), 0);
+        PIMSweep2_Form::ConfigSweepFreqHook = MODSPC_PIMSweep2_ConfigSweepFreq;
+        ASSERT_EQ(REPSERV_Initialize(0), 0);
+        port = REPSERV_Port();
+        ASSERT_GT(port, 0);
+    }
+    void TearDown() override
+    {
+        REPSERV_Shutdown();
+        PIMSweep2_Form::ConfigSweepFreqHook = {};
+        objects.reset();
+        Gp_Buzzer = nullptr;
+    }
+
+    TestRoot root;
+    HwSim sim{R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})"};
+    std::unique_ptr<Buzzer> buzzer;
+    std::unique_ptr<InstrumentObjects> objects;
+    int port = 0;
+};
+
 }  // namespace
 
-TEST(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
+TEST_F(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
 {
-    TestRoot root;
-    root.write("/dev/pwm", "");
-    HwSim sim(R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})");
-    ASSERT_TRUE(sim.ok()) << sim.why();
-    Buzzer buzzer;
-    Gp_Buzzer = &buzzer;
-    MSGBOX_CreateSharedBoxes();
-    InstrumentObjects o;
-    ASSERT_EQ(o.Load(303), 0);
-    PIMSweep2_Form::ConfigSweepFreqHook = MODSPC_PIMSweep2_ConfigSweepFreq;
-    ASSERT_EQ(REPSERV_Initialize(0), 0);
-    const int port = REPSERV_Port();
-    ASSERT_GT(port, 0);
-
-    PIMSweep2_Form& form = *o.sweep;
+    PIMSweep2_Form& form = *objects->sweep;
     form.show();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 2000"), "OK");
 
@@ -102,31 +122,15 @@ TEST(PIMSweepResponsiveness, TimersAndJsonGoOnWhileAReadingIsDelayed)
     EXPECT_EQ(next.front(), "set:txlevel[1] 30000\n");
 
     form.Exit();
-    REPSERV_Shutdown();
-    PIMSweep2_Form::ConfigSweepFreqHook = {};
-    Gp_Buzzer = nullptr;
 }
 
 // The screen's switch-off on show held back by the hardware server for 2 s:
 // show and Start return at once, the GUI timer keeps firing and a JSON
 // request is answered meanwhile; the run (one, however often Start is
 // clicked) begins only after the switch-off.
-TEST(PIMSweepResponsiveness, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
+TEST_F(PIMSweepResponsiveness, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
 {
-    TestRoot root;
-    root.write("/dev/pwm", "");
-    HwSim sim(R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})");
-    ASSERT_TRUE(sim.ok()) << sim.why();
-    Buzzer buzzer;
-    Gp_Buzzer = &buzzer;
-    MSGBOX_CreateSharedBoxes();
-    InstrumentObjects o;
-    ASSERT_EQ(o.Load(303), 0);
-    PIMSweep2_Form::ConfigSweepFreqHook = MODSPC_PIMSweep2_ConfigSweepFreq;
-    ASSERT_EQ(REPSERV_Initialize(0), 0);
-    const int port = REPSERV_Port();
-    ASSERT_GT(port, 0);
-    PIMSweep2_Form& form = *o.sweep;
+    PIMSweep2_Form& form = *objects->sweep;
     DrainHardwareQueue();  // the switch-off of the screen's construction
 
     ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 2000"), "OK");
@@ -169,7 +173,4 @@ TEST(PIMSweepResponsiveness, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
               1);
 
     form.Exit();
-    REPSERV_Shutdown();
-    PIMSweep2_Form::ConfigSweepFreqHook = {};
-    Gp_Buzzer = nullptr;
 }
