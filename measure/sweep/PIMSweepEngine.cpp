@@ -155,7 +155,7 @@ bool PIMSweepEngine::startRun(std::function<bool()> steps, std::function<void()>
 {
     // The runner is never stopped by its own flag (Stop asks the steps), so
     // every run ends with a step that returns false.
-    return runner_.Start([steps = std::move(steps)] { return steps(); }, std::move(finished));
+    return runner_.Start(std::move(steps), std::move(finished));
 }
 
 bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done)
@@ -170,15 +170,7 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
             return false;
         for (int tone = 1; tone <= 2 && !stopAsked_; ++tone) {
             if (kind == Levelling::Full) {
-                if (OnLevelling)
-                    runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
-                double achieved = 0.0;
-                {
-                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                    gen->DoLevelPower(tone, dBm, &achieved, true);
-                }
-                if (OnLevelling)
-                    runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
+                levelTone(gen, tone, dBm);
                 continue;
             }
             {
@@ -257,6 +249,19 @@ bool PIMSweepEngine::pause(int ms)
     return !stopAsked_.load();
 }
 
+void PIMSweepEngine::levelTone(Generator* gen, int tone, double dBm)
+{
+    if (OnLevelling)
+        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
+    double achieved = 0.0;
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->DoLevelPower(tone, dBm, &achieved, true);
+    }
+    if (OnLevelling)
+        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
+}
+
 int PIMSweepEngine::tonesOff()
 {
     std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -318,16 +323,7 @@ bool PIMSweepEngine::level(int tone)
 {
     if (stopAsked_)
         return finish(kStopped);
-    const double dBm = run_.TxPower;
-    if (OnLevelling)
-        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
-    double achieved = 0.0;
-    {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen_->DoLevelPower(tone, dBm, &achieved, true);
-    }
-    if (OnLevelling)
-        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
+    levelTone(gen_, tone, run_.TxPower);
     phase_ = tone == 1 ? Phase::Level2 : Phase::SweepBegin;
     return true;
 }

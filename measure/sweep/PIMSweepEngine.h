@@ -163,6 +163,9 @@ private:
     bool finish(int result);
     // The tones off under the hardware lock; the generator's status.
     int tonesOff();
+    // One tone levelled to dBm under the hardware lock, with OnLevelling
+    // around it (the worker).
+    void levelTone(Generator* gen, int tone, double dBm);
     // Waits ms, less when Stop is asked; false when stopped.
     bool pause(int ms);
     int txCheck() const { return TxCheck ? TxCheck() : 0; }
