@@ -238,7 +238,12 @@ int SQLREP_WriteAllowed()
 
 // --- files -------------------------------------------------------------------
 
-int SQLREP_CreateNewReportDB(const std::string& path)
+namespace {
+
+// Creates the report at path and sets it up; a dated report's blank header
+// takes today's date in the same transaction, as SQLREP_Update_SiteInfo
+// would write it afterwards.
+int createReport(const std::string& path, bool dated)
 {
     Locker lock(&GLOBAL_AppLock);
     SQLREP_CloseCurrentDataBase();
@@ -257,9 +262,38 @@ int SQLREP_CreateNewReportDB(const std::string& path)
         std::fflush(stdout);
         std::exit(1);
     }
-    rc = SQLREP_SetupReportDB(ReportDB);
+    if (!dated) {
+        rc = SQLREP_SetupReportDB(ReportDB);
+        SQLREP_CloseCurrentDataBase();
+        return rc;
+    }
+    const char* op = "SQLREP_CreateNewDatedReportDB";
+    rc = execSql(ReportDB, "BEGIN IMMEDIATE", op);
+    if (rc == 0)
+        rc = SQLREP_SetupReportDB(ReportDB);
+    _SiteRepInfo_ header = SQL_SiteInfo;
+    if (rc == 0)
+        rc = writeHeader(ReportDB, &header, op);
+    if (rc == 0)
+        rc = execSql(ReportDB, "COMMIT", op);
+    if (rc != 0 && !sqlite3_get_autocommit(ReportDB))
+        execSql(ReportDB, "ROLLBACK", op);
+    if (rc == 0)
+        SQL_SiteInfo = header;
     SQLREP_CloseCurrentDataBase();
     return rc;
+}
+
+}  // namespace
+
+int SQLREP_CreateNewReportDB(const std::string& path)
+{
+    return createReport(path, false);
+}
+
+int SQLREP_CreateNewDatedReportDB(const std::string& path)
+{
+    return createReport(path, true);
 }
 
 int SQLREP_SetupReportDB(sqlite3* db)

@@ -69,6 +69,9 @@ int SQLREP_WriteAllowed();
 // SQLREP_SetupReportDB in one transaction. A file that cannot be opened
 // prints "Can't open database: %s" and ends the program with status 1.
 int SQLREP_CreateNewReportDB(const std::string& path);
+// As SQLREP_CreateNewReportDB, with the blank header row dated today (as
+// SQLREP_Update_SiteInfo dates a blank header) in the same transaction.
+int SQLREP_CreateNewDatedReportDB(const std::string& path);
 // Creates the nine tables and the blank header row on an open connection
 // (in a transaction of its own unless one is open) and resets the recording
 // state: both need flags 1, no site, no sector, current sector and both

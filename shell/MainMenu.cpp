@@ -152,12 +152,12 @@ int MainMenu::TakeCareOfAutoSaveReport()
             platform::removeFile(ActiveReport);
     }
 
-    SQLREP_CreateNewReportDB(ActiveReport);
+    // A blank, unchanged, unnamed report dated today, written in one go.
+    SQLREP_CreateNewDatedReportDB(ActiveReport);
     SQLREP_ChangesMade = 0;
     SQL_SiteInfo.Blank = 1;
     SQL_SiteInfo.Changed = 0;
     SQL_SiteInfo.ReportName[0] = '\0';
-    SQLREP_Update_SiteInfo();
     return 0;
 }
 

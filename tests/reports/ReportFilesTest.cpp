@@ -4,6 +4,8 @@
 #include "platform/DevicePath.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -111,6 +113,36 @@ TEST_F(ReportTest, NewReportHasTheNineTablesWithTheirColumns)
     ASSERT_EQ(SQLREP_Update_SiteInfo(), 0);
     EXPECT_EQ(look.rows("SELECT ID, Blank, Changed, Date FROM SiteRepInfo"),
               std::vector<std::string>{"1|1|0|12/13/2026"});
+}
+
+// The start-up's new active report, made and dated in one transaction, has
+// the same tables and rows as a new report whose header is then rewritten.
+TEST_F(ReportTest, ADatedNewReportEqualsANewReportWithItsHeaderRewritten)
+{
+    auto dump = [this] {
+        Look look(host());
+        std::vector<std::string> all = look.rows("SELECT name, sql FROM sqlite_master ORDER BY rowid");
+        for (const auto& table : look.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))
+            for (const auto& row : look.rows("SELECT * FROM \"" + table + "\""))
+                all.push_back(table + ": " + row);
+        return all;
+    };
+    std::remove(host().c_str());
+    ASSERT_EQ(SQLREP_CreateNewReportDB(kActive), 0);
+    ASSERT_EQ(SQLREP_Update_SiteInfo(), 0);
+    const std::vector<std::string> twoSteps = dump();
+    const _SiteRepInfo_ twoStepsHeader = SQL_SiteInfo;
+
+    std::remove(host().c_str());
+    std::strcpy(SQL_SiteInfo.Site, "Last Site");  // the last report's must not reach the new one
+    SQL_SiteInfo.Blank = 0;
+    ASSERT_EQ(SQLREP_CreateNewDatedReportDB(kActive), 0);
+    EXPECT_EQ(dump(), twoSteps);
+    EXPECT_EQ(std::memcmp(&SQL_SiteInfo, &twoStepsHeader, sizeof SQL_SiteInfo), 0);
+    EXPECT_STREQ(SQL_SiteInfo.Date, "12/13/2026");
+    EXPECT_EQ(SQLREP_CurrentReportName, kActive);
+    EXPECT_EQ(ReportDB, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(host() + "-journal"));
 }
 
 TEST_F(ReportTest, SetupResetsTheRecordingStateOfAReopenedReport)
