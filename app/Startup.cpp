@@ -276,6 +276,9 @@ int KIVARO_Run(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 
+    // Read while the application and its windowing start.
+    platform::startFontConfiguration();
+
     char version[32];
     printf("Statring Kivaro, Rev :%s\n", VER_GetVersionString(version));
 
@@ -289,6 +292,7 @@ int KIVARO_Run(int argc, char** argv)
     FORM_InstallLook();
     APP_InstallScreenTracker();
 
+    platform::waitForFontConfiguration();
     auto* splash = new Logo_Form(nullptr, "Logo", Qt::Window | Qt::FramelessWindowHint);
     splash->show();
     QApplication::processEvents();

@@ -8,4 +8,13 @@ namespace platform {
 // line when it is printed.
 void initProcess();
 
+// Reading the system's font configuration (fontconfig's files and font
+// cache) is the largest single piece of start-up work, and it needs nothing
+// of the program. startFontConfiguration() begins it on a thread of its own
+// when the process has fontconfig loaded; waitForFontConfiguration() waits
+// until it is done, and must come before the first text is measured or
+// drawn. Without fontconfig both do nothing.
+void startFontConfiguration();
+void waitForFontConfiguration();
+
 }  // namespace platform
