@@ -212,7 +212,7 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, D, QColor(255, 0, 0), 1);
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, E, QColor(255, 255, 0), 1);
 
-    if (RssiTrace->count() > 1) {
+    if (RssiTrace->count() > 1 && !LayingOut()) {
         refreshBlocks();
         Run all{-1, -1, -1, -1};
         forEachRun([&](const Run& r) { merge(&all, r); });
