@@ -75,7 +75,7 @@ inline void expectHiddenLayoutAsRendered(const Case& c)
     screen.resize(hidden->size());
     // A graph on no screen renders its image at every paint.
     std::unique_ptr<DGraph> rendered(c.make(nullptr));
-    auto layout = [&](DGraph& g) { return GraphLayout(g) + "\n" + (c.own ? c.own(g) : QString()); };
+    auto layout = [&](DGraph& g) { return (GraphLayout(g) + "\n" + (c.own ? c.own(g) : QString())).toStdString(); };
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE(step);
         for (DGraph* g : {hidden, rendered.get()}) {
