@@ -243,9 +243,8 @@ void DGraph::layOut(int colorSchemeId, int updateMarkers)
         return;
     // The whole drawing runs, for the areas, markers and readout texts it
     // sets, on a device that measures text as a one-pixel image does and
-    // draws nothing.
-    // Texts that only show (scale numbers, titles, readout lines) are
-    // skipped: shaping them is most of a drawing's cost.
+    // draws nothing. Texts that only show (scale numbers, titles, readout
+    // lines, marker labels) are skipped: shaping them costs most.
     LayoutDevice device;
     QPainter p(&device);
     layingOut_ = true;
