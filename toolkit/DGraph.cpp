@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -15,6 +16,55 @@
 #include <cstdio>
 
 DGraph::GraphViewOpener DGraph::OpenGraphView = nullptr;
+
+namespace {
+
+// A paint engine that claims every feature (so QPainter hands it everything
+// as asked, converting nothing) and draws nothing.
+class NoPaintEngine : public QPaintEngine {
+public:
+    NoPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+// The paint device of a layout: every metric (size, logical and physical
+// resolution, pixel ratio) is that of a one-pixel RGB32 image, so fonts and
+// text measure exactly as in an image, while its engine draws nothing.
+class LayoutDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override { return pixel_.metricOf(m); }
+
+private:
+    struct Pixel : QImage {
+        Pixel() : QImage(1, 1, QImage::Format_RGB32) {}
+        int metricOf(PaintDeviceMetric m) const { return metric(m); }
+    };
+    Pixel pixel_;
+    mutable NoPaintEngine engine_;
+};
+
+}  // namespace
 
 DGraph::DGraph(QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(parent, f)
 {
@@ -192,10 +242,14 @@ void DGraph::layOut(int colorSchemeId, int updateMarkers)
     if (w <= 0 || h <= 0)
         return;
     // The whole drawing runs, for the areas, markers and readout texts it
-    // sets, but into one pixel: no screen-sized image is kept.
-    QImage pixel(1, 1, QImage::Format_RGB32);
-    QPainter p(&pixel);
+    // sets, on a device that measures text as a one-pixel image does and
+    // draws nothing. Texts that only show (scale numbers, titles, readout
+    // lines, marker labels) are skipped: shaping them costs most.
+    LayoutDevice device;
+    QPainter p(&device);
+    layingOut_ = true;
     draw(&p, w, h, updateMarkers);
+    layingOut_ = false;
 }
 
 void DGraph::draw(QPainter* painter, int w, int h, int updateMarkers)
@@ -215,7 +269,8 @@ void DGraph::draw(QPainter* painter, int w, int h, int updateMarkers)
     if (updateMarkers == 1)
         UpdateMarkers();
     DrawMarkerValue(&p);
-    DrawMarkers(&p);
+    if (!layingOut_)
+        DrawMarkers(&p);
 }
 
 const QImage* DGraph::AxisPicture(const char* file)
@@ -297,6 +352,8 @@ int DGraph::DrawGrid(QPainter* p)
         const int x = GraphAria.left() + i * xStep;
         p->setPen(QPen(GridColor, 1));
         p->drawLine(x, T, x, B);
+        if (layingOut_)
+            continue;
         p->setPen(QPen(XLabelColor));
         p->drawText(QRect(x - 22, B + 10, 44, 15), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                     QString::number(XMin + i * xValueStep, 'f', 1));
@@ -305,6 +362,8 @@ int DGraph::DrawGrid(QPainter* p)
         const int y = T + j * yStep;
         p->setPen(QPen(GridColor, 1));
         p->drawLine(L, y, R, y);
+        if (layingOut_)
+            continue;
         p->setPen(QPen(YLabelColor));
         p->drawText(QRect(22, y - 8, L - 22, 16), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                     QString::number(Y1Max - j * y1ValueStep, 'f', 0));
@@ -328,6 +387,8 @@ int DGraph::DrawCurves(QPainter* p)
 
 int DGraph::DrawText(QPainter* p)
 {
+    if (layingOut_)
+        return 0;
     p->setPen(QPen(XLabelColor));
     p->drawText(QRect(0, renderSize_.height() - 25, renderSize_.width(), 15), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
                 XTitle);
@@ -481,9 +542,11 @@ int DGraph::DrawMarkerValue(QPainter* p)
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (p)
         p->setFont(GraphFont());
-    drawMarkerLines(p, "1", 3, 240, Marker_1_On, Marker_1_Valid, Marker_1_XValue, Marker_1_YValue,
+    // A layout sets the texts without drawing them.
+    QPainter* const out = layingOut_ ? nullptr : p;
+    drawMarkerLines(out, "1", 3, 240, Marker_1_On, Marker_1_Valid, Marker_1_XValue, Marker_1_YValue,
                     Marker_1_Y2Value, &Marker_1_Text, &Marker_1_Text2);
-    drawMarkerLines(p, "2", 18, 200, Marker_2_On, Marker_2_Valid, Marker_2_XValue, Marker_2_YValue,
+    drawMarkerLines(out, "2", 18, 200, Marker_2_On, Marker_2_Valid, Marker_2_XValue, Marker_2_YValue,
                     Marker_2_Y2Value, &Marker_2_Text, &Marker_2_Text2);
 
     const bool bothOn = Marker_1_On != 0 && Marker_2_On != 0;
@@ -493,7 +556,7 @@ int DGraph::DrawMarkerValue(QPainter* p)
         Delta_YValue = Marker_2_YValue - Marker_1_YValue;
         Delta_Text = "d: " + fixed2(Delta_YValue) + (Traces.size() > 0 ? Traces.at(0)->YUnits : QString()) +
                      " @ " + fixed2(Delta_XValue) + xUnits;
-        readoutLine(p, QRect(PlotArea.left() + 7, 33, 240, 15), Delta_Text, ReadoutTextColor,
+        readoutLine(out, QRect(PlotArea.left() + 7, 33, 240, 15), Delta_Text, ReadoutTextColor,
                     ReadoutBackgroundColor);
     }
     if (bothOn && Marker_1_Valid2 == 1 && Marker_2_Valid2 == 1) {
@@ -501,7 +564,7 @@ int DGraph::DrawMarkerValue(QPainter* p)
         Delta2_YValue = Marker_2_Y2Value - Marker_1_Y2Value;
         Delta2_Text = "d: " + fixed2(Delta2_YValue) + (Traces.size() > 1 ? Traces.at(1)->YUnits : QString()) +
                       " @ " + fixed2(Delta2_XValue) + xUnits;
-        readoutLine(p, QRect(PlotArea.left() + 270, 33, 240, 15), Delta2_Text, ReadoutTextColor,
+        readoutLine(out, QRect(PlotArea.left() + 270, 33, 240, 15), Delta2_Text, ReadoutTextColor,
                     ReadoutBackgroundColor);
     }
     if (!p)

@@ -199,6 +199,11 @@ protected:
     // missing or no picture. Called while rendering, under the lock.
     const QImage* AxisPicture(const char* file);
 
+    // True while a paint of a graph not shown only lays out: it draws on a
+    // device that keeps nothing, so texts that only show may be skipped
+    // (what sets a value must still run).
+    bool LayingOut() const { return layingOut_; }
+
 private:
     // X at a grid column and the grid row of y for an axis range, with no
     // range test.
@@ -210,7 +215,8 @@ private:
     void requestOverlay(bool* flag);
     // Everything a render draws, at w x h, with painter.
     void draw(QPainter* painter, int w, int h, int updateMarkers);
-    // What a render sets (areas, markers, readout texts) without an image.
+    // What a render sets (areas, markers, readout texts), measuring text as
+    // a render does but drawing nothing.
     void layOut(int colorSchemeId, int updateMarkers);
 
     // Keeps renderSize_ at the widget's size when called on the graph's own
@@ -220,6 +226,7 @@ private:
     QSize renderSize_;             // the size every render draws at
     bool imageFresh_ = false;     // GraphPixmap rendered since the last paint event
     bool inPaintEvent_ = false;
+    bool layingOut_ = false;       // in layOut
     bool readoutOverlay_ = false;  // DrawMarkerValue without a painter
     bool markerOverlay_ = false;   // DrawMarkers without a painter
 

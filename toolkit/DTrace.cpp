@@ -49,6 +49,7 @@ bool DPointList::remove(int index)
     if (index < 0 || index >= count())
         return false;
     points_.erase(points_.begin() + index);
+    noteChange();
     if (index < current_)
         --current_;
     else if (current_ >= count())
@@ -68,6 +69,7 @@ void DPointList::clear()
 {
     points_.clear();
     current_ = -1;
+    noteChange();
 }
 
 // ---- DTrace: grading and order -------------------------------------------------
@@ -79,6 +81,7 @@ QColor DTrace::GetMarkColor(double)
 
 int DTrace::ReversTrace()
 {
+    noteChange();
     for (int i = 0, j = count() - 1; i < j; ++i, --j) {
         std::swap(at(i)->X, at(j)->X);
         std::swap(at(i)->Y, at(j)->Y);
@@ -174,6 +177,7 @@ int DTrace::GetYData(double* values, int* n)
 
 void DTrace::AddToY(double dy)
 {
+    noteChange();
     for (int i = 0; i < count(); ++i)
         at(i)->Y += dy;
 }

@@ -56,9 +56,19 @@ public:
     // Deletes every point.
     void clear();
 
+    // How many changes other than appends the list has had (clear, remove,
+    // points changed in place by the trace): what a reader computed from the
+    // points still holds while this and count() are as they were then. A new
+    // point may take a deleted one's address, so addresses cannot tell.
+    unsigned long Changes() const { return changes_; }
+
+protected:
+    void noteChange() { ++changes_; }
+
 private:
     std::vector<std::unique_ptr<DPoint>> points_;
     int current_ = -1;
+    unsigned long changes_ = 0;
 };
 
 class DTrace : public DPointList {

@@ -160,6 +160,8 @@ int DTX_Graph::DrawGrid(QPainter* p)
     if (ShowAntenna)
         DrawAntenna(p);
 
+    if (LayingOut())
+        return 0;
     const int baseline = p->device()->height() - 8;
     if (ShowPIM) {
         if (PIMTrace->count() > 0) {

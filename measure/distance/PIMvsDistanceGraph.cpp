@@ -97,7 +97,7 @@ int PIMvsDistanceGraph::DrawGrid(QPainter* p)
 
     DrawAntenna(p);
 
-    if (PIMTrace->count() > 1) {
+    if (PIMTrace->count() > 1 && !LayingOut()) {
         double minY = 0, minX = 0, maxY = 0, maxX = 0;
         PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
         const QString text = "Max: " + QString::number(maxY, 'f', 1) + (PIMUnits == 0 ? "dBc" : "dBm") + " @ " +

@@ -93,7 +93,7 @@ int RLossVsDistanceGraph::DrawGrid(QPainter* p)
     limitLine(yFail, QColor(255, 0, 0));
     limitLine(yPass, QColor(255, 255, 0));
 
-    if (Trace->count() > 1) {
+    if (Trace->count() > 1 && !LayingOut()) {
         int minPos = 0, maxPos = 0;
         Trace->GetMinMaxYPoint(&minPos, &maxPos);
         const DPoint* top = Trace->at(maxPos);

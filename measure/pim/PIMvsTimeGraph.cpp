@@ -157,7 +157,7 @@ int PIMvsTimeGraph::DrawGrid(QPainter* p)
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, yFail, PIMTrace->FailColor, LimitLineWidth);
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, yPass, PIMTrace->MarginalColor, LimitLineWidth);
 
-    if (PIMTrace->count() > 1) {
+    if (PIMTrace->count() > 1 && !LayingOut()) {
         const QString u = PIMInDBm ? "dBm" : "dBc";
         double minY = 0, minX = 0, maxY = 0, maxX = 0;
         PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);

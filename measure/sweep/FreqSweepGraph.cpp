@@ -150,6 +150,8 @@ int FreqSweepGraph::DrawGrid(QPainter* p)
 
     // 8. "Max:" text, right-aligned 10 pixels from the right edge, baseline 8
     // pixels above the bottom, in the grade colour of the peak.
+    if (LayingOut())
+        return 0;
     const QString text = MaxText();
     p->setPen(QPen(PeakTrace->GetMarkColor(MaxY)));
     p->drawText(w - 10 - p->fontMetrics().horizontalAdvance(text), h - 8, text);

@@ -158,7 +158,7 @@ int PIMSweepGraph::DrawGrid(QPainter* p)
     dgraph::paintLimitLine(p, left - 3, plot.right() - 2, rowFail, Trace1->FailColor, LimitLineWidth);
     dgraph::paintLimitLine(p, left - 3, plot.right() - 2, rowPass, Trace1->MarginalColor, LimitLineWidth);
 
-    if (PeakTrace) {
+    if (PeakTrace && !LayingOut()) {
         const QString units = DisplayUnits == 0 ? "dBc" : DisplayUnits == 1 ? "dBm" : "";
         const QString text = "Max: " + QString::number(MaxY, 'f', 1) + units + " @ " +
                              QString::number(MaxX, 'f', 1) + " MHz";

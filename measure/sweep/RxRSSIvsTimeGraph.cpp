@@ -81,12 +81,12 @@ void RxRSSIvsTimeGraph::refreshBlocks()
 {
     const DTrace& t = *RssiTrace;
     const int n = t.count();
-    if (n < int(xs_.size()) || (n > 0 && t.at(0) != cachedFirst_)) {
+    if (n < int(xs_.size()) || t.Changes() != cachedChanges_) {
         xs_.clear();
         ys_.clear();
         blocks_.clear();
     }
-    cachedFirst_ = n > 0 ? t.at(0) : nullptr;
+    cachedChanges_ = t.Changes();
     for (int i = int(xs_.size()); i < n; ++i) {
         xs_.push_back(t.at(i)->X);
         ys_.push_back(t.at(i)->Y);
@@ -212,7 +212,7 @@ int RxRSSIvsTimeGraph::DrawGrid(QPainter* p)
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, D, QColor(255, 0, 0), 1);
     dgraph::paintLimitLine(p, grid.left() - 3, plot.right() - 2, E, QColor(255, 255, 0), 1);
 
-    if (RssiTrace->count() > 1) {
+    if (RssiTrace->count() > 1 && !LayingOut()) {
         refreshBlocks();
         Run all{-1, -1, -1, -1};
         forEachRun([&](const Run& r) { merge(&all, r); });

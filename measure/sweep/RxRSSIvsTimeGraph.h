@@ -48,7 +48,8 @@ private:
     };
     // Brings the copies of the points and the block summaries (whole blocks
     // of kBlock points) up to the trace: appended as the trace grows, dropped
-    // when it was emptied or shortened. The screen only ever appends points.
+    // when the trace changed otherwise (emptied, points removed or changed in
+    // place). The screen only ever appends points.
     void refreshBlocks();
     // Merges the point or run r into the summary s (s.first < 0: empty).
     void merge(Run* s, const Run& r) const;
@@ -59,5 +60,5 @@ private:
     static constexpr int kBlock = 16;
     std::vector<double> xs_, ys_;           // the trace's points, in order
     std::vector<Run> blocks_;               // of points 0 .. blocks_.size() * kBlock - 1
-    const DPoint* cachedFirst_ = nullptr;   // the trace's first point then
+    unsigned long cachedChanges_ = 0;       // the trace's Changes() then
 };

@@ -456,6 +456,43 @@ TEST(RxRSSIGraph, DenseCaptureDrawsTheSameLine)
     EXPECT_LT(differ, a.width() * a.height() / 200) << differ;
 }
 
+// What the graph keeps of its trace between paints follows every change, not
+// only appends: a trace shifted in place, or emptied and refilled (its new
+// points may take the old ones' addresses), draws as on a new graph.
+TEST(RxRSSIGraph, ChangedTraceDrawsAsANewGraph)
+{
+    TestRoot root;
+    installIconImages(root);
+    auto fill = [](RxRSSIvsTimeGraph& g, double level) {
+        for (int i = 0; i < 40; ++i)
+            g.RssiTrace->append(new DPoint(i * 0.25, level + 6.0 * std::sin(i * 0.7)));
+    };
+    auto image = [](RxRSSIvsTimeGraph& g) {
+        QImage im;
+        EXPECT_EQ(g.RenderImage(&im, 1, 1), 0);
+        return im;
+    };
+    RxRSSIvsTimeGraph kept(nullptr, "Rx RSSI Graph");
+    kept.resize(625, 500);
+    kept.SetXScale(0, 10);
+    fill(kept, -30.0);
+    image(kept);
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change);
+        if (change == 0) {
+            kept.RssiTrace->AddToY(-12.0);
+        } else {
+            kept.RssiTrace->clear();
+            fill(kept, -18.0);
+        }
+        RxRSSIvsTimeGraph fresh(nullptr, "Rx RSSI Graph");
+        fresh.resize(625, 500);
+        fresh.SetXScale(0, 10);
+        fill(fresh, change == 0 ? -42.0 : -18.0);
+        EXPECT_EQ(image(kept), image(fresh));
+    }
+}
+
 // The screen's own requests go out from the hardware queue, never from the
 // GUI thread: show, a new frequency, Start, Stop and Reset Test, and Exit
 // and show again while a reading is held back. Exit's count and the next

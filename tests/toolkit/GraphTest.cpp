@@ -3,7 +3,9 @@
 #include "core/Global.h"
 #include "toolkit/DGraph.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +32,24 @@ public:
     void ConfigY1Scale() override { ++y1Hook; }
     void ConfigY2Scale() override { ++y2Hook; }
     void PreDraw() override { ++renders; }
+    // What a derived graph measures to place a text, in the graph's font (a
+    // pixel size) and in one of a point size (which the device's resolution
+    // scales).
+    int DrawText(QPainter* p) override
+    {
+        measured.clear();
+        QFont points("Helvetica");
+        points.setPointSize(11);
+        for (const QFont& f : {GraphFont(), points}) {
+            p->setFont(f);
+            const QFontMetrics m = p->fontMetrics();
+            measured += QString(" %1 %2").arg(m.horizontalAdvance("Max: -97.0dBm @ 10.0sec")).arg(m.height());
+        }
+        p->setFont(GraphFont());
+        return DGraph::DrawText(p);
+    }
     int xHook = 0, y1Hook = 0, y2Hook = 0, renders = 0;
+    QString measured;
 };
 
 void line(DTrace& t, double x0, double y0, double x1, double y1, int n = 11)
@@ -442,8 +461,9 @@ TEST(GraphRender, IntoAFileFromAnotherThread)
 }
 
 // A graph on a screen not shown yet lays out without a screen image: its
-// areas, conversions, markers and readouts are those of a render, and its
-// first paint on the shown screen draws what a render would have.
+// areas, conversions, markers, readouts and text measures are those of a
+// render, and its first paint on the shown screen draws what a render would
+// have; hidden again, it lays out again and the next show draws the change.
 TEST(GraphRender, HiddenScreenLaysOutAndDrawsWhenShown)
 {
     TestRoot root;
@@ -473,6 +493,9 @@ TEST(GraphRender, HiddenScreenLaysOutAndDrawsWhenShown)
     EXPECT_EQ(onScreen->ConvertXValueToLocation(50, &px), 0);
     alone.ConvertXValueToLocation(50, &alonePx);
     EXPECT_EQ(px, alonePx);
+    // Text measures as in a render (the layout's device has an image's resolution).
+    EXPECT_FALSE(alone.measured.isEmpty());
+    EXPECT_EQ(onScreen->measured.toStdString(), alone.measured.toStdString());
 
     screen.show();
     const QImage shown = onScreen->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -481,4 +504,20 @@ TEST(GraphRender, HiddenScreenLaysOutAndDrawsWhenShown)
     // Shown, a paint renders its image at once, as before.
     onScreen->Paint("", 0, 0, 1);
     EXPECT_EQ(onScreen->GraphPixmap, shown);
+
+    // Hidden again, a paint lays out only, and the next show draws the change.
+    screen.hide();
+    for (TestGraph* g : {&alone, onScreen}) {
+        g->Marker_1_X = 200;
+        g->SetXScale(0, 50);
+        g->Paint("", 0, 0, 1);
+    }
+    EXPECT_EQ(onScreen->GraphPixmap, shown);
+    EXPECT_EQ(onScreen->Marker_1_Text, alone.Marker_1_Text);
+    EXPECT_EQ(onScreen->ConvertXValueToLocation(25, &px), 0);
+    alone.ConvertXValueToLocation(25, &alonePx);
+    EXPECT_EQ(px, alonePx);
+    screen.show();
+    EXPECT_EQ(onScreen->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              alone.GraphPixmap.convertToFormat(QImage::Format_RGB32));
 }
