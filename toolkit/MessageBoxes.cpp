@@ -225,12 +225,38 @@ QLabel* MSGBOX_MessageLabel(QDialog* box, const QRect& place, const QFont& font,
     return l;
 }
 
+namespace {
+
+// A label whose picture is drawn when the label is first shown or painted:
+// the boxes are built at start-up and most are never shown.
+class PictureLabel : public QLabel {
+public:
+    PictureLabel(const PIC_Picture& picture, QWidget* parent)
+        : QLabel(parent)
+        , picture_(picture)
+    {
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (!drawn_ && (e->type() == QEvent::Show || e->type() == QEvent::Paint)) {
+            drawn_ = true;
+            setPixmap(picture_.pixmap());
+        }
+        return QLabel::event(e);
+    }
+
+private:
+    PIC_Picture picture_;
+    bool drawn_ = false;
+};
+
+}  // namespace
+
 QLabel* MSGBOX_Banner(QDialog* box)
 {
-    // Drawn when the box is first shown: the boxes are built at start-up and
-    // most are never shown.
-    auto* l = new QLabel(box);
-    PIC_SetLabelPicture(l, PIC_WarningBanner(QSize(285, 70)));
+    auto* l = new PictureLabel(PIC_WarningBanner(QSize(285, 70)), box);
     l->setObjectName("plbl_Warning");
     l->setGeometry(110, 0, 275, 65);
     l->setScaledContents(true);

@@ -243,7 +243,9 @@ QIcon PIC_Picture::icon() const
 
 namespace {
 
-// Gives its label the picture on the label's first show or paint, then goes.
+// Gives its label the picture just before the label's first paint, then
+// goes: a label shown and hidden again before it is painted (a sign the
+// screen hides as it shows) draws nothing.
 class LabelPicture : public QObject {
 public:
     LabelPicture(const PIC_Picture& picture, QLabel* label)
@@ -255,7 +257,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Show || e->type() == QEvent::Paint) {
+        if (e->type() == QEvent::Paint) {
             auto* label = static_cast<QLabel*>(watched);
             label->removeEventFilter(this);
             label->setPixmap(picture_.pixmap());

@@ -44,8 +44,9 @@ private:
 // building a screen that is not shown draws none.
 int PIC_PicturesDrawn();
 
-// The label shows picture, drawn when the label is first shown or painted
-// (screens are built at start-up and most are never shown).
+// The label shows picture, drawn when the label is first painted (screens
+// are built at start-up and most are never shown; a label hidden again
+// before it is painted draws nothing).
 void PIC_SetLabelPicture(QLabel* label, const PIC_Picture& picture);
 
 // The pictures below are drawn when first needed, once per size (and sign,

@@ -2,11 +2,12 @@
 // picture of a label and the picture icon of a radio button.
 #include "toolkit/Pictures.h"
 
-#include <QButtonGroup>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -70,10 +71,11 @@ TEST(Pictures, SameKeyAndSizeDrawnOncePerProcess)
     EXPECT_EQ(keys, 3);
 }
 
-// A label's picture is drawn when the label is first shown or, hidden, first
-// painted (grabbed), once for every label of the picture; a label that stays
-// hidden draws nothing, and the label looks as if given the pixmap at once.
-TEST(Pictures, LabelDrawnWhenFirstShownOrPainted)
+// A label's picture is drawn when the label is first painted, shown or
+// grabbed, once for every label of the picture; a label that stays hidden,
+// or is hidden again before it is painted, draws nothing; and the label looks
+// as if given the pixmap at once.
+TEST(Pictures, LabelDrawnWhenFirstPainted)
 {
     const QSize size(60, 30);
     int draws = 0;
@@ -87,16 +89,21 @@ TEST(Pictures, LabelDrawnWhenFirstShownOrPainted)
     QWidget screen;
     QLabel* shown = label(&screen);
     QLabel* hidden = label(&screen);
+    QLabel* flashed = label(&screen);
     hidden->hide();
     QWidget other;
     QLabel* grabbed = label(&other);
     EXPECT_EQ(draws, 0);
-    EXPECT_TRUE(shown->pixmap().isNull());
 
     screen.show();
+    flashed->hide();
+    EXPECT_TRUE(shown->pixmap().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->pixmap().isNull(); }, 2000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(draws, 1);
     EXPECT_EQ(shown->pixmap().cacheKey(), picture.pixmap().cacheKey());
     EXPECT_TRUE(hidden->pixmap().isNull());
+    EXPECT_TRUE(flashed->pixmap().isNull());
 
     auto* eager = new QLabel(&other);
     eager->setGeometry(grabbed->geometry());
@@ -105,6 +112,7 @@ TEST(Pictures, LabelDrawnWhenFirstShownOrPainted)
     EXPECT_EQ(grabbed->pixmap().cacheKey(), picture.pixmap().cacheKey());
 
     hidden->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hidden->pixmap().isNull(); }, 2000));
     EXPECT_EQ(hidden->pixmap().cacheKey(), picture.pixmap().cacheKey());
     EXPECT_EQ(draws, 1);
     screen.hide();
