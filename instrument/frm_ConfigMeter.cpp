@@ -18,10 +18,10 @@ QRadioButton* radio(QGroupBox* box, QButtonGroup* buttons, const char* name, con
 }
 
 QRadioButton* pictureRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& r,
-                           const QPixmap& picture)
+                           const PIC_Picture& picture)
 {
     QRadioButton* rb = radio(box, buttons, name, "", r);
-    rb->setIcon(QIcon(picture));
+    rb->setIcon(picture.icon());
     rb->setIconSize(picture.size());
     return rb;
 }

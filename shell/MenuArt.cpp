@@ -311,7 +311,9 @@ QPixmap drawSplash(QSize size);
 
 PIC_Picture MENU_Picture(MenuIcon icon, const QString& caption, QSize size)
 {
-    return PIC_Picture(size, [=] { return drawPicture(icon, caption, size); });
+    return PIC_Picture(
+        size, [=] { return QString::asprintf("menu/%d/", int(icon)) + caption; },
+        [=] { return drawPicture(icon, caption, size); });
 }
 
 PIC_Picture MENU_Splash(QSize size)

@@ -37,7 +37,7 @@ enum class MenuIcon {
 };
 
 // The picture at size (a menu button: 128 x 168) with its caption under it,
-// drawn when first needed.
+// drawn when first needed, once per process.
 PIC_Picture MENU_Picture(MenuIcon icon, const QString& caption, QSize size = QSize(128, 168));
 
 // The maker's logo.

@@ -39,7 +39,7 @@ frm_Logo::frm_Logo(QWidget* parent, const char* name, Qt::WindowFlags fl)
     setWindowTitle("Form2");
     resize(800, 600);
     PixmapLabel1 = FORM_Place<QLabel>(this, "PixmapLabel1", QRect(0, 0, 799, 600));
-    PixmapLabel1->setPixmap(MENU_Splash(QSize(800, 600)));
+    PIC_SetLabelPicture(PixmapLabel1, MENU_Splash(QSize(800, 600)));
     PixmapLabel1->setScaledContents(true);
 }
 

@@ -17,8 +17,8 @@ QRadioButton* speakerRadio(QGroupBox* box, QButtonGroup* buttons, const char* na
                            const QColor& colour, const char* word)
 {
     QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), place);
-    QPixmap picture = PIC_Speaker(QSize(60, 74), colour, word);
-    rb->setIcon(QIcon(picture));
+    const PIC_Picture picture = PIC_Speaker(QSize(60, 74), colour, word);
+    rb->setIcon(picture.icon());
     rb->setIconSize(picture.size());
     return rb;
 }

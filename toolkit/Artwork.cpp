@@ -74,7 +74,9 @@ QPixmap drawSearchButton(QSize size, bool peak, bool left)
 
 PIC_Picture ART_SearchButton(QSize size, bool peak, bool left)
 {
-    return PIC_Picture(size, [=] { return drawSearchButton(size, peak, left); });
+    return PIC_Picture(
+        size, [=] { return QString::asprintf("search/%d/%d", int(peak), int(left)); },
+        [=] { return drawSearchButton(size, peak, left); });
 }
 
 QImage ART_GpsIcon(const QColor& color)

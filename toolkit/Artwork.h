@@ -17,7 +17,7 @@
 // The status screen's GPS button: the GPS symbol over the word "GPS".
 QPixmap ART_GpsButton(QSize size);
 // The graph view's search buttons: a peak (or a valley) with an arrow to the
-// left (or right) under it, drawn when first shown.
+// left (or right) under it, drawn when first shown, once per process.
 PIC_Picture ART_SearchButton(QSize size, bool peak, bool left);
 
 // The GPS symbol of the status bar (34 x 34) in the state colour.

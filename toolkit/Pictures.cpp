@@ -4,7 +4,9 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QEvent>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -32,16 +34,18 @@ QPixmap blank(QSize size, const QColor& background)
     return pm;
 }
 
+int drawings = 0;  // pictures drawn so far, GUI thread only
+
 // Screens ask for the same few pictures many times ("OK", "Exit", the RF ON
 // sign, ...): each is drawn once per key and shared (pixmaps are shared
 // until written). GUI thread only, like every pixmap.
-template <typename Draw>
-QPixmap drawnOnce(const QString& key, Draw draw)
+QPixmap drawnOnce(const QString& key, const std::function<QPixmap()>& draw)
 {
     static QHash<QString, QPixmap> drawn;
     auto known = drawn.constFind(key);
     if (known != drawn.constEnd())
         return *known;
+    ++drawings;
     const QPixmap pm = draw();
     drawn.insert(key, pm);
     return pm;
@@ -141,6 +145,7 @@ void drawSign(QPainter& p, const QRectF& r, PicSign sign)
 }  // namespace
 
 struct PIC_Picture::Drawing {
+    std::function<QString()> key;  // of a picture shared by the process, else empty
     std::function<QPixmap()> draw;
     bool drawn = false;
     QPixmap pixmap;  // once drawn
@@ -153,15 +158,32 @@ PIC_Picture::PIC_Picture(QSize size, std::function<QPixmap()> draw)
     drawing_->draw = std::move(draw);
 }
 
+PIC_Picture::PIC_Picture(QSize size, std::function<QString()> key, std::function<QPixmap()> draw)
+    : PIC_Picture(size, std::move(draw))
+{
+    drawing_->key = std::move(key);
+}
+
 QPixmap PIC_Picture::pixmap() const
 {
     Drawing& d = *drawing_;
     if (!d.drawn) {
-        d.pixmap = d.draw();
+        if (d.key) {
+            d.pixmap = drawnOnce(QString::asprintf("%dx%d/", size_.width(), size_.height()) + d.key(), d.draw);
+        } else {
+            ++drawings;
+            d.pixmap = d.draw();
+        }
         d.drawn = true;
         d.draw = nullptr;
+        d.key = nullptr;
     }
     return d.pixmap;
+}
+
+int PIC_PicturesDrawn()
+{
+    return drawings;
 }
 
 namespace {
@@ -217,6 +239,42 @@ private:
 QIcon PIC_Picture::icon() const
 {
     return QIcon(new PictureEngine(*this));
+}
+
+namespace {
+
+// Gives its label the picture just before the label's first paint, then
+// goes: a label shown and hidden again before it is painted (a sign the
+// screen hides as it shows) draws nothing.
+class LabelPicture : public QObject {
+public:
+    LabelPicture(const PIC_Picture& picture, QLabel* label)
+        : QObject(label)
+        , picture_(picture)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            auto* label = static_cast<QLabel*>(watched);
+            label->removeEventFilter(this);
+            label->setPixmap(picture_.pixmap());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    PIC_Picture picture_;
+};
+
+}  // namespace
+
+void PIC_SetLabelPicture(QLabel* label, const PIC_Picture& picture)
+{
+    label->installEventFilter(new LabelPicture(picture, label));
 }
 
 namespace {
@@ -323,43 +381,35 @@ QPixmap drawRfOn(QSize size)
     return pm;
 }
 
-QString sizeKey(const char* what, QSize size)
-{
-    return QString::asprintf("%s/%dx%d/", what, size.width(), size.height());
-}
-
 }  // namespace
 
 PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
                             const QColor& background)
 {
-    return PIC_Picture(size, [=] {
-        const QString key = sizeKey("round", size) +
-                            QString::asprintf("%d/%d/%08x/", int(sign), int(colour), background.rgba()) + word;
-        return drawnOnce(key, [&] { return drawRoundButton(size, sign, colour, word, background); });
-    });
+    return PIC_Picture(
+        size, [=] { return QString::asprintf("round/%d/%d/%08x/", int(sign), int(colour), background.rgba()) + word; },
+        [=] { return drawRoundButton(size, sign, colour, word, background); });
 }
 
 PIC_Picture PIC_WarningBanner(QSize size)
 {
-    return PIC_Picture(size, [=] {
-        return drawnOnce(sizeKey("banner", size), [&] { return drawWarningBanner(size); });
-    });
+    return PIC_Picture(size, [] { return QStringLiteral("banner"); }, [=] { return drawWarningBanner(size); });
 }
 
-QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
+PIC_Picture PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
 {
-    const QString key =
-        sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
-    return drawnOnce(key, [&] { return drawSpeaker(size, colour, word, background); });
+    return PIC_Picture(
+        size, [=] { return QString::asprintf("speaker/%08x/%08x/", colour.rgba(), background.rgba()) + word; },
+        [=] { return drawSpeaker(size, colour, word, background); });
 }
 
-QPixmap PIC_WindowIcon()
+QIcon PIC_WindowIcon()
 {
-    return drawnOnce(QStringLiteral("window icon"), [] { return drawWindowIcon(); });
+    return PIC_Picture(QSize(14, 15), [] { return QStringLiteral("window icon"); }, [] { return drawWindowIcon(); })
+        .icon();
 }
 
-QPixmap PIC_RfOn(QSize size)
+PIC_Picture PIC_RfOn(QSize size)
 {
-    return drawnOnce(sizeKey("rf on", size), [&] { return drawRfOn(size); });
+    return PIC_Picture(size, [] { return QStringLiteral("rf on"); }, [=] { return drawRfOn(size); });
 }

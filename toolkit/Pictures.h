@@ -1,6 +1,6 @@
 // The pictures of the toolkit's buttons and boxes, drawn by the program itself
-// (button pictures when first shown): round coloured buttons with a white sign and a word,
-// the warning banner and the small window icon.
+// when first shown: round coloured buttons with a white sign and a word, the
+// warning banner, the loudspeaker, the RF ON sign and the small window icon.
 #pragma once
 
 #include <QColor>
@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
+
 // A picture drawn only when it is first needed: its size is known at once,
 // its pixels when pixmap() (or the conversion to QPixmap) asks for them. A
 // screen that is never shown never draws the pictures of its buttons.
@@ -19,6 +21,11 @@ public:
     // Once drawn, the pixmap is kept for later requests while a copy of the
     // picture (or an icon made from it) lives.
     PIC_Picture(QSize size, std::function<QPixmap()> draw);
+    // A picture drawn once per process: the pictures of the same size and
+    // key (made when the picture is first needed) show the pixels of the
+    // first one drawn; pixmaps are shared until written. GUI thread only,
+    // like every pixmap.
+    PIC_Picture(QSize size, std::function<QString()> key, std::function<QPixmap()> draw);
 
     QSize size() const { return size_; }
     QPixmap pixmap() const;
@@ -33,6 +40,18 @@ private:
     std::shared_ptr<Drawing> drawing_;
 };
 
+// How many pictures this process has drawn so far (a shared picture once):
+// building a screen that is not shown draws none.
+int PIC_PicturesDrawn();
+
+// The label shows picture, drawn when the label is first painted (screens
+// are built at start-up and most are never shown; a label hidden again
+// before it is painted draws nothing).
+void PIC_SetLabelPicture(QLabel* label, const PIC_Picture& picture);
+
+// The pictures below are drawn when first needed, once per size (and sign,
+// colours and word), and shared by every screen that asks for them.
+
 enum class PicSign { LeftArrow, RightArrow, UpArrow, Cross, Tick, Star };
 enum class PicColour { Blue, Red, Green, Orange };
 
@@ -46,15 +65,13 @@ PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QS
 // it, "Warning!" in black.
 PIC_Picture PIC_WarningBanner(QSize size);
 
-// The pictures below are drawn once per size (and colours and word) and
-// shared by every screen that asks for them.
-
 // A loudspeaker in colour with sound waves in front of it, and the word
 // below it, on background.
-QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
-                    const QColor& background = Qt::transparent);
+PIC_Picture PIC_Speaker(QSize size, const QColor& colour, const QString& word,
+                        const QColor& background = Qt::transparent);
 
-// The 14 x 15 window icon of the dialogs.
-QPixmap PIC_WindowIcon();
+// The 14 x 15 window icon of the dialogs, drawn when first painted or asked
+// for a pixmap.
+QIcon PIC_WindowIcon();
 // The transmitter-on sign of the measurement screens: "RF ON" in white on red.
-QPixmap PIC_RfOn(QSize size);
+PIC_Picture PIC_RfOn(QSize size);

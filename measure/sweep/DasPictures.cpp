@@ -57,9 +57,7 @@ void drawWaveform(QPainter& p, const QRectF& r)
     p.drawPath(wave);
 }
 
-}  // namespace
-
-QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
+QPixmap drawMenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
 {
     QPixmap pm(size);
     pm.fill(Qt::transparent);
@@ -76,4 +74,13 @@ QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
     p.setFont(FORM_Font(QStringLiteral("helvetica"), 16, true));
     p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
     return pm;
+}
+
+}  // namespace
+
+PIC_Picture DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
+{
+    return PIC_Picture(
+        size, [=] { return QString::asprintf("das menu/%d/", int(icon)) + caption; },
+        [=] { return drawMenuPicture(icon, caption, size); });
 }

@@ -1,8 +1,9 @@
-// Pictures of the DAS screens' buttons, drawn when a form is built (the
-// buttons carry no text: the caption is part of the picture).
+// Pictures of the DAS screens' buttons, drawn when first shown and shared
+// (the buttons carry no text: the caption is part of the picture).
 #pragma once
 
-#include <QPixmap>
+#include "toolkit/Pictures.h"
+
 #include <QSize>
 #include <QString>
 
@@ -12,4 +13,4 @@ enum class DasMenuIcon {
 };
 
 // A menu picture: the drawing in the upper square, the caption below it.
-QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size);
+PIC_Picture DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size);

@@ -23,6 +23,7 @@
 #include "measure/sweep/FreqSweep_Form.h"
 #include "remote/JsonServer.h"
 #include "reports/SQLReport.h"
+#include "toolkit/Pictures.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -289,14 +290,17 @@ TEST_F(Startup, MissingEverythingStillStarts)
 }
 
 // GLOBAL_Initialize in this process: the serial number keeps the MAC text
-// as written, every screen is built hidden under its name, and the clock of
-// the status bar opens the date and time dialog as its modal child.
+// as written, every screen is built hidden under its name without drawing a
+// picture, and the clock of the status bar opens the date and time dialog as
+// its modal child.
 TEST_F(Startup, GlobalObjects)
 {
     root.writeEeprom(302);
     setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    const int picturesDrawn = PIC_PicturesDrawn();
     ASSERT_EQ(GLOBAL_Initialize(), 0);
+    EXPECT_EQ(PIC_PicturesDrawn(), picturesDrawn);
     REPSERV_Shutdown();
     unsetenv("KIVARO_SCPI_PORT");
     unsetenv("KIVARO_JSON_PORT");
