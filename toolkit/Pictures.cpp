@@ -347,11 +347,13 @@ PIC_Picture PIC_WarningBanner(QSize size)
     });
 }
 
-QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
+PIC_Picture PIC_Speaker(QSize size, const QColor& colour, const QString& word, const QColor& background)
 {
-    const QString key =
-        sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
-    return drawnOnce(key, [&] { return drawSpeaker(size, colour, word, background); });
+    return PIC_Picture(size, [=] {
+        const QString key =
+            sizeKey("speaker", size) + QString::asprintf("%08x/%08x/", colour.rgba(), background.rgba()) + word;
+        return drawnOnce(key, [&] { return drawSpeaker(size, colour, word, background); });
+    });
 }
 
 QPixmap PIC_WindowIcon()

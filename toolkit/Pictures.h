@@ -50,8 +50,9 @@ PIC_Picture PIC_WarningBanner(QSize size);
 // shared by every screen that asks for them.
 
 // A loudspeaker in colour with sound waves in front of it, and the word
-// below it, on background.
-QPixmap PIC_Speaker(QSize size, const QColor& colour, const QString& word,
+// below it, on background; drawn when first asked for (its icon() when first
+// painted).
+PIC_Picture PIC_Speaker(QSize size, const QColor& colour, const QString& word,
                     const QColor& background = Qt::transparent);
 
 // The 14 x 15 window icon of the dialogs.

@@ -16,10 +16,10 @@ QFont titleFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
 QFont buttonFont() { return FORM_Font(QStringLiteral("times"), 19, false); }
 
 QRadioButton* pictureRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& r,
-                           const QPixmap& picture)
+                           const PIC_Picture& picture)
 {
     QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), r);
-    rb->setIcon(QIcon(picture));
+    rb->setIcon(picture.icon());
     rb->setIconSize(picture.size());
     return rb;
 }

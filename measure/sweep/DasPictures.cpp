@@ -59,21 +59,24 @@ void drawWaveform(QPainter& p, const QRectF& r)
 
 }  // namespace
 
-QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
+PIC_Picture DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int side = std::min(size.width(), size.height());
-    const QRectF square((size.width() - side) / 2.0, 0, side, side);
-    switch (icon) {
-    case DasMenuIcon::Mast: drawMast(p, square); break;
-    case DasMenuIcon::Waveform: drawWaveform(p, square); break;
-    }
-    // The caption stands on the button's light face.
-    p.setPen(Qt::black);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 16, true));
-    p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
-    return pm;
+    return PIC_Picture(size, [=] {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int side = std::min(size.width(), size.height());
+        const QRectF square((size.width() - side) / 2.0, 0, side, side);
+        switch (icon) {
+        case DasMenuIcon::Mast: drawMast(p, square); break;
+        case DasMenuIcon::Waveform: drawWaveform(p, square); break;
+        }
+        // The caption stands on the button's light face.
+        p.setPen(Qt::black);
+        p.setFont(FORM_Font(QStringLiteral("helvetica"), 16, true));
+        p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
+        p.end();
+        return pm;
+    });
 }

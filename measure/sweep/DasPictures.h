@@ -1,6 +1,8 @@
-// Pictures of the DAS screens' buttons, drawn when a form is built (the
+// Pictures of the DAS screens' buttons, drawn when first painted (the
 // buttons carry no text: the caption is part of the picture).
 #pragma once
+
+#include "toolkit/Pictures.h"
 
 #include <QPixmap>
 #include <QSize>
@@ -12,4 +14,4 @@ enum class DasMenuIcon {
 };
 
 // A menu picture: the drawing in the upper square, the caption below it.
-QPixmap DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size);
+PIC_Picture DAS_MenuPicture(DasMenuIcon icon, const QString& caption, QSize size);
