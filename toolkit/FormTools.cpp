@@ -299,6 +299,46 @@ void FORM_HoldHiddenFontChanges()
     qApp->installEventFilter(holder);
 }
 
+namespace {
+
+// Sets its label's picture at the label's first show or paint, then goes.
+class PictureOnShow : public QObject {
+public:
+    PictureOnShow(QLabel* label, const PIC_Picture& picture) : QObject(label), picture_(picture)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Paint) {
+            obj->removeEventFilter(this);
+            static_cast<QLabel*>(obj)->setPixmap(picture_.pixmap());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    PIC_Picture picture_;
+};
+
+}  // namespace
+
+void FORM_SetPicture(QLabel* label, const PIC_Picture& picture)
+{
+    for (QObject* child : label->children())
+        if (dynamic_cast<PictureOnShow*>(child)) {
+            label->removeEventFilter(child);
+            delete child;
+        }
+    if (label->window()->isVisible())
+        label->setPixmap(picture.pixmap());
+    else
+        new PictureOnShow(label, picture);
+}
+
 void FORM_FitText(QWidget* w)
 {
     // The font the form chose, unless the form has set another since the

@@ -16,6 +16,7 @@
 class QButtonGroup;
 class QDialog;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -54,6 +55,11 @@ void FORM_InstallLook();
 // built and not shown lay out no text. FORM_InstallLook calls it; once is
 // enough.
 void FORM_HoldHiddenFontChanges();
+
+// Gives label picture as its pixmap when the label is first shown or drawn,
+// or at once when its window is on the screen: a picture with words loads
+// their font as it is drawn, which a screen built and not shown need not do.
+void FORM_SetPicture(QLabel* label, const PIC_Picture& picture);
 
 // Lowers w's font size, one step at a time from the size its form gave it,
 // until its text fits the widget (wrapped where the label wraps): a longer

@@ -361,7 +361,7 @@ QPixmap PIC_WindowIcon()
     return drawnOnce(QStringLiteral("window icon"), [] { return drawWindowIcon(); });
 }
 
-QPixmap PIC_RfOn(QSize size)
+PIC_Picture PIC_RfOn(QSize size)
 {
-    return drawnOnce(sizeKey("rf on", size), [&] { return drawRfOn(size); });
+    return PIC_Picture(size, [=] { return drawnOnce(sizeKey("rf on", size), [&] { return drawRfOn(size); }); });
 }

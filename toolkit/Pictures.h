@@ -53,9 +53,10 @@ PIC_Picture PIC_WarningBanner(QSize size);
 // below it, on background; drawn when first asked for (its icon() when first
 // painted).
 PIC_Picture PIC_Speaker(QSize size, const QColor& colour, const QString& word,
-                    const QColor& background = Qt::transparent);
+                        const QColor& background = Qt::transparent);
 
 // The 14 x 15 window icon of the dialogs.
 QPixmap PIC_WindowIcon();
-// The transmitter-on sign of the measurement screens: "RF ON" in white on red.
-QPixmap PIC_RfOn(QSize size);
+// The transmitter-on sign of the measurement screens: "RF ON" in white on red;
+// drawn when first asked for.
+PIC_Picture PIC_RfOn(QSize size);

@@ -29,7 +29,7 @@ frm_CLoss::frm_CLoss(QWidget* parent, const char* name, Qt::WindowFlags fl) : QW
         return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
     };
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(FRM_RFOnPicture());
+    FORM_SetPicture(PIC_RF_On, FRM_RFOnPicture());
     PIC_RF_On->setScaledContents(true);
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
     btn_StartPlot = picture("btn_StartPlot", 55, PicSign::Tick, PicColour::Green, "Start Plot");

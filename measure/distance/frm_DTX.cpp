@@ -58,7 +58,7 @@ frm_DTX::frm_DTX(QWidget* parent, const char* name, Qt::WindowFlags) : QWidget(p
     btn_Report = picture("btn_Report", 325, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_Cal = picture("btn_Cal", 235, PicSign::Star, PicColour::Blue, "Calibrate");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(PIC_RfOn(kPicture));
+    FORM_SetPicture(PIC_RF_On, PIC_RfOn(kPicture));
     PIC_RF_On->setScaledContents(true);
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
     btn_StartPlot = picture("btn_StartPlot", 55, PicSign::Tick, PicColour::Green, "Start Plot");

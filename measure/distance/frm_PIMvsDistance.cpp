@@ -71,7 +71,7 @@ frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::Wind
     btn_Cal = picture(this, "btn_Cal", corners(640, 210, 795, 295), PicSign::Star, PicColour::Orange, "Calibrate",
                       pictureFont());
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", corners(640, 120, 795, 205));
-    PIC_RF_On->setPixmap(PIC_RfOn(QSize(150, 80)));
+    FORM_SetPicture(PIC_RF_On, PIC_RfOn(QSize(150, 80)));
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture(this, "btn_ReportPlot", corners(640, 120, 795, 205), PicSign::Star, PicColour::Orange,
                              "Record Plot", pictureFont());

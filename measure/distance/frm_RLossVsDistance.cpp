@@ -36,7 +36,7 @@ frm_RLossVsDistance::frm_RLossVsDistance(QWidget* parent, const char* name, Qt::
     btn_Report = picture("btn_Report", 210, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_Cal = picture("btn_Cal", 210, PicSign::Star, PicColour::Blue, "Calibrate");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 120, 156, 86));
-    PIC_RF_On->setPixmap(FRM_RFOnPicture());
+    FORM_SetPicture(PIC_RF_On, FRM_RFOnPicture());
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture("btn_ReportPlot", 120, PicSign::Star, PicColour::Orange, "Record Plot");
     btn_StartPlot = picture("btn_StartPlot", 30, PicSign::Tick, PicColour::Green, "Start Plot");

@@ -25,7 +25,7 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
 
 }  // namespace
 
-QPixmap FRM_RFOnPicture()
+PIC_Picture FRM_RFOnPicture()
 {
     return PIC_RfOn(kPicture);
 }
@@ -46,7 +46,7 @@ frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags 
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
     btn_ReportPlot = picture("btn_ReportPlot", 145, PicSign::Star, PicColour::Orange, "Record Plot");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(FRM_RFOnPicture());
+    FORM_SetPicture(PIC_RF_On, FRM_RFOnPicture());
     PIC_RF_On->setScaledContents(true);
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");

@@ -4,13 +4,15 @@
 // bottom that show and change F1, F2, power and IM order.
 #pragma once
 
+#include "toolkit/Pictures.h"
+
 #include <QPixmap>
 #include <QWidget>
 
 class QLabel;
 
 // The picture of the screens' RF-on indicator: "RF ON" in white on red.
-QPixmap FRM_RFOnPicture();
+PIC_Picture FRM_RFOnPicture();
 class QPushButton;
 
 class frm_PIMvsTime : public QWidget {

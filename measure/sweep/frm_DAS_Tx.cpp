@@ -50,7 +50,7 @@ frm_DAS_Tx::frm_DAS_Tx(QWidget* parent, const char* name, Qt::WindowFlags fl)
     btn_StartTest = picture("btn_StartTest", QRect(640, 55, 156, 86), PicSign::Tick, PicColour::Green, "Start Test");
     btn_StopTest = picture("btn_StopTest", QRect(640, 55, 156, 86), PicSign::Cross, PicColour::Red, "Stop Test");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(PIC_RfOn(kPicture));
+    FORM_SetPicture(PIC_RF_On, PIC_RfOn(kPicture));
     PIC_RF_On->setScaledContents(true);
     btn_Exit = picture("btn_Exit", QRect(635, 505, 156, 86), PicSign::LeftArrow, PicColour::Green, "Exit");
     lbl_2 = label(this, "lbl_2", QRect(10, 145, 270, 40), "Tone Frequency:");

@@ -62,7 +62,7 @@ frm_PIMSweep::frm_PIMSweep(QWidget* parent, const char* name, Qt::WindowFlags)
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_RF_On->setPixmap(PIC_RfOn(kPicture));
+    FORM_SetPicture(PIC_RF_On, PIC_RfOn(kPicture));
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture("btn_ReportPlot", 145, PicSign::Star, PicColour::Orange, "Record Plot");
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");

@@ -1,12 +1,15 @@
-// Font changes of widgets in windows not on the screen: a line edit, group
-// box or text view takes them when shown or first drawn, and then looks as
-// one given the font from the start; everything else takes them at once.
+// Text work a screen built and not shown puts off. Font changes of widgets
+// in windows not on the screen: a line edit, group box or text view takes
+// them when shown or first drawn, and then looks as one given the font from
+// the start; everything else takes them at once. A label's picture is drawn
+// when the label is first shown or drawn.
 #include "toolkit/FormTools.h"
 
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -157,6 +160,39 @@ TEST(FontChangeOfOthers, IsTakenAtOnceSoSizeHintsFollow)
     const QSize small = label->sizeHint();
     label->setFont(bigFont());
     EXPECT_GT(label->sizeHint().height(), small.height());
+}
+
+TEST(FormPicture, IsDrawnWhenTheLabelIsFirstShownOrDrawn)
+{
+    int drawn = 0;
+    const PIC_Picture picture(QSize(40, 20), [&drawn] {
+        ++drawn;
+        QPixmap pm(40, 20);
+        pm.fill(Qt::red);
+        return pm;
+    });
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "grabbed");
+        QWidget window;
+        window.resize(100, 50);
+        auto* label = new QLabel(&window);
+        FORM_SetPicture(label, picture);
+        EXPECT_TRUE(label->pixmap().isNull());
+        EXPECT_EQ(drawn, show ? 0 : 1);
+        if (show)
+            window.show();
+        else
+            (void)window.grab();
+        EXPECT_EQ(label->pixmap().toImage(), picture.pixmap().toImage());
+        // On a window on the screen, at once.
+        auto* another = new QLabel(&window);
+        FORM_SetPicture(another, PIC_RfOn(QSize(60, 30)));
+        if (show)
+            EXPECT_EQ(another->pixmap().size(), QSize(60, 30));
+        else
+            EXPECT_TRUE(another->pixmap().isNull());
+    }
+    EXPECT_EQ(drawn, 1);
 }
 
 }  // namespace
