@@ -328,7 +328,8 @@ private:
 
 void FORM_SetPicture(QLabel* label, const PIC_Picture& picture)
 {
-    for (QObject* child : label->children())
+    const QObjectList children = label->children();
+    for (QObject* child : children)
         if (dynamic_cast<PictureOnShow*>(child)) {
             label->removeEventFilter(child);
             delete child;

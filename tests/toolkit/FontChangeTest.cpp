@@ -176,6 +176,8 @@ TEST(FormPicture, IsDrawnWhenTheLabelIsFirstShownOrDrawn)
         QWidget window;
         window.resize(100, 50);
         auto* label = new QLabel(&window);
+        // The last picture given is the one shown.
+        FORM_SetPicture(label, PIC_RfOn(QSize(60, 30)));
         FORM_SetPicture(label, picture);
         EXPECT_TRUE(label->pixmap().isNull());
         EXPECT_EQ(drawn, show ? 0 : 1);
