@@ -9,9 +9,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QStyleOptionFrame>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QVariant>
@@ -235,7 +237,67 @@ protected:
     }
 };
 
+// Holds back the font change of a widget whose window is not on the screen
+// until the widget is shown, or drawn without being shown (grab(), render()).
+// The widget's font() is the new one at once; what is held is the widget's
+// own response to it, which for a line edit lays its text out again, for a
+// group box measures its frame and for a text view lays its document out:
+// start-up sets the fonts of many screens it builds and does not show, and
+// would otherwise shape their texts (and load their fonts) for nothing. Other
+// widgets take the change at once: it is cheap for them, and some keep size
+// hints that it clears.
+class FontChangeHolder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+            if (obj == replaying_ || !(qobject_cast<QLineEdit*>(obj) || qobject_cast<QGroupBox*>(obj) ||
+                                       qobject_cast<QTextEdit*>(obj)))
+                return false;
+            if (static_cast<QWidget*>(obj)->window()->isVisible()) {
+                held_.remove(obj);
+                return false;
+            }
+            if (!held_.contains(obj)) {
+                held_.insert(obj);
+                connect(obj, &QObject::destroyed, this, &FontChangeHolder::forget, Qt::UniqueConnection);
+            }
+            return true;
+        case QEvent::Show:
+        case QEvent::Paint:
+            if (held_.remove(obj)) {
+                QEvent change(QEvent::FontChange);
+                replaying_ = obj;
+                QCoreApplication::sendEvent(obj, &change);
+                replaying_ = nullptr;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void forget(QObject* obj) { held_.remove(obj); }
+
+    QSet<QObject*> held_;
+    QObject* replaying_ = nullptr;
+};
+
 }  // namespace
+
+void FORM_HoldHiddenFontChanges()
+{
+    static FontChangeHolder* holder = nullptr;
+    if (holder || !qApp)
+        return;
+    holder = new FontChangeHolder(qApp);
+    qApp->installEventFilter(holder);
+}
 
 void FORM_FitText(QWidget* w)
 {
@@ -263,6 +325,9 @@ void FORM_InstallLook()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
+    // Installed first, so that the fitter, called before it, has fitted a
+    // text before its held font change is let through.
+    FORM_HoldHiddenFontChanges();
     fitter = new TextFitter(qApp);
     qApp->installEventFilter(fitter);
 }

@@ -44,8 +44,16 @@ QColor FORM_TextColourOn(const QColor& background);
 // label's, button's and line edit's text is kept inside its widget (see
 // FORM_FitText), and a text colour that would stand out from what is behind
 // it by less than 3:1 (the web's accessibility measure) becomes black or
-// white. Start-up calls it once, after the application object exists.
+// white; and font changes wait as FORM_HoldHiddenFontChanges says. Start-up
+// calls it once, after the application object exists.
 void FORM_InstallLook();
+
+// Part of the look: a line edit, group box or text view whose window is not
+// on the screen takes a change of its font when it is shown or first drawn,
+// not when the font is set (its font() is the new one at once), so screens
+// built and not shown lay out no text. FORM_InstallLook calls it; once is
+// enough.
+void FORM_HoldHiddenFontChanges();
 
 // Lowers w's font size, one step at a time from the size its form gave it,
 // until its text fits the widget (wrapped where the label wraps): a longer

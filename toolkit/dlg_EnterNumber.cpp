@@ -30,7 +30,11 @@ dlg_EnterNumber::dlg_EnterNumber(QWidget* parent, const char* name, bool modal, 
     setFont(FORM_Font("helvetica", 16, true));
 
     lbl_Prompt = makeLabel(this, "lbl_Prompt", QRect(10, 0, 175, 40), Qt::AlignRight, "F1:");
-    lbl_Value = new QLineEdit(this);
+    // A line edit lays its text out as it is made, in its parent's font:
+    // made without one, it does so in the application's font and takes the
+    // pad's when shown, so building the hidden pad loads no font of its own.
+    lbl_Value = new QLineEdit;
+    lbl_Value->setParent(this);
     lbl_Value->setObjectName("lbl_Value");
     lbl_Value->setGeometry(195, 0, 146, 36);
     lbl_Value->setFont(FORM_Font(font(), 28, false));
