@@ -71,6 +71,10 @@ namespace {
 
 const char* const ReportTemp = "/pim/reports/temp";
 
+// About the heap start-up builds up to its first frame (below the trim
+// threshold set at start, so it is kept).
+const unsigned long kStartUpHeap = 7ul << 20;
+
 // The clock of the status bar opens the date and time dialog as its modal child.
 void openDateTimeDialog(QWidget* clock)
 {
@@ -276,7 +280,9 @@ int KIVARO_Run(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 
-    // Read while the application and its windowing start.
+    // The heap start-up grows to, faulted in by a thread of its own, and the
+    // font configuration, read by another, while the application starts.
+    platform::startHeapWarmUp(kStartUpHeap);
     platform::startFontConfiguration();
 
     char version[32];
@@ -318,6 +324,7 @@ int KIVARO_Run(int argc, char** argv)
     Gp_Buzzer->TurnOff();
     // The main menu has filled the remote mailbox's hook: a client may come now.
     APP_StartServers();
+    platform::waitForHeapWarmUp();
     printf("Kivaro Running\n");
     const int code = quitAsked ? 0 : app.exec();
     // The server threads end before the objects they reach; one waiting for

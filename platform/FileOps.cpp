@@ -88,6 +88,16 @@ int removeFile(const std::string& path)
     return ::unlink(devicePath(path).c_str()) == 0 ? FILEOP_OK : FILEOP_FAILED;
 }
 
+int syncFile(const std::string& path)
+{
+    const int fd = ::open(devicePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FILEOP_FAILED;
+    const int rc = ::fdatasync(fd);
+    ::close(fd);
+    return rc == 0 ? FILEOP_OK : FILEOP_FAILED;
+}
+
 int makeDir(const std::string& path)
 {
     std::string host = devicePath(path);

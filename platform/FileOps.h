@@ -22,6 +22,8 @@ int copyFile(const std::string& from, const std::string& to);
 // Renames, replacing the target.
 int renameFile(const std::string& from, const std::string& to);
 int removeFile(const std::string& path);
+// Writes a file's data out to the storage (fdatasync).
+int syncFile(const std::string& path);
 // Makes a folder and the folders above it; an existing folder is success.
 int makeDir(const std::string& path);
 // Removes a folder that is empty.

@@ -17,4 +17,15 @@ void initProcess();
 void startFontConfiguration();
 void waitForFontConfiguration();
 
+// The first write to each page of memory the process takes from the system
+// costs a fault, dearer than the write itself; start-up takes megabytes of
+// heap. startHeapWarmUp() grows the heap by about bytes at once (kept as the
+// heap's free top, which the program's next allocations take) and has a
+// thread of its own fault those pages in, leaving their contents alone, while
+// the program goes on. The heap must be kept from shrinking below it (the
+// malloc trim threshold above bytes). waitForHeapWarmUp() waits for the
+// thread; start-up calls it once its work is done.
+void startHeapWarmUp(unsigned long bytes);
+void waitForHeapWarmUp();
+
 }  // namespace platform

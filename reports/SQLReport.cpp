@@ -240,11 +240,53 @@ int SQLREP_WriteAllowed()
 
 namespace {
 
+// Builds a new dated report beside path and renames it into place: a file
+// nobody else has open needs no journal, and one sync of the whole file
+// before the rename stands for the journal's. A crash leaves either no
+// report or the whole one (and a stray "<path>.new" the next build removes).
+// -1 when any step fails; the partial file is removed.
+int buildDatedReport(const std::string& path)
+{
+    const std::string building = path + ".new";
+    platform::removeFile(building);
+    const char* op = "SQLREP_CreateNewDatedReportDB";
+    SQLREP_CloseCurrentDataBase();
+    int rc = sqlite3_open_v2(platform::devicePath(building).c_str(), &ReportDB,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = execSql(ReportDB, "PRAGMA journal_mode=OFF", op);
+    if (rc == SQLITE_OK)
+        rc = execSql(ReportDB, "PRAGMA synchronous=OFF", op);
+    if (rc == SQLITE_OK)
+        rc = execSql(ReportDB, "BEGIN IMMEDIATE", op);
+    if (rc == SQLITE_OK)
+        rc = SQLREP_SetupReportDB(ReportDB);
+    _SiteRepInfo_ header = SQL_SiteInfo;
+    if (rc == 0)
+        rc = writeHeader(ReportDB, &header, op);
+    if (rc == 0)
+        rc = execSql(ReportDB, "COMMIT", op);
+    SQLREP_CloseCurrentDataBase();
+    if (rc == 0 && platform::syncFile(building) == platform::FILEOP_OK &&
+        platform::renameFile(building, path) == platform::FILEOP_OK) {
+        SQL_SiteInfo = header;
+        return 0;
+    }
+    platform::removeFile(building);
+    return -1;
+}
+
 // Creates the report at path and sets it up; a dated report's blank header
 // takes today's date in the same transaction, as SQLREP_Update_SiteInfo
 // would write it afterwards.
 int createReport(const std::string& path, bool dated)
 {
+    if (dated) {
+        Locker lock(&GLOBAL_AppLock);
+        SQLREP_CurrentReportName = path;
+        if (buildDatedReport(path) == 0)
+            return 0;
+    }
     Locker lock(&GLOBAL_AppLock);
     SQLREP_CloseCurrentDataBase();
     SQLREP_CurrentReportName = path;

@@ -2,8 +2,14 @@
 #include "platform/DevicePath.h"
 #include "platform/FileOps.h"
 #include "platform/Process.h"
+#include "platform/Startup.h"
 
+#include <cstring>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -147,4 +153,38 @@ TEST(Process, RunsWithArgumentsNotThroughAShell)
     pid_t pid = startProcess("sleep", {"sleep", "30"});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(stopProcess(pid), 0);
+}
+
+// Start-up's heap warm-up: the pages it faults in are the ones the program's
+// next allocations take, and it never changes what the program has written.
+TEST(HeapWarmUp, FaultsInTheHeapAheadAndLeavesItsContentsAlone)
+{
+    const unsigned long bytes = 6ul << 20;
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);  // as the program keeps its heap
+    char* const before = static_cast<char*>(sbrk(0));
+    platform::startHeapWarmUp(bytes);
+    const bool heapGrew = static_cast<char*>(sbrk(0)) > before;
+    // Written while the warm-up may still run.
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    for (int i = 0; i < 4; ++i) {
+        blocks.emplace_back(new unsigned char[512 * 1024]);
+        std::memset(blocks.back().get(), 0x5a + i, 512 * 1024);
+    }
+    platform::waitForHeapWarmUp();
+    for (int i = 0; i < 4; ++i)
+        for (size_t at = 0; at < 512 * 1024; at += 4093)
+            ASSERT_EQ(blocks[i][at], 0x5a + i) << "block " << i << " byte " << at;
+    if (!heapGrew)
+        GTEST_SKIP() << "the allocator does not take its blocks from the heap (sanitizer build)";
+
+    // Fresh blocks from the warmed heap cost about no fault to write.
+    struct rusage start, end;
+    getrusage(RUSAGE_SELF, &start);
+    std::vector<std::unique_ptr<unsigned char[]>> fresh;
+    for (int i = 0; i < 4; ++i) {
+        fresh.emplace_back(new unsigned char[512 * 1024]);
+        std::memset(fresh.back().get(), 1, 512 * 1024);
+    }
+    getrusage(RUSAGE_SELF, &end);
+    EXPECT_LT(end.ru_minflt - start.ru_minflt, 100) << "2 MB written, 512 pages";
 }

@@ -143,6 +143,23 @@ TEST_F(ReportTest, ADatedNewReportEqualsANewReportWithItsHeaderRewritten)
     EXPECT_EQ(SQLREP_CurrentReportName, kActive);
     EXPECT_EQ(ReportDB, nullptr);
     EXPECT_FALSE(std::filesystem::exists(host() + "-journal"));
+    EXPECT_FALSE(std::filesystem::exists(host() + ".new"));
+    EXPECT_EQ(Look(host()).one("PRAGMA journal_mode"), "delete");
+
+    // A stray file of a build cut short is replaced; where nothing can be
+    // built beside the report, the report is made in place all the same.
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "blocked" : "stray");
+        std::remove(host().c_str());
+        if (blocked)
+            std::filesystem::create_directories(host() + ".new/inside");
+        else
+            std::ofstream(host() + ".new") << "half a report";
+        ASSERT_EQ(SQLREP_CreateNewDatedReportDB(kActive), 0);
+        EXPECT_EQ(dump(), twoSteps);
+        EXPECT_EQ(std::filesystem::exists(host() + ".new"), blocked);
+        std::filesystem::remove_all(host() + ".new");
+    }
 }
 
 TEST_F(ReportTest, SetupResetsTheRecordingStateOfAReopenedReport)
