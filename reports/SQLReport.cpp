@@ -240,6 +240,23 @@ int SQLREP_WriteAllowed()
 
 namespace {
 
+// Sets a new report up on db in one transaction, its blank header dated
+// today; *header is the header written. Rolled back on failure.
+int setUpDated(sqlite3* db, _SiteRepInfo_* header, const char* op)
+{
+    int rc = execSql(db, "BEGIN IMMEDIATE", op);
+    if (rc == 0)
+        rc = SQLREP_SetupReportDB(db);
+    *header = SQL_SiteInfo;
+    if (rc == 0)
+        rc = writeHeader(db, header, op);
+    if (rc == 0)
+        rc = execSql(db, "COMMIT", op);
+    if (rc != 0 && !sqlite3_get_autocommit(db))
+        execSql(db, "ROLLBACK", op);
+    return rc;
+}
+
 // Builds a new dated report beside path and renames it into place: a file
 // nobody else has open needs no journal, and one sync of the whole file
 // before the rename stands for the journal's. A crash leaves either no
@@ -257,15 +274,9 @@ int buildDatedReport(const std::string& path)
         rc = execSql(ReportDB, "PRAGMA journal_mode=OFF", op);
     if (rc == SQLITE_OK)
         rc = execSql(ReportDB, "PRAGMA synchronous=OFF", op);
+    _SiteRepInfo_ header;
     if (rc == SQLITE_OK)
-        rc = execSql(ReportDB, "BEGIN IMMEDIATE", op);
-    if (rc == SQLITE_OK)
-        rc = SQLREP_SetupReportDB(ReportDB);
-    _SiteRepInfo_ header = SQL_SiteInfo;
-    if (rc == 0)
-        rc = writeHeader(ReportDB, &header, op);
-    if (rc == 0)
-        rc = execSql(ReportDB, "COMMIT", op);
+        rc = setUpDated(ReportDB, &header, op);
     SQLREP_CloseCurrentDataBase();
     if (rc == 0 && platform::syncFile(building) == platform::FILEOP_OK &&
         platform::renameFile(building, path) == platform::FILEOP_OK) {
@@ -309,17 +320,8 @@ int createReport(const std::string& path, bool dated)
         SQLREP_CloseCurrentDataBase();
         return rc;
     }
-    const char* op = "SQLREP_CreateNewDatedReportDB";
-    rc = execSql(ReportDB, "BEGIN IMMEDIATE", op);
-    if (rc == 0)
-        rc = SQLREP_SetupReportDB(ReportDB);
-    _SiteRepInfo_ header = SQL_SiteInfo;
-    if (rc == 0)
-        rc = writeHeader(ReportDB, &header, op);
-    if (rc == 0)
-        rc = execSql(ReportDB, "COMMIT", op);
-    if (rc != 0 && !sqlite3_get_autocommit(ReportDB))
-        execSql(ReportDB, "ROLLBACK", op);
+    _SiteRepInfo_ header;
+    rc = setUpDated(ReportDB, &header, "SQLREP_CreateNewDatedReportDB");
     if (rc == 0)
         SQL_SiteInfo = header;
     SQLREP_CloseCurrentDataBase();
