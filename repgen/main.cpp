@@ -5,16 +5,20 @@
 // everything was written, 1 when the input cannot be read or an output cannot
 // be written, 2 for a bad or missing argument.
 #include "platform/DevicePath.h"
+#include "platform/Startup.h"
 #include "repgen/NativePdf.h"
 #include "repgen/ReportDocument.h"
 #include "repgen/ReportReader.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +70,17 @@ int repGen(int argc, char** argv)
             pdf = true;
         else if (std::strcmp(argv[i], "-H") != 0 && std::strcmp(argv[i], "-HR") != 0)
             return usage((std::string("unknown option ") + argv[i]).c_str());
+    }
+    // Reading a report and building its document take some twenty times the
+    // file's size in small blocks of memory, and each page of it costs a
+    // fault when first written. Sixteen times is faulted in ahead by a thread
+    // of its own, and kept (not trimmed; large blocks come from it too).
+    struct stat file;
+    if (::stat(platform::devicePath(report).c_str(), &file) == 0 && file.st_size > 0) {
+        const unsigned long heap = std::min<unsigned long>(16ul * static_cast<unsigned long>(file.st_size), 256ul << 20);
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(heap + (8ul << 20)));
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        platform::startHeapWarmUp(heap);
     }
     RG_Reader reader;
     RG_Report contents;
