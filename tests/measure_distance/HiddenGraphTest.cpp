@@ -23,16 +23,6 @@ void wave(DTrace* t, double x0, double x1, double y, int n)
         t->append(new DPoint(x0 + (x1 - x0) * i / (n - 1), y + 5 * std::sin(i * 0.7)));
 }
 
-template <class G>
-std::function<DGraph*(QWidget*)> make()
-{
-    return [](QWidget* parent) -> DGraph* {
-        auto* g = new G(parent, "graph");
-        g->resize(625, 500);
-        return g;
-    };
-}
-
 // Both DTX kinds: PIM and return loss, the antenna in range, then return
 // loss alone in metres.
 void feedDtx(DGraph& d, int step)
@@ -54,16 +44,16 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
     TestRoot root;
     ASSERT_EQ(ART_WriteIconFiles(root.host("/pim/img")), 0);
     const graphlayout::Case cases[] = {
-        {"distance to fault", make<DTX_Graph>(), feedDtx, nullptr},
-        {"cable loss against distance", make<CLoss_Graph>(), feedDtx, nullptr},
-        {"cable loss against frequency", make<CableLossGraph>(),
+        {"distance to fault", graphlayout::make<DTX_Graph>(), feedDtx, nullptr},
+        {"cable loss against distance", graphlayout::make<CLoss_Graph>(), feedDtx, nullptr},
+        {"cable loss against frequency", graphlayout::make<CableLossGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<CableLossGraph&>(d);
              g.SetXScale(700, 800);
              wave(g.Trace, 700, 800, 4 + 3 * step, 50);
          },
          nullptr},
-        {"PIM against distance", make<PIMvsDistanceGraph>(),
+        {"PIM against distance", graphlayout::make<PIMvsDistanceGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<PIMvsDistanceGraph&>(d);
              g.SetXScale(0, 100);
@@ -73,7 +63,7 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
              wave(g.PIMTrace, 0, 95, -30 + 8 * step, 60);
          },
          nullptr},
-        {"return loss against distance", make<RLossVsDistanceGraph>(),
+        {"return loss against distance", graphlayout::make<RLossVsDistanceGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<RLossVsDistanceGraph&>(d);
              g.SetXScale(0, 100);

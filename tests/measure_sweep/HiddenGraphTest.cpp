@@ -22,16 +22,6 @@ void wave(DTrace* t, double x0, double x1, double y, int n)
         t->append(new DPoint(x0 + (x1 - x0) * i / (n - 1), y + 9 * std::sin(i * 0.7)));
 }
 
-template <class G>
-std::function<DGraph*(QWidget*)> make()
-{
-    return [](QWidget* parent) -> DGraph* {
-        auto* g = new G(parent, "graph");
-        g->resize(625, 500);
-        return g;
-    };
-}
-
 QString peak(const DTrace* peak, const QList<DTrace*>& traces, double x, double y)
 {
     return QString("peak %1 at %2 %3").arg(traces.indexOf(const_cast<DTrace*>(peak))).arg(x).arg(y);
@@ -44,7 +34,7 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
     TestRoot root;
     ASSERT_EQ(ART_WriteIconFiles(root.host("/pim/img")), 0);
     const graphlayout::Case cases[] = {
-        {"interference sweep", make<FreqSweepGraph>(),
+        {"interference sweep", graphlayout::make<FreqSweepGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<FreqSweepGraph&>(d);
              g.SetXScale(690, 800);
@@ -57,7 +47,7 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
              auto& g = static_cast<FreqSweepGraph&>(d);
              return peak(g.PeakTrace, g.Traces, g.MaxX, g.MaxY) + " " + g.MaxText();
          }},
-        {"PIM sweep", make<PIMSweepGraph>(),
+        {"PIM sweep", graphlayout::make<PIMSweepGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<PIMSweepGraph&>(d);
              g.SetXScale(698, 798);
@@ -73,7 +63,7 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
              auto& g = static_cast<PIMSweepGraph&>(d);
              return peak(g.PeakTrace, g.Traces, g.MaxX, g.MaxY);
          }},
-        {"receive level against time", make<RxRSSIvsTimeGraph>(),
+        {"receive level against time", graphlayout::make<RxRSSIvsTimeGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<RxRSSIvsTimeGraph&>(d);
              g.SetXScale(0, 60);
@@ -82,7 +72,7 @@ TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
              wave(g.RssiTrace, 0, 55, -30, step == 0 ? 50 : 3000);
          },
          nullptr},
-        {"PIM against time", make<PIMvsTimeGraph>(),
+        {"PIM against time", graphlayout::make<PIMvsTimeGraph>(),
          [](DGraph& d, int step) {
              auto& g = static_cast<PIMvsTimeGraph&>(d);
              g.SetXScale(0, 30);

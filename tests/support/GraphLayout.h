@@ -100,4 +100,15 @@ inline void expectHiddenLayoutAsRendered(const Case& c)
     }
 }
 
+// Makes a graph of kind G, of a screen graph's size, in parent.
+template <class G>
+std::function<DGraph*(QWidget*)> make()
+{
+    return [](QWidget* parent) -> DGraph* {
+        auto* g = new G(parent, "graph");
+        g->resize(625, 500);
+        return g;
+    };
+}
+
 }  // namespace graphlayout
