@@ -4,6 +4,8 @@
 #include "LivePimFixture.h"
 
 #include "core/RemoteBridge.h"
+#include "foundation/HardwareQueue.h"
+#include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PIMvsTime_Form.h"
 #include "toolkit/DRangeTrace.h"
@@ -28,6 +30,13 @@ protected:
     {
         if (view->isVisible())
             view->Exit();
+        // The view's own test (stopped, its worker perhaps still in a
+        // reading) and the switch-off it handed to the hardware queue end
+        // before the devices they use are taken away below.
+        if (view->Engine().Running())
+            view->Engine().Stop();
+        view->Engine().Wait();
+        HardwareQueue::Instance().WaitForAll();
         LivePim::TearDown();
         Gp_PIMvsTime_Form = nullptr;
         view.reset();
