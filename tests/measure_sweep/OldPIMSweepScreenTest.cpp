@@ -5,6 +5,7 @@
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
+#include "RemoteClient.h"
 #include "ScopedGlobal.h"
 #include "TestRoot.h"
 
@@ -27,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,11 +153,7 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
     };
 
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
+    GuiTicks ticks(20);
     const size_t mark = sim.requests().size();
     QElapsedTimer clock;
     clock.start();
@@ -168,7 +164,7 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
     const qint64 held = clock.elapsed();
     QTest::qWait(1000);
     EXPECT_LT(clock.elapsed() - held, 1500);
-    EXPECT_GE(ticks, 40);
+    EXPECT_GE(ticks.count(), 40);
     EXPECT_EQ(form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(2)->count(), 0);
     // The tones went on before the first reading.
     {
@@ -256,11 +252,7 @@ TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     PIMSweep_Form form(nullptr, "PIM Sweep Old");
     DrainHardwareQueue();
     ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 2000"), "OK");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
+    GuiTicks ticks(20);
     const size_t mark = sim.requests().size();
     QElapsedTimer clock;
     clock.start();
@@ -269,7 +261,7 @@ TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_TRUE(form.Running);
     QTest::qWait(1000);
-    EXPECT_GE(ticks, 40);
+    EXPECT_GE(ticks.count(), 40);
     EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requests(mark).size() > 3; }, 3000));
     const auto r = sim.requests(mark);
