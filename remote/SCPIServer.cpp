@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 int SCPISERV_ServerPort = 0;
 int SCPISERV_server = -1;
@@ -274,10 +275,10 @@ char* fixedText(char* out, char* end, double value, int precision)
 
 }  // namespace
 
-std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format)
+namespace {
+
+std::string formatDoubleArray(const double* values, int count, const char* format)
 {
-    if (count <= 0)
-        return "\n\r";
     std::string text;
     text.reserve(size_t(count) * 8 + 2);
     char one[400];  // the longest double in "%f" has 309 digits before the point
@@ -319,6 +320,31 @@ std::string SCPISERV_FormatDoubleArray(const double* values, int count, const ch
     text.back() = '\n';
     text.push_back('\r');
     return text;
+}
+
+}  // namespace
+
+std::string SCPISERV_FormatDoubleArray(const double* values, int count, const char* format)
+{
+    if (count <= 0)
+        return "\n\r";
+    // A client polling a finished measurement asks for the same values again
+    // and again: the last text of each thread is kept and given again while
+    // the values are the same bits and the format the same.
+    struct Last {
+        std::vector<double> values;
+        std::string format;
+        std::string text;
+    };
+    thread_local Last last;
+    const size_t bytes = size_t(count) * sizeof(double);
+    if (last.values.size() == size_t(count) && last.format == format
+        && std::memcmp(last.values.data(), values, bytes) == 0)
+        return last.text;
+    last.text = formatDoubleArray(values, count, format);
+    last.values.assign(values, values + count);
+    last.format = format;
+    return last.text;
 }
 
 int SCPISERV_Start()

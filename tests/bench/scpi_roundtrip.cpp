@@ -1,6 +1,6 @@
 // SCPI round trips through a running kivaro (offscreen, on a test device root,
-// with the hardware-server simulator) beside a bare server on loopback that
-// answers the same commands with the same bytes, interleaved in one run:
+// with the hardware-server simulator) beside a bare server process on loopback
+// that answers the same commands with the same bytes, interleaved in one run:
 //  (a) "*IDN?";
 //  (b) "DTF:MEAS:DATA?" after one distance-to-fault half started over SCPI
 //      (its 500 values).
@@ -60,8 +60,11 @@ double report(const char* what, std::vector<double> v)
     return median;
 }
 
+// The bare server runs in a process of its own, as kivaro does: a reply
+// that crosses between processes costs a switch of address space on each
+// side, which a thread of this program would not pay.
 struct BareServer {
-    explicit BareServer(std::map<std::string, std::string> answers) : table(std::move(answers))
+    explicit BareServer(const std::map<std::string, std::string>& table)
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -72,38 +75,43 @@ struct BareServer {
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         listen(fd, 1);
         port = ntohs(a.sin_port);
-        thread = std::thread([this] {
-            const int c = accept(fd, nullptr, nullptr);
-            if (c < 0)
-                return;
-            noDelay(c);
-            std::string line;
-            char buf[4096];
-            ssize_t k;
-            while ((k = recv(c, buf, sizeof buf, 0)) > 0) {
-                for (ssize_t i = 0; i < k; ++i) {
-                    if (buf[i] != '\n') {
-                        line.push_back(buf[i]);
-                        continue;
-                    }
-                    const std::string& reply = table[line];
-                    send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-                    line.clear();
+        std::fflush(nullptr);
+        pid = fork();
+        if (pid != 0)
+            return;
+        // The child: one connection, then exit.
+        const int c = accept(fd, nullptr, nullptr);
+        if (c < 0)
+            _exit(1);
+        noDelay(c);
+        std::string line;
+        char buf[4096];
+        ssize_t k;
+        while ((k = recv(c, buf, sizeof buf, 0)) > 0) {
+            for (ssize_t i = 0; i < k; ++i) {
+                if (buf[i] != '\n') {
+                    line.push_back(buf[i]);
+                    continue;
                 }
+                const auto it = table.find(line);
+                const std::string reply = it == table.end() ? std::string() : it->second;
+                send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+                line.clear();
             }
-            close(c);
-        });
+        }
+        _exit(0);
     }
     ~BareServer()
     {
-        shutdown(fd, SHUT_RDWR);
-        thread.join();
         close(fd);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
-    std::map<std::string, std::string> table;
     int fd = -1;
     int port = 0;
-    std::thread thread;
+    pid_t pid = -1;
 };
 
 int fail(const char* why, const std::string& got = std::string())

@@ -243,4 +243,33 @@ TEST(SCPIArrayReply, ValuesJoinedByCommasEndingNewlineReturn)
     EXPECT_EQ(text.substr(text.size() - 12), "-1234567.2\n\r");
 }
 
+// A reply is written again whenever anything it is written from changes, also
+// when the values change in place in the same buffer (as a server thread's
+// buffer is reused between replies).
+TEST(SCPIArrayReply, RepeatedValuesGiveTheSameTextAndAnyChangeANewOne)
+{
+    std::vector<double> v = {-40.25, -41.5, 0.0};
+    EXPECT_EQ(SCPISERV_FormatDoubleArray(v.data(), 3, "%.1f"), "-40.2,-41.5,0.0\n\r");
+    EXPECT_EQ(SCPISERV_FormatDoubleArray(v.data(), 3, "%.1f"), "-40.2,-41.5,0.0\n\r");
+    const struct {
+        const char* what;
+        void (*change)(std::vector<double>&);
+        int count;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"a value changed in place", [](std::vector<double>& x) { x[1] = -41.75; }, 3, "%.1f",
+         "-40.2,-41.8,0.0\n\r"},
+        {"the sign of a zero", [](std::vector<double>& x) { x[2] = -0.0; }, 3, "%.1f", "-40.2,-41.8,-0.0\n\r"},
+        {"another format", [](std::vector<double>&) {}, 3, "%.2f", "-40.25,-41.75,-0.00\n\r"},
+        {"fewer values", [](std::vector<double>&) {}, 2, "%.2f", "-40.25,-41.75\n\r"},
+        {"back to the first", [](std::vector<double>& x) { x = {-40.25, -41.5, 0.0}; }, 3, "%.1f",
+         "-40.2,-41.5,0.0\n\r"},
+    };
+    for (const auto& c : cases) {
+        c.change(v);
+        EXPECT_EQ(SCPISERV_FormatDoubleArray(v.data(), c.count, c.format), c.expected) << c.what;
+    }
+}
+
 }  // namespace
