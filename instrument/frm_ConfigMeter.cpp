@@ -17,15 +17,6 @@ QRadioButton* radio(QGroupBox* box, QButtonGroup* buttons, const char* name, con
     return FORM_RadioButton(box, buttons, name, QString::fromLatin1(text), r);
 }
 
-QRadioButton* pictureRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& r,
-                           const PIC_Picture& picture)
-{
-    QRadioButton* rb = radio(box, buttons, name, "", r);
-    rb->setIcon(picture.icon());
-    rb->setIconSize(picture.size());
-    return rb;
-}
-
 QFont buttonFont()
 {
     return FORM_Font(QStringLiteral("times"), 19, true);
@@ -59,10 +50,12 @@ frm_ConfigMeter::frm_ConfigMeter(QWidget* parent, const char* name, bool modal, 
     btn_OK = FORM_PictureButton(this, "btn_OK", QRect(515, 340, 100, 100), MSGBOX_OKPicture(), buttonFont());
 
     btng_Buzzer = FORM_ExclusiveGroup(this, "btng_Buzzer", "Buzzer", QRect(390, 25, 105, 235), &btng_Buzzer_Buttons);
-    rbtn_BuzzerOn = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOn", QRect(10, 35, 85, 80),
-                                 PIC_Speaker(QSize(64, 85), QColor(30, 90, 200), "ON"));
-    rbtn_BuzzerOff = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOff", QRect(10, 135, 85, 80),
-                                  PIC_Speaker(QSize(64, 80), QColor(150, 150, 150), "OFF"));
+    rbtn_BuzzerOn = FORM_PictureRadioButton(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOn",
+                                            QRect(10, 35, 85, 80),
+                                            PIC_Speaker(QSize(64, 85), QColor(30, 90, 200), "ON"));
+    rbtn_BuzzerOff = FORM_PictureRadioButton(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOff",
+                                             QRect(10, 135, 85, 80),
+                                             PIC_Speaker(QSize(64, 80), QColor(150, 150, 150), "OFF"));
     rbtn_BuzzerOff->setChecked(true);
 
     btng_Units = FORM_ExclusiveGroup(this, "btng_Units", "Units", QRect(255, 30, 105, 235), &btng_Units_Buttons);

@@ -292,15 +292,11 @@ int buildDatedReport(const std::string& path)
 // would write it afterwards.
 int createReport(const std::string& path, bool dated)
 {
-    if (dated) {
-        Locker lock(&GLOBAL_AppLock);
-        SQLREP_CurrentReportName = path;
-        if (buildDatedReport(path) == 0)
-            return 0;
-    }
     Locker lock(&GLOBAL_AppLock);
-    SQLREP_CloseCurrentDataBase();
     SQLREP_CurrentReportName = path;
+    if (dated && buildDatedReport(path) == 0)
+        return 0;
+    SQLREP_CloseCurrentDataBase();
     int rc = sqlite3_open_v2(platform::devicePath(path).c_str(), &ReportDB,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {

@@ -11,20 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-QRadioButton* speakerRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
-                           const QColor& colour, const char* word)
-{
-    QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), place);
-    const PIC_Picture picture = PIC_Speaker(QSize(60, 74), colour, word);
-    rb->setIcon(picture.icon());
-    rb->setIconSize(picture.size());
-    return rb;
-}
-
-}  // namespace
-
 frm_BuzzerSettings::frm_BuzzerSettings(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
@@ -36,10 +22,12 @@ frm_BuzzerSettings::frm_BuzzerSettings(QWidget* parent, const char* name, bool m
     btn_OK = FORM_PictureButton(this, "btn_OK", QRect(385, 240, 100, 100), MSGBOX_OKPicture(), buttonFont);
     btng_BuzzerButtonGroup = FORM_ExclusiveGroup(this, "btng_BuzzerButtonGroup", "Master Setting",
                                                  QRect(30, 60, 335, 155), &btng_BuzzerButtons);
-    rbtn_BuzzerOn = speakerRadio(btng_BuzzerButtonGroup, btng_BuzzerButtons, "rbtn_BuzzerOn", QRect(30, 50, 85, 80),
-                                 QColor(40, 90, 200), "ON");
-    rbtn_BuzzerOff = speakerRadio(btng_BuzzerButtonGroup, btng_BuzzerButtons, "rbtn_BuzzerOff",
-                                  QRect(210, 45, 85, 80), QColor(150, 150, 150), "OFF");
+    rbtn_BuzzerOn = FORM_PictureRadioButton(btng_BuzzerButtonGroup, btng_BuzzerButtons, "rbtn_BuzzerOn",
+                                            QRect(30, 50, 85, 80),
+                                            PIC_Speaker(QSize(60, 74), QColor(40, 90, 200), "ON"));
+    rbtn_BuzzerOff = FORM_PictureRadioButton(btng_BuzzerButtonGroup, btng_BuzzerButtons, "rbtn_BuzzerOff",
+                                             QRect(210, 45, 85, 80),
+                                             PIC_Speaker(QSize(60, 74), QColor(150, 150, 150), "OFF"));
     rbtn_BuzzerOff->setChecked(true);
     lbl_audio = FORM_Place<QLabel>(this, "lbl_audio", QRect(15, 220, 366, 113));
     lbl_audio->setText("Turns Audio ON or OFF \nfor all alarm conditions");

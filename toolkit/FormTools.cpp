@@ -368,6 +368,15 @@ QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char
     return rb;
 }
 
+QRadioButton* FORM_PictureRadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
+                                      const PIC_Picture& picture)
+{
+    QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), place);
+    rb->setIcon(picture.icon());
+    rb->setIconSize(picture.size());
+    return rb;
+}
+
 QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& place,
                                 const QPixmap& picture, const QFont& font)
 {

@@ -120,6 +120,10 @@ QGroupBox* FORM_ExclusiveGroup(QWidget* parent, const char* name, const QString&
 // buttons, taking no keyboard focus.
 QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QString& text,
                                const QRect& place);
+// The same without text, showing picture (drawn when first painted) at the
+// picture's own size.
+QRadioButton* FORM_PictureRadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
+                                      const PIC_Picture& picture);
 
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.

@@ -15,15 +15,6 @@ namespace {
 QFont titleFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
 QFont buttonFont() { return FORM_Font(QStringLiteral("times"), 19, false); }
 
-QRadioButton* pictureRadio(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& r,
-                           const PIC_Picture& picture)
-{
-    QRadioButton* rb = FORM_RadioButton(box, buttons, name, QString(), r);
-    rb->setIcon(picture.icon());
-    rb->setIconSize(picture.size());
-    return rb;
-}
-
 }  // namespace
 
 frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
@@ -33,10 +24,12 @@ frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, 
                      QColor(235, 235, 235));
 
     btng_Buzzer = FORM_ExclusiveGroup(this, "btng_Buzzer", "Buzzer", QRect(385, 30, 105, 230), &btng_Buzzer_Buttons);
-    rbtn_BuzzerOn = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOn", QRect(10, 30, 85, 80),
-                                 PIC_Speaker(QSize(64, 80), QColor(30, 90, 200), "ON"));
-    rbtn_BuzzerOff = pictureRadio(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOff", QRect(10, 130, 85, 80),
-                                  PIC_Speaker(QSize(64, 80), QColor(150, 150, 150), "OFF"));
+    rbtn_BuzzerOn = FORM_PictureRadioButton(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOn",
+                                            QRect(10, 30, 85, 80),
+                                            PIC_Speaker(QSize(64, 80), QColor(30, 90, 200), "ON"));
+    rbtn_BuzzerOff = FORM_PictureRadioButton(btng_Buzzer, btng_Buzzer_Buttons, "rbtn_BuzzerOff",
+                                             QRect(10, 130, 85, 80),
+                                             PIC_Speaker(QSize(64, 80), QColor(150, 150, 150), "OFF"));
 
     btng_Units = FORM_ExclusiveGroup(this, "btng_Units", "Units", QRect(255, 30, 105, 230), &btng_Units_Buttons);
     rbtn_dBm = FORM_RadioButton(btng_Units, btng_Units_Buttons, "rbtn_dBm", "dBm", QRect(10, 30, 76, 71));

@@ -93,8 +93,9 @@ struct BareServer {
                     line.push_back(buf[i]);
                     continue;
                 }
+                static const std::string none;
                 const auto it = table.find(line);
-                const std::string reply = it == table.end() ? std::string() : it->second;
+                const std::string& reply = it == table.end() ? none : it->second;
                 send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
                 line.clear();
             }
