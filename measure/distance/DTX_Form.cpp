@@ -1,7 +1,8 @@
 // The distance screen itself: construction, showing and leaving, the buttons,
 // the graph refresh, recording into the report and the state-file sections.
-// The two measurement halves are in DTX_Measure.cpp, the remote side in
-// DTX_Remote.cpp.
+// The flows of the two measurement halves are in DTX_Measure.cpp, the remote
+// side in DTX_Remote.cpp; the measurement itself is the engine's
+// (DTX_Engine.h).
 #include "measure/distance/DTX_Form.h"
 
 #include "core/ActiveWindow.h"
@@ -9,15 +10,14 @@
 #include "core/RemoteBridge.h"
 #include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
-#include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTX_Graph.h"
-#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "reports/SQLREP_QT_Interface.h"
 #include "reports/SQLRepRecords.h"
@@ -27,6 +27,7 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -95,26 +97,10 @@ void loadChecked(const char* key, double* field, bool (*allowed)(double))
 
 }  // namespace
 
-std::function<int(int, double*, double*, double, double, double)> DTX_Form::TxRxFreqRule;
 std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
 
-bool DTX_Form::VelocityAllowed(double fraction)
-{
-    return std::isfinite(fraction) && fraction >= 0.01 && fraction <= 1.0;
-}
-
-bool DTX_Form::PowerAllowed(double dBm)
-{
-    return std::isfinite(dBm) && dBm >= 20.0 && dBm <= 46.0;
-}
-
-bool DTX_Form::DistanceAllowed(double metres)
-{
-    return std::isfinite(metres) && metres >= 0.0 && metres <= 1000.0;
-}
-
 DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint)
+    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint), Engine(*this)
 {
     FORM_BlankCursor(this, true);
     DistanceGraph = new DTX_Graph(this, "Graph1");
@@ -126,15 +112,21 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
     PIC_RF_On->hide();
+    Engine.TransmitCheck = [this](double txPower) { return dtpTransmitCheck(txPower); };
+    Engine.RemoteChanged = [this] { UpdateScreen(); };
+    cancelPoll_.setInterval(5);
+    connect(&cancelPoll_, &QTimer::timeout, this, [this] {
+        if (box_ && box_->Cancelled)
+            Engine.Cancel();
+    });
 }
 
 DTX_Form::~DTX_Form()
 {
-    // The worker stops at its next point and no longer waits for a refresh.
-    closing_ = true;
-    RMT_Abort = true;
-    if (worker_.joinable())
-        worker_.join();
+    // A run under way ends at its next point; the jobs handed to the
+    // hardware queue use the devices, which may go after the screen.
+    Engine.End();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     if (GLOBAL_RemoteHooks.dtxScreen == this) {
@@ -157,11 +149,17 @@ void DTX_Form::warn(const char* caption, const char* text)
 
 void DTX_Form::show()
 {
+    // The sample count in force is read through the hardware queue and
+    // written back there on exit.
     if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        long n = 0;
-        rx->GetNumberOfSamples(&n);
-        SavedNumberOfSamples = n;
+        lastTicket_ = HardwareQueue::Instance().Post(
+            [rx, saved = savedSamples_] {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                long n = 0;
+                rx->GetNumberOfSamples(&n);
+                *saved = n;
+            },
+            this, [this, saved = savedSamples_] { SavedNumberOfSamples = *saved; });
     }
     AttachIconBar();
     {
@@ -200,12 +198,23 @@ int DTX_Form::DetachIconBar()
     return 0;
 }
 
+void DTX_Form::stopRun()
+{
+    if (Engine.Running())
+        lastTicket_ = Engine.StopThen(this, [this] { UpdateScreen(); });
+}
+
 void DTX_Form::btn_Exit_Clicked()
 {
+    stopRun();
     if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        if (SavedNumberOfSamples > 0)
-            rx->SetNumberOfSamples(SavedNumberOfSamples);
+        // After the run's switch-off; the count read when shown.
+        lastTicket_ = HardwareQueue::Instance().Post([rx, saved = savedSamples_] {
+            if (*saved <= 0)
+                return;
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            rx->SetNumberOfSamples(*saved);
+        });
     }
     DetachIconBar();
     hide();
@@ -335,20 +344,22 @@ void DTX_Form::btn_SetP_Clicked()
     const double v = pad->getValue();
     if (!PowerAllowed(v))
         return;
-    {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-        DTP_TxPowerLevel = v;
+    if (!Engine.Change([this, v] { DTP_TxPowerLevel = v; })) {
+        std::printf("DTX_Form::btn_SetP_Clicked(): refused, a distance sweep is running\n");
+        return;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", v));
 }
 
 void DTX_Form::btn_LoadSaveSetting_Clicked()
 {
+    stopRun();
     STATE_LoadSaveSetting({}, true, [this] { show(); });
 }
 
 void DTX_Form::btn_OpenReportMenu_Clicked()
 {
+    stopRun();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     if (OpenReportMenuHook) {
@@ -406,10 +417,9 @@ void DTX_Form::btn_Start_Clicked()
             return;
         }
     }
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (!claimed(claim))
+    if (!slotFree())
         return;
-    SweepMark running(sweeping_);
+    FlowMark flow(flows_);
     bool dtp = false, dtf = false;
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -420,7 +430,6 @@ void DTX_Form::btn_Start_Clicked()
     }
     ClearGraph();
     UpdateScreen();
-    computeTimes();
     if (dtp)
         DTP_GetNewReadingAndProcess();
     if (dtf)
@@ -430,10 +439,9 @@ void DTX_Form::btn_Start_Clicked()
 
 int DTX_Form::Calibrate()
 {
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (!claimed(claim))
+    if (!slotFree())
         return -1;
-    SweepMark running(sweeping_);
+    FlowMark flow(flows_);
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
@@ -441,7 +449,6 @@ int DTX_Form::Calibrate()
         DTP_Calibrated = false;
         DTF_Calibrated = false;
     }
-    computeTimes();
     if (DTP_CalRequested) {
         const int rc = DTP_Calibrate();
         if (rc != 0)
