@@ -1,6 +1,7 @@
 #include "measure/distance/CLoss_Form.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -57,10 +59,27 @@ bool CLoss_Form::planUsable() const
     return NumberOfPoints >= 1 && NumberOfPoints <= VNA_CalTracePoints && FreqStep > 0.0;
 }
 
+CLoss_Form::~CLoss_Form()
+{
+    // The jobs handed to the hardware queue use the receiver, which may go
+    // after the screen.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
+}
+
 void CLoss_Form::show()
 {
-    if (Gp_Receiver)
-        Gp_Receiver->GetNumberOfSamples(&SavedNOS);
+    // The sample count in force is read through the hardware queue and
+    // written back there on exit.
+    if (Receiver* rx = Gp_Receiver) {
+        lastTicket_ = HardwareQueue::Instance().Post(
+            [rx, saved = savedSamples_] {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                long n = 0;
+                rx->GetNumberOfSamples(&n);
+                *saved = n;
+            },
+            this, [this, saved = savedSamples_] { SavedNOS = *saved; });
+    }
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Cable Loss", "Cable Loss");
     QWidget::show();
@@ -96,8 +115,14 @@ void CLoss_Form::updateAverageLabel()
 
 void CLoss_Form::btn_Exit_Clicked()
 {
-    if (Gp_Receiver && SavedNOS > 0)
-        Gp_Receiver->SetNumberOfSamples(SavedNOS);
+    if (Receiver* rx = Gp_Receiver) {
+        lastTicket_ = HardwareQueue::Instance().Post([rx, saved = savedSamples_] {
+            if (*saved <= 0)
+                return;
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            rx->SetNumberOfSamples(*saved);
+        });
+    }
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();
