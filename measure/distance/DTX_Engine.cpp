@@ -118,7 +118,7 @@ void DTX_Engine::End()
 {
     cancel_ = true;
     RMT_Abort = true;
-    runner_.Wait();
+    Wait();
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)

@@ -140,6 +140,9 @@ public:
     HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
     // From a start until the worker has ended.
     bool Running() const { return runner_.Running(); }
+    // Joins the last run's worker (never from a run's own hooks). With
+    // Delivery::Direct the run's end has been told afterwards.
+    void Wait() { runner_.Wait(); }
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
     // The parameters a run would start with now (takes GLOBAL_AppLock).
