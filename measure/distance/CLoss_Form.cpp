@@ -1,7 +1,6 @@
 #include "measure/distance/CLoss_Form.h"
 
 #include "core/Global.h"
-#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
@@ -20,7 +19,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -68,18 +66,8 @@ CLoss_Form::~CLoss_Form()
 
 void CLoss_Form::show()
 {
-    // The sample count in force is read through the hardware queue and
-    // written back there on exit.
-    if (Receiver* rx = Gp_Receiver) {
-        lastTicket_ = HardwareQueue::Instance().Post(
-            [rx, saved = savedSamples_] {
-                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-                long n = 0;
-                rx->GetNumberOfSamples(&n);
-                *saved = n;
-            },
-            this, [this, saved = savedSamples_] { SavedNOS = *saved; });
-    }
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNOS = n; });
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Cable Loss", "Cable Loss");
     QWidget::show();
@@ -115,14 +103,8 @@ void CLoss_Form::updateAverageLabel()
 
 void CLoss_Form::btn_Exit_Clicked()
 {
-    if (Receiver* rx = Gp_Receiver) {
-        lastTicket_ = HardwareQueue::Instance().Post([rx, saved = savedSamples_] {
-            if (*saved <= 0)
-                return;
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(*saved);
-        });
-    }
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.WriteBack(rx);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();

@@ -8,10 +8,9 @@
 #pragma once
 
 #include "foundation/HardwareQueue.h"
+#include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_CLoss.h"
-
-#include <memory>
 
 class CableLossGraph;
 
@@ -73,7 +72,6 @@ private:
     bool planUsable() const;
     void updateAverageLabel();
     float data_[CLOSS_SweepCapacity][2] = {};
-    // The count read when shown; only the hardware queue touches it.
-    std::shared_ptr<long> savedSamples_ = std::make_shared<long>(0);
+    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;
 };

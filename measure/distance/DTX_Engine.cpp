@@ -10,6 +10,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "platform/DevicePath.h"
+#include "reports/SQLReport.h"
 
 #include <QMutexLocker>
 
@@ -822,5 +823,57 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
     s.Distance_Units = setup.DTX_DistUnits == 7 ? 2 : 1;
     s.PIM_Units = setup.DTP_PIMUnits == 1 ? 1 : 0;
     s.VSWR_Units = setup.DTF_RLossUnits == 3 ? 1 : 0;
+    return 0;
+}
+
+int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
+                          const RecordPeaks& peaks) const
+{
+    const auto copyText = [](char* dest, size_t size, const std::string& text) {
+        std::snprintf(dest, size, "%s", text.c_str());
+    };
+    const DTX_Settings& s = settings_;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    _DTX_ rec{};
+    copyText(rec.TestPoint, sizeof rec.TestPoint, label);
+    copyText(rec.Comment, sizeof rec.Comment, comment);
+    copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
+    rec.DTP_Active = s.DTP_Active && Data.PimValid ? 1 : 0;
+    rec.DTF_Active = s.DTF_Active && Data.FaultValid ? 1 : 0;
+    rec.ANT_Active = s.DisplayAntenna ? 1 : 0;
+    rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
+    rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
+    rec.MaxRLossPass = 0.0;
+    rec.MaxRLossMarg = 0.0;
+    rec.ANT_Location = s.AntennaDistance;
+    rec.CablePropVol = s.CableRelVolocity * 100.0;
+    rec.CableLoss = s.CableLossPer100Meters;
+    copyText(rec.CableName, sizeof rec.CableName, s.CablePartNumber);
+    rec.PowerLevel = s.DTP_TxPowerLevel;
+    rec.IM = s.DTP_PIM;
+    // The PIM level in dBm, the places in metres.
+    rec.PIM_Max = peaks.PimMax + (tp && tp->Units == 0 ? s.DTP_TxPowerLevel : 0.0);
+    rec.PIM_MaxLocation = peaks.PimAt;
+    rec.RLoss_Max = peaks.RLossMin;
+    rec.RLoss_MaxLocation = peaks.RLossAt;
+    if (s.Distance_Units != DIST_Meters) {
+        rec.PIM_MaxLocation *= kMetresPerFoot;
+        rec.RLoss_MaxLocation *= kMetresPerFoot;
+    }
+    // A record without distance-to-PIM data is not judged.
+    if (rec.DTP_Active == 0) {
+        rec.PassFail = 0;
+    } else {
+        rec.PassFail = 1;
+        if (tp && rec.PIM_Max > tp->PassIMLevel)
+            rec.PassFail = 2;
+        if (tp && rec.PIM_Max > tp->PassIMLevel && rec.PIM_Max > tp->MargIMLevel)
+            rec.PassFail = 3;
+    }
+    const int rc = SQLREP_Add_DTX(&rec);
+    if (rc != 0) {
+        std::printf("DTX_Form::RecoredReading(): Could not record into the report (%d).\n", rc);
+        return -1;
+    }
     return 0;
 }

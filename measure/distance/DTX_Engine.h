@@ -170,6 +170,18 @@ public:
     // Writes the graph document "/pim/reports/temp/DTXGraph.txt".
     int WriteGraphDocument(std::string* reply) const;
 
+    // The peaks a record notes, as the graph shows them (its units): the
+    // highest PIM level and where, the lowest return loss and where.
+    struct RecordPeaks {
+        double PimMax = 0.0, PimAt = 0.0;
+        double RLossMin = 0.0, RLossAt = 0.0;
+    };
+    // Fills the DTX record from the settings and data of now and adds it to
+    // the report; the caller holds GLOBAL_AppLock. 0, or -1 when the report
+    // took nothing.
+    int AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
+                  const RecordPeaks& peaks) const;
+
     DTX_Data Data;
     bool RF_On = false;  // the transmitter is on for a run
 

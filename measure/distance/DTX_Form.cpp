@@ -10,7 +10,6 @@
 #include "core/RemoteBridge.h"
 #include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
@@ -19,9 +18,6 @@
 #include "instrument/IconBar.h"
 #include "measure/distance/DTX_Graph.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
-#include "reports/SQLREP_QT_Interface.h"
-#include "reports/SQLRepRecords.h"
-#include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
 #include "toolkit/FormTools.h"
@@ -39,22 +35,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
 
 const char* const kSection = "DTXTest";
 const char* const kDTPCal = "DTP_CalData";
 const char* const kDTFCal = "DTF_CalData";
-
-void copyText(char* dest, size_t size, const std::string& text)
-{
-    std::snprintf(dest, size, "%s", text.c_str());
-}
 
 // A real number of the open state file: 0, -1 missing, -2 not a finite number.
 int readDouble(const char* section, const char* key, double* out)
@@ -149,18 +138,8 @@ void DTX_Form::warn(const char* caption, const char* text)
 
 void DTX_Form::show()
 {
-    // The sample count in force is read through the hardware queue and
-    // written back there on exit.
-    if (Receiver* rx = Gp_Receiver) {
-        lastTicket_ = HardwareQueue::Instance().Post(
-            [rx, saved = savedSamples_] {
-                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-                long n = 0;
-                rx->GetNumberOfSamples(&n);
-                *saved = n;
-            },
-            this, [this, saved = savedSamples_] { SavedNumberOfSamples = *saved; });
-    }
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
     {
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
@@ -207,15 +186,9 @@ void DTX_Form::stopRun()
 void DTX_Form::btn_Exit_Clicked()
 {
     stopRun();
-    if (Receiver* rx = Gp_Receiver) {
-        // After the run's switch-off; the count read when shown.
-        lastTicket_ = HardwareQueue::Instance().Post([rx, saved = savedSamples_] {
-            if (*saved <= 0)
-                return;
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(*saved);
-        });
-    }
+    // After the run's switch-off.
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.WriteBack(rx);
     DetachIconBar();
     hide();
     GLOBAL_LeaveActiveWindow(ActiveWindow::DTX);
@@ -467,58 +440,14 @@ int DTX_Form::Calibrate()
 
 int DTX_Form::fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile)
 {
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    DTX_Graph* g = DistanceGraph;
-    _DTX_ rec{};
-    copyText(rec.TestPoint, sizeof rec.TestPoint, label);
-    copyText(rec.Comment, sizeof rec.Comment, comment);
-    copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
-    rec.DTP_Active = DTP_Active && DTP_HaveValidData ? 1 : 0;
-    rec.DTF_Active = DTF_Active && DTF_HaveValidData ? 1 : 0;
-    rec.ANT_Active = DisplayAntenna ? 1 : 0;
-    rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
-    rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
-    rec.MaxRLossPass = 0.0;
-    rec.MaxRLossMarg = 0.0;
-    rec.ANT_Location = AntennaDistance;
-    rec.CablePropVol = CableRelVolocity * 100.0;
-    rec.CableLoss = CableLossPer100Meters;
-    copyText(rec.CableName, sizeof rec.CableName, CablePartNumber);
-    rec.PowerLevel = DTP_TxPowerLevel;
-    rec.IM = DTP_PIM;
-
+    // The peaks as the graph shows them; the engine fills the rest.
+    DTX_Engine::RecordPeaks peaks;
     double minY = 0.0, minX = 0.0, maxY = 0.0, maxX = 0.0;
-    if (g->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX) != 0)
-        maxY = maxX = 0.0;
-    if (tp && tp->Units == 0)
-        maxY += DTP_TxPowerLevel;
-    rec.PIM_Max = maxY;
-    rec.PIM_MaxLocation = maxX;
-    double rMinY = 0.0, rMinX = 0.0, rMaxY = 0.0, rMaxX = 0.0;
-    if (g->RLossTrace->GetMinMaxYPoint(&rMinY, &rMinX, &rMaxY, &rMaxX) != 0)
-        rMinY = rMinX = 0.0;
-    rec.RLoss_Max = rMinY;
-    rec.RLoss_MaxLocation = rMinX;
-    if (Distance_Units != DIST_Meters) {
-        rec.PIM_MaxLocation *= kMetresPerFoot;
-        rec.RLoss_MaxLocation *= kMetresPerFoot;
-    }
-    // A record without distance-to-PIM data is not judged.
-    if (rec.DTP_Active == 0) {
-        rec.PassFail = 0;
-    } else {
-        rec.PassFail = 1;
-        if (tp && rec.PIM_Max > tp->PassIMLevel)
-            rec.PassFail = 2;
-        if (tp && rec.PIM_Max > tp->PassIMLevel && rec.PIM_Max > tp->MargIMLevel)
-            rec.PassFail = 3;
-    }
-    const int rc = SQLREP_Add_DTX(&rec);
-    if (rc != 0) {
-        std::printf("DTX_Form::RecoredReading(): Could not record into the report (%d).\n", rc);
-        return -1;
-    }
-    return 0;
+    if (DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &peaks.PimMax, &peaks.PimAt) != 0)
+        peaks.PimMax = peaks.PimAt = 0.0;
+    if (DistanceGraph->RLossTrace->GetMinMaxYPoint(&peaks.RLossMin, &peaks.RLossAt, &maxY, &maxX) != 0)
+        peaks.RLossMin = peaks.RLossAt = 0.0;
+    return Engine.AddRecord(label, comment, graphFile, peaks);
 }
 
 int DTX_Form::record(const std::string& label, const std::string& comment)

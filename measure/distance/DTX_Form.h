@@ -23,6 +23,7 @@
 #include "foundation/HardwareQueue.h"
 #include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DistanceVectors.h"
+#include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_DTX.h"
 
@@ -232,8 +233,6 @@ private:
         FlowMark& operator=(const FlowMark&) = delete;
         std::atomic<int>& count;
     };
-    // The sample count read when shown, written back on exit; only the
-    // hardware queue touches it.
-    std::shared_ptr<long> savedSamples_ = std::make_shared<long>(0);
+    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };
