@@ -36,9 +36,12 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     }
     stop_ = false;
     running_ = true;
-    const Run run = ++lastRun_;
+    Run run = 0;
     {
+        // The run's number and its hold change together: a StopThen sees
+        // either the last run with its hold or this one with its own.
         std::lock_guard<std::mutex> lock(holdLock_);
+        run = ++lastRun_;
         hold_ = hold;
         holdRun_ = run;
         endJobAsked_ = false;
