@@ -138,6 +138,11 @@ public:
     // queue its switch-off (the generator off), after which the slot is free;
     // done runs on context's thread afterwards.
     HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
+    // Owner's thread: begin (the owner's start) runs at once, or, while the
+    // last run ends (its switch-off not yet out), once it has ended; Refused
+    // (begin never runs) while a run goes on or another measurement holds
+    // the slot.
+    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
     // From a start until the worker has ended.
     bool Running() const { return runner_.Running(); }
     // Joins the last run's worker (never from a run's own hooks). With

@@ -390,8 +390,13 @@ void DTX_Form::btn_Start_Clicked()
             return;
         }
     }
-    if (!slotFree())
-        return;
+    // Pressed while the last run still ends, the start waits for it.
+    if (Engine.QueueStart([this] { startBoth(); }) == StepRunner::StartResult::Refused)
+        slotFree();
+}
+
+void DTX_Form::startBoth()
+{
     FlowMark flow(flows_);
     bool dtp = false, dtf = false;
     {

@@ -214,6 +214,8 @@ private:
     int dtfScpiStandard(int which);
     // A run under way stops, its generator off, before the screen is left.
     void stopRun();
+    // Start's measurement of the active halves, each waited for.
+    void startBoth();
     void closeBox();
     // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);

@@ -458,7 +458,8 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
 
 // Exit while a remote sweep runs (no box keeps the screen then) stops the
 // sweep first: the generator goes off after its last reading, the slot is
-// free after that, and the screen is left.
+// free after that, and the screen is left. Start pressed while that
+// switch-off is still out waits for it.
 TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
 {
     start(P301);
@@ -483,6 +484,22 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     ASSERT_NE(off, r.end());
     EXPECT_EQ(std::find(off, r.end(), "get:rxmagangfwdrev\n"), r.end());
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+
+    // Again, and back at once with Start while the stop's last off is held.
+    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 2000"), "OK");
+    screen->show();
+    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
+    const size_t again = mark();
+    QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
+    screen->show();
+    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTP_HaveValidData; }, 15000));
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<std::string> log = sim->requests(again);
+    const auto stopped = std::find(log.begin(), log.end(), "set:txonoff[2] 0\n");
+    EXPECT_LT(stopped - log.begin(), std::find(log.begin(), log.end(), "set:txlevel[1] 43000\n") - log.begin());
 }
 
 class DtxRecord : public Dtx {
