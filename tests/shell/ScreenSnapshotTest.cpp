@@ -40,6 +40,9 @@ void runOnDisplay(const QString& display)
     env.insert(kOnDisplay, "1");
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", ":" + display);
+    // The private display has no session bus: none is looked for (started on
+    // the display) nor the desktop's used. The path can never exist.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
