@@ -24,28 +24,17 @@ void printRefused(const char* who, const char* key)
 
 }  // namespace
 
-int SETUP_LoadReal(const char* who, const char* section, const char* key, const std::function<bool(double)>& allowed,
-                   double* field)
-{
-    double v = 0.0;
-    int rc = readNumber(section, key, &v);
-    if (rc == SETUP_TAKEN && !allowed(v))
-        rc = SETUP_REFUSED;
-    if (rc == SETUP_TAKEN)
-        *field = v;
-    else if (rc == SETUP_REFUSED)
-        printRefused(who, key);
-    return rc;
-}
-
 int SETUP_LoadWhole(const char* who, const char* section, const char* key,
                     const std::function<bool(double)>& allowed, int* field)
 {
     double v = 0.0;
-    const int rc = SETUP_LoadReal(
-        who, section, key, [&](double x) { return allowed(x) && x > -2147483649.0 && x < 2147483648.0; }, &v);
+    int rc = readNumber(section, key, &v);
+    if (rc == SETUP_TAKEN && !(allowed(v) && v > -2147483649.0 && v < 2147483648.0))
+        rc = SETUP_REFUSED;
     if (rc == SETUP_TAKEN)
         *field = int(v);
+    else if (rc == SETUP_REFUSED)
+        printRefused(who, key);
     return rc;
 }
 

@@ -10,9 +10,6 @@
 // Return codes of the loads: taken, missing, refused.
 enum { SETUP_TAKEN = 0, SETUP_MISSING = -1, SETUP_REFUSED = -2 };
 
-// A real field.
-int SETUP_LoadReal(const char* who, const char* section, const char* key, const std::function<bool(double)>& allowed,
-                   double* field);
 // A whole-number field: allowed judges the number as written, which is then
 // cut to a whole one, as the keypads cut what they are given.
 int SETUP_LoadWhole(const char* who, const char* section, const char* key,

@@ -13,7 +13,7 @@ class DLabel;
 // time and the set-up loader take the same.
 struct PVT_SettingRange {
     double low, high;
-    bool Allows(double v) const { return v >= low && v <= high; }  // never a NaN
+    bool Allows(double v) const { return v >= low && v <= high; }  // false for a NaN
 };
 constexpr PVT_SettingRange PVT_ContTestTimeRange{2, 240};    // seconds
 constexpr PVT_SettingRange PVT_DisContTestTimeRange{2, 480}; // minutes
