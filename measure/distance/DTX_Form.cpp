@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -73,6 +74,11 @@ int readInt(const char* section, const char* key, int* out)
     return 0;
 }
 
+void printRefused(const char* key)
+{
+    std::printf("DTX_Form::LoadSetUpData(): %s refused\n", key);
+}
+
 // Reads a checked real into field: a missing key or a refused value leaves it.
 void loadChecked(const char* key, double* field, bool (*allowed)(double))
 {
@@ -81,7 +87,51 @@ void loadChecked(const char* key, double* field, bool (*allowed)(double))
     if (rc == 0 && allowed(v))
         *field = v;
     else if (rc != -1)
-        std::printf("DTX_Form::LoadSetUpData(): %s refused\n", key);
+        printRefused(key);
+}
+
+// Reads a whole number into field when it is one of the values its setters
+// give; otherwise as loadChecked.
+void loadChoice(const char* key, int* field, std::initializer_list<int> choices)
+{
+    int v = 0;
+    const int rc = readInt(kSection, key, &v);
+    if (rc == 0 && std::find(choices.begin(), choices.end(), v) != choices.end())
+        *field = v;
+    else if (rc != -1)
+        printRefused(key);
+}
+
+// The graph's distance window as the remote setters take it: both ends
+// distances and the end beyond the start. The two keys are taken together or
+// not at all; a missing one stands for its end as it is.
+void loadWindow(double* start, double* end)
+{
+    const char* const startKey = "Graph_StartDistance";
+    const char* const endKey = "Graph_EndDistance";
+    double s = *start, e = *end;
+    const int rcStart = readDouble(kSection, startKey, &s);
+    const int rcEnd = readDouble(kSection, endKey, &e);
+    if (rcStart == -1 && rcEnd == -1)
+        return;
+    if (rcStart != -2 && rcEnd != -2 && DTX_Form::DistanceAllowed(s) && DTX_Form::DistanceAllowed(e) && e > s) {
+        *start = s;
+        *end = e;
+        return;
+    }
+    if (rcStart != -1)
+        printRefused(startKey);
+    if (rcEnd != -1)
+        printRefused(endKey);
+}
+
+// A loss per 100 m that the loss setters store: 0 to 100 dB per 100 m or per
+// 100 ft, in whichever unit it is entered. The file keeps six decimals, so
+// the top of the range in feet may read back up to half a unit in the last
+// of them above it.
+bool lossAllowed(double perHundredMetres)
+{
+    return perHundredMetres >= 0.0 && perHundredMetres <= 100.0 * kFeetPerMetre + 0.5e-6;
 }
 
 }  // namespace
@@ -532,8 +582,7 @@ int DTX_Form::DTF_SaveCalData()
 int DTX_Form::LoadSetUpData()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    loadChecked("Graph_StartDistance", &Graph_StartDistance, DistanceAllowed);
-    loadChecked("Graph_EndDistance", &Graph_EndDistance, DistanceAllowed);
+    loadWindow(&Graph_StartDistance, &Graph_EndDistance);
     int flag = 0;
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)
         DisplayAntenna = flag == 1;
@@ -542,11 +591,10 @@ int DTX_Form::LoadSetUpData()
     if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
         CablePartNumber = text;
     loadChecked("CableRelVolocity", &CableRelVolocity, VelocityAllowed);
-    loadChecked("CableLossPer100Meters", &CableLossPer100Meters,
-                [](double v) { return std::isfinite(v) && v >= 0.0; });
-    readInt(kSection, "PIM_Units", &PIM_Units);
-    readInt(kSection, "VSWR_Units", &VSWR_Units);
-    readInt(kSection, "Distance_Units", &Distance_Units);
+    loadChecked("CableLossPer100Meters", &CableLossPer100Meters, lossAllowed);
+    loadChoice("PIM_Units", &PIM_Units, {0, 1});
+    loadChoice("VSWR_Units", &VSWR_Units, {0, 1});
+    loadChoice("Distance_Units", &Distance_Units, {DIST_Meters, DIST_Feet});
     if (readInt(kSection, "DTP_Active", &flag) == 0)
         DTP_Active = flag == 1;
     readInt(kSection, "DTP_PIM", &DTP_PIM);

@@ -17,6 +17,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
+#include "foundation/SetupLoad.h"
 #include "foundation/Status.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
@@ -884,10 +885,15 @@ int PIMvsTime_Form::LoadSetUpData()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     INI_GetInt(kSection, "Mode", &Mode);
-    INI_GetInt(kSection, "CTestTime", &CTestTime);
-    INI_GetInt(kSection, "DCTestTime", &DCTestTime);
-    INI_GetInt(kSection, "DCTEstEvery", &DCTestEvery);
-    INI_GetInt(kSection, "DCAvg", &DCAvg);
+    // The times and counts as their keypads take them.
+    const char* who = "PIMvsTime_Form";
+    auto load = [&](const char* key, PVT_SettingRange range, int* field) {
+        SETUP_LoadWhole(who, kSection, key, [range](double v) { return range.Allows(v); }, field);
+    };
+    load("CTestTime", PVT_ContTestTimeRange, &CTestTime);
+    load("DCTestTime", PVT_DisContTestTimeRange, &DCTestTime);
+    load("DCTestEvery", PVT_TestEveryRange, &DCTestEvery);
+    load("DCAvg", PVT_AvgRange, &DCAvg);
     return 0;
 }
 

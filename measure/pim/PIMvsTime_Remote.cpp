@@ -22,6 +22,7 @@
 #include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "toolkit/MessageBoxes.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PimSetUpRecord.h"
 #include "toolkit/DRangeTrace.h"
@@ -39,7 +40,7 @@ constexpr int kMaxSCPIValues = 5050;
 
 bool testTimeAllowed(double seconds)
 {
-    return std::isfinite(seconds) && seconds >= 2.0 && seconds <= 240.0;
+    return PVT_ContTestTimeRange.Allows(seconds);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
+#include "foundation/SetupLoad.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
@@ -487,14 +488,26 @@ int FreqSweep_Form::SaveSetUpData()
 int FreqSweep_Form::LoadSetUpData()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    INI_GetDouble(kSection, "F1", &F1);
-    INI_GetDouble(kSection, "F2", &F2);
+    // The sweep's range as the range dialog takes it, its start F1 and its
+    // end both inside the receive bands, or neither is taken. The edges
+    // between the two bands have no setter but the band table's and load as
+    // they stand.
+    const bool two = twoBands();
+    SETUP_LoadRange("FreqSweep_Form", kSection, "F1", two ? "F4" : "F2",
+                    [](double start, double end) {
+                        return ConfigFreqRange_Form::FreqAllowed(start) && ConfigFreqRange_Form::FreqAllowed(end);
+                    },
+                    &F1, two ? &F4 : &F2);
+    if (two)
+        INI_GetDouble(kSection, "F2", &F2);
     INI_GetDouble(kSection, "F3", &F3);
-    INI_GetDouble(kSection, "F4", &F4);
+    if (!two)
+        INI_GetDouble(kSection, "F4", &F4);
     double step = FreqStep;
     INI_GetDouble(kSection, "FreqStep", &step);
-    // A step that is not positive would never reach the end of the band.
-    if (std::isfinite(step) && step > 0.0)
+    // A step the keypad would refuse (one that is not positive would never
+    // reach the end of the band).
+    if (ConfigFreqRange_Form::StepAllowed(step))
         FreqStep = step;
     else
         printf("FreqSweep_Form::LoadSetUpData(): FreqStep %f refused, %f kept\n", step, FreqStep);

@@ -8,6 +8,7 @@
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
+#include "foundation/SetupLoad.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
@@ -336,12 +337,18 @@ int PIMSweep2_Form::SaveSetUpData()
 int PIMSweep2_Form::LoadSetUpData()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    INI_GetDouble(kSection, "MaxRxFreq", &MaxRxFreq);
-    INI_GetDouble(kSection, "MinRxFreq", &MinRxFreq);
+    // The span as the range dialog takes it: both ends inside the receive
+    // bands, or neither is taken.
+    SETUP_LoadRange("PIMSweep2_Form", kSection, "MinRxFreq", "MaxRxFreq",
+                    [](double low, double high) {
+                        return ConfigFreqRange_Form::FreqAllowed(low) && ConfigFreqRange_Form::FreqAllowed(high);
+                    },
+                    &MinRxFreq, &MaxRxFreq);
     double step = FreqStep;
     INI_GetDouble(kSection, "FreqStep", &step);
-    // A step that is not a positive number would never end a sweep.
-    if (std::isfinite(step) && step > 0.0)
+    // A step the keypad would refuse (one that is not a positive number would
+    // never end a sweep).
+    if (ConfigFreqRange_Form::StepAllowed(step))
         FreqStep = step;
     else
         std::printf("PIMSweep2_Form::LoadSetUpData(): FreqStep %f refused, %f kept\n", step, FreqStep);

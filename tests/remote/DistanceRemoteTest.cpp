@@ -10,6 +10,7 @@
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
 #include "instrument/Hardware.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DistanceSweepSlot.h"
@@ -162,6 +163,59 @@ TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
     // A window with width is taken.
     EXPECT_EQ(ask("DTX:MEAS:DIS:MET 0.5;DTX:MEAS:DIS:MET?"), "0.5\n");
     EXPECT_EQ(takeBox(), BoxSeen{});
+}
+
+// A set-up value that no keypad or client may set is skipped like a missing
+// key, and the key beside it still loads; the commands that follow store and
+// read back what they are given.
+TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
+{
+    DTX_Form& s = dtx();
+    const char* const sections[] = {
+        "Distance_Units = 7\n",
+        "Distance_Units = 1.5\n",
+        "CableLossPer100Meters = 1e300\n",
+        "CableLossPer100Meters = -0.5\n",
+        "CableLossPer100Meters = nan\n",
+        "Graph_StartDistance = 80\nGraph_EndDistance = 20\n",  // backwards
+        "Graph_StartDistance = 150\n",                         // beyond the end kept
+        "Graph_StartDistance = 10\nGraph_EndDistance = 1e308\n",
+        "Graph_EndDistance = -inf\n",
+        "PIM_Units = 5\n",
+        "VSWR_Units = -1\n",
+    };
+    for (const char* section : sections) {
+        SCOPED_TRACE(section);
+        s.Graph_StartDistance = 0.0;
+        s.Graph_EndDistance = 100.0;
+        s.CableLossPer100Meters = 10.0;
+        s.Distance_Units = DIST_Meters;
+        s.PIM_Units = 1;
+        s.VSWR_Units = 0;
+        s.AntennaDistance = 50.0;
+        root.write("/pim/setups/bad.set",
+                   std::string("\n[GLOBAL]\nRev = 302\n\n[DTXTest]\n") + section + "AntennaDistance = 30\n");
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 0.0);
+        EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 100.0);
+        EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 10.0);
+        EXPECT_EQ(s.Distance_Units, DIST_Meters);
+        EXPECT_EQ(s.PIM_Units, 1);
+        EXPECT_EQ(s.VSWR_Units, 0);
+        EXPECT_DOUBLE_EQ(s.AntennaDistance, 30.0);
+    }
+    EXPECT_EQ(ask("DTX:MEAS:DIS 300;DTX:MEAS:DIS?;DTX:CAB:LOSS 50;DTX:CAB:LOSS?"), "300.0\n50.00\n");
+    EXPECT_EQ(takeBox(), BoxSeen{});
+
+    // The widest values the setters give load: a window in feet and the
+    // largest loss per 100 ft, as a set-up file stores them.
+    root.write("/pim/setups/good.set", "\n[DTXTest]\nGraph_StartDistance = 10.000000\nGraph_EndDistance = "
+                                       "1000.000000\nCableLossPer100Meters = 328.083990\nDistance_Units = 2\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.set"));
+    EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 10.0);
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 1000.0);
+    EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 328.08399);
+    EXPECT_EQ(ask("DTX:MEAS:DIS:MET?;DTX:CAB:LOSS?"), "1000.0\n100.00\n");
 }
 
 TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
