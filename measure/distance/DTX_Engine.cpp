@@ -135,13 +135,7 @@ DTX_SweepParams DTX_Engine::RunParams() const
     return params_;
 }
 
-DTX_SweepParams DTX_Engine::CurrentParams() const
-{
-    AppLock lock(&GLOBAL_AppLock);
-    return paramsOf(settings_);
-}
-
-bool DTX_Engine::begin(Generator* generator, Receiver* receiver, MeasurementOrigin origin, StepRunner::Step step,
+bool DTX_Engine::begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step,
                        std::function<void()> finished)
 {
     if (runner_.Running())
@@ -150,7 +144,6 @@ bool DTX_Engine::begin(Generator* generator, Receiver* receiver, MeasurementOrig
     if (!runner_.Start(std::move(step), std::move(finished)))
         return false;
     generator_ = generator;
-    receiver_ = receiver;
     return true;
 }
 
@@ -180,7 +173,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     armPim(*sweep, nullptr, std::move(progress));
     cancel_ = false;
     const bool started = begin(
-        generator, receiver, MeasurementOrigin::Local,
+        generator, MeasurementOrigin::Local,
         [this, sweep, purpose] {
             if (sweep->Step())
                 return true;
@@ -250,7 +243,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
         sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
     cancel_ = false;
     const bool started = begin(
-        generator, receiver, MeasurementOrigin::Local,
+        generator, MeasurementOrigin::Local,
         [this, sweep, purpose, standard] {
             if (sweep->Step())
                 return true;
@@ -306,7 +299,7 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     run->dtf = settings_.DTF_Active;
     run->generator = generator;
     run->receiver = receiver;
-    if (!begin(generator, receiver, MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); },
+    if (!begin(generator, MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); },
                [this, run] { remoteEnded(*run); })) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;

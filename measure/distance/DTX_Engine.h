@@ -150,8 +150,6 @@ public:
     void Wait() { runner_.Wait(); }
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
-    // The parameters a run would start with now (takes GLOBAL_AppLock).
-    DTX_SweepParams CurrentParams() const;
 
     // ---- Settings and data ------------------------------------------------------
     // A change of the owner's (a keypad, a dialog): run under GLOBAL_AppLock
@@ -200,8 +198,7 @@ private:
     struct RemoteRun;
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
-    bool begin(Generator* generator, Receiver* receiver, MeasurementOrigin origin, StepRunner::Step step,
-               std::function<void()> finished);
+    bool begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step, std::function<void()> finished);
     void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
     void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
@@ -210,8 +207,7 @@ private:
     void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
 
     DTX_Settings& settings_;
-    Generator* generator_ = nullptr;  // the devices of the last run (under GLOBAL_AppLock)
-    Receiver* receiver_ = nullptr;
+    Generator* generator_ = nullptr;  // the last run's, switched off by StopThen (under GLOBAL_AppLock)
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::atomic<bool> cancel_{false};
     // Last: the worker ends before the members it uses go.
