@@ -141,6 +141,9 @@ int MainMenu::TakeCareOfAutoSaveReport()
                 box.show();
                 QApplication::processEvents();
                 const int moved = platform::renameFile(ActiveReport, target);
+                // The kept report carries the name it is kept under.
+                if (moved == platform::FILEOP_OK)
+                    SQLREP_SetReportNameOf(target, name.toUtf8().constData());
                 box.hide();
                 if (moved == platform::FILEOP_OK)
                     break;

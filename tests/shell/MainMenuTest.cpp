@@ -268,6 +268,7 @@ TEST_F(MainMenuTest, ActiveReportFromThePreviousRun)
             Header kept = header("/pim/reports/Site_7_A.report");
             EXPECT_TRUE(kept.read);
             EXPECT_EQ(kept.site, "Old Site");
+            EXPECT_EQ(kept.name, "Site_7_A");
             EXPECT_EQ(kept.changed, 1);
         }
         if (c.answer == OkReplaceNoThenCancel) {
