@@ -9,6 +9,7 @@
 // hidden.
 #pragma once
 
+#include "foundation/MeasurementSlot.h"
 #include "measure/pim/LivePimEngine.h"
 #include "measure/pim/frm_LiveIM.h"
 
@@ -167,6 +168,10 @@ private:
     // The older cycle's reading shown (nothing of a failed one).
     void showReading2(bool ok, double level, double vswr, bool txOn);
     HardwareQueue::Ticket olderReading_ = 0;
+    // The older cycle's tones on without the readings' worker hold the
+    // measurement slot themselves; it goes back after their switch-off.
+    MeasurementSlot::Hold olderHold_ = 0;
+    void releaseOlderHold();
     // Steps of a reading: the blinking transmitter label, the frame, and the
     // return loss (RLoss) shown in the VSWR units; returns the shown value.
     void blinkTxLabel();

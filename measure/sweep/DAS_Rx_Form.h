@@ -95,7 +95,8 @@ private:
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
     // Starts the engine's readings (tuning first when asked); readings that
-    // were stopped and are still ending end first.
+    // were stopped and are still ending end first. Refused, with the "Busy"
+    // box, while another measurement goes on.
     void startReadings(bool tune);
     // Ends the engine's readings; a reading under way is let finish, without
     // waiting for it here.
@@ -108,8 +109,6 @@ private:
     QTimer* intervalTimer_;  // connected to TimeIntervalUp, never started
     bool showFrame_ = false;
     DasReading reported_;  // the engine's last reading, shown by ReadPoint
-    bool startPending_ = false;  // a start waits for the end of the readings stopped
-    unsigned starts_ = 0;        // counts starts and stops: a waiting start that is overtaken is dropped
     HardwareQueue::Ticket lastTicket_ = 0;
     long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };
