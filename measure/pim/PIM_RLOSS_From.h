@@ -37,6 +37,8 @@ public:
     explicit PIM_RLOSS_From(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);
     ~PIM_RLOSS_From() override;
 
+    // Sends the set-up and starts the readings; while another measurement
+    // runs, only the "Busy" box comes up.
     void show();
     void ShowIconBar();
     void UpdateScreen();

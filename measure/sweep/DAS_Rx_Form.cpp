@@ -183,6 +183,12 @@ void DAS_Rx_Form::ShowIconBar()
 
 void DAS_Rx_Form::show()
 {
+    // The readings would be refused while another measurement runs: the
+    // screen does not come up, and no set-up goes out.
+    if (!isVisible() && Capture->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     buzzerOff();
     const bool entering = !isVisible();
     stopReadings();

@@ -35,7 +35,8 @@ public:
     ~DAS_Rx_Form() override;
 
     // Saves the receiver's sample count and reads with 4, takes the status
-    // bar, tunes the receiver and starts the readings 250 ms later.
+    // bar, tunes the receiver and starts the readings 250 ms later. While
+    // another measurement runs, only the "Busy" box comes up.
     void show();
     void ShowIconBar();
     // 0 Display View, 1 Graph View.
