@@ -87,15 +87,18 @@ void StepRunner::UseSlot(MeasurementKind kind, std::function<void()> stop)
     // The owner's stop touches what lives on its thread; StopHolder may be
     // asked from any. What the asker hands the queue next (the next screen's
     // set-up) follows the run's end.
-    slotStop_ = [this, stop = std::move(stop)] {
-        if (delivery_ == Delivery::Direct || QThread::currentThread() == thread()) {
-            const Run run = lastRun_.load();
-            stop();
-            if (delivery_ == Delivery::Queued)
-                lastJob_ = HardwareQueue::Instance().Post([this, run] { AwaitEnd(run); });
-        } else {
-            QMetaObject::invokeMethod(this, stop, Qt::QueuedConnection);
-        }
+    auto onOwner = [this, stop = std::move(stop)] {
+        const Run run = lastRun_.load();
+        stop();
+        Stop();  // the run ends, whatever the owner's stop left running
+        if (delivery_ == Delivery::Queued)
+            lastJob_ = HardwareQueue::Instance().Post([this, run] { AwaitEnd(run); });
+    };
+    slotStop_ = [this, onOwner = std::move(onOwner)] {
+        if (delivery_ == Delivery::Direct || QThread::currentThread() == thread())
+            onOwner();
+        else
+            QMetaObject::invokeMethod(this, onOwner, Qt::QueuedConnection);
     };
 }
 

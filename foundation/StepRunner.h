@@ -58,10 +58,10 @@ public:
     // Each run from now on holds the slot as kind. stop is what
     // MeasurementSlot::StopHolder calls: the owner's own stop, which must not
     // wait for the hardware server (it hands its switch-off to StopThen). It
-    // runs on the owner's thread: at once when asked there (or with
-    // Delivery::Direct), and then a HardwareQueue job that waits for the
-    // run's end follows it, so that what the asker hands the queue next comes
-    // after the run; asked from another thread, it is queued to the owner's.
+    // runs on the owner's thread, at once when asked there (or with
+    // Delivery::Direct), else queued to it; the runner's own Stop follows it,
+    // then a HardwareQueue job that waits for the run's end, so that what
+    // the asker hands the queue next comes after the run.
     // A runner without a kind holds nothing.
     void UseSlot(MeasurementKind kind, std::function<void()> stop = {});
     // Another measurement holds the slot and goes on (it was not asked to

@@ -1,7 +1,9 @@
-// The live PIM and PIM-vs-time screens while another measurement holds the
-// instrument's measurement slot (a remote client's distance sweep): the live
-// screen does not come up and the PIM-vs-time test does not start; each
-// shows the "Busy" box and sends nothing.
+// The live PIM and PIM-vs-time screens and the instrument's measurement
+// slot: the live screen's readings hold it while the screen is up, and give
+// it back only once the generator-off of leaving has been answered; while
+// another measurement holds it (a remote client's distance sweep), the live
+// screen does not come up and the PIM-vs-time test does not start, each with
+// the "Busy" box and without a request.
 #include "LivePimFixture.h"
 
 #include "foundation/MeasurementSlot.h"
@@ -46,4 +48,29 @@ TEST_F(LivePim, StartsRefusedWhileARemoteSweepRunsChangeNothing)
     MeasurementSlot::GiveBack(remote);
     pvt.Exit();
     DrainHardwareQueue();
+}
+
+// Left by Exit (also the history view's) or hidden otherwise, with the tones
+// on and the switch-off held back 500 ms by the hardware server: the slot is
+// the readings' until the switch-off has been answered.
+TEST_F(LivePim, LeavingGivesTheSlotBackAfterTheGeneratorOff)
+{
+    MeasurementSlot::Clear();
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"Exit", [&] { screen->btn_Exit_Clicked(); }},
+        {"hidden", [&] { screen->hide(); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        open();
+        on(1);
+        EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::LivePim);
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 500"), "OK");
+        const size_t from = mark();
+        leave();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent(from, "set:txonoff[1] 0\n"); }, 3000));
+        EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::LivePim);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 3000));
+        settle();
+    }
 }
