@@ -6,5 +6,6 @@
 #include "measure/pim/LivePimEngine.h"
 #include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/sweep/DasCapture.h"
+#include "measure/sweep/DasTone.h"
 #include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/RxInterferenceSweep.h"
