@@ -21,6 +21,7 @@
 #include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/pim/PimSetUpRecord.h"
 #include "measure/sweep/DasCapture.h"
+#include "measure/sweep/DasTone.h"
 #include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/RxInterferenceSweep.h"
 #include "measure/sweep/StepEngine.h"
