@@ -429,13 +429,18 @@ TEST(StepRunner, TheHoldersStopRunsOnTheOwnersThreadAndTheNextJobFollowsTheRun)
     });
     std::atomic<bool> release{false};
     std::atomic<bool> ended{false};
+    std::atomic<bool> stepping{false};
     ASSERT_TRUE(runner.Start([&] {
+        stepping = true;
         while (!release.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ended = true;
         return false;
     }));
     EXPECT_FALSE(runner.SlotTaken());
+    // A stop before the first step ends the run without it: hold the run in
+    // its step first.
+    ASSERT_TRUE(spinUntil([&] { return stepping.load(); }));
 
     std::thread server([] { EXPECT_TRUE(MeasurementSlot::StopHolder()); });
     server.join();
