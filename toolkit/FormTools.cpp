@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,24 +78,30 @@ namespace {
 
 const char* const kDesignedFont = "kivaroDesignedFont";
 const char* const kFittedFont = "kivaroFittedFont";
+const char* const kDesignedWrap = "kivaroDesignedWrap";
+const char* const kFittedWrap = "kivaroFittedWrap";
 
+// One step smaller, never under the smallest text size.
 bool shrink(QFont* f)
 {
     if (f->pixelSize() > 0) {
-        if (f->pixelSize() <= 7)
+        if (f->pixelSize() <= PIC_SmallestTextPx)
             return false;
         f->setPixelSize(f->pixelSize() - 1);
     } else {
-        if (f->pointSizeF() <= 5.5)
+        QFont smaller(*f);
+        smaller.setPointSizeF(f->pointSizeF() - 0.5);
+        if (QFontInfo(smaller).pixelSize() < PIC_SmallestTextPx)
             return false;
-        f->setPointSizeF(f->pointSizeF() - 0.5);
+        *f = smaller;
     }
     return true;
 }
 
-// The size the text takes in font, laid out as w lays it out, and the room
-// w's contents give it; false when w draws no text.
-bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
+// The size the text takes in font, laid out as w lays it out (a label broken
+// into lines where it is too wide with wrap), and the room w's contents give
+// it; false when w draws no text.
+bool textRoom(const QWidget* w, const QFont& font, bool wrap, QSize* need, QRect* room)
 {
     const QFontMetrics fm(font);
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -108,14 +115,13 @@ bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
             doc.setDocumentMargin(0);
             doc.setDefaultFont(font);
             doc.setHtml(label->text());
-            if (label->wordWrap())
+            if (wrap)
                 doc.setTextWidth(room->width());
             *need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
             return true;
         }
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect bound = fm.boundingRect(label->wordWrap() ? *room : QRect(0, 0, 100000, 100000), flags,
-                                            label->text());
+        const int flags = int(label->alignment()) | (wrap ? Qt::TextWordWrap : 0);
+        const QRect bound = fm.boundingRect(wrap ? *room : QRect(0, 0, 100000, 100000), flags, label->text());
         *need = bound.size();
         return true;
     }
@@ -153,11 +159,11 @@ bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
     return true;
 }
 
-bool fits(const QWidget* w, const QFont& font)
+bool fits(const QWidget* w, const QFont& font, bool wrap)
 {
     QSize need;
     QRect room;
-    if (!textRoom(w, font, &need, &room))
+    if (!textRoom(w, font, wrap, &need, &room))
         return true;
     // A widget reaching past its parent's edge shows only the part inside.
     if (const QWidget* parent = w->parentWidget())
@@ -302,18 +308,45 @@ void FORM_HoldHiddenFontChanges()
 void FORM_FitText(QWidget* w)
 {
     // The font the form chose, unless the form has set another since the
-    // last fit.
+    // last fit; a label's line breaking likewise.
     const QFont current = w->font();
     const QVariant fitted = w->property(kFittedFont);
     const QFont designed =
         fitted.isValid() && fitted.value<QFont>() == current ? w->property(kDesignedFont).value<QFont>() : current;
+    auto* label = qobject_cast<QLabel*>(w);
+    bool designedWrap = false;
+    if (label) {
+        const QVariant fittedWrap = w->property(kFittedWrap);
+        designedWrap = fittedWrap.isValid() && fittedWrap.toBool() == label->wordWrap()
+                           ? w->property(kDesignedWrap).toBool()
+                           : label->wordWrap();
+    }
+    // The largest size that fits on one line, else broken into lines (a
+    // label); at the smallest size a label breaks its lines even when they
+    // still do not fit.
     QFont font = designed;
-    while (!fits(w, font) && shrink(&font)) {
+    bool wrap = designedWrap;
+    for (;;) {
+        if (fits(w, font, designedWrap)) {
+            wrap = designedWrap;
+            break;
+        }
+        wrap = label != nullptr;
+        if (label && !designedWrap && fits(w, font, true))
+            break;
+        if (!shrink(&font))
+            break;
     }
     w->setProperty(kDesignedFont, QVariant::fromValue(designed));
     w->setProperty(kFittedFont, QVariant::fromValue(font));
     if (current != font)
         w->setFont(font);
+    if (label) {
+        w->setProperty(kDesignedWrap, designedWrap);
+        w->setProperty(kFittedWrap, wrap);
+        if (label->wordWrap() != wrap)
+            label->setWordWrap(wrap);
+    }
 }
 
 void FORM_InstallLook()
@@ -325,6 +358,9 @@ void FORM_InstallLook()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
+    // The default font, for the texts no form gives a size, is Helvetica at
+    // the smallest text size.
+    QApplication::setFont(FORM_Font(QStringLiteral("Helvetica"), PIC_SmallestTextPx, false));
     // Installed first, so that the fitter, called before it, has fitted a
     // text before its held font change is let through.
     FORM_HoldHiddenFontChanges();

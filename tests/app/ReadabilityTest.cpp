@@ -3,8 +3,9 @@
 // boxes carry their longest texts, each window is drawn once as the user
 // would see it, and then every visible label, button and line edit with text
 // must hold its text inside its contents (wrapped where it wraps), clear of
-// its neighbours' texts, and draw it at a contrast of at least 3:1 against the
-// colour behind it.
+// its neighbours' texts, at no less than the smallest text size, and draw it
+// at a contrast of at least 3:1 against the colour behind it. The captions
+// drawn into pictures keep to the smallest size and fit too.
 #include "HwSim.h"
 #include "Loopback.h"
 #include "ModalAnswer.h"
@@ -41,6 +42,7 @@
 #include "shell/Units_Form.h"
 #include "toolkit/CalInProgress_Form.h"
 #include "toolkit/FormTools.h"
+#include "toolkit/Pictures.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 #include "toolkit/frm_MessageOK.h"
@@ -49,6 +51,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -59,6 +62,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +191,45 @@ bool placeInWindow(const QWidget* w, const QWidget* window, QRect* place)
     return true;
 }
 
+// The smallest text size met so far, and where.
+struct Smallest {
+    int px = INT_MAX;
+    QString where;
+};
+Smallest smallest;
+
+void noteSize(int px, const QString& where, QStringList* problems)
+{
+    if (px < smallest.px)
+        smallest = {px, where};
+    if (px < PIC_SmallestTextPx)
+        *problems << where + QString(": drawn at %1 px, under %2 px").arg(px).arg(PIC_SmallestTextPx);
+}
+
+// The captions drawn into the picture a button or label shows, at the size
+// they are seen (a label stretching its picture stretches them).
+void checkCaptions(const QWidget* w, const QString& window, QStringList* problems)
+{
+    QPixmap shown;
+    double scale = 1;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->icon().isNull()) {
+        shown = b->icon().pixmap(b->iconSize());
+    } else if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull()) {
+        shown = l->pixmap();
+        if (l->hasScaledContents())
+            scale = std::min(double(l->contentsRect().width()) / shown.width(),
+                             double(l->contentsRect().height()) / shown.height());
+    }
+    if (shown.isNull())
+        return;
+    for (const PIC_DrawnCaption& c : PIC_CaptionsOf(shown)) {
+        const QString where = window + " / " + nameOf(w) + " picture \"" + QString(c.text).replace('\n', "\\n") + "\"";
+        noteSize(int(c.pixelSize * scale), where, problems);
+        if (!c.fits)
+            *problems << where + ": cut";
+    }
+}
+
 // Draws the window once (the fonts and colours are then those the user sees,
 // after the look's fitting) and lists every text that is cut, runs into
 // another or is hard to see.
@@ -204,6 +247,7 @@ QStringList unreadable(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window))
             continue;
+        checkCaptions(w, nameOf(window), &problems);
         QString text;
         QSize need;
         QRect room;
@@ -230,6 +274,7 @@ QStringList unreadable(QWidget* window)
                                 .intersected(seen),
                          where});
         room &= seen;
+        noteSize(QFontInfo(w->font()).pixelSize(), where, &problems);
         if (need.width() > room.width() || need.height() > room.height())
             problems << where + QString(": needs %1x%2, has %3x%4")
                                     .arg(need.width())
@@ -364,6 +409,7 @@ TEST_F(Readability, EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
     About_Form about;
     about.exec();
     EXPECT_NE(about.findChild<QLabel*>("lbl_SWRev")->text(), "-");
+    std::printf("Smallest text: %d px, %s\n", smallest.px, qPrintable(smallest.where));
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unreadable texts:\n"
                                     << problems.join('\n').toStdString();
@@ -402,3 +448,4 @@ TEST(ReadableLook, TextsAreFittedBeforeTheirFirstPaint)
     EXPECT_LT(added->font().pixelSize(), designed.pixelSize());
     EXPECT_EQ(added->font(), waiting->font());
 }
+
