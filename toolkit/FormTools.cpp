@@ -21,7 +21,11 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -439,6 +443,90 @@ QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& 
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::BlankCursor);
     return b;
+}
+
+namespace {
+
+// The spin box look of FORM_TouchSpinBox: the base style draws the frame and
+// the field as for a box without buttons, and this style the buttons.
+class TouchSpinStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control != CC_SpinBox || !spin || spin->buttonSymbols == QAbstractSpinBox::NoButtons)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect up = QProxyStyle::subControlRect(control, option, SC_SpinBoxUp, widget);
+        const QRect down = QProxyStyle::subControlRect(control, option, SC_SpinBoxDown, widget);
+        const QRect field = QProxyStyle::subControlRect(control, option, SC_SpinBoxEditField, widget);
+        const int inner = down.right() - field.left() + 1;  // from the field's left to the buttons' right
+        const int width = std::min(FORM_FingertipPx, inner);
+        const int left = down.right() - width + 1;
+        switch (part) {
+        case SC_SpinBoxUp:
+            return QRect(left, up.top(), width, option->rect.height() / 2 - up.top());
+        case SC_SpinBoxDown:
+            return QRect(left, option->rect.height() / 2, width, down.bottom() - option->rect.height() / 2 + 1);
+        case SC_SpinBoxEditField:
+            return QRect(field.left(), field.top(), std::max(0, left - field.left()), field.height());
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* p,
+                            const QWidget* widget) const override
+    {
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control != CC_SpinBox || !spin || spin->buttonSymbols == QAbstractSpinBox::NoButtons) {
+            QProxyStyle::drawComplexControl(control, option, p, widget);
+            return;
+        }
+        QStyleOptionSpinBox plain(*spin);
+        plain.buttonSymbols = QAbstractSpinBox::NoButtons;
+        QProxyStyle::drawComplexControl(control, &plain, p, widget);
+        const QColor outline = spin->palette.color(QPalette::Dark);
+        for (SubControl part : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+            const QRect r = subControlRect(control, option, part, widget);
+            const bool up = part == SC_SpinBoxUp;
+            const bool pressed = (spin->state & State_Sunken) && spin->activeSubControls == part;
+            const bool steps = spin->stepEnabled & (up ? QAbstractSpinBox::StepUpEnabled
+                                                        : QAbstractSpinBox::StepDownEnabled);
+            QColor face = spin->palette.color(QPalette::Button);
+            if (pressed)
+                face = face.darker(120);
+            QColor arrow = FORM_TextColourOn(face);
+            if (!steps || !(spin->state & State_Enabled))
+                arrow = QColor((arrow.red() + face.red()) / 2, (arrow.green() + face.green()) / 2,
+                               (arrow.blue() + face.blue()) / 2);
+            p->save();
+            p->fillRect(r, face);
+            p->setPen(outline);
+            p->drawLine(r.topLeft(), r.bottomLeft());
+            if (!up)
+                p->drawLine(r.topLeft(), r.topRight());
+            // A triangle half the button's width across, centred on it.
+            const double half = std::min(r.width() / 4.0, r.height() / 2.5);
+            const QPointF c = QRectF(r).center();
+            const double tip = up ? -half * 0.6 : half * 0.6;
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(arrow);
+            p->drawPolygon(QPolygonF({QPointF(c.x() - half, c.y() - tip), QPointF(c.x() + half, c.y() - tip),
+                                      QPointF(c.x(), c.y() + tip)}));
+            p->restore();
+        }
+    }
+};
+
+}  // namespace
+
+void FORM_TouchSpinBox(QAbstractSpinBox* spin)
+{
+    // One for every box, kept to the end: a widget does not own its style.
+    static TouchSpinStyle* style = new TouchSpinStyle;
+    spin->setStyle(style);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+class QAbstractSpinBox;
 class QButtonGroup;
 class QDialog;
 class QGroupBox;
@@ -129,6 +130,15 @@ QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char
 // picture's own size.
 QRadioButton* FORM_PictureRadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
                                       const PIC_Picture& picture);
+
+// The width of a fingertip target: the keypad's keys.
+constexpr int FORM_FingertipPx = 78;
+
+// Gives spin the instrument's touch arrows: up and down at its right, each
+// FORM_FingertipPx wide (the whole box when it is narrower), on the button
+// colour, in black or white, whichever stands out from it; an arrow that
+// cannot step is drawn halfway to the button colour.
+void FORM_TouchSpinBox(QAbstractSpinBox* spin);
 
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.

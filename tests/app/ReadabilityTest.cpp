@@ -5,7 +5,8 @@
 // must hold its text inside its contents (wrapped where it wraps), clear of
 // its neighbours' texts, at no less than the smallest text size, and draw it
 // at a contrast of at least 3:1 against the colour behind it. The captions
-// drawn into pictures keep to the smallest size and fit too.
+// drawn into pictures keep to the smallest size and fit too, and a spin
+// box's arrows are a fingertip wide and stand out from their buttons.
 #include "HwSim.h"
 #include "Loopback.h"
 #include "ModalAnswer.h"
@@ -50,6 +51,7 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontInfo>
 #include <QCheckBox>
@@ -61,6 +63,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 #include <QTextDocument>
 #include <climits>
 #include <cmath>
@@ -230,6 +233,42 @@ void checkCaptions(const QWidget* w, const QString& window, QStringList* problem
     }
 }
 
+// A spin box's arrow buttons: a fingertip wide, and the arrow (the colour
+// at the button's middle that differs most from its face) at 3:1 or more
+// against the face.
+void checkSpinArrows(QAbstractSpinBox* spin, const QString& window, QStringList* problems)
+{
+    if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons)
+        return;
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.frame = spin->hasFrame();
+    opt.buttonSymbols = spin->buttonSymbols();
+    opt.subControls = QStyle::SC_All;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QImage image = spin->grab().toImage();
+    for (QStyle::SubControl part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+        const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, part, spin);
+        const QString where = window + " / " + nameOf(spin) + (part == QStyle::SC_SpinBoxUp ? " up" : " down") +
+                              " arrow";
+        if (r.width() < FORM_FingertipPx)
+            *problems << where + QString(": %1 px wide, under %2 px").arg(r.width()).arg(FORM_FingertipPx);
+        const QColor face = image.pixelColor(r.left() + 4, r.top() + 3);
+        double best = 1;
+        QColor arrow = face;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = image.pixelColor(r.center() + QPoint(dx, dy));
+                if (contrast(c, face) > best) {
+                    best = contrast(c, face);
+                    arrow = c;
+                }
+            }
+        if (best < 3.0)
+            *problems << where + QString(": contrast %1 (%2 on %3)").arg(best, 0, 'f', 2).arg(arrow.name(), face.name());
+    }
+}
+
 // Draws the window once (the fonts and colours are then those the user sees,
 // after the look's fitting) and lists every text that is cut, runs into
 // another or is hard to see.
@@ -248,6 +287,8 @@ QStringList unreadable(QWidget* window)
         if (!w->isVisibleTo(window))
             continue;
         checkCaptions(w, nameOf(window), &problems);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            checkSpinArrows(spin, nameOf(window), &problems);
         QString text;
         QSize need;
         QRect room;

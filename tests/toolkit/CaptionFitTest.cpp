@@ -1,13 +1,17 @@
 // Captions and texts keep to the smallest text size: a caption too long for
 // its room breaks onto two lines and a picture's drawing gives up room before
 // the caption gets smaller; a label breaks its text rather than shrink below
-// the smallest size.
+// the smallest size; a spin box's arrows are a fingertip wide.
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -126,4 +130,41 @@ TEST(TextFit, ALabelBreaksItsTextRatherThanShrinkBelowTheSmallestSize)
     button->setFont(designed);
     FORM_FitText(button);
     EXPECT_EQ(button->font().pixelSize(), PIC_SmallestTextPx);
+}
+
+// The touch spin box steps with a tap anywhere on its wide arrow buttons,
+// and a tap on its value does nothing.
+TEST(TouchSpinBox, TheWholeFingertipWideArrowTakesATap)
+{
+    FORM_InstallLook();
+    QWidget screen;
+    FORM_SetBackground(&screen, Qt::black);
+    auto* spin = new QSpinBox(&screen);
+    spin->setGeometry(10, 10, 280, 90);
+    spin->setRange(15, 240);
+    spin->setSingleStep(15);
+    spin->setValue(60);
+    FORM_TouchSpinBox(spin);
+    screen.resize(300, 110);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.frame = spin->hasFrame();
+    opt.buttonSymbols = spin->buttonSymbols();
+    const QRect up = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, spin);
+    const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxDown, spin);
+    EXPECT_EQ(up.width(), FORM_FingertipPx);
+    EXPECT_EQ(down.width(), FORM_FingertipPx);
+    EXPECT_GE(up.left(), spin->width() - FORM_FingertipPx - 4);
+
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(up.left() + 3, up.center().y()));
+    EXPECT_EQ(spin->value(), 75);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(down.left() + 3, down.center().y()));
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(down.left() + 3, down.center().y()));
+    EXPECT_EQ(spin->value(), 45);
+    QTest::mouseClick(spin->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(spin->value(), 45);
+    screen.hide();
 }
