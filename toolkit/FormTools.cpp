@@ -362,8 +362,16 @@ void FORM_InstallLook()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
-    // The default font, for the texts no form gives a size, is Helvetica at
+    // The families the forms name are the Liberation fonts the instrument
+    // installs (metric twins of Helvetica, Arial, Times and Courier), tried
+    // before whatever the machine's font configuration would pick for them;
+    // the default font, for the texts no form gives a size, is Helvetica at
     // the smallest text size.
+    for (const char* sans : {"Helvetica", "Arial"})
+        QFont::insertSubstitution(QString::fromLatin1(sans), QStringLiteral("Liberation Sans"));
+    for (const char* serif : {"Times", "New Century Schoolbook"})
+        QFont::insertSubstitution(QString::fromLatin1(serif), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
     QApplication::setFont(FORM_Font(QStringLiteral("Helvetica"), PIC_SmallestTextPx, false));
     // Installed first, so that the fitter, called before it, has fitted a
     // text before its held font change is let through.

@@ -40,8 +40,11 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 // Black or white, whichever contrasts more with background.
 QColor FORM_TextColourOn(const QColor& background);
 
-// The instrument's own look, whatever the desktop's theme: one style and its
-// standard palette for the whole application; the default font Helvetica at
+// The instrument's own look, whatever the desktop's theme and fonts: one
+// style and its standard palette for the whole application; the families
+// the forms name ("Helvetica", "Arial", "Times", "New Century Schoolbook",
+// "Courier", in any case) drawn in the installed Liberation fonts whatever
+// else the machine has, and the default font Helvetica at
 // PIC_SmallestTextPx, the same on every machine; before each
 // paint, every label's, button's and line edit's text is kept inside its
 // widget (see FORM_FitText), and a text colour that would stand out from

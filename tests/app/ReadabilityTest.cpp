@@ -6,7 +6,8 @@
 // its neighbours' texts, at no less than the smallest text size, and draw it
 // at a contrast of at least 3:1 against the colour behind it. The captions
 // drawn into pictures keep to the smallest size and fit too, and a spin
-// box's arrows are a fingertip wide and stand out from their buttons.
+// box's arrows are a fingertip wide and stand out from their buttons. The
+// same holds with more fonts installed.
 #include "HwSim.h"
 #include "Loopback.h"
 #include "ModalAnswer.h"
@@ -53,7 +54,12 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -490,3 +496,59 @@ TEST(ReadableLook, TextsAreFittedBeforeTheirFirstPaint)
     EXPECT_EQ(added->font(), waiting->font());
 }
 
+// The families the forms name are drawn in the installed Liberation fonts,
+// and so is the default family. Run under a font configuration that prefers
+// other fonts (see below), the configuration is first shown to be in force.
+TEST(ReadableLook, FormFamiliesAreTheInstalledLiberationFonts)
+{
+    FORM_InstallLook();
+    if (const QByteArray preferred = qgetenv("KIVARO_PREFERRED_FONT"); !preferred.isEmpty()) {
+        ASSERT_EQ(QFontInfo(QFont("Kivaro Probe")).family(), QString::fromUtf8(preferred));
+    }
+    const std::pair<const char*, const char*> families[] = {
+        {"Helvetica", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},             {"times", "Liberation Serif"},
+        {"Times", "Liberation Serif"},            {"new century schoolbook", "Liberation Serif"},
+        {"courier", "Liberation Mono"},
+    };
+    for (const auto& [family, installed] : families)
+        for (bool bold : {false, true})
+            EXPECT_EQ(QFontInfo(FORM_Font(family, 19, bold)).family(), installed) << family << (bold ? " bold" : "");
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+}
+
+// With a font set installed that the machine's font configuration prefers
+// for every family the forms name, the screens read as they do here: the
+// walk above and the families run again, in a process of their own, under
+// such a configuration.
+TEST(ReadableLook, ScreensReadTheSameWithMoreFontsInstalled)
+{
+    const QString preferred = "DejaVu Sans";
+    ASSERT_TRUE(QFontDatabase::families().contains(preferred)) << "needs the DejaVu fonts (fonts-dejavu-core)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                     "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n";
+    for (const char* family : {"Helvetica", "Arial", "Times", "Courier", "New Century Schoolbook", "Kivaro Probe"})
+        config += QString("  <alias binding=\"strong\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
+                      .arg(family, preferred);
+    config += "</fontconfig>\n";
+    QFile file(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(config.toUtf8());
+    file.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FONTCONFIG_FILE", file.fileName());
+    env.insert("KIVARO_PREFERRED_FONT", preferred);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Readability.*:ReadableLook.FormFamiliesAreTheInstalledLiberationFonts"});
+    ASSERT_TRUE(child.waitForFinished(100000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests.")) << output.toStdString();
+}
