@@ -3,10 +3,13 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins
           libsqlite3-dev libjansson-dev libpng-dev libfftw3-dev libgtest-dev libgmock-dev
-          fonts-liberation2 fonts-dejavu-core sqlite3 python3-pyvisa python3-pyvisa-py locales)
+          fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py locales)
 # Further package names on the command line are installed too (the run
 # script's virtual display and VNC server).
 PACKAGES+=("$@")
+# A second font set, for the test that the screens read the same whatever
+# else the machine has installed.
+PACKAGES+=(fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
