@@ -73,6 +73,11 @@ RemoteDecision RMT_Decide(int code, const RemoteState& s)
 
     const bool inPvt = s.active == ActiveWindow::PIMvsTime;
     const bool inMenu = s.active == ActiveWindow::MainMenu;
+    // While a measurement runs no screen changes and nothing switches to
+    // direct mode: its result would not be the undisturbed one. An open of
+    // the PIM-vs-time screen during its own test is dropped, as before.
+    if (s.measuring && (code == RMT_CMD_PVT_OPEN || code == RMT_CMD_DTX_OPEN || code == RMT_CMD_DIRECT_ON))
+        return code == RMT_CMD_PVT_OPEN && s.pvtRunning ? RemoteDecision{} : refuse(RMT_TEXT_BUSY);
     switch (code) {
     case RMT_CMD_PVT_START:
     case RMT_CMD_PVT_NOISE:
@@ -80,6 +85,8 @@ RemoteDecision RMT_Decide(int code, const RemoteState& s)
             return refuse(RMT_TEXT_NOT_PVT);
         if (s.pvtRunning)
             return {};
+        if (s.measuring)
+            return refuse(RMT_TEXT_BUSY);
         if (s.imOutOfBand)
             return refuse(RMT_TEXT_IM_OUT_OF_BAND, RMT_CAPTION_IM);
         return {RemoteAction::PostToPVT};

@@ -85,6 +85,9 @@ public:
 
     // Consumer side.
     int Pending() const { return command_.load(std::memory_order_acquire); }
+    // The command waits in the mailbox or is being carried out (it leaves the
+    // mailbox only once the GUI thread is done with it): any thread.
+    bool Holds(int code) const { return code != 0 && Pending() == code; }
     void* PendingData() const { return data_.load(std::memory_order_acquire); }
     void Clear();
     // The GUI thread has left its event loop for good: every wait for the
@@ -116,7 +119,8 @@ extern RemoteMailbox GLOBAL_RemoteMailbox;
 struct RemoteState {
     ActiveWindow active = ActiveWindow::Other;
     bool pvtRunning = false;  // a PIM-vs-time test runs
-    bool dtxBusy = false;     // the distance screen is in a step
+    bool dtxBusy = false;     // the distance screen is in a step, or any measurement runs
+    bool measuring = false;   // a measurement holds the instrument's measurement slot
     bool imOutOfBand = false; // the test point's IM product leaves the receive bands
     bool directMode = false;
 };
@@ -140,7 +144,9 @@ struct RemoteDecision {
 };
 
 // The decision for one code. For codes 3 and 301 the other remote-driven
-// screen must already have been closed (the event loop does that first).
+// screen must already have been closed (the event loop does that first),
+// unless a measurement runs: then no screen changes (busy, or dropped where
+// the PIM-vs-time test itself runs), whatever screen is showing.
 RemoteDecision RMT_Decide(int code, const RemoteState& state);
 
 // The screens' remote sides. Each is optional: a remote command whose hook is

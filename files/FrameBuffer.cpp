@@ -146,9 +146,11 @@ bool isBox(const QWidget* w)
            type == Qt::Tool || type == Qt::Sheet || w->isModal();
 }
 
-// The top-level windows in the order the user last saw them come to the
-// front (shown or activated), the front one last. The window system keeps no
-// such order that every platform reports, so the capture keeps its own.
+// The top-level windows in the order they were shown, the last one shown
+// last: a window comes up over those already there. Activation is no guide:
+// on a desktop without a window manager the window tapped keeps the input
+// while the screen it opened comes up over it. The window system keeps no
+// stacking order that every platform reports, so the capture keeps its own.
 class WindowOrder : public QObject {
 public:
     using QObject::QObject;
@@ -168,7 +170,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowActivate) &&
+        if ((type == QEvent::Show || type == QEvent::Hide) &&
             watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
             auto* w = static_cast<QWidget*>(watched);
             Order.erase(std::remove_if(Order.begin(), Order.end(),
@@ -194,10 +196,10 @@ bool drawable(const QWidget* w)
     return w && w->isWindow() && w->isVisible() && !w->isMinimized();
 }
 
-// What the user sees: the screen in front (the active window, else the one
-// that came to the front last) over its own background, and the visible
-// boxes over it in the order they came up, the modal box that takes the
-// input last. 800 x 600 32-bit. GUI thread only.
+// What the user sees: the screen on top (the one that came up last, active
+// or not) over its own background, and the visible boxes over it in the
+// order they came up, the modal box that takes the input last. 800 x 600
+// 32-bit. GUI thread only.
 QImage renderWindows()
 {
     QImage image(kRenderWidth, kRenderHeight, QImage::Format_RGB32);
@@ -214,9 +216,6 @@ QImage renderWindows()
             order.insert(order.begin(), w);
 
     QWidget* screen = nullptr;
-    QWidget* active = QApplication::activeWindow();
-    if (drawable(active) && !isBox(active))
-        screen = active;
     for (auto it = order.rbegin(); !screen && it != order.rend(); ++it)
         if (!isBox(*it))
             screen = *it;

@@ -5,8 +5,8 @@
 #include "files/FileTools.h"
 #include "foundation/DiskInfo.h"
 #include "platform/FileOps.h"
-#include "platform/Process.h"
 #include "reports/DHTMLHelper.h"
+#include "reports/ReportPrograms.h"
 #include "reports/Report_rpt.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -358,7 +358,7 @@ int ManageResources_Form::CopyReport(const QString& name, const QString& from, c
         progress.SetMessage("Creating " + name + "\nPDF Report");
         const std::vector<std::string> args = {"PDFRep", (from + name + ".native").toStdString(),
                                                (to + name + ".pdf").toStdString()};
-        if (platform::runProcess("/pim/bin/PDFRep", args) != 0)
+        if (RPT_RunPDFRep(args) != 0)
             fail("Error Generating PDF.\nPDF report not generated");
     } else {
         fail("Error No Native and No PDF.\nNo PDF Report will be generated");

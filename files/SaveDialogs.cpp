@@ -3,6 +3,7 @@
 #include "files/FileTools.h"
 #include "platform/FileOps.h"
 #include "platform/Process.h"
+#include "reports/ReportPrograms.h"
 #include "reports/Report_rpt.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/MessageBoxes.h"
@@ -128,11 +129,16 @@ bool SaveFile_Form::saveToUSB()
 {
     if (Gp_Report)
         Gp_Report->SaveNative("/pim/reports/" + FileName);
-    const std::string program = "/pim/bin/PDFRep";
     const std::string native = ("/pim/reports/" + FileName + ".native").toStdString();
     const std::string pdf = ("/udisk/" + FileName + ".pdf").toStdString();
-    std::printf("Executing: %s %s %s\n", program.c_str(), native.c_str(), pdf.c_str());
-    platform::runProcess(program, {"PDFRep", native, pdf});
+    std::printf("Executing: %s %s %s\n", RPT_PDFRep, native.c_str(), pdf.c_str());
+    // A converter that ends, however it ends, completes the save. One stopped
+    // past its time has made no PDF: the save fails as a report menu's does,
+    // and the dialog stays.
+    if (RPT_RunPDFRep({"PDFRep", native, pdf}) == platform::PROCESS_TIMED_OUT) {
+        MSGBOX_Show(MsgBox::Warning, "Save Report", "Report not saved");
+        return false;
+    }
     return true;
 }
 

@@ -112,7 +112,15 @@ int PimTestPoint::LoadSetUpData()
         else
             std::printf("PimTestPoint::LoadSetUpData(): IM = %d skipped\n", order);
     }
-    INI_GetInt(kSection, "IM_Side", &IM_Side);
+    // The side is one the IM choice offers: 0 below the lower tone, 1 above
+    // the upper.
+    int side = IM_Side;
+    if (INI_GetInt(kSection, "IM_Side", &side) == 0) {
+        if (side == 0 || side == 1)
+            IM_Side = side;
+        else
+            std::printf("PimTestPoint::LoadSetUpData(): IM_Side = %d skipped\n", side);
+    }
     loadReal("MargIMLevel", levelAllowed, &MargIMLevel);
     loadReal("PassIMLevel", levelAllowed, &PassIMLevel);
     INI_GetInt(kSection, "BuzzerOn", &BuzzerOn);

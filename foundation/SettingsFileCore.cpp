@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -210,6 +211,20 @@ int storeNumber(int rc, const char* text, double* target)
     if (rc == 0)
         *target = strtod_l(text, nullptr, cLocale());
     return rc;
+}
+
+bool parseFiniteReal(const char* text, double* target)
+{
+    char* end = nullptr;
+    const double v = strtod_l(text, &end, cLocale());
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        ++end;
+    if (*end != '\0' || !std::isfinite(v))
+        return false;
+    *target = v;
+    return true;
 }
 
 // ---- the index of a read file ----

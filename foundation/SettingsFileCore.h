@@ -77,6 +77,9 @@ std::string numberText(double value);
 int storeNumber(int rc, const char* text, int* target);
 int storeNumber(int rc, const char* text, long* target);
 int storeNumber(int rc, const char* text, double* target);
+// A text that is one finite real number and nothing else (outer blanks
+// aside), read in the C locale: true with the number in *target.
+bool parseFiniteReal(const char* text, double* target);
 
 // Names matched without regard to case (ASCII letters), by hash; nothing is
 // allocated on a lookup.

@@ -4,8 +4,10 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 thread_local const StepRunner* runnerOfThisThread = nullptr;
@@ -17,6 +19,8 @@ StepRunner::~StepRunner()
 {
     Stop();
     join();
+    // The jobs this runner handed the queue use it.
+    HardwareQueue::Instance().WaitFor(lastJob_);
 }
 
 bool StepRunner::Start(Step step, std::function<void()> onFinished)
@@ -24,17 +28,33 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     if (running_.load())
         return false;
     join();  // a finished worker not yet joined
+    MeasurementSlot::Hold hold = 0;
+    if (slotKind_ != MeasurementKind::None) {
+        hold = MeasurementSlot::Take(slotKind_, origin_, slotStop_);
+        if (hold == 0)
+            return false;
+    }
     stop_ = false;
     running_ = true;
-    const Run run = ++lastRun_;
+    Run run = 0;
+    {
+        // The run's number and its hold change together: a StopThen sees
+        // either the last run with its hold or this one with its own.
+        std::lock_guard<std::mutex> lock(holdLock_);
+        run = ++lastRun_;
+        hold_ = hold;
+        holdRun_ = run;
+        endJobAsked_ = false;
+    }
     const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
     worker_ = std::thread([this, run, before, step = std::move(step), onFinished = std::move(onFinished)]() {
         // The set-up handed to the hardware queue before the start goes out
         // before the first step's requests.
         runnerOfThisThread = this;
         HardwareQueue::Instance().WaitFor(before);
-        while (!stop_.load() && step()) {
+        while ((stepsEnd_ || !stop_.load()) && step()) {
         }
+        endHold(run);
         {
             std::lock_guard<std::mutex> lock(pauseLock_);
             running_ = false;
@@ -54,6 +74,155 @@ void StepRunner::Stop()
         stop_ = true;
     }
     pauseWake_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(holdLock_);
+        MeasurementSlot::MarkEnding(hold_);
+    }
+    CancelQueuedStart();
+}
+
+void StepRunner::UseSlot(MeasurementKind kind, std::function<void()> stop)
+{
+    slotKind_ = kind;
+    slotStop_ = nullptr;
+    if (!stop)
+        return;
+    // The owner's stop touches what lives on its thread; StopHolder may be
+    // asked from any. What the asker hands the queue next (the next screen's
+    // set-up) follows the run's end.
+    auto onOwner = [this, stop = std::move(stop)] {
+        const Run run = lastRun_.load();
+        stop();
+        Stop();  // the run ends, whatever the owner's stop left running
+        if (delivery_ == Delivery::Queued)
+            lastJob_ = HardwareQueue::Instance().Post([this, run] { AwaitEnd(run); });
+    };
+    slotStop_ = [this, onOwner = std::move(onOwner)] {
+        if (delivery_ == Delivery::Direct || QThread::currentThread() == thread())
+            onOwner();
+        else
+            QMetaObject::invokeMethod(this, onOwner, Qt::QueuedConnection);
+    };
+}
+
+bool StepRunner::SlotTaken() const
+{
+    if (slotKind_ == MeasurementKind::None)
+        return false;
+    const MeasurementSlot::Hold current = MeasurementSlot::Current();
+    if (current == 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(holdLock_);
+        if (current == hold_)
+            return false;
+    }
+    return !MeasurementSlot::Ending();
+}
+
+void StepRunner::SetOrigin(MeasurementOrigin origin)
+{
+    origin_ = origin;
+}
+
+MeasurementSlot::Hold StepRunner::SlotHold() const
+{
+    std::lock_guard<std::mutex> lock(holdLock_);
+    return hold_;
+}
+
+void StepRunner::endHold(Run run)
+{
+    std::lock_guard<std::mutex> lock(holdLock_);
+    if (holdRun_ != run || endJobAsked_)
+        return;
+    MeasurementSlot::GiveBack(hold_);
+    hold_ = 0;
+}
+
+HardwareQueue::Ticket StepRunner::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
+{
+    MeasurementSlot::Hold hold = 0;
+    Run run = 0;
+    {
+        // Asked before the stop, so that the worker's end leaves the hold to
+        // the job; a worker that has already given it back left nothing.
+        std::lock_guard<std::mutex> lock(holdLock_);
+        run = lastRun_.load();
+        if (holdRun_ == run && hold_ != 0) {
+            hold = hold_;
+            endJobAsked_ = true;
+        }
+    }
+    Stop();
+    return lastJob_ = HardwareQueue::Instance().Post(
+        [this, run, hold, then = std::move(then)] {
+            AwaitEnd(run);
+            if (then)
+                then();
+            MeasurementSlot::GiveBack(hold);
+            std::lock_guard<std::mutex> lock(holdLock_);
+            if (hold_ == hold)
+                hold_ = 0;
+        },
+        context, std::move(done));
+}
+
+bool StepRunner::startable() const
+{
+    if (running_.load())
+        return false;
+    return slotKind_ == MeasurementKind::None || !MeasurementSlot::Held();
+}
+
+StepRunner::StartResult StepRunner::QueueStart(std::function<void()> begin)
+{
+    CancelQueuedStart();
+    if (startable()) {
+        begin();
+        return StartResult::Started;
+    }
+    // A run of this runner that goes on, or another measurement that goes on.
+    if ((running_.load() && !stop_.load()) || delivery_ == Delivery::Direct
+        || (slotKind_ != MeasurementKind::None && MeasurementSlot::Held() && !MeasurementSlot::Ending()))
+        return StartResult::Refused;
+    queuedBegin_ = std::move(begin);
+    const unsigned token = ++queuedToken_;
+    queued_ = true;
+    lastJob_ = HardwareQueue::Instance().Post([this, run = lastRun_.load()] { AwaitEnd(run); }, this,
+                                              [this, token] { retryQueuedStart(token, 0); });
+    return StartResult::Queued;
+}
+
+void StepRunner::retryQueuedStart(unsigned token, int attempt)
+{
+    if (!queued_ || token != queuedToken_)
+        return;
+    if (startable()) {
+        queued_ = false;
+        std::function<void()> begin = std::move(queuedBegin_);
+        queuedBegin_ = nullptr;
+        begin();
+        return;
+    }
+    // Another measurement that was asked to stop gives the slot back once its
+    // switch-off has gone out: look again shortly, for a while.
+    const bool waitable = (running_.load() && stop_.load()) || !MeasurementSlot::Held() || MeasurementSlot::Ending();
+    constexpr int kRetryMs = 20;
+    constexpr int kRetries = 30000 / kRetryMs;
+    if (!waitable || attempt >= kRetries) {
+        std::printf("StepRunner: a start that waited was dropped, the measurement slot stayed held\n");
+        CancelQueuedStart();
+        return;
+    }
+    QTimer::singleShot(kRetryMs, this, [this, token, attempt] { retryQueuedStart(token, attempt + 1); });
+}
+
+void StepRunner::CancelQueuedStart()
+{
+    // Any thread: the begin itself is dropped on the owner's thread.
+    queued_ = false;
+    ++queuedToken_;
 }
 
 void StepRunner::Wait()

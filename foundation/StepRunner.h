@@ -11,7 +11,16 @@
 // program) as queued calls through Post(); with Delivery::Direct they run at
 // once on the worker, for engine tests without an event loop. Finished runs
 // last, after the worker has ended.
+//
+// A runner given a measurement kind (UseSlot) holds the instrument's
+// measurement slot (foundation/MeasurementSlot.h) for each run: Start takes
+// it, and it is given back once the run has ended with its transmitter off,
+// at the worker's end, or after the switch-off of StopThen. QueueStart lets
+// the owner press Start while the last run still ends.
 #pragma once
+
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 
 #include <QObject>
 
@@ -30,14 +39,60 @@ public:
     explicit StepRunner(QObject* parent = nullptr, Delivery delivery = Delivery::Queued);
     ~StepRunner() override;  // asks the worker to stop and joins it
 
-    // Starts the worker. False (and nothing started) while a run is under way.
+    // Starts the worker. False (and nothing started) while a run is under way,
+    // or while another measurement holds the slot this runner uses.
     // The first step waits for the jobs handed to the HardwareQueue before.
     // onFinished runs on the owner's thread (or the worker, Direct) when the
     // run ends, whether it ran out of steps or was stopped.
     bool Start(Step step, std::function<void()> onFinished = {});
 
-    // Asks the run to end before its next step; wakes a Pause().
+    // Asks the run to end before its next step; wakes a Pause(); drops a
+    // start that QueueStart holds back.
     void Stop();
+    // From now on Stop does not end the run between steps: the steps read
+    // StopRequested() (a Pause returns false) and end the run themselves,
+    // so that the last step can switch the transmitter off.
+    void StepsEndTheRun() { stepsEnd_ = true; }
+
+    // ---- The measurement slot ---------------------------------------------
+    // Each run from now on holds the slot as kind. stop is what
+    // MeasurementSlot::StopHolder calls: the owner's own stop, which must not
+    // wait for the hardware server (it hands its switch-off to StopThen). It
+    // runs on the owner's thread, at once when asked there (or with
+    // Delivery::Direct), else queued to it; the runner's own Stop follows it,
+    // then a HardwareQueue job that waits for the run's end, so that what
+    // the asker hands the queue next comes after the run.
+    // A runner without a kind holds nothing.
+    void UseSlot(MeasurementKind kind, std::function<void()> stop = {});
+    // Another measurement holds the slot and goes on (it was not asked to
+    // stop): a start now would be refused.
+    bool SlotTaken() const;
+    // Who starts the next run (the slot tells the remote servers).
+    void SetOrigin(MeasurementOrigin origin);
+    // The hold of the run under way or ending (0: none).
+    MeasurementSlot::Hold SlotHold() const;
+    // Stops the run and hands the HardwareQueue a job that waits for the
+    // run's end, runs then (the switch-off, under the caller's own hardware
+    // lock) and only then gives the slot back; whatever the owner hands the
+    // queue afterwards (the next screen's set-up) follows it. done runs on
+    // context's thread afterwards. Returns the job's ticket.
+    HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
+                                   std::function<void()> done = {});
+
+    // ---- A start while the last run ends ----------------------------------
+    // Owner's thread. begin (the owner's start, which calls Start) runs at
+    // once when no run is under way and the slot is free; while the last run
+    // is ending (stopped, or its end job not yet run) or another measurement
+    // that was asked to stop still holds the slot, it runs on the owner's
+    // thread once that has ended and the jobs handed to the HardwareQueue
+    // before have gone out. Stop, CancelQueuedStart and a newer QueueStart
+    // drop a begin that waits. Refused: a run under way that was not asked
+    // to stop, or another measurement holds the slot and goes on (begin never
+    // runs). With Delivery::Direct nothing waits: Refused instead.
+    enum class StartResult { Started, Queued, Refused };
+    StartResult QueueStart(std::function<void()> begin);
+    bool StartQueued() const { return queued_; }
+    void CancelQueuedStart();
     bool StopRequested() const { return stop_.load(); }
     // True from Start until the worker has ended.
     bool Running() const { return running_.load(); }
@@ -66,8 +121,26 @@ public:
 
 private:
     void join();
+    // After the worker's last step: the slot goes back unless StopThen's job
+    // gives it back after the switch-off.
+    void endHold(Run run);
+    bool startable() const;
+    void retryQueuedStart(unsigned token, int attempt);
+
+    MeasurementKind slotKind_ = MeasurementKind::None;
+    std::function<void()> slotStop_;
+    MeasurementOrigin origin_ = MeasurementOrigin::Local;
+    mutable std::mutex holdLock_;
+    MeasurementSlot::Hold hold_ = 0;   // the hold of run holdRun_ (under holdLock_)
+    Run holdRun_ = 0;
+    bool endJobAsked_ = false;         // StopThen gives hold_ back (under holdLock_)
+    std::atomic<bool> queued_{false};       // a begin waits
+    std::atomic<unsigned> queuedToken_{0};  // the waiting begin's number
+    std::function<void()> queuedBegin_;     // owner's thread
+    std::atomic<HardwareQueue::Ticket> lastJob_{0};  // the last job handed the queue
 
     Delivery delivery_;
+    bool stepsEnd_ = false;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};

@@ -79,7 +79,8 @@ int LinePower_Icon::SYSFS_GetMainStatus(int* onLinePower)
 {
     int fd = ::open(platform::devicePath(OnlineFile).c_str(), O_RDONLY);
     if (fd < 0) {
-        printf("Error Opening: %s\n", OnlineFile);
+        // The trace names the file without its leading "/".
+        printf("Error Opening: %s\n", OnlineFile + 1);
         return -1;
     }
     char first = 0;

@@ -2,6 +2,8 @@
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "foundation/Client.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Settings.h"
 #include "foundation/Version.h"
@@ -14,6 +16,10 @@
 #include <cstdio>
 
 namespace {
+
+// The longest a setting waits for a stopped test's switch-off: two of the
+// hardware client's requests at their time limit.
+constexpr int kSwitchOffWaitMs = 2 * CLIENT_ReceiveTimeoutSec * 1000 + 500;
 
 bool startsWith(const std::string& s, const char* prefix)
 {
@@ -36,6 +42,24 @@ bool pimValueAllowed()
     return true;
 }
 
+// A PIM-vs-time test start waits in the mailbox or is being carried out.
+bool testRequested()
+{
+    const RemoteMailbox& box = GLOBAL_RemoteMailbox;
+    return box.Holds(RMT_CMD_PVT_START) || box.Holds(RMT_CMD_PVT_NOISE);
+}
+
+// A distance step that runs a sweep waits in the mailbox or is being carried out.
+bool distanceStepRequested()
+{
+    const RemoteMailbox& box = GLOBAL_RemoteMailbox;
+    for (int code : {RMT_CMD_DTF_CAL_LOAD, RMT_CMD_DTF_CAL_OPEN, RMT_CMD_DTF_CAL_SHORT, RMT_CMD_DTF_MEAS,
+                     RMT_CMD_DTP_CAL_LOAD, RMT_CMD_DTP_MEAS})
+        if (box.Holds(code))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int RemoteMenu::RMT_Set(int code, double value)
@@ -50,8 +74,12 @@ int RemoteMenu::RMT_Set(int code, double value)
         return RMT_NO_HANDLER;
 
     const bool inPvt = GLOBAL_GetActiveWindow() == ActiveWindow::PIMvsTime;
-    if (inPvt)
+    if (inPvt) {
         ExecuteCommandWait(RMT_CMD_PVT_STOP);
+        // The stopped test's tones go off before the setting is carried out.
+        if (MeasurementSlot::Held() && MeasurementSlot::Holder() == MeasurementKind::PimVsTime)
+            MeasurementSlot::WaitFree(kSwitchOffWaitMs);
+    }
     {
         QMutexLocker lock(&GLOBAL_AppLock);
         PimTestPoint& tp = *Gp_LastPIMTestPoint;
@@ -97,7 +125,10 @@ int RemoteMenu::RMT_Get(int code, double* value)
     case RMT_RUNNING:
         if (!GLOBAL_RemoteHooks.pvtRunning)
             return RMT_NO_HANDLER;
-        *value = GLOBAL_RemoteHooks.pvtRunning() ? 1.0 : 0.0;
+        // A start taken by the server reads as running from then on: the
+        // mailbox is asked first, the screen after (the start is under way
+        // before the mailbox empties).
+        *value = testRequested() || GLOBAL_RemoteHooks.pvtRunning() ? 1.0 : 0.0;
         return 0;
     default: {
         const auto& get = GLOBAL_RemoteHooks.pvtGet;
@@ -123,8 +154,15 @@ int RemoteMenu::SCPI_DTX_Get(int code, double* value)
     const auto& get = GLOBAL_RemoteHooks.dtxGet;
     if (!get)
         return RMT_NO_HANDLER;
+    // The status of a step the server has taken reads 1 from then on (see
+    // RMT_RUNNING).
+    const bool status = code == RMT_DTP_STATUS || code == RMT_DTF_STATUS;
+    const bool requested = status && distanceStepRequested();
     QMutexLocker lock(&GLOBAL_AppLock);
-    return get(code, value);
+    const int rc = get(code, value);
+    if (requested)
+        *value = 1.0;
+    return rc;
 }
 
 int RemoteMenu::SCPI_DTX_GetDoubleData(int code, double* values, int* count)
@@ -153,6 +191,12 @@ int RemoteMenu::SCPI_PVT_GetDoubleData(int code, double* values, int* count)
 int RemoteMenu::SCPI_Units_Set(_RX_Message_* m)
 {
     const std::string& arg = m->argument;
+    // The distance screen takes a new unit only between its runs (its
+    // refresh would be refused): the change is refused as a whole.
+    if (GLOBAL_GetActiveWindow() == ActiveWindow::DTX && MeasurementSlot::Held() && !MeasurementSlot::Ending()) {
+        ShowRefusal(RMT_TEXT_BUSY);
+        return -1;
+    }
     {
         QMutexLocker lock(&GLOBAL_AppLock);
         switch (m->parameter) {

@@ -29,6 +29,10 @@ enum RemoteParameter : int {
     RMT_PVT_ACTIVE = 14,
 };
 
+// The distance screen's status queries (DTP:MEAS:STAT?, DTF:MEAS:STAT?).
+constexpr int RMT_DTP_STATUS = 103;
+constexpr int RMT_DTF_STATUS = 204;
+
 class RemoteMenu {
 public:
     // Codes 1 to 4 (MHz, order, dBm) on the test point, others to the

@@ -4,6 +4,7 @@
 #include "core/Global.h"
 #include "foundation/DJson.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/MeasurementSetup.h"
 #include "foundation/PimTestPoint.h"
@@ -371,6 +372,13 @@ int REMREP_Do(const std::string& request, std::string* reply)
     if (cmd == "GEN-SetSettings") {
         if (!settings || !json_is_object(settings)) {
             std::printf("Error: GEN-SetSettings: Getting Data\n");
+            return -1;
+        }
+        // Every run copies the test point, but the receiver would take a new
+        // sample count at once: while a measurement runs the request waits
+        // (refused whole, nothing changes).
+        if (json_object_get(settings, "RX_NOS") && MeasurementSlot::Held() && !MeasurementSlot::Ending()) {
+            std::printf("Error: GEN-SetSettings: refused, a measurement is running\n");
             return -1;
         }
         return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply) : -1;

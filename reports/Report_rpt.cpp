@@ -5,7 +5,7 @@
 #include "foundation/STR.h"
 #include "platform/DevicePath.h"
 #include "platform/FileOps.h"
-#include "platform/Process.h"
+#include "reports/ReportPrograms.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -277,9 +277,8 @@ int Report_rpt::CreateAutoSaveReport()
 
 int Report_rpt::RenameAutoSaveReport(const QString& root, const QString& name)
 {
-    const std::string converter = "/pim/bin/PDFRep";
-    platform::runProcess(converter, {converter, (AutoSave + "AutoSave.native").toStdString(),
-                                     (AutoSave + "AutoSave.pdf").toStdString()});
+    RPT_RunPDFRep(
+        {RPT_PDFRep, (AutoSave + "AutoSave.native").toStdString(), (AutoSave + "AutoSave.pdf").toStdString()});
     const QString folder = root + name;
     platform::makeDir(folder.toStdString());
     // On the USB disk the copy refers to its pictures by bare names, so the

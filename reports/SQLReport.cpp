@@ -438,6 +438,25 @@ int SQLREP_SetReportName(const char* name)
     return rewriteHeader(info, "SQLREP_SetReportName");
 }
 
+int SQLREP_SetReportNameOf(const std::string& path, const char* name)
+{
+    Locker lock(&GLOBAL_AppLock);
+    const char* op = "SQLREP_SetReportNameOf";
+    int rc = openReport(path, SQLITE_OPEN_READWRITE, op);
+    if (rc != 0)
+        return rc;
+    // Cut as the in-memory header cuts it, so both copies hold the same text.
+    char field[sizeof SQL_SiteInfo.ReportName];
+    SQLCOL_CopyText(field, sizeof field, name ? name : "", name ? std::strlen(name) : 0);
+    rc = SQLCOL_Statement(ReportDB, "UPDATE SiteRepInfo SET ReportName = ? WHERE ID = 1", op).bindText(field).run();
+    if (rc == 0 && sqlite3_changes(ReportDB) != 1) {
+        std::printf("%s(...): Error, no header row in \"%s\"\n", op, path.c_str());
+        rc = -2;
+    }
+    SQLREP_CloseCurrentDataBase();
+    return rc;
+}
+
 int SQLREP_OpenReportToContinue(const std::string& path)
 {
     Locker lock(&GLOBAL_AppLock);

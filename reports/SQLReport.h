@@ -93,6 +93,11 @@ int SQLREP_Update_SiteInfo();
 int SQLREP_SetChanged(int changed);
 // Copies name into SQL_SiteInfo.ReportName and rewrites the header row.
 int SQLREP_SetReportName(const char* name);
+// Writes name as the ReportName of the header row of the report file at
+// path, which need not be the current report (SQL_SiteInfo stays as it is):
+// a report saved under a name carries it. 0; an SQLite code when the file
+// cannot be opened or written, -2 when it has no header row.
+int SQLREP_SetReportNameOf(const std::string& path, const char* name);
 
 // Makes the report at path current and restores the recording state from it
 // (the last sector current, its last set-up of each kind). The current

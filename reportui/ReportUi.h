@@ -4,6 +4,7 @@
 // lives in a library above this one.
 #pragma once
 
+#include "reports/ReportPrograms.h"
 #include "toolkit/Pictures.h"
 
 #include <QRect>
@@ -29,7 +30,7 @@ extern const char* const RPT_RepGen;         // "/pim/bin/RepGen"
 
 // How long the instrument waits for the report generator: a run past it is
 // stopped and counts as failed. Tests may lower RPT_RepGenLimitMs.
-constexpr int RPT_RepGenDefaultLimitMs = 120000;
+constexpr int RPT_RepGenDefaultLimitMs = RPT_ReportProgramLimitMs;
 extern int RPT_RepGenLimitMs;
 // Runs the report generator with args (argv[0] first) within RPT_RepGenLimitMs.
 // Returns its exit status, -1 when it could not start, PROCESS_TIMED_OUT

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "platform/FileOps.h"
+#include "reports/SQLReport.h"
 #include "reportui/ReportUi.h"
 #include "toolkit/CalInProgress_Form.h"
 #include "toolkit/MessageBoxes.h"
@@ -55,15 +56,20 @@ bool RPT_WriteSave(const std::string& report, const RPT_SaveTarget& target, bool
     progress->SetMessage(target.usb ? "Saving File To USB Drive" : "Saving File To Local Drive");
     progress->show();
     QApplication::processEvents();
+    // The saved report carries the name it is saved under; the documents on
+    // the USB disk are made from it, so they show that name too.
+    char name[sizeof SQL_SiteInfo.ReportName];
+    RPT_CopyField(name, sizeof name, target.name);
     bool ok;
     {
         std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
         ok = (!target.usb || platform::makeDir(target.folder) == platform::FILEOP_OK) &&
              (move && !target.usb ? platform::renameFile(report, target.file)
-                                  : platform::copyFile(report, target.file)) == platform::FILEOP_OK;
+                                  : platform::copyFile(report, target.file)) == platform::FILEOP_OK &&
+             SQLREP_SetReportNameOf(target.file, name) == 0;
     }
     if (ok && target.usb)
-        ok = RPT_RunExport(report, target.folder, target.name.toStdString()) == 0;
+        ok = RPT_RunExport(target.file, target.folder, target.name.toStdString()) == 0;
     progress->hide();
     delete progress;
     if (!ok)

@@ -21,7 +21,8 @@ bool RPT_ChooseSaveTarget(const QString& proposal, RPT_SaveTarget* target);
 // The proposal of a save: cut to 199 characters, invalid characters "_".
 QString RPT_SaveProposal(const QString& name);
 
-// Copies report to the target with the progress box up; on the USB disk it
-// makes the folder first and exports HTML and PDF from report after. Every
-// step is checked: false after the box "Report not saved".
+// Copies report to the target with the progress box up and writes the
+// target's name into the copy's header; on the USB disk it makes the folder
+// first and exports HTML and PDF from the copy after. Every step is checked:
+// false after the box "Report not saved".
 bool RPT_WriteSave(const std::string& report, const RPT_SaveTarget& target, bool move);

@@ -1,12 +1,22 @@
 #!/usr/bin/env python3
 """Checks the library stack of the top CMakeLists.txt.
 
-Every #include "..." in a library's sources names a header of that library or
-of one below it, and no undefined symbol of a library's archive is defined
-only by a library above it or beside it. Prints each violation and exits 1.
+Every include of a project header in a library's sources, #include "..." or an
+#include <...> whose path is a file under the source root, names a header of
+that library or of one below it, and no undefined symbol of a library's
+archive is defined only by a library above it or beside it. The sources that
+hold no screen include no header of Qt Gui or Qt Widgets (Qt Core is fine):
+every file of platform, core and foundation, and the measurement engines.
 
-  check-stack.py SOURCE_DIR [LIB=ARCHIVE ...]
+The engines are the headers that tests/stack/EngineHeaders.cpp includes (that
+file builds them against Qt Core alone), each with the .cpp of the same name.
+A new engine file is one #include line there.
 
+Prints each violation and exits 1.
+
+  check-stack.py SOURCE_DIR --qt-headers=DIR [LIB=ARCHIVE ...]
+
+DIR is Qt's include folder, the one holding QtGui/ and QtWidgets/.
 Without archives only the includes are checked.
 """
 import os
@@ -15,7 +25,20 @@ import subprocess
 import sys
 
 src = os.path.abspath(sys.argv[1])
-archives = dict(a.split("=", 1) for a in sys.argv[2:])
+qt = None
+archives = {}
+for arg in sys.argv[2:]:
+    if arg.startswith("--qt-headers="):
+        qt = arg.split("=", 1)[1]
+    else:
+        name, path = arg.split("=", 1)
+        archives[name] = path
+GUI_MODULES = ("QtGui", "QtWidgets")
+if not qt or not all(os.path.isdir(os.path.join(qt, m)) for m in GUI_MODULES):
+    sys.exit(f"check-stack.py: --qt-headers must name Qt's include folder (got {qt!r})")
+NO_GUI_LIBS = ("platform", "core", "foundation")
+ENGINE_LIST = "tests/stack/EngineHeaders.cpp"
+INCLUDE = re.compile(r'\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
 
 libs = {}  # name -> (dir, deps)
 order = []
@@ -50,6 +73,21 @@ def owner(path):
                 best = name
     return best
 
+def gui_module(inc):
+    """The module, Gui or Widgets, that a Qt header <inc> belongs to, or None."""
+    parts = inc.split("/")
+    if len(parts) > 1:
+        return parts[0] if parts[0] in GUI_MODULES else None
+    return next((m for m in GUI_MODULES if os.path.exists(os.path.join(qt, m, inc))), None)
+
+engines = set()
+for line in open(os.path.join(src, ENGINE_LIST)):
+    m = INCLUDE.match(line)
+    if m:
+        header = os.path.normpath(m.group(1) or m.group(2))
+        engines.add(header)
+        engines.add(os.path.splitext(header)[0] + ".cpp")
+
 violations = []
 for name in order:
     folder = libs[name][0]
@@ -61,17 +99,30 @@ for name in order:
             rel = os.path.relpath(path, src)
             if owner(rel) != name:
                 continue  # a nested library's own file
+            no_gui = name in NO_GUI_LIBS or rel in engines
             for lineno, line in enumerate(open(path, errors="replace"), 1):
-                m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+                m = INCLUDE.match(line)
                 if not m:
                     continue
-                inc = m.group(1)
-                local = os.path.relpath(os.path.join(os.path.dirname(rel), inc))
-                target = local if os.path.exists(os.path.join(src, local)) else inc
+                if m.group(1):
+                    inc = m.group(1)
+                    local = os.path.relpath(os.path.join(os.path.dirname(rel), inc))
+                    target = local if os.path.exists(os.path.join(src, local)) else inc
+                    shown = f"\"{inc}\""
+                else:
+                    inc = m.group(2)
+                    target = os.path.normpath(inc)
+                    shown = f"<{inc}>"
+                    if not os.path.isfile(os.path.join(src, target)):
+                        module = gui_module(inc) if no_gui else None
+                        if module:
+                            what = name if name in NO_GUI_LIBS else f"{name} engine source"
+                            violations.append(f"{rel}:{lineno}: {what} includes {shown} of {module}")
+                        continue
                 lib = owner(target)
                 if lib != name and lib not in below[name]:
                     where = lib or "no library"
-                    violations.append(f"{rel}:{lineno}: {name} includes \"{inc}\" of {where}")
+                    violations.append(f"{rel}:{lineno}: {name} includes {shown} of {where}")
 
 def symbols(archive):
     """Strong definitions (symbol -> object) and undefined uses (object, symbol)."""

@@ -2,19 +2,29 @@
 # Builds the instrument in Release, lays out a demo device root in the build
 # folder, starts the hardware-server simulator and the instrument on it.
 #   scripts/run.sh [--platform NAME] [--vnc-listen ADDRESS] [--vnc-port N]
+#                  [--root DIR] [--prebuilt BUILD_DIR]
 # --platform passes any Qt platform (xcb, vnc, offscreen, ...). Without a
 # display and without --platform, the screen is served over VNC on the
 # loopback addresses only (127.0.0.1 and ::1: the screen drives a
 # transmitter); --vnc-listen names the one address to listen on instead, for
 # example 0.0.0.0 for every IPv4 address or :: for every IPv6 one.
+# --root lays out and runs on the device root DIR instead of the build
+# folder's demo-root; --prebuilt runs the programs already built in BUILD_DIR
+# (a build folder of this source tree) and builds nothing.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$SRC/build/release"
+PREBUILT=""
+ROOT=""
 PLATFORM=""
 VNC_LISTEN="127.0.0.1"
 VNC_PORT=5900
 while [ $# -gt 0 ]; do
   case "$1" in
+    --root) ROOT=$2; shift 2 ;;
+    --root=*) ROOT=${1#--root=}; shift ;;
+    --prebuilt) PREBUILT=$2; shift 2 ;;
+    --prebuilt=*) PREBUILT=${1#--prebuilt=}; shift ;;
     --platform) PLATFORM=$2; shift 2 ;;
     --platform=*) PLATFORM=${1#--platform=}; shift ;;
     --vnc-listen) VNC_LISTEN=$2; shift 2 ;;
@@ -25,18 +35,37 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-"$SRC/scripts/deps.sh"
 VNC=0
+EXTRA=()
 if [ -z "$PLATFORM" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Qt's own VNC platform listens on every address; a virtual X display with
   # a VNC server of its own can be held to the address asked for.
   VNC=1
-  "$SRC/scripts/deps.sh" xvfb x11vnc
+  EXTRA=(xvfb x11vnc)
 fi
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKIVARO_TESTS=OFF
-cmake --build "$BUILD" -j"$(nproc)"
+"$SRC/scripts/deps.sh" "${EXTRA[@]}"
+if [ -n "$PREBUILT" ]; then
+  BUILD=$(cd "$PREBUILT" && pwd)
+else
+  # Built with Ninja, configured once: a later start runs Ninja alone, which
+  # configures again by itself when a CMake file changed and otherwise finds
+  # nothing to do. A folder configured by an older run with another generator
+  # loses its cache and CMake's files (CMake cannot switch a folder's
+  # generator); the demo root in it stays.
+  GENERATOR=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)
+  if [ "$GENERATOR" != "Ninja" ] || [ ! -f "$BUILD/build.ninja" ]; then
+    if [ -n "$GENERATOR" ] && [ "$GENERATOR" != "Ninja" ]; then
+      echo "Build folder $BUILD was made with $GENERATOR: it is configured again for Ninja."
+      rm -rf "$BUILD/CMakeCache.txt" "$BUILD/CMakeFiles"
+    fi
+    cmake -G Ninja -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKIVARO_TESTS=OFF
+  fi
+  cmake --build "$BUILD" -j"$(nproc)"
+fi
 
-ROOT="$BUILD/demo-root"
+ROOT=${ROOT:-$BUILD/demo-root}
+mkdir -p "$ROOT"
+ROOT=$(cd "$ROOT" && pwd)
 "$SRC/scripts/demo-root.sh" "$ROOT" "$BUILD"
 export KIVARO_ROOT="$ROOT"
 
@@ -75,16 +104,17 @@ if [ "$VNC" = 1 ]; then
   Xvfb ":$DISP" -screen 0 800x600x24 -nolisten tcp > "$ROOT/xvfb.log" 2>&1 &
   PIDS+=("$!")
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISP" ] && break; sleep 0.1; done
-  # x11vnc listens on every IPv6 address unless told otherwise: hold both
-  # address families to the address asked for (the loopback default is
-  # 127.0.0.1 and ::1).
+  # Both address families are held to the address asked for (the loopback
+  # default is 127.0.0.1 and ::1). x11vnc's own IPv6 listener (-listen6, or
+  # ::1 with -localhost) takes the -rfbport port; the VNC library's IPv6
+  # listener, which would listen on every IPv6 address on port 5900 whatever
+  # -rfbport says, is switched off with -rfbportv6 0.
   case "$VNC_LISTEN" in
-    127.0.0.1|localhost) LISTEN=(-listen 127.0.0.1 -listen6 ::1) ;;
-    ::1) LISTEN=(-noipv4 -listen6 ::1) ;;
+    127.0.0.1|localhost) LISTEN=(-localhost) ;;
     *:*) LISTEN=(-noipv4 -listen6 "$VNC_LISTEN") ;;
     *) LISTEN=(-listen "$VNC_LISTEN" -no6) ;;
   esac
-  x11vnc -display ":$DISP" "${LISTEN[@]}" -rfbport "$VNC_PORT" -forever -shared -nopw -quiet \
+  x11vnc -display ":$DISP" "${LISTEN[@]}" -rfbport "$VNC_PORT" -rfbportv6 0 -forever -shared -nopw -quiet \
          > "$ROOT/x11vnc.log" 2>&1 &
   PIDS+=("$!")
   export DISPLAY=":$DISP"

@@ -6,11 +6,32 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace {
 
 const char* const kNetworkFile = "/etc/eth0-setting";
+
+// Four numbers 0-255 in decimal, separated by dots. A number with a leading
+// zero is refused: the network tools would read it as octal.
+bool isDottedAddress(const QString& text)
+{
+    const QStringList parts = text.split('.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == '0'))
+            return false;
+        for (QChar c : part)
+            if (c < '0' || c > '9')
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -57,6 +78,12 @@ void IPSettings_Form::editField(char* field, const char* prompt)
     Gp_TextKeyBoard->SetPrompt(prompt);
     if (Gp_TextKeyBoard->exec() != 1)
         return;
+    // A text that is no address is refused as the keypad refuses a value;
+    // the field keeps what it held.
+    if (!isDottedAddress(Gp_TextKeyBoard->EnteredText)) {
+        MSGBOX_Show(MsgBox::Warning, "Value Error", "Value is out of range");
+        return;
+    }
     const QByteArray text = Gp_TextKeyBoard->EnteredText.toLatin1().left(sizeof(NetInfo.IP) - 1);
     std::memcpy(field, text.constData(), size_t(text.size()));
     field[text.size()] = '\0';

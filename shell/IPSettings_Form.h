@@ -1,7 +1,9 @@
 // The network settings dialog: the instrument's static IP address, subnet mask
 // and gateway from "/etc/eth0-setting", edited on the text keyboard and
-// written back whole on OK. The one instance, Gp_IPSettings_Form, is created
-// at start-up and reads the file again at every opening.
+// written back whole on OK. A text that is not four dotted numbers 0-255 is
+// refused with a "Value Error" box when it is entered. The one instance,
+// Gp_IPSettings_Form, is created at start-up and reads the file again at
+// every opening.
 #pragma once
 
 #include "foundation/DEtherNet.h"
@@ -37,6 +39,7 @@ public slots:
     virtual void Gateway_Clicked(QMouseEvent* e);
 
 private:
-    // Edits one field of NetInfo on the text keyboard.
+    // Edits one field of NetInfo on the text keyboard; a text that is no
+    // address is refused and the field keeps what it held.
     void editField(char* field, const char* prompt);
 };

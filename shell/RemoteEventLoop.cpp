@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
 #include "foundation/Client.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "instrument/Hardware.h"
 #include "toolkit/MessageBoxes.h"
@@ -104,28 +105,42 @@ bool RemoteEventLoop::closeOtherScreen(QObject* screen)
     return true;
 }
 
-void RemoteEventLoop::carryOut(int code)
+RemoteState RemoteEventLoop::currentState() const
 {
     const RemoteHooks& hooks = GLOBAL_RemoteHooks;
-    const ActiveWindow active = GLOBAL_GetActiveWindow();
-    if ((code == RMT_CMD_PVT_OPEN && active == ActiveWindow::DTX)
-        || (code == RMT_CMD_DTX_OPEN && active == ActiveWindow::PIMvsTime)) {
-        QObject* other = code == RMT_CMD_PVT_OPEN ? hooks.dtxScreen : hooks.pvtScreen;
-        if (!closeOtherScreen(other)) {
-            refuse({RemoteAction::Refuse, RMT_TEXT_BUSY, RMT_CAPTION_REFUSED});
-            return;
-        }
-    }
-
     RemoteState state;
     state.active = GLOBAL_GetActiveWindow();
     state.pvtRunning = hooks.pvtRunning && hooks.pvtRunning();
-    state.dtxBusy = hooks.dtxBusy && hooks.dtxBusy();
+    // A run that was asked to stop gives the slot back once its transmitter
+    // is off: what follows it waits for that in the hardware queue.
+    state.measuring = MeasurementSlot::Held() && !MeasurementSlot::Ending();
+    state.dtxBusy = state.measuring || (hooks.dtxBusy && hooks.dtxBusy());
     {
         QMutexLocker lock(&GLOBAL_AppLock);
         state.imOutOfBand = Gp_LastPIMTestPoint && Gp_LastPIMTestPoint->IMOutOfRxBand != 0;
     }
     state.directMode = GLOBAL_RemoteMailbox.InDirectMode();
+    return state;
+}
+
+void RemoteEventLoop::carryOut(int code)
+{
+    const RemoteHooks& hooks = GLOBAL_RemoteHooks;
+    RemoteState state = currentState();
+    const ActiveWindow active = state.active;
+    // The other remote-driven screen is closed only when the open is taken:
+    // while a measurement runs, its screen stays.
+    const bool opens = code == RMT_CMD_PVT_OPEN || code == RMT_CMD_DTX_OPEN;
+    if (opens && !state.measuring
+        && ((code == RMT_CMD_PVT_OPEN && active == ActiveWindow::DTX)
+            || (code == RMT_CMD_DTX_OPEN && active == ActiveWindow::PIMvsTime))) {
+        QObject* other = code == RMT_CMD_PVT_OPEN ? hooks.dtxScreen : hooks.pvtScreen;
+        if (!closeOtherScreen(other)) {
+            refuse({RemoteAction::Refuse, RMT_TEXT_BUSY, RMT_CAPTION_REFUSED});
+            return;
+        }
+        state = currentState();
+    }
 
     const RemoteDecision d = RMT_Decide(code, state);
     switch (d.action) {

@@ -6,6 +6,8 @@
 // ExitSCPI_Direct and SCPI_DirectUpdateTxOn slots are these.
 #pragma once
 
+#include "core/RemoteBridge.h"
+
 #include <QObject>
 #include <functional>
 
@@ -44,6 +46,7 @@ public:
     QTimer* BlinkTimer;
 
 private:
+    RemoteState currentState() const;
     void carryOut(int code);
     bool closeOtherScreen(QObject* screen);
     void enterDirect();

@@ -5,6 +5,7 @@
 #include "toolkit/DGraphDraw.h"
 #include "toolkit/FormTools.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -186,8 +187,13 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
+            // The graph takes the keyboard focus, but never from a button a
+            // finger holds down: losing the focus would cost it the press,
+            // and the tap would do nothing.
             setFocusPolicy(Qt::StrongFocus);
-            setFocus();
+            const auto* held = qobject_cast<const QAbstractButton*>(window()->focusWidget());
+            if (!held || !held->isDown())
+                setFocus();
         }
         // A graph on a screen not shown yet only lays out (plot area, grid,
         // markers and readouts, so conversions work): its image is rendered

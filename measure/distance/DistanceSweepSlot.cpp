@@ -1,24 +1,38 @@
 #include "DistanceSweepSlot.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<int> g_owner{static_cast<int>(DistanceSweepOwner::None)};
+
+MeasurementSlot::Hold take(DistanceSweepOwner who, MeasurementKind kind)
+{
+    if (who == DistanceSweepOwner::None)
+        return 0;
+    return MeasurementSlot::Take(kind, who == DistanceSweepOwner::Remote ? MeasurementOrigin::Remote
+                                                                         : MeasurementOrigin::Local);
 }
+
+}  // namespace
 
 bool DTX_ClaimSweep(DistanceSweepOwner who)
 {
-    if (who == DistanceSweepOwner::None) return false;
-    int expected = static_cast<int>(DistanceSweepOwner::None);
-    return g_owner.compare_exchange_strong(expected, static_cast<int>(who));
+    return take(who, MeasurementKind::Distance) != 0;
 }
 
 void DTX_ReleaseSweep()
 {
-    g_owner.store(static_cast<int>(DistanceSweepOwner::None));
+    MeasurementSlot::Clear();
 }
 
 DistanceSweepOwner DTX_SweepOwner()
 {
-    return static_cast<DistanceSweepOwner>(g_owner.load());
+    if (!MeasurementSlot::Held())
+        return DistanceSweepOwner::None;
+    return MeasurementSlot::Origin() == MeasurementOrigin::Remote ? DistanceSweepOwner::Remote
+                                                                  : DistanceSweepOwner::Local;
+}
+
+DistanceSweepClaim::DistanceSweepClaim(DistanceSweepOwner who, MeasurementKind kind) : m_hold(take(who, kind)) {}
+
+DistanceSweepClaim::~DistanceSweepClaim()
+{
+    MeasurementSlot::GiveBack(m_hold);
 }

@@ -73,7 +73,7 @@ void PIMvsTimeConfig_Form::ChangeToDiscontinuouMode(int state)
     Mode = state != 0 ? 1 : 0;
 }
 
-void PIMvsTimeConfig_Form::enter(int& field, const char* units, const char* caption, double low, double high,
+void PIMvsTimeConfig_Form::enter(int& field, const char* units, const char* caption, PVT_SettingRange range,
                                  const char* prompt)
 {
     KeyPad* pad = Gp_NumericKeyPad;
@@ -82,7 +82,7 @@ void PIMvsTimeConfig_Form::enter(int& field, const char* units, const char* capt
     pad->setValue(field);
     pad->setUnits(QString::fromLatin1(units));
     pad->setCap(QString::fromLatin1(caption));
-    pad->SetLimits(low, high);
+    pad->SetLimits(range.low, range.high);
     pad->SetPrompt(QString::fromLatin1(prompt));
     pad->exec();
     // After Esc the keypad hands back the value it was given.
@@ -94,20 +94,20 @@ void PIMvsTimeConfig_Form::enter(int& field, const char* units, const char* capt
 
 void PIMvsTimeConfig_Form::ContTestTime_Clicked(QMouseEvent*)
 {
-    enter(CTestTime, "sec", "Contnuous Test Time", 2, 240, "Test Time");
+    enter(CTestTime, "sec", "Contnuous Test Time", PVT_ContTestTimeRange, "Test Time");
 }
 
 void PIMvsTimeConfig_Form::DisContTestTime_Clicked(QMouseEvent*)
 {
-    enter(DCTestTime, "min", "Non Contnuous Test Time", 2, 480, "Test Time");
+    enter(DCTestTime, "min", "Non Contnuous Test Time", PVT_DisContTestTimeRange, "Test Time");
 }
 
 void PIMvsTimeConfig_Form::DisContTestEvery_Clicked(QMouseEvent*)
 {
-    enter(DCTestEvery, "min", "Non Contnuous Test Every", 1, 100, "Test Every");
+    enter(DCTestEvery, "min", "Non Contnuous Test Every", PVT_TestEveryRange, "Test Every");
 }
 
 void PIMvsTimeConfig_Form::DisContAvg_Clicked(QMouseEvent*)
 {
-    enter(DCAvg, "Tests", "Non Contnuous Avg", 1, 100, "Avg");
+    enter(DCAvg, "Tests", "Non Contnuous Avg", PVT_AvgRange, "Avg");
 }

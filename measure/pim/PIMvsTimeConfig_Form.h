@@ -9,6 +9,17 @@
 class DLabel;
 #include <QMouseEvent>
 
+// The range a test-time keypad takes, its ends included; the remote test
+// time and the set-up loader take the same.
+struct PVT_SettingRange {
+    double low, high;
+    bool Allows(double v) const { return v >= low && v <= high; }  // false for a NaN
+};
+constexpr PVT_SettingRange PVT_ContTestTimeRange{2, 240};    // seconds
+constexpr PVT_SettingRange PVT_DisContTestTimeRange{2, 480}; // minutes
+constexpr PVT_SettingRange PVT_TestEveryRange{1, 100};       // minutes
+constexpr PVT_SettingRange PVT_AvgRange{1, 100};             // readings
+
 class PIMvsTimeConfig_Form : public frm_PIMvsTimeConfig {
     Q_OBJECT
 public:
@@ -39,5 +50,5 @@ public slots:
     void DisContAvg_Clicked(QMouseEvent* e = nullptr);
 
 private:
-    void enter(int& field, const char* units, const char* caption, double low, double high, const char* prompt);
+    void enter(int& field, const char* units, const char* caption, PVT_SettingRange range, const char* prompt);
 };

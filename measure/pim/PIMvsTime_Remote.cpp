@@ -22,6 +22,7 @@
 #include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "toolkit/MessageBoxes.h"
+#include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PimSetUpRecord.h"
 #include "toolkit/DRangeTrace.h"
@@ -39,7 +40,7 @@ constexpr int kMaxSCPIValues = 5050;
 
 bool testTimeAllowed(double seconds)
 {
-    return std::isfinite(seconds) && seconds >= 2.0 && seconds <= 240.0;
+    return PVT_ContTestTimeRange.Allows(seconds);
 }
 
 }  // namespace
@@ -55,12 +56,16 @@ void PIMvsTime_Form::customEvent(QEvent* event)
     switch (code) {
     case RMT_CMD_PVT_START:
         show();
+        startOrigin_ = MeasurementOrigin::Remote;
         Start();
+        startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_NOISE:
         show();
+        startOrigin_ = MeasurementOrigin::Remote;
         StartTxOff();
+        startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_STOP:

@@ -17,6 +17,9 @@ namespace {
 // comparison at the edge still finds them inside.
 constexpr double kEdgeSlack = 1e-9;
 
+constexpr double kMinStep = 0.2;  // MHz
+constexpr double kMaxStep = 1.0;
+
 DLabel* valueLabel(QWidget* parent, const char* name, const QRect& r)
 {
     auto* l = new DLabel(parent, name);
@@ -90,6 +93,22 @@ void ConfigFreqRange_Form::SetDefault()
     Update();
 }
 
+bool ConfigFreqRange_Form::FreqAllowed(double MHz)
+{
+    if (!std::isfinite(MHz))
+        return false;
+    if (!Gp_Receiver)
+        return true;
+    const Receiver& rx = *Gp_Receiver;
+    auto inBand = [&](int band) { return MHz >= rx.BandMinFreq[band] && MHz <= rx.BandMaxFreq[band]; };
+    return inBand(0) || (rx.NumberOfBands == 2 && inBand(1));
+}
+
+bool ConfigFreqRange_Form::StepAllowed(double MHz)
+{
+    return MHz >= kMinStep && MHz <= kMaxStep;
+}
+
 void ConfigFreqRange_Form::takeBand(int band)
 {
     if (Gp_Receiver) {
@@ -131,7 +150,7 @@ void ConfigFreqRange_Form::enter(double& value, const char* caption, const char*
     pad->setUnits(QStringLiteral("MHz"));
     pad->setCap(QString::fromLatin1(caption));
     if (!inBands) {
-        pad->SetLimits(0.2, 1.0);
+        pad->SetLimits(kMinStep, kMaxStep);
     } else if (Gp_Receiver) {
         const Receiver& rx = *Gp_Receiver;
         if (rx.NumberOfBands == 2)

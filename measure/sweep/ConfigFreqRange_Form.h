@@ -23,6 +23,12 @@ public:
     // The modal run: 1 OK, 0 Cancel.
     int exec() override;
 
+    // What the keypads take, also from a set-up file: a frequency inside
+    // the receive bands (the second only on a two-band model; without a
+    // receiver any finite one), and a step of 0.2 to 1.0 MHz.
+    static bool FreqAllowed(double MHz);
+    static bool StepAllowed(double MHz);
+
     double StartFreq = 0.0;  // MHz
     double EndFreq = 0.0;    // MHz
     double FreqStep = 0.0;   // MHz

@@ -8,9 +8,11 @@
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
+#include "foundation/SetupLoad.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/sweep/ConfigFreqRange_Form.h"
@@ -57,6 +59,8 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
     Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
+    // Asked to give the measurement slot up, the sweep stops as by its button.
+    Sweep->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);
 
     if (Gp_Receiver)
@@ -161,8 +165,8 @@ void FreqSweep_Form::enter(bool fromMenu)
     // The screen comes up idle: a start still waiting for the sweep before
     // it is dropped (a job that waits for a run's end never follows a start
     // it could wait for).
-    if (startPending_) {
-        startPending_ = false;
+    if (Sweep->StartQueued()) {
+        Sweep->Stop();
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
@@ -252,6 +256,11 @@ void FreqSweep_Form::UpdateScreen()
 
 void FreqSweep_Form::Start()
 {
+    // Another measurement's run changes nothing here.
+    if (Sweep->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
@@ -260,31 +269,26 @@ void FreqSweep_Form::Start()
     // A sweep under way is started again.
     if (Sweep->Running())
         Sweep->Stop();
-    if (!Sweep->Running() && HardwareQueue::Instance().Done(lastTicket_)) {
-        begin();
-        return;
-    }
     // A sweep that is ending (Stop asked, its last request under way) ends
-    // first, and the screen's jobs go out first: one run at a time, the GUI
-    // thread waiting for neither. Meanwhile the screen counts as sweeping,
-    // and the ending sweep's readings and end are not shown.
-    drawn_ = 0;
-    Graph->Clear();
-    {
+    // first: one run at a time, the GUI thread waiting for none. Meanwhile
+    // the screen counts as sweeping, and the ending sweep's readings and end
+    // are not shown.
+    switch (Sweep->QueueStart([this] { begin(); })) {
+    case StepRunner::StartResult::Started:
+        return;
+    case StepRunner::StartResult::Queued: {
+        drawn_ = 0;
+        Graph->Clear();
         QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
         Running = true;
-    }
-    if (startPending_)
         return;
-    startPending_ = true;
-    post([this, run = Sweep->LastRun()] { Sweep->AwaitEnd(run); },
-         [this] {
-             // Stop, Exit or a new entry in the meantime drop the start.
-             if (!startPending_)
-                 return;
-             startPending_ = false;
-             begin();
-         });
+    }
+    case StepRunner::StartResult::Refused:
+        btn_StartPlot->show();
+        btn_StopPlot->hide();
+        MEASBUSY_ShowBox();
+        return;
+    }
 }
 
 void FreqSweep_Form::begin()
@@ -305,7 +309,7 @@ void FreqSweep_Form::begin()
 
 void FreqSweep_Form::ReadPoint()
 {
-    if (!Running || startPending_)
+    if (!Running || Sweep->StartQueued())
         return;
     const std::vector<InterferenceReading> readings = Sweep->Readings();
     if (drawn_ >= readings.size())
@@ -337,7 +341,7 @@ void FreqSweep_Form::sweepEnded(int how)
     const auto end = RxInterferenceSweep::End(how);
     // A run that Stop already ended has left the screen idle; one that a
     // waiting start follows is not told.
-    if (!Running || startPending_)
+    if (!Running || Sweep->StartQueued())
         return;
     // Readings still queued behind the end are drawn first.
     ReadPoint();
@@ -360,10 +364,11 @@ void FreqSweep_Form::Stop()
 {
     btn_StartPlot->show();
     btn_StopPlot->hide();
-    startPending_ = false;
-    if (Sweep->Running()) {
+    // A start that waits is dropped.
+    const bool running = Sweep->Running();
+    Sweep->Stop();
+    if (running) {
         // The engine switches the tones off at its next step.
-        Sweep->Stop();
     } else if (Generator* const gen = Gp_Generator) {
         post([gen] {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -453,6 +458,9 @@ void FreqSweep_Form::RecoredReading()
 
 void FreqSweep_Form::OpenReportMenu()
 {
+    // A running sweep ends before the report manager comes up.
+    if (Running)
+        Stop();
     buzzerOff();
     ReportManeger_Form manager(this, "Report Maneger", 1);
     manager.exec();
@@ -487,14 +495,26 @@ int FreqSweep_Form::SaveSetUpData()
 int FreqSweep_Form::LoadSetUpData()
 {
     QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
-    INI_GetDouble(kSection, "F1", &F1);
-    INI_GetDouble(kSection, "F2", &F2);
+    // The sweep's range as the range dialog takes it, its start F1 and its
+    // end both inside the receive bands, or neither is taken. The edges
+    // between the two bands have no setter but the band table's and load as
+    // they stand.
+    const bool two = twoBands();
+    SETUP_LoadRange("FreqSweep_Form", kSection, "F1", two ? "F4" : "F2",
+                    [](double start, double end) {
+                        return ConfigFreqRange_Form::FreqAllowed(start) && ConfigFreqRange_Form::FreqAllowed(end);
+                    },
+                    &F1, two ? &F4 : &F2);
+    if (two)
+        INI_GetDouble(kSection, "F2", &F2);
     INI_GetDouble(kSection, "F3", &F3);
-    INI_GetDouble(kSection, "F4", &F4);
+    if (!two)
+        INI_GetDouble(kSection, "F4", &F4);
     double step = FreqStep;
     INI_GetDouble(kSection, "FreqStep", &step);
-    // A step that is not positive would never reach the end of the band.
-    if (std::isfinite(step) && step > 0.0)
+    // A step the keypad would refuse (one that is not positive would never
+    // reach the end of the band).
+    if (ConfigFreqRange_Form::StepAllowed(step))
         FreqStep = step;
     else
         printf("FreqSweep_Form::LoadSetUpData(): FreqStep %f refused, %f kept\n", step, FreqStep);

@@ -14,7 +14,7 @@
 // the half made sent bare, one connection each as the client makes them;
 // three halves, medians. Exits with 1 when the half takes 3 times the bare
 // requests or more.
-#include "BenchKivaro.h"
+#include "KivaroProcess.h"
 #include "measure/distance/FreqToTime_V3.h"
 
 #include <algorithm>
@@ -37,8 +37,8 @@
 
 namespace {
 
-using bench::Clock;
-using bench::millisecondsSince;
+using kproc::Clock;
+using kproc::millisecondsSince;
 
 constexpr double C = 299792458.0;
 constexpr int TimePoints = 500;
@@ -97,28 +97,28 @@ int endToEnd()
     setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     TestRoot root;
-    bench::writeModel301(root);
+    kproc::writeModel301(root);
     HwSim sim;
     if (!sim.ok()) {
         std::fprintf(stderr, "dtx_transform: hwsim: %s\n", sim.why().c_str());
         return 2;
     }
-    bench::Kivaro kivaro;
+    kproc::Kivaro kivaro;
     if (!kivaro.start(root.host("/kivaro.log")))
         return 2;
-    const int fd = bench::connectWithin(port, 30000);
+    const int fd = kproc::connectWithin(port, 30000);
     if (fd < 0) {
         std::fprintf(stderr, "dtx_transform: no SCPI server\n");
         return 2;
     }
-    if (!bench::calibrateFault(fd, sim, std::chrono::microseconds(500), 60000))
+    if (!kproc::calibrateFault(fd, sim, std::chrono::microseconds(500), 60000))
         return 2;
 
     std::vector<double> halves, bare;
     size_t requests = 0;
     for (int run = 0; run < 3; ++run) {
         const size_t mark = sim.requests().size();
-        const double ms = bench::runStep(fd, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::microseconds(500), 60000);
+        const double ms = kproc::runStep(fd, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::microseconds(500), 60000);
         const std::vector<std::string> made = sim.requests(mark);
         // The status queries make no hardware-server request: what was
         // logged is the half's own.
@@ -131,7 +131,7 @@ int endToEnd()
         const auto start = Clock::now();
         for (const std::string& r : made)
             sim.exchange(r);
-        bare.push_back(bench::millisecondsSince(start));
+        bare.push_back(kproc::millisecondsSince(start));
     }
     close(fd);
     const double half = median(halves), floor = median(bare);
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         start = Clock::now();
         for (const Half& h : halves)
             sink = sink + bareLoop(h);
-        bare.push_back(bench::millisecondsSince(start));
+        bare.push_back(kproc::millisecondsSince(start));
     }
     const int evaluations = (halves[0].points + halves[1].points) * TimePoints;
     std::printf("%d sine/cosine evaluations, %d repetitions\n", evaluations, repetitions);

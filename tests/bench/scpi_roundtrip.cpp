@@ -7,7 +7,7 @@
 // Each on one open connection. Prints medians, the 99th percentiles and the
 // ratios; exits with 1 when either median is 2x the bare server's or more.
 //   build/tests/scpi_roundtrip [N]      (N round trips of each, default 2,000)
-#include "BenchKivaro.h"
+#include "KivaroProcess.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -30,10 +30,10 @@
 
 namespace {
 
-using bench::Clock;
-using bench::ask;
-using bench::connectWithin;
-using bench::noDelay;
+using kproc::Clock;
+using kproc::ask;
+using kproc::connectWithin;
+using kproc::noDelay;
 
 // Sends request and reads exactly replyBytes; microseconds, -1 on a failure.
 double roundTrip(int fd, const std::string& request, size_t replyBytes)
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
-    bench::writeModel301(root);
+    kproc::writeModel301(root);
     HwSim sim;
     if (!sim.ok())
         return fail("hwsim", sim.why());
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     // kivaro's own output (a trace line per reply among it) goes to a file,
     // as on the instrument, not through this program.
     const std::string log = root.host("/kivaro.log");
-    bench::Kivaro kivaro;
+    kproc::Kivaro kivaro;
     if (!kivaro.start(log))
         return fail("kivaro did not start");
 
@@ -157,9 +157,9 @@ int main(int argc, char** argv)
     // The distance screen, its distance-to-fault calibration (load, open and
     // short on the simulated port) and one half started over SCPI, each step
     // waited for until its status reads 0 again.
-    if (!bench::calibrateFault(scpi, sim, std::chrono::milliseconds(25), 1200))
+    if (!kproc::calibrateFault(scpi, sim, std::chrono::milliseconds(25), 1200))
         return fail("hwsim refused a port");
-    bench::runStep(scpi, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::milliseconds(25), 1200);
+    kproc::runStep(scpi, "INIT:PIM:MEAS DTF", "DTF:MEAS:STAT?", std::chrono::milliseconds(25), 1200);
     const std::string data = ask(scpi, "DTF:MEAS:DATA?\n", "\n\r");
     const long values = data.size() > 2 ? long(std::count(data.begin(), data.end(), ',')) + 1 : 0;
     if (values != 500) {

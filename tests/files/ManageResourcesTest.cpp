@@ -1,11 +1,18 @@
 // The system resources screen: figures, backup and the clearing buttons.
 #include "FilesFixture.h"
+#include "ScopedGlobal.h"
 #include "files/ManageResources_Form.h"
+#include "reports/ReportPrograms.h"
 #include "reports/Report_rpt.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRadioButton>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -174,4 +181,49 @@ TEST_F(ManageResourcesTest, ClearOldSoftwareEmptiesBothFolders)
     screen->btn_DeleteSowtware_Clicked();
     EXPECT_FALSE(root.exists("/pim/Upgrades/UpgradeFiles/a.tar"));
     EXPECT_FALSE(root.exists("/pim/Upgrades/UpgradeNow/b.tar"));
+}
+
+// A PDF converter that never ends is stopped at its limit and collected, and
+// the caller that waited for it shows its failure box: the copy of an older
+// report and the older save dialog.
+TEST_F(ManageResourcesTest, APdfConverterPastItsTimeIsStoppedAndTheCallerFails)
+{
+    root.write("/pim/bin/PDFRep", "#!/bin/sh\nexec sleep 60\n");
+    ::chmod(root.host("/pim/bin/PDFRep").c_str(), 0755);
+    root.write("/pim/reports/Old.native", "native");
+    const int limitMs = 300;
+    ScopedGlobal<int> limit(RPT_PDFRepLimitMs, limitMs);
+    const struct {
+        const char* caller;
+        QString boxName;
+        QString text;
+        std::function<void()> run;
+    } cases[] = {
+        {"older report copy", "Message", "Error Generating PDF.\nPDF report not generated",
+         [&] { screen->CopyReport("Old", "/pim/reports/", "/udisk/"); }},
+        {"older save dialog", kWarningOK, "Report not saved",
+         [] {
+             SaveFile_Form dialog;
+             dialog.SetFileName("Rep");
+             dialog.rbtn_USB_Drive->setChecked(true);
+             dialog.btn_OK_Clicked();
+             EXPECT_NE(dialog.result(), QDialog::Accepted);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caller);
+        BoxSeen box;
+        answerBox(c.boxName, "btn_OK", &box);
+        QElapsedTimer clock;
+        clock.start();
+        c.run();
+        // Waited for the whole limit (the stand-in ran), not for the stand-in.
+        EXPECT_GE(clock.elapsed(), limitMs);
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(box.text, c.text);
+        // No child is left running or unreaped.
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
 }

@@ -2,6 +2,7 @@
 // do or at the next step after Stop, a pause ends early on Stop, and events
 // reach the owner's thread in order with Finished last.
 #include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/StepRunner.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
@@ -196,4 +198,264 @@ TEST(StepRunner, AwaitEndOfARunFromAnotherThreadIsNotHeldByTheNextRun)
     EXPECT_EQ(runner.LastRun(), 3u);
     EXPECT_EQ(jobAt, 1);
     EXPECT_EQ(stepAt, 2);
+}
+
+// ---- The measurement slot -----------------------------------------------------
+
+namespace {
+
+// Empties the instrument's slot around a test.
+struct SlotReset {
+    SlotReset() { MeasurementSlot::Clear(); }
+    ~SlotReset() { MeasurementSlot::Clear(); }
+};
+
+// Runs the GUI thread's loop until done() or ms passed.
+bool spinUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+// One holder at a time; only the present hold gives the slot back (a late
+// job of an older run changes nothing); the holder's own stop is called
+// outside the slot's lock, so it may ask the slot itself.
+TEST(MeasurementSlot, OneHolderAndOnlyItsHoldGivesItBack)
+{
+    SlotReset reset;
+    int stops = 0;
+    const MeasurementSlot::Hold first = MeasurementSlot::Take(
+        MeasurementKind::PimVsTime, MeasurementOrigin::Remote, [&] {
+            ++stops;
+            EXPECT_TRUE(MeasurementSlot::Held());
+            MeasurementSlot::MarkEnding(MeasurementSlot::Current());
+        });
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::Distance), 0u);
+    EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::PimVsTime);
+    EXPECT_EQ(MeasurementSlot::Origin(), MeasurementOrigin::Remote);
+    EXPECT_FALSE(MeasurementSlot::Ending());
+    EXPECT_TRUE(MeasurementSlot::StopHolder());
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(MeasurementSlot::Ending());
+    MeasurementSlot::GiveBack(first);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(MeasurementSlot::StopHolder());
+
+    const MeasurementSlot::Hold second = MeasurementSlot::Take(MeasurementKind::Distance);
+    ASSERT_NE(second, 0u);
+    MeasurementSlot::GiveBack(first);  // stale
+    EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::Distance);
+    EXPECT_FALSE(MeasurementSlot::WaitFree(20));
+    std::thread later([second] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        MeasurementSlot::GiveBack(second);
+    });
+    EXPECT_TRUE(MeasurementSlot::WaitFree(5000));
+    later.join();
+    EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::None), 0u);
+}
+
+// A runner that uses the slot holds it from Start until its worker has
+// ended; another runner cannot start meanwhile. After StopThen the slot is
+// held until the switch-off job has run, and nothing the owner hands the
+// queue afterwards runs before it.
+TEST(StepRunner, HoldsTheSlotUntilTheRunAndItsSwitchOffHaveEnded)
+{
+    SlotReset reset;
+    StepRunner a(nullptr, StepRunner::Delivery::Direct);
+    StepRunner b(nullptr, StepRunner::Delivery::Direct);
+    a.UseSlot(MeasurementKind::PimSweep);
+    b.UseSlot(MeasurementKind::Distance);
+    std::atomic<bool> go{false};
+    ASSERT_TRUE(a.Start([&] {
+        while (!go.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }));
+    EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::PimSweep);
+    EXPECT_FALSE(b.Start([] { return false; }));
+    go = true;
+    a.Wait();
+    EXPECT_FALSE(MeasurementSlot::Held());  // ended by itself: given back at once
+
+    // Stopped with a switch-off: held through the job, free after it.
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(b.Start([&] { return b.Pause(60000); }));
+    std::atomic<bool> heldInSwitchOff{false};
+    std::vector<int> order;
+    std::mutex orderLock;
+    b.StopThen([&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        heldInSwitchOff = MeasurementSlot::Holder() == MeasurementKind::Distance;
+        std::lock_guard<std::mutex> hold(orderLock);
+        order.push_back(1);
+    });
+    const HardwareQueue::Ticket next = HardwareQueue::Instance().Post([&] {
+        std::lock_guard<std::mutex> hold(orderLock);
+        order.push_back(MeasurementSlot::Held() ? -2 : 2);
+    });
+    b.Wait();
+    EXPECT_TRUE(MeasurementSlot::Held());
+    EXPECT_TRUE(MeasurementSlot::Ending());
+    release = true;
+    HardwareQueue::Instance().WaitFor(next);
+    EXPECT_TRUE(heldInSwitchOff.load());
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(MeasurementSlot::Held());
+}
+
+// Start pressed while the last run still ends waits for its end and its
+// switch-off; pressed while a run goes on, or while another measurement
+// goes on, it is refused; Stop drops a start that waits.
+TEST(StepRunner, QueueStartWaitsForAnEndingRunAndIsRefusedByOneThatGoesOn)
+{
+    SlotReset reset;
+    StepRunner runner;
+    runner.UseSlot(MeasurementKind::InterferenceSweep);
+    std::atomic<bool> release{false};
+    std::atomic<bool> inStep{false};
+    // A step held until release; the test waits until the worker is in it.
+    auto held = [&] {
+        inStep = false;
+        return [&] {
+            inStep = true;
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        };
+    };
+    int begun = 0;
+    auto begin = [&] {
+        ++begun;
+        EXPECT_TRUE(runner.Start([] { return false; }));
+    };
+    EXPECT_EQ(runner.QueueStart(begin), StepRunner::StartResult::Started);
+    EXPECT_EQ(begun, 1);
+    runner.Wait();
+    ASSERT_TRUE(spinUntil([] { return !MeasurementSlot::Held(); }));
+
+    // A run that goes on refuses; once it is asked to stop, a start waits.
+    ASSERT_TRUE(runner.Start(held()));
+    ASSERT_TRUE(spinUntil([&] { return inStep.load(); }));
+    EXPECT_EQ(runner.QueueStart(begin), StepRunner::StartResult::Refused);
+    std::atomic<bool> switchedOff{false};
+    runner.StopThen([&] { switchedOff = true; });
+    EXPECT_EQ(runner.QueueStart(begin), StepRunner::StartResult::Queued);
+    EXPECT_TRUE(runner.StartQueued());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(begun, 1);
+    release = true;
+    ASSERT_TRUE(spinUntil([&] { return begun == 2; }));
+    EXPECT_TRUE(switchedOff.load());
+    EXPECT_FALSE(runner.StartQueued());
+    runner.Wait();
+
+    // Stop drops a start that waits.
+    release = false;
+    ASSERT_TRUE(spinUntil([] { return !MeasurementSlot::Held(); }));
+    ASSERT_TRUE(runner.Start(held()));
+    ASSERT_TRUE(spinUntil([&] { return inStep.load(); }));
+    runner.StopThen({});
+    EXPECT_EQ(runner.QueueStart(begin), StepRunner::StartResult::Queued);
+    runner.Stop();
+    release = true;
+    runner.Wait();
+    ASSERT_TRUE(spinUntil([] { return !MeasurementSlot::Held(); }));
+
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(begun, 2);
+
+    // Another measurement that goes on refuses the start.
+    const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+    EXPECT_EQ(runner.QueueStart(begin), StepRunner::StartResult::Refused);
+    MeasurementSlot::GiveBack(other);
+    EXPECT_EQ(begun, 2);
+}
+
+// With the steps ending the run themselves, a Stop between two steps still
+// reaches the next step, which switches off and ends the run; without, the
+// run ends before that step.
+TEST(StepRunner, StepsThatEndTheRunSeeTheStopAndTakeTheirLastStep)
+{
+    for (const bool stepsEnd : {true, false}) {
+        SCOPED_TRACE(stepsEnd);
+        StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+        if (stepsEnd)
+            runner.StepsEndTheRun();
+        int steps = 0;
+        bool switchedOff = false;
+        ASSERT_TRUE(runner.Start([&] {
+            if (runner.StopRequested()) {
+                switchedOff = true;
+                return false;
+            }
+            if (++steps == 2)
+                runner.Stop();  // between this step and the next
+            return true;
+        }));
+        runner.Wait();
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(switchedOff, stepsEnd);
+    }
+}
+
+// The holder's stop runs on the owner's thread: at once when asked there,
+// with a hardware-queue job after it that waits for the run's end (what the
+// asker hands the queue next follows the run); asked from another thread, it
+// is queued to the owner's. SlotTaken tells another measurement's run that
+// goes on from this runner's own and from one that is ending.
+TEST(StepRunner, TheHoldersStopRunsOnTheOwnersThreadAndTheNextJobFollowsTheRun)
+{
+    SlotReset reset;
+    StepRunner runner;
+    std::atomic<int> stops{0};
+    std::thread::id stoppedOn;
+    runner.UseSlot(MeasurementKind::DasRx, [&] {
+        stoppedOn = std::this_thread::get_id();
+        ++stops;
+        runner.Stop();
+    });
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(runner.Start([&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended = true;
+        return false;
+    }));
+    EXPECT_FALSE(runner.SlotTaken());
+
+    std::thread server([] { EXPECT_TRUE(MeasurementSlot::StopHolder()); });
+    server.join();
+    EXPECT_EQ(stops.load(), 0);  // not on the server's thread
+    ASSERT_TRUE(spinUntil([&] { return stops.load() == 1; }));
+    EXPECT_EQ(stoppedOn, std::this_thread::get_id());
+
+    EXPECT_TRUE(MeasurementSlot::StopHolder());
+    EXPECT_EQ(stops.load(), 2);
+    std::atomic<bool> nextSawTheEnd{false};
+    const HardwareQueue::Ticket next = HardwareQueue::Instance().Post([&] { nextSawTheEnd = ended.load(); });
+    release = true;
+    HardwareQueue::Instance().WaitFor(next);
+    EXPECT_TRUE(nextSawTheEnd.load());
+    runner.Wait();
+
+    const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+    EXPECT_TRUE(runner.SlotTaken());
+    MeasurementSlot::MarkEnding(other);
+    EXPECT_FALSE(runner.SlotTaken());
+    MeasurementSlot::GiveBack(other);
+    EXPECT_FALSE(runner.SlotTaken());
 }

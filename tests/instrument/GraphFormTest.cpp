@@ -179,6 +179,37 @@ TEST_F(GraphView, ReopeningAfterMarker2ParksMarker2)
     QTest::mouseClick(view.btn_Exit, Qt::LeftButton);
 }
 
+// The view is the active window and a reading redraws the graph while a
+// finger holds a marker button down: the tap still selects the marker, and
+// the graph has the keyboard focus again once the button is up.
+TEST_F(GraphView, MarkerButtonsAnswerWhenTheGraphRedrawsDuringTheTap)
+{
+    view.show(&graph);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    touch(40);
+    auto tap = [&](QPushButton* button) {
+        QTest::mousePress(button, Qt::LeftButton);
+        graph.Paint(QString(), 0, 0, 1);
+        QTest::mouseRelease(button, Qt::LeftButton);
+    };
+
+    tap(view.btn_Marker2_Clicked);
+    EXPECT_TRUE(view.btn_Marker2_Clicked->isChecked());
+    EXPECT_EQ(graph.Marker_2_On, 1);
+    touch(60);
+    EXPECT_NEAR(graph.Marker_2_XValue, 60.0, 0.5);
+    EXPECT_NEAR(graph.Marker_1_XValue, 40.0, 0.5);
+
+    tap(view.btn_Marker1_Clicked);
+    EXPECT_TRUE(view.btn_Marker1_Clicked->isChecked());
+    EXPECT_EQ(graph.Marker_1_On, 1);
+    EXPECT_TRUE(graph.hasFocus());
+    touch(20);
+    EXPECT_NEAR(graph.Marker_1_XValue, 20.0, 0.5);
+    EXPECT_NEAR(graph.Marker_2_XValue, 60.0, 0.5);
+}
+
 TEST_F(GraphView, FineMovesStepOnePixelAndStopAtTheCurveEnd)
 {
     view.show(&graph);

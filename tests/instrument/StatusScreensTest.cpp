@@ -12,6 +12,7 @@
 #include "instrument/Status_Form.h"
 #include "core/Global.h"
 #include "instrument/IconBar.h"
+#include "instrument/PowerIcons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -134,6 +135,18 @@ TEST_F(StatusScreen, MissingBacklightFileIsNotCreated)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Error Opening LCD Brightness Control. Setting Brighness To 60"), std::string::npos);
     EXPECT_FALSE(root.exists(Backlight));
+}
+
+TEST(LinePowerIcon, MissingOnlineFileTracesItsPath)
+{
+    TestRoot root;  // holds no power-supply files
+    LinePower_Icon icon;
+    int flag = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(icon.SYSFS_GetMainStatus(&flag), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error Opening: sys/class/power_supply/qel-ac-charge/online\n");
+    EXPECT_EQ(flag, 1);
 }
 
 TEST_F(StatusScreen, FailedBacklightWriteIsReported)

@@ -7,12 +7,14 @@
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
+#include "ScopedGlobal.h"
 #include "SimReplies.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
 #include "instrument/Hardware.h"
@@ -783,6 +785,51 @@ TEST_F(PIMvsTimeScreen, SetUpSectionRoundTrip)
     INI_CloseReadFile();
     EXPECT_EQ(form->CTestTime, 45);
     EXPECT_EQ(form->DCAvg, 3);
+}
+
+// A time or count the keypads would refuse is skipped like a missing key and
+// the key beside it still loads; the next showing plots over the time kept.
+TEST_F(PIMvsTimeScreen, SetUpValuesTheKeypadsRefuseAreSkipped)
+{
+    form->RegisterRemote();  // the state manager's participant among the rest
+    ScopeExit unregister([] { STATE_RegisterParticipant(SETUP_PIM_VS_TIME, {}, {}); });
+    const struct {
+        const char* line;
+        int PIMvsTime_Form::*field;
+        int kept;
+    } cases[] = {
+        {"CTestTime = -1", &PIMvsTime_Form::CTestTime, 45},
+        {"CTestTime = 1e308", &PIMvsTime_Form::CTestTime, 45},
+        {"CTestTime = nan", &PIMvsTime_Form::CTestTime, 45},
+        {"CTestTime = 241", &PIMvsTime_Form::CTestTime, 45},
+        {"CTestTime = 1.5", &PIMvsTime_Form::CTestTime, 45},
+        {"DCTestTime = 481", &PIMvsTime_Form::DCTestTime, 60},
+        {"DCTestEvery = 0", &PIMvsTime_Form::DCTestEvery, 5},
+        {"DCAvg = inf", &PIMvsTime_Form::DCAvg, 3},
+        {"DCAvg = 4294967298", &PIMvsTime_Form::DCAvg, 3},  // 2 once cut to 32 bits
+        {"DCAvg = 7 tests", &PIMvsTime_Form::DCAvg, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        form->CTestTime = 45;
+        form->DCTestTime = 60;
+        form->DCTestEvery = 5;
+        form->DCAvg = 3;
+        const bool time = c.field == &PIMvsTime_Form::CTestTime;
+        root.write("/pim/setups/bad.set", std::string("\n[GLOBAL]\nRev = 302\n\n[PIMvsTimeTest]\n") + c.line + "\n" +
+                                              (time ? "DCAvg = 8" : "CTestTime = 30") + "\n");
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        EXPECT_EQ((*form).*c.field, c.kept);
+        EXPECT_EQ(time ? form->DCAvg : form->CTestTime, time ? 8 : 30);
+    }
+    // A time at the keypad's limits loads, cut to whole seconds as it cuts them.
+    root.write("/pim/setups/good.set", "\n[PIMvsTimeTest]\nCTestTime = 240\nDCTestTime = 2.9\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.set"));
+    EXPECT_EQ(form->CTestTime, 240);
+    EXPECT_EQ(form->DCTestTime, 2);
+    form->show();
+    EXPECT_DOUBLE_EQ(form->Graph->XMax, 240.0);
+    form->Exit();
 }
 
 TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)

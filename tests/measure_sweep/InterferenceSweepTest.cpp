@@ -499,6 +499,49 @@ TEST_F(InterferenceSweep, SetUpSectionRoundTripAndRefusedSteps)
     }
 }
 
+// A range or step the range dialog would refuse is skipped like a missing
+// key, the range's start and end together: with two bands the end is F4,
+// with one F2.
+TEST_F(InterferenceSweep, SetUpValuesTheRangeDialogRefusesAreSkipped)
+{
+    const struct {
+        int bands;
+        const char* section;
+    } cases[] = {
+        {2, "F1 = nan\n"},
+        {2, "F4 = 1e308\n"},
+        {2, "F1 = 750.0\n"},  // between the bands
+        {2, "F1 = 700.0\nF4 = inf\n"},
+        {2, "FreqStep = 2\n"},
+        {1, "F2 = 1e308\n"},
+        {1, "F1 = 701.0\nF2 = 730.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        if (c.bands == 2)
+            model301();
+        else
+            oneBand(700.0, 722.0);
+        form->F1 = 700.2;
+        form->F2 = 710.4;
+        form->F3 = 780.0;
+        form->F4 = 790.0;
+        form->FreqStep = 0.4;
+        root.write("/pim/setups/bad.stp", std::string("\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\n") + c.section);
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.stp"));
+        EXPECT_DOUBLE_EQ(form->F1, 700.2);
+        EXPECT_DOUBLE_EQ(form->F2, 710.4);
+        EXPECT_DOUBLE_EQ(form->F4, 790.0);
+        EXPECT_DOUBLE_EQ(form->FreqStep, 0.4);
+    }
+    // Inside the band the range is taken.
+    root.write("/pim/setups/good.stp", "\n[FreqSweepTest]\nF1 = 701.0\nF2 = 721.0\nFreqStep = 0.2\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 701.0);
+    EXPECT_DOUBLE_EQ(form->F2, 721.0);
+    EXPECT_DOUBLE_EQ(form->FreqStep, 0.2);
+}
+
 TEST_F(InterferenceSweep, ScaleDialogStopsTheSweepAndFixesTheSampleCount)
 {
     form->show();
@@ -595,9 +638,9 @@ TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
     form->Sweep->StepPauseMs = 100;
     form->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
-    root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 800.0\nF2 = 802.0\nFreqStep = 0.5\n");
+    root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 700.5\nF2 = 702.5\nFreqStep = 0.5\n");
     ASSERT_TRUE(STATE_ReadFile("/pim/setups/c.stp"));
-    EXPECT_DOUBLE_EQ(form->F1, 800.0);
+    EXPECT_DOUBLE_EQ(form->F1, 700.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 5000));
     EXPECT_EQ(tuned(mark), steps(700000, 703000, 1000));
     EXPECT_EQ(band1().count(), 4);
@@ -609,7 +652,7 @@ TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
     const size_t next = sim.requests().size();
     form->Sweep->StepPauseMs = 0;
     sweepNow();
-    EXPECT_EQ(tuned(next), steps(800000, 802000, 500));
+    EXPECT_EQ(tuned(next), steps(700500, 702500, 500));
     form->Exit();
 }
 
@@ -629,6 +672,28 @@ TEST_F(InterferenceSweep, ExitMidSweepStopsTheEngineWithTheTonesOff)
     EXPECT_EQ(count(mark, "set:txonoff[2] 0\n"), 1u);
     QTest::qWait(100);
     EXPECT_EQ(band1().count(), 1);
+}
+
+// Report Menu during a sweep stops it before the report manager comes up:
+// the tones go off, and the sweep is not offered for recording.
+TEST_F(InterferenceSweep, ReportMenuMidSweepStopsTheSweepFirst)
+{
+    form->show();
+    startSlowly();
+    const size_t mark = sim.requests().size();
+    bool runningAtManager = true;
+    answerModal("Report Maneger", [&](QWidget* d) {
+        runningAtManager = form->Running;
+        static_cast<QDialog*>(d)->reject();
+    });
+    form->OpenReportMenu();
+    EXPECT_FALSE(runningAtManager);
+    form->Sweep->Wait();
+    EXPECT_EQ(count(mark, "set:txonoff[1] 0\n"), 1u);
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 0u);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    form->Exit();
 }
 
 // The screen's own requests go out from the hardware queue, never from the

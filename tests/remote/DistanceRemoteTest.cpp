@@ -1,6 +1,7 @@
 // The distance screen behind the real SCPI and JSON servers: the refusals of
 // "DTX-Do", of a distance window without width and of settings changes while
-// a distance sweep runs.
+// a distance sweep runs; the mailbox free while an SCPI step's run lasts;
+// negative zeros read back as zero.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "RemoteClient.h"
@@ -9,6 +10,7 @@
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
 #include "instrument/Hardware.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DistanceSweepSlot.h"
@@ -163,6 +165,59 @@ TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
     EXPECT_EQ(takeBox(), BoxSeen{});
 }
 
+// A set-up value that no keypad or client may set is skipped like a missing
+// key, and the key beside it still loads; the commands that follow store and
+// read back what they are given.
+TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
+{
+    DTX_Form& s = dtx();
+    const char* const sections[] = {
+        "Distance_Units = 7\n",
+        "Distance_Units = 1.5\n",
+        "CableLossPer100Meters = 1e300\n",
+        "CableLossPer100Meters = -0.5\n",
+        "CableLossPer100Meters = nan\n",
+        "Graph_StartDistance = 80\nGraph_EndDistance = 20\n",  // backwards
+        "Graph_StartDistance = 150\n",                         // beyond the end kept
+        "Graph_StartDistance = 10\nGraph_EndDistance = 1e308\n",
+        "Graph_EndDistance = -inf\n",
+        "PIM_Units = 5\n",
+        "VSWR_Units = -1\n",
+    };
+    for (const char* section : sections) {
+        SCOPED_TRACE(section);
+        s.Graph_StartDistance = 0.0;
+        s.Graph_EndDistance = 100.0;
+        s.CableLossPer100Meters = 10.0;
+        s.Distance_Units = DIST_Meters;
+        s.PIM_Units = 1;
+        s.VSWR_Units = 0;
+        s.AntennaDistance = 50.0;
+        root.write("/pim/setups/bad.set",
+                   std::string("\n[GLOBAL]\nRev = 302\n\n[DTXTest]\n") + section + "AntennaDistance = 30\n");
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 0.0);
+        EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 100.0);
+        EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 10.0);
+        EXPECT_EQ(s.Distance_Units, DIST_Meters);
+        EXPECT_EQ(s.PIM_Units, 1);
+        EXPECT_EQ(s.VSWR_Units, 0);
+        EXPECT_DOUBLE_EQ(s.AntennaDistance, 30.0);
+    }
+    EXPECT_EQ(ask("DTX:MEAS:DIS 300;DTX:MEAS:DIS?;DTX:CAB:LOSS 50;DTX:CAB:LOSS?"), "300.0\n50.00\n");
+    EXPECT_EQ(takeBox(), BoxSeen{});
+
+    // The widest values the setters give load: a window in feet and the
+    // largest loss per 100 ft, as a set-up file stores them.
+    root.write("/pim/setups/good.set", "\n[DTXTest]\nGraph_StartDistance = 10.000000\nGraph_EndDistance = "
+                                       "1000.000000\nCableLossPer100Meters = 328.083990\nDistance_Units = 2\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.set"));
+    EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 10.0);
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 1000.0);
+    EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 328.08399);
+    EXPECT_EQ(ask("DTX:MEAS:DIS:MET?;DTX:CAB:LOSS?"), "1000.0\n100.00\n");
+}
+
 TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
 {
     DTX_Form& s = calibratedDtp();
@@ -259,4 +314,31 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
     EXPECT_FALSE(s.DTP_HaveValidData);
     EXPECT_FALSE(s.SweepRunning());
     EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
+}
+
+// An SCPI step starts its run and empties the mailbox at once: while a held
+// reading keeps the run going, another distance step gets the "Busy" refusal
+// and a query answers; once the run has ended the step reads done.
+TEST_F(DistanceRemote, ScpiStepLeavesTheMailboxFreeWhileItsRunLasts)
+{
+    DTX_Form& s = calibratedDtp();
+    s.show();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 3000"), "OK");
+    EXPECT_EQ(ask("INIT:PIM:MEAS DTP"), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Engine.Running(); }, 5000));
+    EXPECT_EQ(ask("DTF:CAL:INIT;DTP:MEAS:STAT?"), "1\n");
+    settleMailbox();
+    EXPECT_EQ(takeBox(), (BoxSeen{RMT_CAPTION_REFUSED, RMT_TEXT_BUSY}));
+    EXPECT_TRUE(s.Engine.Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.SweepRunning(); }, 15000));
+    EXPECT_TRUE(s.DTP_HaveValidData);
+    EXPECT_EQ(ask("DTP:MEAS:STAT?"), "0\n");
+}
+
+// A negative zero is stored as zero: it reads back without its sign.
+TEST_F(DistanceRemote, NegativeZeroReadsBackAsZero)
+{
+    EXPECT_EQ(ask("DTX:CAB:LOSS -0;DTX:CAB:LOSS?"), "0.00\n");
+    EXPECT_EQ(ask("DTX:ANT:LOC -0;DTX:ANT:LOC?;DTX:ANT:LOC:FEET -0;DTX:ANT:LOC:FEET?"), "0.0\n0.0\n");
+    EXPECT_EQ(takeBox(), BoxSeen{});
 }

@@ -1,11 +1,16 @@
 #include "ReportDocSupport.h"
 
+#include "ScopedGlobal.h"
 #include "reports/DHTMLHelper.h"
+#include "reports/ReportPrograms.h"
 #include "reports/Report_rpt.h"
 #include "reports/TestElements_rpt.h"
 
+#include <QElapsedTimer>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -214,6 +219,28 @@ TEST_F(ReportDocFolders, AutoSaveThenRenameWithConverter)
     EXPECT_FALSE(report.DoseAutoSaveFileExist());
     EXPECT_FALSE(root.exists("/pim/reports/AutoSave/" + pic()));
     EXPECT_TRUE(root.exists("/pim/reports/AutoSave/nodot"));
+}
+
+// A converter that never ends is stopped at its limit and collected; the
+// folder is made from the auto-saved copy all the same.
+TEST_F(ReportDocFolders, AConverterPastItsTimeIsStopped)
+{
+    root.write("/pim/bin/PDFRep", "#!/bin/sh\nexec sleep 60\n");
+    fs::permissions(root.host("/pim/bin/PDFRep"), fs::perms::owner_all);
+    const int limitMs = 300;
+    ScopedGlobal<int> limit(RPT_PDFRepLimitMs, limitMs);
+    Report_rpt report;
+    report.AddElement(element());
+    ASSERT_EQ(report.CreateAutoSaveReport(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(report.RenameAutoSaveReport("/udisk/", "Site_1"), 0);
+    EXPECT_GE(clock.elapsed(), limitMs);
+    EXPECT_LT(clock.elapsed(), 30000);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left running or unreaped";
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(root.read("/udisk/Site_1/Site_1.native"), root.read("/pim/reports/AutoSave/AutoSave.native"));
 }
 
 TEST_F(ReportDocFolders, CopyReportFoldersAndRefusedNames)

@@ -148,7 +148,8 @@ TEST_F(ReportMenu, SaveLocalKeepsTheCopyAsItWasAndMarksTheActiveReportSaved)
     menu.btn_SaveReport_Clicked();
     EXPECT_EQ(proposals, QStringList{"ACME_Main_St"});
     ASSERT_TRUE(root.exists("/pim/reports/Site_7.report"));
-    EXPECT_EQ(Look(root.host("/pim/reports/Site_7.report")).one("SELECT Changed, ReportName FROM SiteRepInfo"), "1|");
+    EXPECT_EQ(Look(root.host("/pim/reports/Site_7.report")).one("SELECT Changed, ReportName FROM SiteRepInfo"),
+              "1|Site_7");
     EXPECT_EQ(header("Changed, ReportName"), "0|Site_7");
 
     // Onto the existing name: Cancel returns to the dialog with the name
@@ -164,6 +165,37 @@ TEST_F(ReportMenu, SaveLocalKeepsTheCopyAsItWasAndMarksTheActiveReportSaved)
                                   "File Name Error|File Name Error. \"Active\" is the active report"}));
     EXPECT_TRUE(root.exists("/pim/reports/Other.report"));
     EXPECT_EQ(header("ReportName"), "Other");
+}
+
+// The saved report carries the name it was saved under, and so do the
+// documents the generator makes from it. The second save goes to the USB
+// disk under another name while the active report holds the first one, so
+// the disk's documents show the name only when they are made from the copy.
+TEST_F(ReportMenu, ASavedReportAndItsDocumentsCarryItsName)
+{
+    Record();
+    ReportManeger_Form menu;
+    auto nameRow = [](const char* name) {
+        return std::string("<tr><td><b>Report Name</b></td><td>") + name + "</td></tr>";
+    };
+    auto storedName = [this](const char* report) {
+        return Look(root.host(report)).one("SELECT ReportName FROM SiteRepInfo");
+    };
+
+    saveAs({{"ACME42", 0}});
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(storedName("/pim/reports/ACME42.report"), "ACME42");
+    EXPECT_EQ(header("ReportName"), "ACME42");
+    ASSERT_EQ(RPT_RunPreview("/pim/reports/ACME42.report"), 0);
+    EXPECT_NE(root.read(RPT_PreviewHtml).find(nameRow("ACME42")), std::string::npos);
+
+    fs::create_directories(root.host("/udisk"));
+    saveAs({{"Tower9", 1}});
+    menu.btn_SaveReport_Clicked();
+    EXPECT_EQ(storedName("/udisk/Tower9/Tower9.report"), "Tower9");
+    EXPECT_NE(root.read("/udisk/Tower9/Tower9.html").find(nameRow("Tower9")), std::string::npos);
+    EXPECT_TRUE(root.exists("/udisk/Tower9/Tower9.pdf"));
+    EXPECT_EQ(header("Changed, ReportName"), "0|Tower9");
 }
 
 TEST_F(ReportMenu, SaveToUsbCopiesAndExportsOrStopsWithoutADisk)

@@ -1,5 +1,6 @@
 // Network settings dialog: the file read at every opening, edits on the text
-// keyboard, Default, OK and Cancel against the bytes of "/etc/eth0-setting".
+// keyboard (texts that are no address refused), Default, OK and Cancel against
+// the bytes of "/etc/eth0-setting".
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -17,7 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +87,6 @@ TEST_F(NetworkSettings, ActionsAgainstTheFile)
 {
     const std::string defaults =
         "IP=192.168.1.100\nMask=255.255.255.0\nGateway=192.168.1.1\nDNS=10.0.0.2\nMAC=00:11:22:33:44:55\n";
-    const std::string long40 = "1234567890123456789012345678901234567890";
     struct Case {
         const char* name;
         std::function<void(NetworkSettings&, IPSettings_Form&)> edit;
@@ -97,23 +99,8 @@ TEST_F(NetworkSettings, ActionsAgainstTheFile)
          defaults, "192.168.1.100 255.255.255.0 192.168.1.1"},
         {"Default then Cancel", [](NetworkSettings&, IPSettings_Form& f) { clickButton(&f, "btn_Default"); },
          "btn_Cancle", 0, kStored, "192.168.1.100 255.255.255.0 192.168.1.1"},
-        {"long keyboard text",
-         [&](NetworkSettings& t, IPSettings_Form& f) { t.keyboardEdit(f.Address, "IP Address", long40.c_str()); },
-         "btn_OK", 1,
-         "IP=" + long40.substr(0, 29) + "\nMask=255.0.0.0\nGateway=10.0.0.1\nDNS=10.0.0.2\nMAC=00:11:22:33:44:55\n",
-         long40.substr(0, 29) + " 255.0.0.0 10.0.0.1"},
         {"keyboard cancelled", [](NetworkSettings& t, IPSettings_Form& f) { t.keyboardEdit(f.Mask, "Net Mask", nullptr); },
          "btn_OK", 1, kStored, "10.0.0.5 255.0.0.0 10.0.0.1"},
-        // An empty field would not read back: the save is refused and the file kept.
-        {"empty keyboard text",
-         [](NetworkSettings& t, IPSettings_Form& f) {
-             t.keyboardEdit(f.Gateway, "Gateway", "");
-             answerModal("Warining OK", [](QWidget* box) {
-                 EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text(), "Can't write /etc/eth0-setting");
-                 clickButton(box, "btn_OK");
-             });
-         },
-         "btn_OK", 1, kStored, "10.0.0.5 255.0.0.0 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +113,66 @@ TEST_F(NetworkSettings, ActionsAgainstTheFile)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(root.read(kFile), c.file);
         EXPECT_EQ(fields(form), c.fieldsAfter);
+    }
+}
+
+TEST_F(NetworkSettings, TextsThatAreNoAddressAreRefusedAndNotWritten)
+{
+    const char* const bad[] = {
+        "ABC", "", "10.0.0", "10.0.0.1.2", "10.0.0.", ".10.0.0", "10..0.1", "256.0.0.1", "10.0.0.300",
+        "1000.0.0.1", " 10.0.0.1", "10.0.0.1 ", "10.0.0.-1", "+10.0.0.1", "010.0.0.1", "0x0A.0.0.1", "10,0,0,1",
+        "1234567890123456789012345678901234567890",
+    };
+    struct Field {
+        DLabel* IPSettings_Form::*label;
+        const char* prompt;
+    } const fieldsToEdit[] = {
+        {&IPSettings_Form::Address, "IP Address"},
+        {&IPSettings_Form::Mask, "Net Mask"},
+        {&IPSettings_Form::Gateway, "Gateway"},
+    };
+    for (const Field& field : fieldsToEdit) {
+        SCOPED_TRACE(field.prompt);
+        root.write(kFile, kStored);
+        std::vector<std::string> boxes;
+        open([&](IPSettings_Form& f) {
+            for (const char* text : bad) {
+                answerModal("Warining OK", [&](QWidget* box) {
+                    boxes.push_back((box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text())
+                                        .toStdString());
+                    clickButton(box, "btn_OK");
+                });
+                keyboardEdit(f.*field.label, field.prompt, text);
+                EXPECT_EQ(fields(f), "10.0.0.5 255.0.0.0 10.0.0.1") << '"' << text << '"';
+            }
+            clickButton(&f, "btn_OK");
+        });
+        EXPECT_EQ(boxes, std::vector<std::string>(std::size(bad), "Value Error|Value is out of range"));
+        EXPECT_EQ(root.read(kFile), kStored);
+    }
+}
+
+TEST_F(NetworkSettings, DottedAddressesAreWritten)
+{
+    struct Case {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+    } const cases[] = {
+        {"255.255.255.255", "0.0.0.0", "172.16.9.254"},
+        {"1.2.3.4", "255.255.255.128", "10.0.0.10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip);
+        root.write(kFile, kStored);
+        open([&](IPSettings_Form& f) {
+            keyboardEdit(f.Address, "IP Address", c.ip);
+            keyboardEdit(f.Mask, "Net Mask", c.mask);
+            keyboardEdit(f.Gateway, "Gateway", c.gateway);
+            clickButton(&f, "btn_OK");
+        });
+        EXPECT_EQ(root.read(kFile), std::string("IP=") + c.ip + "\nMask=" + c.mask + "\nGateway=" + c.gateway +
+                                        "\nDNS=10.0.0.2\nMAC=00:11:22:33:44:55\n");
     }
 }
 

@@ -641,6 +641,48 @@ TEST_F(PIMSweepScreen, StateFileCarriesTheAxis)
     form().Exit();
 }
 
+// A span or step the range dialog would refuse is skipped like a missing key,
+// the span's two ends together; the next showing plans on the axis kept.
+TEST_F(PIMSweepScreen, SetUpValuesTheRangeDialogRefusesAreSkipped)
+{
+    load(303);  // one receive band, 824 to 849 MHz
+    form().RegisterSetUp();
+    const char* const sections[] = {
+        "MinRxFreq = nan\nMaxRxFreq = 1e308\n",
+        "MinRxFreq = 826.0\nMaxRxFreq = 1e308\n",  // a good end is not taken alone
+        "MinRxFreq = 800.0\n",                     // outside the band
+        "MaxRxFreq = -inf\n",
+        "MinRxFreq = 826.0 MHz\nMaxRxFreq = 848.0\n",
+        "FreqStep = 1.5\n",
+        "FreqStep = 0.1\n",
+    };
+    for (const char* section : sections) {
+        SCOPED_TRACE(section);
+        form().MinRxFreq = 830.0;
+        form().MaxRxFreq = 840.0;
+        form().FreqStep = 0.4;
+        root.write("/pim/setups/bad.set", std::string("\n[GLOBAL]\nRev = 302\n\n[PIMSweepTest]\n") + section);
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        EXPECT_DOUBLE_EQ(form().MinRxFreq, 830.0);
+        EXPECT_DOUBLE_EQ(form().MaxRxFreq, 840.0);
+        EXPECT_DOUBLE_EQ(form().FreqStep, 0.4);
+    }
+    // The band's edges and the largest step are taken.
+    root.write("/pim/setups/good.set", "\n[PIMSweepTest]\nMinRxFreq = 824.0\nMaxRxFreq = 849.0\nFreqStep = 1.0\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.set"));
+    EXPECT_DOUBLE_EQ(form().MinRxFreq, 824.0);
+    EXPECT_DOUBLE_EQ(form().MaxRxFreq, 849.0);
+    EXPECT_DOUBLE_EQ(form().FreqStep, 1.0);
+    form().MinRxFreq = 830.0;
+    root.write("/pim/setups/bad.set", "\n[PIMSweepTest]\nMinRxFreq = nan\n");
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+    form().show();
+    EXPECT_DOUBLE_EQ(form().RxWindowMin[0], 830.0);
+    EXPECT_DOUBLE_EQ(form().SweepStep[0], 1.0);
+    STATE_RegisterParticipant(SETUP_PIM_SWEEP, {}, {});
+    form().Exit();
+}
+
 TEST_F(PIMSweepScreen, LevellingWhenTheGeneratorLevels)
 {
     load(302);

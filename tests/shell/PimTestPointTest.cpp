@@ -253,6 +253,13 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
     ASSERT_EQ(o.Load(301), 0);
     Load("[GLOBAL_TEST]\nIM = 4\n");
     EXPECT_EQ(tp().IM, 3);
+    // A side the IM choice does not offer would leave no receive frequency.
+    for (const char* side : {"2", "-1"}) {
+        ASSERT_EQ(o.Load(301), 0);
+        Load(std::string("[GLOBAL_TEST]\nIM_Side = ") + side + "\nF1 = 761.0\n");
+        EXPECT_EQ(tp().IM_Side, 0) << side;
+        EXPECT_DOUBLE_EQ(tp().IMFrequency, 2 * 733.0 - 761.0) << side;
+    }
 }
 
 TEST_F(SetUpSectionTest, AStoredReceiveFrequencyAloneLoadsAsItStands)

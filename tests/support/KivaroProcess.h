@@ -1,4 +1,4 @@
-// A running kivaro for the benchmarks that time it over SCPI: a device root of
+// A running kivaro for the tests and benchmarks that drive it over SCPI: a device root of
 // model 301, the program started offscreen with its output in a file of the
 // root, an SCPI connection without Nagle's delay, and the distance screen's
 // fault calibration on the simulated port.
@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-namespace bench {
+namespace kproc {
 
 using Clock = std::chrono::steady_clock;
 
@@ -150,4 +150,4 @@ inline bool calibrateFault(int fd, HwSim& sim, std::chrono::microseconds pause, 
     return setPort("line");
 }
 
-}  // namespace bench
+}  // namespace kproc

@@ -1,0 +1,59 @@
+#include "foundation/SetupLoad.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/SettingsFileCore.h"
+
+#include <cstdio>
+
+namespace {
+
+// The key's value as a number: taken, missing (not there or no file), or
+// refused (not one finite number).
+int readNumber(const char* section, const char* key, double* value)
+{
+    char text[256] = "";
+    if (INI_GetValue(section, key, text, sizeof text) != 0)
+        return SETUP_MISSING;
+    return settingsfile::parseFiniteReal(text, value) ? SETUP_TAKEN : SETUP_REFUSED;
+}
+
+void printRefused(const char* who, const char* key)
+{
+    std::printf("%s::LoadSetUpData(): %s refused\n", who, key);
+}
+
+}  // namespace
+
+int SETUP_LoadWhole(const char* who, const char* section, const char* key,
+                    const std::function<bool(double)>& allowed, int* field)
+{
+    double v = 0.0;
+    int rc = readNumber(section, key, &v);
+    if (rc == SETUP_TAKEN && !(allowed(v) && v > -2147483649.0 && v < 2147483648.0))
+        rc = SETUP_REFUSED;
+    if (rc == SETUP_TAKEN)
+        *field = int(v);
+    else if (rc == SETUP_REFUSED)
+        printRefused(who, key);
+    return rc;
+}
+
+int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, const char* highKey,
+                    const std::function<bool(double, double)>& allowed, double* low, double* high)
+{
+    double lo = *low, hi = *high;
+    const int rcLow = readNumber(section, lowKey, &lo);
+    const int rcHigh = readNumber(section, highKey, &hi);
+    if (rcLow == SETUP_MISSING && rcHigh == SETUP_MISSING)
+        return SETUP_MISSING;
+    if (rcLow != SETUP_REFUSED && rcHigh != SETUP_REFUSED && allowed(lo, hi)) {
+        *low = lo;
+        *high = hi;
+        return SETUP_TAKEN;
+    }
+    if (rcLow != SETUP_MISSING)
+        printRefused(who, lowKey);
+    if (rcHigh != SETUP_MISSING)
+        printRefused(who, highKey);
+    return SETUP_REFUSED;
+}

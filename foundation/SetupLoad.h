@@ -1,0 +1,22 @@
+// What the screens' set-up loaders share. A key of the open state file
+// (foundation/IniFile.h) is taken only when the field's own keypad or remote
+// setter would take its value; a value that is refused, or is not one finite
+// number, is skipped like a missing key and leaves the field as it was, with
+// the trace line "<who>::LoadSetUpData(): <key> refused".
+#pragma once
+
+#include <functional>
+
+// Return codes of the loads: taken, missing, refused.
+enum { SETUP_TAKEN = 0, SETUP_MISSING = -1, SETUP_REFUSED = -2 };
+
+// A whole-number field: allowed judges the number as written, which is then
+// cut to a whole one, as the keypads cut what they are given.
+int SETUP_LoadWhole(const char* who, const char* section, const char* key,
+                    const std::function<bool(double)>& allowed, int* field);
+// Two keys that make one range, such as a start and an end: a missing key
+// stands for its field's value, and both fields are taken when
+// allowed(low, high), else neither (each key that is there is refused).
+// SETUP_MISSING only when both keys are missing.
+int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, const char* highKey,
+                    const std::function<bool(double, double)>& allowed, double* low, double* high);

@@ -1,0 +1,319 @@
+// One measurement at a time, through the servers of the running program: a
+// run during which other clients' commands arrive ends with the result an
+// undisturbed run gives, and between its first and last reading nothing but
+// its own requests reach the hardware; the commands that would change the
+// screen are refused with the busy box, and a client that asks again after
+// the run gets its change.
+#include "HwSim.h"
+#include "KivaroProcess.h"
+#include "Loopback.h"
+#include "RemoteClient.h"
+#include "TestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The demo feed line: a PIM source of -100 dBm at 27 m, a fault at 42 m.
+const char* const kScenario =
+    R"({"cable": {"model": 301, "velocity": 0.88, "loss_db_per_100m": 10, "port": "line",)"
+    R"( "reflectors": [{"distance_m": 42, "return_loss_db": 14}],)"
+    R"( "pim_sources": [{"distance_m": 27, "level_dbm": -100}]}})";
+
+// The busy box as the program's trace line shows it.
+const char* const kBusyBox = R"(MessageBox "SCPI Command Error !!!": SCPI Command Error !!!\nKivaro is Busy)";
+
+std::vector<double> values(const std::string& array)
+{
+    std::vector<double> out;
+    std::stringstream text(array);
+    std::string item;
+    while (std::getline(text, item, ','))
+        if (!item.empty() && item != "\n\r")
+            out.push_back(std::stod(item));
+    return out;
+}
+
+size_t peakAt(const std::vector<double>& v)
+{
+    return size_t(std::max_element(v.begin(), v.end()) - v.begin());
+}
+
+// The status bar's poll is the instrument's own watch over a run (its alarms
+// stop the run): it is not another client's request.
+bool statusPoll(const std::string& request)
+{
+    return request == "get:pastemp\n" || request == "get:alarms\n";
+}
+
+// The requests from the first request with readingKey to the last, without
+// the status poll.
+std::vector<std::string> runWindow(const std::vector<std::string>& log, const std::string& readingKey)
+{
+    const std::string reading = "get:" + readingKey + "\n";
+    const auto first = std::find(log.begin(), log.end(), reading);
+    const auto last = std::find(log.rbegin(), log.rend(), reading);
+    std::vector<std::string> out;
+    if (first == log.end())
+        return out;
+    for (auto it = first; it != last.base(); ++it)
+        if (!statusPoll(*it))
+            out.push_back(*it);
+    return out;
+}
+
+class OneMeasurementAtATime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(sim.send(std::string("sim.scenario ") + kScenario), "OK");
+        scpiPort = freeTcpPort();
+        jsonPort = freeTcpPort();
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("KIVARO_SCPI_PORT", std::to_string(scpiPort).c_str(), 1);
+        setenv("KIVARO_JSON_PORT", std::to_string(jsonPort).c_str(), 1);
+        kproc::writeModel301(root);
+        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+        fd = kproc::connectWithin(scpiPort, 30000);
+        ASSERT_GE(fd, 0) << output();
+        for (int i = 0; i < 300 && json(R"({"CMD":"Get-Int","Parameter":1})") == "<no connection>"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // Commands without a reply.
+    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
+    std::string query(const std::string& q) { return kproc::ask(fd, q + "\n", "\n"); }
+    std::string array(const std::string& q) { return kproc::ask(fd, q + "\n", "\n\r", 10000); }
+    std::string json(const std::string& text) { return jsonRequest(jsonPort, text); }
+    std::string output() const { return root.read("/kivaro.out"); }
+    size_t boxes(const std::string& text) const
+    {
+        const std::string out = output();
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++n;
+        return n;
+    }
+
+    // Asks q until it reads want, for up to ms.
+    bool reads(const std::string& q, const std::string& want, int ms = 30000)
+    {
+        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
+        while (kproc::Clock::now() < end) {
+            if (query(q) == want)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool waitForLog(const std::string& request, size_t from, int ms = 20000)
+    {
+        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
+        while (kproc::Clock::now() < end) {
+            const std::vector<std::string> log = sim.requests(from);
+            if (std::find(log.begin(), log.end(), request) != log.end())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool setPort(const char* state)
+    {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
+    }
+
+    // The distance screen with its distance-to-PIM half calibrated on the
+    // PIM standard, and that half alone on.
+    void distanceToPimReady()
+    {
+        send("CONF:DTX:SET");
+        ASSERT_TRUE(reads("CONF:DTX:SET?", "1\n"));
+        ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
+        ASSERT_TRUE(setPort("pimstd"));
+        send("DTP:CAL:LOAD");
+        ASSERT_TRUE(reads("DTP:MEAS:STAT?", "0\n"));
+        ASSERT_TRUE(setPort("line"));
+        ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+    }
+
+    // The JSON sweep, started and waited for: its final status.
+    std::string jsonSweep()
+    {
+        if (json(R"({"CMD":"DTX-Do","Do":"StartSweep"})") != "OK")
+            return "<not started>";
+        std::string status;
+        for (int i = 0; i < 3000; ++i) {
+            status = json(R"({"CMD":"DTX-Get","Parameter":1})");
+            if (status != "1" && status != "2")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+
+    TestRoot root;
+    HwSim sim;
+    kproc::Kivaro kivaro;
+    int scpiPort = 0;
+    int jsonPort = 0;
+    int fd = -1;
+};
+
+// A JSON distance sweep during which an SCPI client asks for the
+// PIM-vs-time screen and a new power, and a JSON client for new generator
+// settings: the screen stays, the sweep's result is the undisturbed one.
+TEST_F(OneMeasurementAtATime, ARemoteDistanceSweepIsNotDisturbedByOtherClients)
+{
+    distanceToPimReady();
+    // Each reading is slowed so the other clients' commands land inside the run.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+    size_t mark = sim.requests().size();
+    ASSERT_EQ(jsonSweep(), "3");
+    const std::vector<double> undisturbed = values(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    ASSERT_EQ(undisturbed.size(), 500u);
+    ASSERT_FALSE(alone.empty());
+
+    mark = sim.requests().size();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_TRUE(waitForLog("get:rxmagangfwdrev\n", mark));
+    const size_t busyBefore = boxes(kBusyBox);
+    send("CONF:PIM:SET");
+    send("PIM:OUT:POW 40");
+    // Taken by the test point (every run copies it), except the sample
+    // count, which the receiver would take at once: the whole request waits.
+    EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"IM":5,"RX_NOS":256}})"), "");
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":1})"), "1");  // still sweeping
+    std::string status;
+    for (int i = 0; i < 3000; ++i) {
+        status = json(R"({"CMD":"DTX-Get","Parameter":1})");
+        if (status != "1" && status != "2")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(status, "3");
+    EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
+    EXPECT_GT(boxes(kBusyBox), busyBefore) << output();
+
+    const std::vector<double> disturbed = values(array("DTP:MEAS:DATA?"));
+    ASSERT_EQ(disturbed.size(), undisturbed.size());
+    EXPECT_NEAR(disturbed[peakAt(disturbed)], undisturbed[peakAt(undisturbed)], 0.5);
+    EXPECT_NEAR(double(peakAt(disturbed)), double(peakAt(undisturbed)), 2.0);
+    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::set<std::string> own(alone.begin(), alone.end());
+    for (const std::string& r : window)
+        EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;
+    EXPECT_EQ(window.size(), alone.size());
+
+    // Asked again after the run, the change is taken.
+    EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"IM":5,"RX_NOS":256}})"), "");
+    EXPECT_NE(json(R"({"CMD":"GEN-GetSettings"})").find("\"RX_NOS\":256"), std::string::npos);
+}
+
+// The same for a distance-to-PIM half started over SCPI: the mailbox stays
+// free while it runs, so the status query answers at once, a second half
+// gets the busy box, and the screen stays.
+TEST_F(OneMeasurementAtATime, AnScpiDistanceHalfLeavesTheMailboxFreeAndIsNotDisturbed)
+{
+    distanceToPimReady();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+    size_t mark = sim.requests().size();
+    ASSERT_EQ(jsonSweep(), "3");
+    const std::vector<double> undisturbed = values(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+
+    mark = sim.requests().size();
+    send("INIT:PIM:MEAS DTP");
+    ASSERT_TRUE(waitForLog("get:rxmagangfwdrev\n", mark));
+    const auto asked = kproc::Clock::now();
+    EXPECT_EQ(query("DTP:MEAS:STAT?"), "1\n");
+    EXPECT_LT(kproc::millisecondsSince(asked), 1000.0);
+    const size_t busyBefore = boxes(kBusyBox);
+    send("INIT:PIM:MEAS DTP");
+    send("CONF:PIM:SET");
+    EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":256}})"), "");
+    ASSERT_TRUE(reads("DTP:MEAS:STAT?", "0\n", 60000));
+    EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
+    EXPECT_GE(boxes(kBusyBox), busyBefore + 2) << output();
+
+    const std::vector<double> disturbed = values(array("DTP:MEAS:DATA?"));
+    ASSERT_EQ(disturbed.size(), undisturbed.size());
+    EXPECT_NEAR(disturbed[peakAt(disturbed)], undisturbed[peakAt(undisturbed)], 0.5);
+    EXPECT_NEAR(double(peakAt(disturbed)), double(peakAt(undisturbed)), 2.0);
+    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::set<std::string> own(alone.begin(), alone.end());
+    for (const std::string& r : window)
+        EXPECT_TRUE(own.count(r)) << "foreign request during the half: " << r;
+    EXPECT_EQ(window.size(), alone.size());
+}
+
+// A PIM-vs-time test started over SCPI runs to its end while another client
+// asks for the distance screen and new generator settings, and the open of
+// its own screen is dropped.
+TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
+{
+    send("CONF:PIM:SET");
+    ASSERT_TRUE(reads("CONF:PIM:SET?", "1\n"));
+    send("PIM:TES:DUR 3");
+    ASSERT_EQ(query("PIM:TES:DUR?"), "3.0\n");
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 40"), "OK");
+    size_t mark = sim.requests().size();
+    send("INIT:PIM:MEAS PIM");
+    ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
+    const std::vector<double> undisturbed = values(array("PIM:MEAS:DATA:PIM?"));
+    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    ASSERT_GE(undisturbed.size(), 5u);
+
+    mark = sim.requests().size();
+    send("INIT:PIM:MEAS PIM");
+    ASSERT_TRUE(waitForLog("get:rxmagangfwdrev\n", mark));
+    const size_t busyBefore = boxes(kBusyBox);
+    send("CONF:DTX:SET");
+    send("CONF:PIM:SET");
+    EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":256}})"), "");
+    EXPECT_EQ(query("PIM:MEAS:STAT?"), "1\n");
+    ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
+    EXPECT_EQ(query("CONF:PIM:SET?"), "1\n");
+    EXPECT_EQ(boxes(kBusyBox), busyBefore + 1) << output();
+
+    const std::vector<double> disturbed = values(array("PIM:MEAS:DATA:PIM?"));
+    ASSERT_FALSE(disturbed.empty());
+    // A whole test: as many readings as the undisturbed one, give or take
+    // the one a late timer may add or drop.
+    EXPECT_NEAR(double(disturbed.size()), double(undisturbed.size()), 1.0);
+    EXPECT_NEAR(*std::max_element(disturbed.begin(), disturbed.end()),
+                *std::max_element(undisturbed.begin(), undisturbed.end()), 0.5);
+    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::set<std::string> own(alone.begin(), alone.end());
+    for (const std::string& r : window)
+        EXPECT_TRUE(own.count(r)) << "foreign request during the test: " << r;
+}
+
+// A status query sent in the same packet right after the start reads 1:
+// the run is under way from the moment the server takes the command.
+TEST_F(OneMeasurementAtATime, StatusReadsRunningFromTheMomentTheStartIsTaken)
+{
+    ASSERT_TRUE(kproc::calibrateFault(fd, sim, std::chrono::microseconds(2000), 30000)) << output();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":3})"), "1") << output();
+    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":false}})"), "");
+    // The first reading is held, so the half cannot have ended when asked.
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 1500"), "OK");
+    EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS DTF\nDTF:MEAS:STAT?\n", "\n"), "1\n");
+    EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS DTF;DTP:MEAS:STAT?\n", "\n"), "1\n");
+    ASSERT_TRUE(reads("DTF:MEAS:STAT?", "0\n", 60000));
+}
+
+}  // namespace
