@@ -17,9 +17,10 @@
 class QLabel;
 class QPainter;
 
-// The smallest size, in pixels, of any text the screens draw (the captions
-// of the forms' smallest labels). A text that does not fit its place at this
-// size breaks onto two lines instead of getting smaller.
+// The smallest size, in pixels, of the texts of the screens' labels, buttons
+// and the captions drawn into their pictures (the size of the forms'
+// smallest labels). A text that does not fit its place at this size breaks
+// onto two lines instead of getting smaller.
 constexpr int PIC_SmallestTextPx = 14;
 
 // A picture drawn only when it is first needed: its size is known at once,
