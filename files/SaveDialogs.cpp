@@ -96,7 +96,7 @@ void NameSaveFile_Form::btn_OK_Clicked()
 {
     // An empty or all-blank name would give a hidden file the list never shows.
     if (FileName.trimmed().isEmpty()) {
-        FILES_Information(this, "Invalid file Name", "Please enter the file name, then save");
+        MSGBOX_Show(MsgBox::Warning, "Invalid file Name", "Please enter the file name, then save");
         return;
     }
     USB = rbtn_USB_Drive->isChecked();

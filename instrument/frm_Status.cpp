@@ -49,6 +49,7 @@ StatusForm::StatusForm(QWidget* parent, const char* name, bool modal, Qt::Window
     slid_Brightness->setSingleStep(5);
     slid_Brightness->setValue(75);
     slid_Brightness->setSuffix("%");
+    FORM_TouchSpinBox(slid_Brightness);
 
     btn_GPS_Status = FORM_PictureButton(this, "btn_GPS_Status", QRect(540, 100, 100, 100),
                                         ART_GpsButton(QSize(100, 100)), font());

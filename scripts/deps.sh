@@ -7,6 +7,9 @@ PACKAGES=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools 
 # Further package names on the command line are installed too (the run
 # script's virtual display and VNC server).
 PACKAGES+=("$@")
+# A second font set, for the test that the screens read the same whatever
+# else the machine has installed.
+PACKAGES+=(fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

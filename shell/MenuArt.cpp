@@ -2,7 +2,6 @@
 
 #include "toolkit/Pictures.h"
 
-#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,23 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Caption in up to two lines, bold, as large as fits the width.
-void drawCaption(QPainter& p, const QRect& area, const QString& caption)
-{
-    QFont f("Helvetica");
-    f.setBold(true);
-    for (int px = 16; px > 7; --px) {
-        f.setPixelSize(px);
-        QFontMetrics m(f);
-        QRect need = m.boundingRect(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
-        if (need.width() <= area.width() && need.height() <= area.height())
-            break;
-    }
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
-}
 
 void frame(QPainter& p, const QRectF& r, const QColor& fill, const QColor& line = Qt::black, double width = 3)
 {
@@ -294,15 +276,31 @@ namespace {
 
 QPixmap drawPicture(MenuIcon icon, const QString& caption, QSize size)
 {
-    QPixmap pm(QSize(128, 168));
+    // The drawing is made for a 128 x 128 square; a menu picture (128 x 168)
+    // has it on top and the caption in the 40 pixels below. A wide picture
+    // has it at the left and the caption beside it. The caption is set at
+    // the size of the picture, never scaled with the drawing.
+    const int w = size.width(), h = size.height();
+    const bool wide = w * 10 >= h * 16;
+    const double full = wide ? h : std::min<double>(w, h * 128.0 / 168.0);
+    auto room = [=](double side) {
+        return wide ? QRectF(side + 3, 0, w - side - 5, h) : QRectF(2, side, w - 4, h - side);
+    };
+    const PIC_Caption fitted = PIC_FitCaption(caption, 16, full, full * 0.6, room);
+    const double side = fitted.artSide;
+    QPixmap pm(size);
     pm.fill(QColor(230, 230, 230));
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawIcon(p, icon);
-        drawCaption(p, QRect(2, 128, 124, 40), caption);
-    }
-    return size == pm.size() ? pm : pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.translate(wide ? 0 : (w - side) / 2, wide ? (h - side) / 2 : 0);
+    p.scale(side / 128, side / 128);
+    drawIcon(p, icon);
+    p.restore();
+    p.setPen(Qt::black);
+    PIC_DrawCaption(p, fitted, wide ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
+    p.end();
+    return pm;
 }
 
 QPixmap drawSplash(QSize size);

@@ -37,6 +37,7 @@ enum class MenuIcon {
 };
 
 // The picture at size (a menu button: 128 x 168) with its caption under it,
+// or beside it in a wide picture, laid out as PIC_FitCaption lays it out,
 // drawn when first needed, once per process.
 PIC_Picture MENU_Picture(MenuIcon icon, const QString& caption, QSize size = QSize(128, 168));
 

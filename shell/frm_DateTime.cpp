@@ -34,10 +34,13 @@ frm_DateTime::frm_DateTime(QWidget* parent, const char* name, bool modal, Qt::Wi
         s->setWrapping(true);
         s->setValue(value);
         s->setFocusPolicy(Qt::NoFocus);
+        FORM_TouchSpinBox(s);
         return s;
     };
-    spn_Date = spinBox("spn_Date", QRect(300, 80, 65, 85), 12);
-    spn_Time = spinBox("spn_Time", QRect(300, 220, 65, 85), 0);
+    // Wide enough for two digits beside arrows a fingertip wide, up to the
+    // format groups.
+    spn_Date = spinBox("spn_Date", QRect(280, 80, 108, 85), 12);
+    spn_Time = spinBox("spn_Time", QRect(280, 220, 108, 85), 0);
 
     btng_DateFormat = FORM_ExclusiveGroup(this, "btng_DateFormat", "Date Format", QRect(390, 65, 380, 100),
                                           &btng_DateFormat_Buttons);

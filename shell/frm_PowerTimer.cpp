@@ -29,6 +29,7 @@ frm_PowerTimer::frm_PowerTimer(QWidget* parent, const char* name, bool modal, Qt
     slid_Timer->setValue(60);
     slid_Timer->setWrapping(false);
     slid_Timer->setFocusPolicy(Qt::NoFocus);
+    FORM_TouchSpinBox(slid_Timer);
 
     btn_Cancel = FORM_PictureButton(this, "btn_Cancel", QRect(395, 10, 100, 100), MSGBOX_CancelPicture(), font());
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(395, 120, 100, 100),

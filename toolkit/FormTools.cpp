@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,11 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -77,24 +82,30 @@ namespace {
 
 const char* const kDesignedFont = "kivaroDesignedFont";
 const char* const kFittedFont = "kivaroFittedFont";
+const char* const kDesignedWrap = "kivaroDesignedWrap";
+const char* const kFittedWrap = "kivaroFittedWrap";
 
+// One step smaller, never under the smallest text size.
 bool shrink(QFont* f)
 {
     if (f->pixelSize() > 0) {
-        if (f->pixelSize() <= 7)
+        if (f->pixelSize() <= PIC_SmallestTextPx)
             return false;
         f->setPixelSize(f->pixelSize() - 1);
     } else {
-        if (f->pointSizeF() <= 5.5)
+        QFont smaller(*f);
+        smaller.setPointSizeF(f->pointSizeF() - 0.5);
+        if (QFontInfo(smaller).pixelSize() < PIC_SmallestTextPx)
             return false;
-        f->setPointSizeF(f->pointSizeF() - 0.5);
+        *f = smaller;
     }
     return true;
 }
 
-// The size the text takes in font, laid out as w lays it out, and the room
-// w's contents give it; false when w draws no text.
-bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
+// The size the text takes in font, laid out as w lays it out (a label broken
+// into lines where it is too wide with wrap), and the room w's contents give
+// it; false when w draws no text.
+bool textRoom(const QWidget* w, const QFont& font, bool wrap, QSize* need, QRect* room)
 {
     const QFontMetrics fm(font);
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -108,14 +119,13 @@ bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
             doc.setDocumentMargin(0);
             doc.setDefaultFont(font);
             doc.setHtml(label->text());
-            if (label->wordWrap())
+            if (wrap)
                 doc.setTextWidth(room->width());
             *need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
             return true;
         }
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect bound = fm.boundingRect(label->wordWrap() ? *room : QRect(0, 0, 100000, 100000), flags,
-                                            label->text());
+        const int flags = int(label->alignment()) | (wrap ? Qt::TextWordWrap : 0);
+        const QRect bound = fm.boundingRect(wrap ? *room : QRect(0, 0, 100000, 100000), flags, label->text());
         *need = bound.size();
         return true;
     }
@@ -153,11 +163,11 @@ bool textRoom(const QWidget* w, const QFont& font, QSize* need, QRect* room)
     return true;
 }
 
-bool fits(const QWidget* w, const QFont& font)
+bool fits(const QWidget* w, const QFont& font, bool wrap)
 {
     QSize need;
     QRect room;
-    if (!textRoom(w, font, &need, &room))
+    if (!textRoom(w, font, wrap, &need, &room))
         return true;
     // A widget reaching past its parent's edge shows only the part inside.
     if (const QWidget* parent = w->parentWidget())
@@ -302,18 +312,45 @@ void FORM_HoldHiddenFontChanges()
 void FORM_FitText(QWidget* w)
 {
     // The font the form chose, unless the form has set another since the
-    // last fit.
+    // last fit; a label's line breaking likewise.
     const QFont current = w->font();
     const QVariant fitted = w->property(kFittedFont);
     const QFont designed =
         fitted.isValid() && fitted.value<QFont>() == current ? w->property(kDesignedFont).value<QFont>() : current;
+    auto* label = qobject_cast<QLabel*>(w);
+    bool designedWrap = false;
+    if (label) {
+        const QVariant fittedWrap = w->property(kFittedWrap);
+        designedWrap = fittedWrap.isValid() && fittedWrap.toBool() == label->wordWrap()
+                           ? w->property(kDesignedWrap).toBool()
+                           : label->wordWrap();
+    }
+    // The largest size that fits on one line, else broken into lines (a
+    // label); at the smallest size a label breaks its lines even when they
+    // still do not fit.
     QFont font = designed;
-    while (!fits(w, font) && shrink(&font)) {
+    bool wrap = designedWrap;
+    for (;;) {
+        if (fits(w, font, designedWrap)) {
+            wrap = designedWrap;
+            break;
+        }
+        wrap = label != nullptr;
+        if (label && !designedWrap && fits(w, font, true))
+            break;
+        if (!shrink(&font))
+            break;
     }
     w->setProperty(kDesignedFont, QVariant::fromValue(designed));
     w->setProperty(kFittedFont, QVariant::fromValue(font));
     if (current != font)
         w->setFont(font);
+    if (label) {
+        w->setProperty(kDesignedWrap, designedWrap);
+        w->setProperty(kFittedWrap, wrap);
+        if (label->wordWrap() != wrap)
+            label->setWordWrap(wrap);
+    }
 }
 
 void FORM_InstallLook()
@@ -325,6 +362,17 @@ void FORM_InstallLook()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
+    // The families the forms name are the Liberation fonts the instrument
+    // installs (metric twins of Helvetica, Arial, Times and Courier), tried
+    // before whatever the machine's font configuration would pick for them;
+    // the default font, for the texts no form gives a size, is Helvetica at
+    // the smallest text size.
+    for (const char* sans : {"Helvetica", "Arial"})
+        QFont::insertSubstitution(QString::fromLatin1(sans), QStringLiteral("Liberation Sans"));
+    for (const char* serif : {"Times", "New Century Schoolbook"})
+        QFont::insertSubstitution(QString::fromLatin1(serif), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
+    QApplication::setFont(FORM_Font(QStringLiteral("Helvetica"), PIC_SmallestTextPx, false));
     // Installed first, so that the fitter, called before it, has fitted a
     // text before its held font change is let through.
     FORM_HoldHiddenFontChanges();
@@ -403,6 +451,90 @@ QPushButton* FORM_PictureButton(QWidget* parent, const char* name, const QRect& 
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::BlankCursor);
     return b;
+}
+
+namespace {
+
+// The spin box look of FORM_TouchSpinBox: the base style draws the frame and
+// the field as for a box without buttons, and this style the buttons.
+class TouchSpinStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control != CC_SpinBox || !spin || spin->buttonSymbols == QAbstractSpinBox::NoButtons)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect up = QProxyStyle::subControlRect(control, option, SC_SpinBoxUp, widget);
+        const QRect down = QProxyStyle::subControlRect(control, option, SC_SpinBoxDown, widget);
+        const QRect field = QProxyStyle::subControlRect(control, option, SC_SpinBoxEditField, widget);
+        const int inner = down.right() - field.left() + 1;  // from the field's left to the buttons' right
+        const int width = std::min(FORM_FingertipPx, inner);
+        const int left = down.right() - width + 1;
+        switch (part) {
+        case SC_SpinBoxUp:
+            return QRect(left, up.top(), width, option->rect.height() / 2 - up.top());
+        case SC_SpinBoxDown:
+            return QRect(left, option->rect.height() / 2, width, down.bottom() - option->rect.height() / 2 + 1);
+        case SC_SpinBoxEditField:
+            return QRect(field.left(), field.top(), std::max(0, left - field.left()), field.height());
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* p,
+                            const QWidget* widget) const override
+    {
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control != CC_SpinBox || !spin || spin->buttonSymbols == QAbstractSpinBox::NoButtons) {
+            QProxyStyle::drawComplexControl(control, option, p, widget);
+            return;
+        }
+        QStyleOptionSpinBox plain(*spin);
+        plain.buttonSymbols = QAbstractSpinBox::NoButtons;
+        QProxyStyle::drawComplexControl(control, &plain, p, widget);
+        const QColor outline = spin->palette.color(QPalette::Dark);
+        for (SubControl part : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+            const QRect r = subControlRect(control, option, part, widget);
+            const bool up = part == SC_SpinBoxUp;
+            const bool pressed = (spin->state & State_Sunken) && spin->activeSubControls == part;
+            const bool steps = spin->stepEnabled & (up ? QAbstractSpinBox::StepUpEnabled
+                                                        : QAbstractSpinBox::StepDownEnabled);
+            QColor face = spin->palette.color(QPalette::Button);
+            if (pressed)
+                face = face.darker(120);
+            QColor arrow = FORM_TextColourOn(face);
+            if (!steps || !(spin->state & State_Enabled))
+                arrow = QColor((arrow.red() + face.red()) / 2, (arrow.green() + face.green()) / 2,
+                               (arrow.blue() + face.blue()) / 2);
+            p->save();
+            p->fillRect(r, face);
+            p->setPen(outline);
+            p->drawLine(r.topLeft(), r.bottomLeft());
+            if (!up)
+                p->drawLine(r.topLeft(), r.topRight());
+            // A triangle half the button's width across, centred on it.
+            const double half = std::min(r.width() / 4.0, r.height() / 2.5);
+            const QPointF c = QRectF(r).center();
+            const double tip = up ? -half * 0.6 : half * 0.6;
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(arrow);
+            p->drawPolygon(QPolygonF({QPointF(c.x() - half, c.y() - tip), QPointF(c.x() + half, c.y() - tip),
+                                      QPointF(c.x(), c.y() + tip)}));
+            p->restore();
+        }
+    }
+};
+
+}  // namespace
+
+void FORM_TouchSpinBox(QAbstractSpinBox* spin)
+{
+    // One for every box, kept to the end: a widget does not own its style.
+    static TouchSpinStyle* style = new TouchSpinStyle;
+    spin->setStyle(style);
 }
 
 namespace {

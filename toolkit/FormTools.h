@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+class QAbstractSpinBox;
 class QButtonGroup;
 class QDialog;
 class QGroupBox;
@@ -39,13 +40,18 @@ void FORM_SetBackground(QWidget* w, const QColor& colour);
 // Black or white, whichever contrasts more with background.
 QColor FORM_TextColourOn(const QColor& background);
 
-// The instrument's own look, whatever the desktop's theme: one style and its
-// standard palette for the whole application; before each paint, every
-// label's, button's and line edit's text is kept inside its widget (see
-// FORM_FitText), and a text colour that would stand out from what is behind
-// it by less than 3:1 (the web's accessibility measure) becomes black or
-// white; and font changes wait as FORM_HoldHiddenFontChanges says. Start-up
-// calls it once, after the application object exists.
+// The instrument's own look, whatever the desktop's theme and fonts: one
+// style and its standard palette for the whole application; the families
+// the forms name ("Helvetica", "Arial", "Times", "New Century Schoolbook",
+// "Courier", in any case) drawn in the installed Liberation fonts whatever
+// else the machine has, and the default font Helvetica at
+// PIC_SmallestTextPx, the same on every machine; before each
+// paint, every label's, button's and line edit's text is kept inside its
+// widget (see FORM_FitText), and a text colour that would stand out from
+// what is behind it by less than 3:1 (the web's accessibility measure)
+// becomes black or white; and font changes wait as
+// FORM_HoldHiddenFontChanges says. Start-up calls it once, after the
+// application object exists.
 void FORM_InstallLook();
 
 // Part of the look: a line edit, group box or text view whose window is not
@@ -57,8 +63,11 @@ void FORM_HoldHiddenFontChanges();
 
 // Lowers w's font size, one step at a time from the size its form gave it,
 // until its text fits the widget (wrapped where the label wraps): a longer
-// text than the form was laid out for keeps the form's geometry. Labels,
-// buttons and line edits with text; others are left alone.
+// text than the form was laid out for keeps the form's geometry. Never below
+// PIC_SmallestTextPx: a label whose text fits on one line at no size down to
+// it breaks its text into lines at the largest size where that fits (at the
+// smallest size when nothing fits). Labels, buttons and line edits with
+// text; others are left alone.
 void FORM_FitText(QWidget* w);
 
 // The common set-up of a form's dialog: object name (fallback when name is
@@ -124,6 +133,15 @@ QRadioButton* FORM_RadioButton(QGroupBox* box, QButtonGroup* buttons, const char
 // picture's own size.
 QRadioButton* FORM_PictureRadioButton(QGroupBox* box, QButtonGroup* buttons, const char* name, const QRect& place,
                                       const PIC_Picture& picture);
+
+// The width of a fingertip target: the keypad's keys.
+constexpr int FORM_FingertipPx = 78;
+
+// Gives spin the instrument's touch arrows: up and down at its right, each
+// FORM_FingertipPx wide (the whole box when it is narrower), on the button
+// colour, in black or white, whichever stands out from it; an arrow that
+// cannot step is drawn halfway to the button colour.
+void FORM_TouchSpinBox(QAbstractSpinBox* spin);
 
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.

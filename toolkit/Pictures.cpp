@@ -11,8 +11,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -51,41 +53,54 @@ QPixmap drawnOnce(const QString& key, const std::function<QPixmap()>& draw)
     return pm;
 }
 
-// Largest bold sans-serif font, at most maxPx high (and never under 7; the
-// default size when maxPx is under 7), in which text fits width. The widths grow with the size, so the size is
-// searched by halves; each fit is remembered, as every button of a word
-// asks again.
-QFont fittingFont(const QString& text, int width, int maxPx)
+// The captions each drawn picture holds, by the cache key of its pixels, and
+// those of the picture being drawn (null when none is). GUI thread only.
+QHash<qint64, QList<PIC_DrawnCaption>>& captionsByPixels()
 {
-    QFont f("Helvetica");
-    f.setBold(true);
-    if (maxPx < 7)
-        return f;  // no size to try: the default size
-    static QHash<QString, int> fitted;  // GUI thread only, like the pictures
-    const QString key = text + QChar(0) + QString::number(width) + QChar(0) + QString::number(maxPx);
-    auto known = fitted.constFind(key);
-    if (known != fitted.constEnd()) {
-        f.setPixelSize(*known);
-        return f;
+    static QHash<qint64, QList<PIC_DrawnCaption>> captions;
+    return captions;
+}
+QList<PIC_DrawnCaption>* captionsDrawing = nullptr;
+
+// Runs a picture's drawing, noting the captions drawn into it.
+QPixmap drawNoting(const std::function<QPixmap()>& draw)
+{
+    QList<PIC_DrawnCaption> captions;
+    QList<PIC_DrawnCaption>* outer = std::exchange(captionsDrawing, &captions);
+    const QPixmap pm = draw();
+    captionsDrawing = outer;
+    if (!captions.isEmpty())
+        captionsByPixels().insert(pm.cacheKey(), captions);
+    return pm;
+}
+
+// The ways caption can be set: on one line, then on two lines broken after
+// each space (the space dropped) or slash, the most even break first.
+QStringList layouts(const QString& caption, const QFontMetrics& fm)
+{
+    QStringList ways{caption};
+    if (caption.contains(QLatin1Char('\n')))
+        return ways;
+    QList<std::pair<int, QString>> breaks;
+    for (int i = 0; i < caption.size() - 1; ++i) {
+        const bool space = caption.at(i) == QLatin1Char(' ');
+        if (!space && caption.at(i) != QLatin1Char('/'))
+            continue;
+        const QString first = caption.left(space ? i : i + 1).trimmed(), second = caption.mid(i + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        breaks.append({std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)), first + '\n' + second});
     }
-    auto fits = [&](int px) {
-        f.setPixelSize(px);
-        return QFontMetrics(f).horizontalAdvance(text) <= width;
-    };
-    int px = 7;  // the smallest size, used even when it does not fit
-    if (maxPx > 7 && fits(maxPx)) {
-        px = maxPx;
-    } else {
-        int lo = 7, hi = maxPx;  // the answer lies in [lo, hi)
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            (fits(mid) ? lo : hi) = mid;
-        }
-        px = lo;
-    }
-    fitted.insert(key, px);
-    f.setPixelSize(px);
-    return f;
+    std::stable_sort(breaks.begin(), breaks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& b : breaks)
+        ways.append(b.second);
+    return ways;
+}
+
+QSize textSize(const QFontMetrics& fm, const QString& text)
+{
+    return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
 void drawDisc(QPainter& p, const QRectF& r, const QColor& colour)
@@ -169,10 +184,12 @@ QPixmap PIC_Picture::pixmap() const
     Drawing& d = *drawing_;
     if (!d.drawn) {
         if (d.key) {
-            d.pixmap = drawnOnce(QString::asprintf("%dx%d/", size_.width(), size_.height()) + d.key(), d.draw);
+            const std::function<QPixmap()> draw = d.draw;
+            d.pixmap = drawnOnce(QString::asprintf("%dx%d/", size_.width(), size_.height()) + d.key(),
+                                 [&draw] { return drawNoting(draw); });
         } else {
             ++drawings;
-            d.pixmap = d.draw();
+            d.pixmap = drawNoting(d.draw);
         }
         d.drawn = true;
         d.draw = nullptr;
@@ -184,6 +201,62 @@ QPixmap PIC_Picture::pixmap() const
 int PIC_PicturesDrawn()
 {
     return drawings;
+}
+
+PIC_Caption PIC_FitCaption(const QString& caption, int maxPx, double artSide, double minArtSide,
+                           const std::function<QRectF(double side)>& room)
+{
+    PIC_Caption fit;
+    fit.font = QFont(QStringLiteral("Helvetica"));
+    fit.font.setBold(true);
+    minArtSide = std::min(minArtSide, artSide);
+    for (int px = std::max(maxPx, PIC_SmallestTextPx); px >= PIC_SmallestTextPx; --px) {
+        fit.font.setPixelSize(px);
+        const QFontMetrics fm(fit.font);
+        const QStringList ways = layouts(caption, fm);
+        for (const QString& way : ways) {
+            const QSize need = textSize(fm, way);
+            // The room grows as the drawing gets smaller: the largest side
+            // that leaves enough, whole pixels from artSide down.
+            for (double side = artSide;; side = std::max(minArtSide, side - 1)) {
+                const QRectF r = room(side);
+                if (need.width() <= r.width() && need.height() <= r.height()) {
+                    fit.lines = way;
+                    fit.room = r;
+                    fit.artSide = side;
+                    fit.fits = true;
+                    return fit;
+                }
+                if (side <= minArtSide)
+                    break;
+            }
+        }
+    }
+    fit.font.setPixelSize(PIC_SmallestTextPx);
+    const QStringList ways = layouts(caption, QFontMetrics(fit.font));
+    fit.lines = ways.size() > 1 ? ways.at(1) : ways.at(0);
+    fit.artSide = minArtSide;
+    fit.room = room(minArtSide);
+    fit.fits = false;
+    return fit;
+}
+
+PIC_Caption PIC_FitCaption(const QString& caption, int maxPx, const QRectF& room)
+{
+    return PIC_FitCaption(caption, maxPx, 0, 0, [room](double) { return room; });
+}
+
+void PIC_DrawCaption(QPainter& p, const PIC_Caption& caption, Qt::Alignment alignment)
+{
+    p.setFont(caption.font);
+    p.drawText(caption.room, int(alignment), caption.lines);
+    if (captionsDrawing)
+        captionsDrawing->append({caption.lines, caption.font.pixelSize(), caption.fits});
+}
+
+QList<PIC_DrawnCaption> PIC_CaptionsOf(const QPixmap& pixmap)
+{
+    return captionsByPixels().value(pixmap.cacheKey());
 }
 
 namespace {
@@ -286,26 +359,29 @@ QPixmap drawRoundButton(QSize size, PicSign sign, PicColour colour, const QStrin
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const int w = size.width(), h = size.height();
-    QRectF disc, text;
     if (word.isEmpty()) {
         const double d = std::min(w, h) - 4;
-        disc = QRectF((w - d) / 2, (h - d) / 2, d, d);
-    } else if (w * 10 >= h * 16) {  // wide: disc left, word right
-        const double d = h - 6;
-        disc = QRectF(3, 3, d, d);
-        text = QRectF(d + 6, 0, w - d - 8, h);
-    } else {  // about square: disc above the word
-        const double d = h * 0.68;
-        disc = QRectF((w - d) / 2, 2, d, d);
-        text = QRectF(0, d + 2, w, h - d - 2);
+        const QRectF disc((w - d) / 2, (h - d) / 2, d, d);
+        drawDisc(p, disc, discColour(colour));
+        drawSign(p, disc, sign);
+        p.end();
+        return pm;
     }
+    // Wide: the disc at the left, the word beside it; about square: the disc
+    // above the word. The word keeps a pixel clear at either side.
+    const bool wide = w * 10 >= h * 16;
+    const double full = wide ? h - 6 : h * 0.68;
+    auto room = [=](double d) {
+        return wide ? QRectF(d + 7, 0, w - d - 10, h) : QRectF(1, d + 2, w - 2, h - d - 2);
+    };
+    const PIC_Caption caption =
+        PIC_FitCaption(word, std::min(int(room(full).height() * 0.8), h / 3), full, full * 0.6, room);
+    const double d = caption.artSide;
+    const QRectF disc = wide ? QRectF(3, (h - d) / 2, d, d) : QRectF((w - d) / 2, 2, d, d);
     drawDisc(p, disc, discColour(colour));
     drawSign(p, disc, sign);
-    if (!word.isEmpty()) {
-        p.setPen(Qt::black);
-        p.setFont(fittingFont(word, int(text.width()) - 2, std::min(int(text.height() * 0.8), h / 3)));
-        p.drawText(text, Qt::AlignCenter, word);
-    }
+    p.setPen(Qt::black);
+    PIC_DrawCaption(p, caption);
     p.end();
     return pm;
 }
@@ -326,8 +402,8 @@ QPixmap drawWarningBanner(QSize size)
     p.setFont(f);
     p.setPen(Qt::black);
     p.drawText(QRectF(3, h * 0.25, side, h * 0.75), Qt::AlignCenter, "!");
-    p.setFont(fittingFont("Warning!", int(size.width() - side - 16), int(h * 0.7)));
-    p.drawText(QRectF(side + 12, 0, size.width() - side - 12, h), Qt::AlignLeft | Qt::AlignVCenter, "Warning!");
+    PIC_DrawCaption(p, PIC_FitCaption("Warning!", int(h * 0.7), QRectF(side + 12, 0, size.width() - side - 16, h)),
+                    Qt::AlignLeft | Qt::AlignVCenter);
     return pm;
 }
 
@@ -351,8 +427,8 @@ QPixmap drawSpeaker(QSize size, const QColor& colour, const QString& word, const
         p.drawArc(QRectF(c.x() + u - r, c.y() - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
     }
     p.setPen(Qt::black);
-    p.setFont(fittingFont(word, int(w) - 4, int(h * 0.25)));
-    p.drawText(QRectF(0, h * 0.72, w, h * 0.28), Qt::AlignCenter, word);
+    if (!word.isEmpty())
+        PIC_DrawCaption(p, PIC_FitCaption(word, int(h * 0.25), QRectF(2, h * 0.72, w - 4, h * 0.28)));
     return pm;
 }
 

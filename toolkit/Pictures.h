@@ -4,14 +4,24 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QLabel;
+class QPainter;
+
+// The smallest size, in pixels, of the texts of the screens' labels, buttons
+// and the captions drawn into their pictures (the size of the forms'
+// smallest labels). A text that does not fit its place at this size breaks
+// onto two lines instead of getting smaller.
+constexpr int PIC_SmallestTextPx = 14;
 
 // A picture drawn only when it is first needed: its size is known at once,
 // its pixels when pixmap() (or the conversion to QPixmap) asks for them. A
@@ -49,6 +59,43 @@ int PIC_PicturesDrawn();
 // before it is painted draws nothing).
 void PIC_SetLabelPicture(QLabel* label, const PIC_Picture& picture);
 
+// A caption laid out in the room a picture's drawing leaves it.
+struct PIC_Caption {
+    QFont font;       // bold sans-serif, at its pixel size
+    QString lines;    // the caption, with a line break where it breaks in two
+    QRectF room;      // where it is drawn
+    double artSide = 0;  // the side the drawing keeps
+    bool fits = false;   // false: it is cut even at the smallest size
+};
+
+// Lays caption out in bold sans-serif. The drawing beside it takes a side
+// from artSide down to minArtSide and leaves the caption room(side). The
+// caption takes the largest size from maxPx down to PIC_SmallestTextPx (and
+// never more than the smallest when maxPx is under it) at which it fits on
+// one line, or else on two (broken after a space or a slash), and the
+// drawing the largest side that leaves it that room: the drawing gives up
+// room before the caption gets smaller. A caption that fits at no such size
+// takes the smallest size on two lines and the smallest drawing.
+PIC_Caption PIC_FitCaption(const QString& caption, int maxPx, double artSide, double minArtSide,
+                           const std::function<QRectF(double side)>& room);
+// The same in a room of its own.
+PIC_Caption PIC_FitCaption(const QString& caption, int maxPx, const QRectF& room);
+
+// Draws a laid-out caption in the painter's pen, aligned in its room. Drawn
+// while a picture draws its pixels, it is noted for PIC_CaptionsOf.
+void PIC_DrawCaption(QPainter& p, const PIC_Caption& caption, Qt::Alignment alignment = Qt::AlignCenter);
+
+// What is noted of a caption drawn into a picture.
+struct PIC_DrawnCaption {
+    QString text;
+    int pixelSize = 0;
+    bool fits = false;
+};
+// The captions drawn into a picture's pixels with PIC_DrawCaption; pixmap
+// is the picture's pixmap or a copy of it (a button's icon gives it back at
+// the picture's size). Empty for any other pixmap. GUI thread only.
+QList<PIC_DrawnCaption> PIC_CaptionsOf(const QPixmap& pixmap);
+
 // The pictures below are drawn when first needed, once per size (and sign,
 // colours and word), and shared by every screen that asks for them.
 
@@ -57,7 +104,9 @@ enum class PicColour { Blue, Red, Green, Orange };
 
 // A round button picture of the given size: a shaded disc of colour with a
 // white sign, and the word (may be empty) in black beside the disc when the
-// picture is wide, or below it when it is about square. The rest is background.
+// picture is wide, or below it when it is about square, laid out as
+// PIC_FitCaption lays it out (the disc keeps at least 3/5 of its side). The
+// rest is background.
 PIC_Picture PIC_RoundButton(QSize size, PicSign sign, PicColour colour, const QString& word,
                             const QColor& background = Qt::transparent);
 

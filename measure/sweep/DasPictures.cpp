@@ -1,7 +1,5 @@
 #include "measure/sweep/DasPictures.h"
 
-#include "toolkit/FormTools.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -63,7 +61,12 @@ QPixmap drawMenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const int side = std::min(size.width(), size.height());
+    // The drawing is a square on top, the caption below it.
+    const double full = std::min(size.width(), size.height());
+    const PIC_Caption fitted = PIC_FitCaption(caption, 16, full, full * 0.6, [size](double side) {
+        return QRectF(0, side, size.width(), size.height() - side);
+    });
+    const double side = fitted.artSide;
     const QRectF square((size.width() - side) / 2.0, 0, side, side);
     switch (icon) {
     case DasMenuIcon::Mast: drawMast(p, square); break;
@@ -71,8 +74,7 @@ QPixmap drawMenuPicture(DasMenuIcon icon, const QString& caption, QSize size)
     }
     // The caption stands on the button's light face.
     p.setPen(Qt::black);
-    p.setFont(FORM_Font(QStringLiteral("helvetica"), 16, true));
-    p.drawText(QRectF(0, side, size.width(), size.height() - side), Qt::AlignCenter, caption);
+    PIC_DrawCaption(p, fitted);
     return pm;
 }
 

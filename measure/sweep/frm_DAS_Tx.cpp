@@ -65,6 +65,7 @@ frm_DAS_Tx::frm_DAS_Tx(QWidget* parent, const char* name, Qt::WindowFlags fl)
     slid_Timer->setSingleStep(15);
     slid_Timer->setValue(60);
     slid_Timer->setFocusPolicy(Qt::NoFocus);
+    FORM_TouchSpinBox(slid_Timer);
     applyFonts();
 
     connect(btn_StartTest, &QPushButton::clicked, this, &frm_DAS_Tx::Start);

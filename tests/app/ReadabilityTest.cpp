@@ -3,8 +3,11 @@
 // boxes carry their longest texts, each window is drawn once as the user
 // would see it, and then every visible label, button and line edit with text
 // must hold its text inside its contents (wrapped where it wraps), clear of
-// its neighbours' texts, and draw it at a contrast of at least 3:1 against the
-// colour behind it.
+// its neighbours' texts, at no less than the smallest text size, and draw it
+// at a contrast of at least 3:1 against the colour behind it. The captions
+// drawn into pictures keep to the smallest size and fit too, and a spin
+// box's arrows are a fingertip wide and stand out from their buttons. The
+// same holds with more fonts installed.
 #include "HwSim.h"
 #include "Loopback.h"
 #include "ModalAnswer.h"
@@ -43,22 +46,31 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
+#include "toolkit/Pictures.h"
 #include "toolkit/frm_MessageOK.h"
 #include "toolkit/frm_WarningBox.h"
 #include "toolkit/frm_WarningOK.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +199,81 @@ bool placeInWindow(const QWidget* w, const QWidget* window, QRect* place)
     return true;
 }
 
+// The smallest text size met so far, and where.
+struct Smallest {
+    int px = INT_MAX;
+    QString where;
+};
+Smallest smallest;
+
+void noteSize(int px, const QString& where, QStringList* problems)
+{
+    if (px < smallest.px)
+        smallest = {px, where};
+    if (px < PIC_SmallestTextPx)
+        *problems << where + QString(": drawn at %1 px, under %2 px").arg(px).arg(PIC_SmallestTextPx);
+}
+
+// The captions drawn into the picture a button or label shows, at the size
+// they are seen (a label stretching its picture stretches them).
+void checkCaptions(const QWidget* w, const QString& window, QStringList* problems)
+{
+    QPixmap shown;
+    double scale = 1;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->icon().isNull()) {
+        shown = b->icon().pixmap(b->iconSize());
+    } else if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull()) {
+        shown = l->pixmap();
+        if (l->hasScaledContents())
+            scale = std::min(double(l->contentsRect().width()) / shown.width(),
+                             double(l->contentsRect().height()) / shown.height());
+    }
+    if (shown.isNull())
+        return;
+    for (const PIC_DrawnCaption& c : PIC_CaptionsOf(shown)) {
+        const QString where = window + " / " + nameOf(w) + " picture \"" + QString(c.text).replace('\n', "\\n") + "\"";
+        noteSize(int(c.pixelSize * scale), where, problems);
+        if (!c.fits)
+            *problems << where + ": cut";
+    }
+}
+
+// A spin box's arrow buttons: a fingertip wide, and the arrow (the colour
+// at the button's middle that differs most from its face) at 3:1 or more
+// against the face.
+void checkSpinArrows(QAbstractSpinBox* spin, const QString& window, QStringList* problems)
+{
+    if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons)
+        return;
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.frame = spin->hasFrame();
+    opt.buttonSymbols = spin->buttonSymbols();
+    opt.subControls = QStyle::SC_All;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QImage image = spin->grab().toImage();
+    for (QStyle::SubControl part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+        const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, part, spin);
+        const QString where = window + " / " + nameOf(spin) + (part == QStyle::SC_SpinBoxUp ? " up" : " down") +
+                              " arrow";
+        if (r.width() < FORM_FingertipPx)
+            *problems << where + QString(": %1 px wide, under %2 px").arg(r.width()).arg(FORM_FingertipPx);
+        const QColor face = image.pixelColor(r.left() + 4, r.top() + 3);
+        double best = 1;
+        QColor arrow = face;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = image.pixelColor(r.center() + QPoint(dx, dy));
+                if (contrast(c, face) > best) {
+                    best = contrast(c, face);
+                    arrow = c;
+                }
+            }
+        if (best < 3.0)
+            *problems << where + QString(": contrast %1 (%2 on %3)").arg(best, 0, 'f', 2).arg(arrow.name(), face.name());
+    }
+}
+
 // Draws the window once (the fonts and colours are then those the user sees,
 // after the look's fitting) and lists every text that is cut, runs into
 // another or is hard to see.
@@ -204,6 +291,9 @@ QStringList unreadable(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window))
             continue;
+        checkCaptions(w, nameOf(window), &problems);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            checkSpinArrows(spin, nameOf(window), &problems);
         QString text;
         QSize need;
         QRect room;
@@ -230,6 +320,7 @@ QStringList unreadable(QWidget* window)
                                 .intersected(seen),
                          where});
         room &= seen;
+        noteSize(QFontInfo(w->font()).pixelSize(), where, &problems);
         if (need.width() > room.width() || need.height() > room.height())
             problems << where + QString(": needs %1x%2, has %3x%4")
                                     .arg(need.width())
@@ -364,6 +455,7 @@ TEST_F(Readability, EveryTextFitsItsWidgetAndStandsOutFromItsBackground)
     About_Form about;
     about.exec();
     EXPECT_NE(about.findChild<QLabel*>("lbl_SWRev")->text(), "-");
+    std::printf("Smallest text: %d px, %s\n", smallest.px, qPrintable(smallest.where));
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unreadable texts:\n"
                                     << problems.join('\n').toStdString();
@@ -401,4 +493,61 @@ TEST(ReadableLook, TextsAreFittedBeforeTheirFirstPaint)
     added->ensurePolished();
     EXPECT_LT(added->font().pixelSize(), designed.pixelSize());
     EXPECT_EQ(added->font(), waiting->font());
+}
+
+// The families the forms name are drawn in the installed Liberation fonts,
+// and so is the default family. Run under a font configuration that prefers
+// other fonts (see below), the configuration is first shown to be in force.
+TEST(ReadableLook, FormFamiliesAreTheInstalledLiberationFonts)
+{
+    FORM_InstallLook();
+    if (const QByteArray preferred = qgetenv("KIVARO_PREFERRED_FONT"); !preferred.isEmpty()) {
+        ASSERT_EQ(QFontInfo(QFont("Kivaro Probe")).family(), QString::fromUtf8(preferred));
+    }
+    const std::pair<const char*, const char*> families[] = {
+        {"Helvetica", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},             {"times", "Liberation Serif"},
+        {"Times", "Liberation Serif"},            {"new century schoolbook", "Liberation Serif"},
+        {"courier", "Liberation Mono"},
+    };
+    for (const auto& [family, installed] : families)
+        for (bool bold : {false, true})
+            EXPECT_EQ(QFontInfo(FORM_Font(family, 19, bold)).family(), installed) << family << (bold ? " bold" : "");
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+}
+
+// With a font set installed that the machine's font configuration prefers
+// for every family the forms name, the screens read as they do here: the
+// walk above and the families run again, in a process of their own, under
+// such a configuration.
+TEST(ReadableLook, ScreensReadTheSameWithMoreFontsInstalled)
+{
+    const QString preferred = "DejaVu Sans";
+    ASSERT_TRUE(QFontDatabase::families().contains(preferred)) << "needs the DejaVu fonts (fonts-dejavu-core)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                     "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n";
+    for (const char* family : {"Helvetica", "Arial", "Times", "Courier", "New Century Schoolbook", "Kivaro Probe"})
+        config += QString("  <alias binding=\"strong\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
+                      .arg(family, preferred);
+    config += "</fontconfig>\n";
+    QFile file(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(config.toUtf8());
+    file.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FONTCONFIG_FILE", file.fileName());
+    env.insert("KIVARO_PREFERRED_FONT", preferred);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Readability.*:ReadableLook.FormFamiliesAreTheInstalledLiberationFonts"});
+    ASSERT_TRUE(child.waitForFinished(100000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests.")) << output.toStdString();
 }

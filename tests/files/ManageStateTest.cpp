@@ -155,9 +155,9 @@ TEST_F(ManageStateTest, AnEmptyOrBlankNameIsRefusedAndNothingIsWritten)
         QString refusal;
         answerModal("NameSaveFile_Form", [&](QWidget* d) {
             static_cast<NameSaveFile_Form*>(d)->SetFileName(name);
-            answerModal("Information Box", [&, d](QWidget* box) {
+            answerModal(kWarningOK, [&, d](QWidget* box) {
                 refusal = box->windowTitle();
-                box->close();
+                clickButton(box, "btn_OK");
                 QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
             });
             clickButton(d, "btn_OK");

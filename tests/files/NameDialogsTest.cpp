@@ -115,10 +115,10 @@ TEST_F(NameDialogsTest, SetUpNameDialogRefusesAnEmptyNameAndRecordsTheDrive)
         dialog.SetFileName(name);
         QString title, text;
         answerModal("NameSaveFile_Form", [&](QWidget* d) {
-            answerModal("Information Box", [&, d](QWidget* box) {
+            answerModal(kWarningOK, [&, d](QWidget* box) {
                 title = box->windowTitle();
-                text = static_cast<QMessageBox*>(box)->text();
-                box->close();
+                text = box->findChild<QLabel*>("lbl_Message")->text();
+                clickButton(box, "btn_OK");
                 QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
             });
             clickButton(d, "btn_OK");
