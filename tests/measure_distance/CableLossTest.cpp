@@ -4,6 +4,7 @@
 // the average label, the dB-per-division keypad, Cancel, failed readings, the
 // refusals, and the graph's drawing.
 #include "HwSim.h"
+#include "HwTimeout.h"
 #include "ModalAnswer.h"
 #include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,10 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     for (const char* fault : {"ERROR 5", "Error", "few", "empty", "silent"}) {
         SCOPED_TRACE(fault);
+        // A silent server costs the client's limit, here a short one.
+        std::optional<HwTimeout> limit;
+        if (std::string(fault) == "silent")
+            limit.emplace(1000);
         ASSERT_EQ(sim.send(std::string("sim.fault s11dbdeg#3 ") + fault), "OK");
         answers->boxes.clear();
         size_t from = mark();

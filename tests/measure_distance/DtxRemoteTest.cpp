@@ -190,6 +190,9 @@ TEST_F(Dtx, RemoteSweepStatusSequenceAndBusy)
     screen->show();
     calibrateBoth();
     screen->DTP_HaveValidData = false;
+    // The first reflection reading held back: the sweep still runs when the
+    // second start is asked.
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg@1 delay 1000"), "OK");
     std::set<int> seen;
     std::atomic<bool> stop{false};
     std::thread poll([&] {

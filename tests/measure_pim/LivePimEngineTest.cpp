@@ -342,6 +342,8 @@ TEST_F(LivePimEngineTest, QuickCalRunsOnItsWorkerAndEndsWithBothTonesOn)
 {
     engine.Stop();
     engine.Wait();
+    // Its third reading held back: the calibration still runs when the second is asked.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1000"), "OK");
     const size_t from = sim.requests().size();
     std::atomic<bool> done{false};
     double forward = 0;

@@ -186,22 +186,24 @@ TEST_F(PIMSweepEngineTest, TestPointChangedDuringARunAppliesToTheNextRun)
 }
 
 // Levelling outside a run: on the worker, in the request order the screen's
-// calibrations always sent, a second one (or a run) refused meanwhile, and
-// its end told by its own callback, not as a run's end.
+// calibrations always sent, a second one (or a run) refused meanwhile (the
+// levelling's last request held back, so that it still runs when they are
+// asked), and its end told by its own callback, not as a run's end.
 TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
 {
     engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
     o.generator->NoCalTx = false;
     struct Case {
         PIMSweepEngine::Levelling kind;
+        const char* hold;  // the fault that holds the levelling back
         std::vector<std::string> requests;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {PIMSweepEngine::Levelling::Full,
+        {PIMSweepEngine::Levelling::Full, "sim.fault txlevel[2]@1 delay 1000",
          {"set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n"},
          {"1 40.4 begins", "1 40.4 ends", "2 40.4 begins", "2 40.4 ends", "done"}},
-        {PIMSweepEngine::Levelling::Quick,
+        {PIMSweepEngine::Levelling::Quick, "sim.fault txonoff[1]#2 delay 1000",
          {"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n", "set:txonoff[2] 1\n",
           "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"},
          {"done"}},
@@ -214,6 +216,7 @@ TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
             events.push_back(std::to_string(tone) + " " + QString::number(dBm, 'f', 1).toStdString() +
                              (begins ? " begins" : " ends"));
         };
+        ASSERT_EQ(sim.send(c.hold), "OK");
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.StartLevelling(c.kind, 40.4, 0.2, [&] {
             ranOn = std::this_thread::get_id();
