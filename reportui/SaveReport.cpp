@@ -57,7 +57,7 @@ bool RPT_WriteSave(const std::string& report, const RPT_SaveTarget& target, bool
     QApplication::processEvents();
     bool ok;
     {
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
         ok = (!target.usb || platform::makeDir(target.folder) == platform::FILEOP_OK) &&
              (move && !target.usb ? platform::renameFile(report, target.file)
                                   : platform::copyFile(report, target.file)) == platform::FILEOP_OK;

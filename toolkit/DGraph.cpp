@@ -83,7 +83,7 @@ QFont DGraph::GraphFont()
 
 int DGraph::AddTrace(DTrace* trace, int axis)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     if (!trace)
         return -1;
@@ -94,14 +94,14 @@ int DGraph::AddTrace(DTrace* trace, int axis)
 
 int DGraph::RemoveTrace(DTrace* trace)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Traces.removeOne(trace);
     return 0;
 }
 
 int DGraph::ClearTraces()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     Traces.clear();
     return 0;
@@ -109,7 +109,7 @@ int DGraph::ClearTraces()
 
 int DGraph::SetXScale(double min, double max)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     XMin = min;
     XMax = max;
@@ -118,7 +118,7 @@ int DGraph::SetXScale(double min, double max)
 
 int DGraph::SetYScale(int axis, double min, double max)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     if (axis == 1) {
         Y1Min = min;
@@ -134,7 +134,7 @@ int DGraph::SetYScale(int axis, double min, double max)
 
 void DGraph::SetUpColors(int id)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const DGraphColorScheme s(id);
     ColorSchemeId = s.Id;
     BackgroundColor = s.BackgroundColor;
@@ -166,7 +166,7 @@ void DGraph::SetUpColors(int id)
 
 int DGraph::FixTraceDirections()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     for (DTrace* t : Traces)
         t->FixOrderToXIncress();
     return 0;
@@ -183,7 +183,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 {
     // A paint reads the traces and rewrites the colours, areas and markers; a
     // render on a server thread holds the same lock, so the two never overlap.
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
             setFocusPolicy(Qt::StrongFocus);
@@ -217,7 +217,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 
 int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SetUpColors(colorSchemeId);
     // Only the graph's own thread reads the widget's geometry; a render on
     // another thread uses the size noted there last.
@@ -235,7 +235,7 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
 
 void DGraph::layOut(int colorSchemeId, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SetUpColors(colorSchemeId);
     noteSize();
     const int w = renderSize_.width(), h = renderSize_.height();
@@ -293,7 +293,7 @@ void DGraph::noteSize()
 {
     if (QThread::currentThread() != thread())
         return;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     renderSize_ = size();
 }
 
@@ -306,7 +306,7 @@ void DGraph::paintEvent(QPaintEvent*)
 {
     // A paint event renders afresh unless Paint has just done so or a marker
     // is being dragged (then only the overlay changes).
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (!CrossHairOn && (!imageFresh_ || GraphPixmap.size() != size())) {
         inPaintEvent_ = true;
         Paint(QString(), 0, 0, 1);
@@ -480,7 +480,7 @@ void DGraph::updateMarker(int px, int* py, double* x, double* y, int* valid, dou
 
 void DGraph::UpdateMarkers()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (Marker_1_On != 0)
         updateMarker(Marker_1_X, &Marker_1_Y, &Marker_1_XValue, &Marker_1_YValue, &Marker_1_Valid,
                      &Marker_1_Y2Value, &Marker_1_Valid2);
@@ -539,7 +539,7 @@ void DGraph::drawMarkerLines(QPainter* p, const QString& number, int row, int le
 
 int DGraph::DrawMarkerValue(QPainter* p)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (p)
         p->setFont(GraphFont());
     // A layout sets the texts without drawing them.
@@ -574,7 +574,7 @@ int DGraph::DrawMarkerValue(QPainter* p)
 
 int DGraph::DrawMarkers(QPainter* p)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (!p) {
         requestOverlay(&markerOverlay_);
         return 0;
@@ -601,7 +601,7 @@ int DGraph::DrawMarker(int number, int kind, QPainter* p)
 
 int DGraph::SetupForMarkers()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = true;
     CrossHairX = CrossHairY = -100;
     return 0;
@@ -609,7 +609,7 @@ int DGraph::SetupForMarkers()
 
 int DGraph::DrawCrossHair(int x, int y)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairX = std::clamp(x, GraphAria.left(), std::max(GraphAria.left(), GraphAria.right()));
     CrossHairY = std::clamp(y, GraphAria.top(), std::max(GraphAria.top(), GraphAria.bottom()));
     update();
@@ -618,7 +618,7 @@ int DGraph::DrawCrossHair(int x, int y)
 
 int DGraph::HideCrossHair()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = false;
     readoutOverlay_ = false;
     update();
@@ -630,7 +630,7 @@ int DGraph::HideCrossHair()
 void DGraph::GraphClicked()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (HaveTraceData() == 0)
             return;
         FixTraceDirections();
