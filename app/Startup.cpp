@@ -325,6 +325,8 @@ int KIVARO_Run(int argc, char** argv)
     // The main menu has filled the remote mailbox's hook: a client may come now.
     APP_StartServers();
     platform::waitForHeapWarmUp();
+    // From here on the GUI thread hands every hardware request to the queue.
+    platform::markStartupEnded();
     printf("Kivaro Running\n");
     const int code = quitAsked ? 0 : app.exec();
     // The server threads end before the objects they reach; one waiting for

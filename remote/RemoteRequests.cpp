@@ -143,7 +143,7 @@ int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output
     doc.FromJSON_String(text);
 
     // Drawn under the lock from whichever thread asks.
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     FreqSweepGraph& g = *remoteGraph;
     D3RangeTrace* traces[2] = {g.Band1Trace, g.Band2Trace};
     g.Clear();
@@ -349,7 +349,7 @@ int REMREP_Do(const std::string& request, std::string* reply)
     if (cmd.compare(0, 4, "DTX-") == 0 && cmd != "DTX-Set")
         return REMREP_DTX(cmd, root, reply);
 
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     json_t* settings = json_object_get(root, "Settings");
     if (cmd == "Get-Int")
         return REMREP_Get_Int(root, reply);

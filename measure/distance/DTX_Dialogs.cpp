@@ -21,7 +21,7 @@ void DTX_Form::ConfigX_Axis()
 {
     DTX_Config_X_Scale_Form dialog(this);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.StartDistance = Graph_StartDistance;
         dialog.EndDistance = Graph_EndDistance;
         dialog.AntennaDistance = AntennaDistance;
@@ -32,7 +32,7 @@ void DTX_Form::ConfigX_Axis()
     if (dialog.exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (DistanceAllowed(dialog.StartDistance))
             Graph_StartDistance = dialog.StartDistance;
         if (DistanceAllowed(dialog.EndDistance))
@@ -51,7 +51,7 @@ void DTX_Form::btn_Calibrate_Clicked()
 {
     DTX_Config_Cal_Form dialog(this);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.DTPActive = DTP_Active;
         dialog.DTFActive = DTF_Active;
         dialog.CableName = QString::fromStdString(CablePartNumber);
@@ -64,7 +64,7 @@ void DTX_Form::btn_Calibrate_Clicked()
     if (dialog.exec() == 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_CalRequested = DTP_Active = dialog.DTPActive;
         DTF_CalRequested = DTF_Active = dialog.DTFActive;
         CablePartNumber = dialog.CableName.toStdString();

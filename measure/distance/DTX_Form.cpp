@@ -208,20 +208,20 @@ void DTX_Form::warn(const char* caption, const char* text)
 void DTX_Form::show()
 {
     if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         long n = 0;
         rx->GetNumberOfSamples(&n);
         SavedNumberOfSamples = n;
     }
     AttachIconBar();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
     }
     chk_DTP_Active->setChecked(DTP_Active);
     chk_DTF_Active->setChecked(DTF_Active);
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
         DistanceGraph->PIMTrace->Limit1 = tp->MargIMLevel;
     }
@@ -253,7 +253,7 @@ int DTX_Form::DetachIconBar()
 void DTX_Form::btn_Exit_Clicked()
 {
     if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (SavedNumberOfSamples > 0)
             rx->SetNumberOfSamples(SavedNumberOfSamples);
     }
@@ -268,7 +268,7 @@ void DTX_Form::UpdateButtons()
 {
     bool calibrated, valid, rfOn;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = DTP_Calibrated || DTF_Calibrated;
         valid = DTP_HaveValidData || DTF_HaveValidData;
         rfOn = RF_On;
@@ -290,7 +290,7 @@ void DTX_Form::UpdateScreen()
     UpdateGraph();
     double power;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         power = DTP_TxPowerLevel;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", power));
@@ -299,7 +299,7 @@ void DTX_Form::UpdateScreen()
 void DTX_Form::chk_DTP_Changed()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = chk_DTP_Active->isChecked();
     }
     UpdateScreen();
@@ -308,7 +308,7 @@ void DTX_Form::chk_DTP_Changed()
 void DTX_Form::chk_DTF_Changed()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Active = chk_DTF_Active->isChecked();
     }
     UpdateScreen();
@@ -317,7 +317,7 @@ void DTX_Form::chk_DTF_Changed()
 int DTX_Form::UpdateGraph()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
         const double P = DTP_TxPowerLevel;
         const double Pr = DTOOL_RoundToFloat(P);
@@ -386,7 +386,7 @@ void DTX_Form::btn_SetP_Clicked()
     if (!PowerAllowed(v))
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_TxPowerLevel = v;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", v));
@@ -429,7 +429,7 @@ void DTX_Form::ConfigPIM_Y_Axis()
     if (dialog.exec() == 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->SetLimits(dialog.PassLimit, dialog.FailLimit);
         DistanceGraph->PIMTrace->Limit2 = dialog.PassLimit;
         DistanceGraph->PIMTrace->Limit1 = dialog.FailLimit;
@@ -444,7 +444,7 @@ void DTX_Form::ConfigPIM_Y_Axis()
 void DTX_Form::btn_Start_Clicked()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const char* refusal = nullptr;
         if (DTP_Active && !DTP_Calibrated)
             refusal = "DTP not calibrated. Please calibrate.";
@@ -462,7 +462,7 @@ void DTX_Form::btn_Start_Clicked()
     SweepMark running(sweeping_);
     bool dtp = false, dtf = false;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         dtp = DTP_Active;
@@ -485,7 +485,7 @@ int DTX_Form::Calibrate()
         return -1;
     SweepMark running(sweeping_);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         DTP_Calibrated = false;
@@ -582,7 +582,7 @@ void DTX_Form::btn_RecoredReading_Clicked()
 
 int DTX_Form::SaveSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     INI_WriteSection(kSection);
     INI_WriteKeyValueDouble("Graph_StartDistance", Graph_StartDistance);
     INI_WriteKeyValueDouble("Graph_EndDistance", Graph_EndDistance);
@@ -640,7 +640,7 @@ int DTX_Form::DTF_SaveCalData()
 
 int DTX_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     loadWindow(&Graph_StartDistance, &Graph_EndDistance);
     int flag = 0;
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)

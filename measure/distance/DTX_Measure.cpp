@@ -77,14 +77,14 @@ bool DTX_Form::claimed(const DistanceSweepClaim& claim)
 
 void DTX_Form::computeTimes()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CalculateTimePointFromDistance(Graph_StartDistance, AntennaDistance, CableRelVolocity, &StartTime);
     CalculateTimePointFromDistance(Graph_EndDistance, AntennaDistance, CableRelVolocity, &EndTime);
 }
 
 DTX_SweepParams DTX_Form::sweepParams() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTX_SweepParams p;
     p.dtpFixedTone = DTP_FixedTone;
     p.dtpFixedToneFreq = DTP_FixedToneFreq;
@@ -129,7 +129,7 @@ int DTX_Form::Convert_TimeToDistance(Vector_Time* in, Vector_Distance* out, doub
 
 void DTX_Form::stopTransmit()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (Gp_Generator)
         Gp_Generator->TurnOff();
     RF_On = false;
@@ -152,7 +152,7 @@ int DTX_Form::dtpTransmitCheck()
 
 int DTX_Form::dtpReadPoint(int i, double* mag, double* rad, double* dBm)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     double rx = 0.0, tx = 0.0;
     if (TxRxFreqRule)
         TxRxFreqRule(i, &rx, &tx, DTP_StartFreq, DTP_FreqStep, DTP_FixedToneFreq);
@@ -207,27 +207,27 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
     if (!Gp_Generator || !Gp_Receiver)
         return -1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Gp_Receiver->VSWR_Alarm = false;
     }
     const DTX_SweepParams params = sweepParams();
     const int N = params.dtpSteps;
     auto box = progressBox("Taking Data", N);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RF_On = true;
     }
     UpdateButtons();
     DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, params, Gp_Generator, Gp_Receiver);
     sweep.CancelAfterCheck = true;
     sweep.TransmitCheck = [this] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         return dtpTransmitCheck();
     };
     runLocal(sweep, box.get());
     {
         // The sweep has switched the transmitter off however it ended.
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RF_On = false;
         out->NumberOfPoints = N;
         for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
@@ -253,7 +253,7 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
             return -5;
         case 4: {
             warn("VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             Gp_Receiver->VSWR_Alarm = false;
             return -4;
         }
@@ -287,14 +287,14 @@ int DTX_Form::dtpCalibrationRefused()
 int DTX_Form::dtpTakeReference()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Calibrated = false;
         DTP_HaveValidData = false;
     }
     UpdateScreen();
     if (DTP_TakeData(&DTP_CalData) != 0)
         return -1;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTP_CalData.Copy(&DTP_RawData);
     DTP_ProcessData();
     DTP_Calibrated = true;
@@ -312,7 +312,7 @@ int DTX_Form::DTP_Calibrate()
 
 int DTX_Form::DTP_CorrectData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return DTX_CorrectPim(DTP_RawData, DTP_CalData, &DTP_CorrectedData);
 }
 
@@ -323,7 +323,7 @@ int DTX_Form::DTP_ProcessData()
 
 int DTX_Form::processPim(const DTX_SweepParams& p)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return Data.ProcessPim(p);
 }
 
@@ -332,12 +332,12 @@ int DTX_Form::DTP_GetNewReadingAndProcess()
     if (!REFL_CheckPlan(dtpPlanned()))
         return -1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
     }
     if (DTP_TakeData(&DTP_RawData) != 0)
         return -1;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // A reference of another length cannot correct this sweep: no data.
     if (DTP_ProcessData() != 0) {
         std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
@@ -351,7 +351,7 @@ int DTX_Form::DTP_GetNewReadingAndProcess()
 
 int DTX_Form::dtfReadPoint(int i, double f, float out[2])
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (Gp_Generator->SetFreq(DTF_Tone, f) != 0 || Gp_Receiver->SetFrequency(f) != 0)
         return -1;
     double mag = 0.0, rad = 0.0;
@@ -387,7 +387,7 @@ int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, 
         return -2;
     default: {
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             RF_On = false;
         }
         REFL_ShowHardwareError();
@@ -398,13 +398,13 @@ int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, 
 
 void DTX_Form::dtfStoreStandard(int which, const float in[][2])
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Data.StoreStandard(which, in, DTF_NumberOfPoints);
 }
 
 void DTX_Form::dtfComputeTerms()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Data.ComputeFaultTerms(DTF_NumberOfPoints);
 }
 
@@ -414,7 +414,7 @@ int DTX_Form::DTF_Calibrate()
     if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
     }
     UpdateScreen();
@@ -432,20 +432,20 @@ int DTX_Form::DTF_Calibrate()
         dtfStoreStandard(s, sweep);
     }
     dtfComputeTerms();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTF_Calibrated = true;
     return 0;
 }
 
 void DTX_Form::dtfCorrect(const float in[][2])
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTX_CorrectFault(DTF_CalTrace, in, DTF_NumberOfPoints, &DTF_CorrectedData);
 }
 
 void DTX_Form::processFault(const DTX_SweepParams& p, const float in[][2])
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Data.ProcessFault(p, in);
 }
 
@@ -457,7 +457,7 @@ int DTX_Form::DTF_GetNewReadingAndProcess()
     auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
         return -1;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     dtfCorrect(sweep);
     DTF_HaveValidData = true;
     DTF_ProcessData();
@@ -468,7 +468,7 @@ int DTX_Form::DTF_GetNewReadingAndProcess()
 int DTX_Form::DTF_ProcessData()
 {
     const DTX_SweepParams p = sweepParams();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTX_Transform(DTF_CorrectedData, p.dtfPoints, p.dtfFreqStep, p, &DTF_TimeData);
     DTX_TimeToDistance(DTF_TimeData, p, &DTF_DistanceData);
     return 0;
@@ -477,7 +477,7 @@ int DTX_Form::DTF_ProcessData()
 int DTX_Form::DTF_CorrectForCableLoss()
 {
     const DTX_SweepParams p = sweepParams();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTX_CorrectForCableLoss(&DTF_DistanceData, p);
     return 0;
 }

@@ -80,7 +80,7 @@ int DTX_Form::SCPI_DoCMD(int code)
         return 0;
     case RMT_CMD_DTX_UNITS: {
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
         }
         UpdateScreen();
@@ -112,7 +112,7 @@ int DTX_Form::DTP_SCPI_Calibrate()
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Entered\n");
     computeTimes();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = true;
     }
     // No connect prompt; a line-power refusal shows nothing either.
@@ -127,7 +127,7 @@ int DTX_Form::DTP_SCPI_Calibrate()
 int DTX_Form::DTP_SCPI_TakeReading()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = true;
         DTP_HaveValidData = false;
     }
@@ -146,7 +146,7 @@ int DTX_Form::DTP_SCPI_TakeReading()
 int DTX_Form::DTF_SCPI_InitializeCal()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Active = true;
         DTF_Calibrated = false;
         DTF_HaveValidData = false;
@@ -178,7 +178,7 @@ int DTX_Form::DTF_SCPI_Cal_Short() { return dtfScpiStandard(2); }
 int DTX_Form::dtfScpiStandard(int which)
 {
     const auto fail = [this] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
         return -1;
     };
@@ -189,7 +189,7 @@ int DTX_Form::dtfScpiStandard(int which)
     if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
         return fail();
     dtfStoreStandard(which, sweep);
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTF_CalState |= kStandards[which].bit;
     std::printf(kStandards[which].trace, DTF_CalState);
     return 0;
@@ -204,7 +204,7 @@ int DTX_Form::DTF_SCPI_FinalizeCal()
     }
     dtfComputeTerms();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = true;
     }
     computeTimes();
@@ -219,7 +219,7 @@ int DTX_Form::DTF_SCPI_TakeReading()
         return -1;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_HaveValidData = false;
     }
     ClearGraph();
@@ -235,7 +235,7 @@ int DTX_Form::DTF_SCPI_TakeReading()
 int DTX_Form::SetSCPI_Parameter(int id, double value)
 {
     std::printf("DTX_Form::SetSCPI_Parameter(): Parameter = %d, Value = %f\n", id, value);
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const bool feet = Distance_Units == DIST_Feet;
     const bool metres = Distance_Units == DIST_Meters;
     // The value in metres (or per 100 m) for the distance and loss ids.
@@ -313,7 +313,7 @@ int DTX_Form::GetSCPI_Parameter(int id, double* value)
         *value = Busy ? 1.0 : 0.0;
         return 0;
     }
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const bool feet = Distance_Units == DIST_Feet;
     const bool current = feet || Distance_Units == DIST_Meters;
     const double toCurrent = feet ? kFeetPerMetre : 1.0;
@@ -337,7 +337,7 @@ int DTX_Form::GetSCPI_Parameter(int id, double* value)
 
 int DTX_Form::GetSCPI_DoubleData(int id, double* values, int* count)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     *count = 0;
     const double toCurrent = Distance_Units == DIST_Meters ? 1.0 : kFeetPerMetre;
     switch (id) {
@@ -423,7 +423,7 @@ int DTX_Form::DTX_RMT_TakeReading()
     std::printf("DTX_Form::DTX_RMT_TakeReading(): Starting\n");
     bool dtp = false, dtf = false;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         RMT_Abort = false;
@@ -444,7 +444,7 @@ int DTX_Form::DTX_RMT_TakeReading()
         result = -1;
     int final = result == 0 ? 3 : rmtFinal_;
     if (result == 0 && RMT_Abort) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         final = 4;
@@ -464,7 +464,7 @@ int DTX_Form::DTX_RMT_TakeReading()
 int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         if (!DTP_Calibrated) {
             rmtFinal_ = -1;
@@ -474,7 +474,7 @@ int DTX_Form::DTX_RMT_DTP_GetNewReadingAndProcess()
     RMT_Status = 1;
     if (DTX_RMT_DTP_TakeData(&DTP_RawData) != 0)
         return -1;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (processPim(rmtParams_) != 0) {
         rmtFinal_ = -1;
         return -1;
@@ -490,14 +490,14 @@ int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
         return -1;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Gp_Receiver->VSWR_Alarm = false;
         RF_On = true;
     }
     DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, rmtParams_, Gp_Generator, Gp_Receiver);
     sweep.Cancelled = [this] { return RMT_Abort.load(); };
     sweep.TransmitCheck = [this] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         return dtpTransmitCheck();
     };
     sweep.PointRead = [this](int i) { RMT_DTP_Point = i; };
@@ -508,7 +508,7 @@ int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
     while (opened && sweep.Step()) {
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RF_On = false;
         out->NumberOfPoints = rmtParams_.dtpSteps;
         for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
@@ -539,7 +539,7 @@ int DTX_Form::DTX_RMT_DTP_TakeData(Vector_FreqComplex* out)
 int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_HaveValidData = false;
         if (!DTF_Calibrated) {
             rmtFinal_ = -2;
@@ -554,7 +554,7 @@ int DTX_Form::DTX_RMT_DTF_GetNewReadingAndProcess()
         return 0;  // the abort is reported at the end of the sweep
     if (rc != 0)
         return -1;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     processFault(rmtParams_, sweep);
     DTF_HaveValidData = true;
     return 0;
@@ -581,7 +581,7 @@ int DTX_Form::DTX_RMT_DTF_TakeData(float out[][2])
     case DTX_HalfSweep::Outcome::Cancelled:
         return -100;
     default: {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RF_On = false;
         rmtFinal_ = -8;
         return -8;
@@ -603,7 +603,7 @@ int DTX_Form::DTX_RMT_GetParameter(int id, double* value)
     case 20: *value = RMT_DTF_Point; return 0;
     default: break;
     }
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     switch (id) {
     case 2: *value = DTP_Calibrated ? 1 : 0; break;
     case 3: *value = DTF_Calibrated ? 1 : 0; break;
@@ -632,7 +632,7 @@ int DTX_Form::DTX_RMT_GetGraph(std::string* reply)
     data.NumberOfYs = 2;
     std::string text;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const int n = std::max(DTP_DistanceData.NumberOfPoints, DTF_DistanceData.NumberOfPoints);
         std::printf("DTX_Form::DTX_GetGraph(): NOP = %d\n", n);
         for (int i = 0; i < n; ++i) {
@@ -664,7 +664,7 @@ int DTX_Form::DTX_RMT_GetSetting(std::string* reply)
 {
     MeasurementSetup setup;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         setup.DTX_StartDist = Graph_StartDistance;
         setup.DTX_EndDist = Graph_EndDistance;
         setup.DTX_AntActive = DisplayAntenna;
@@ -735,7 +735,7 @@ int DTX_Form::DTX_RMT_SetSetting(const json_t* settings, std::string* reply)
         std::printf("DTX_Form::DTX_RMT_SetSetting(): refused, a distance sweep is running\n");
         return -1;
     }
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     MeasurementSetup setup;
     setup.DTX_StartDist = Graph_StartDistance;
     setup.DTX_EndDist = Graph_EndDistance;

@@ -164,7 +164,7 @@ PIMvsTimeEngine& PIMvsTime_Form::Engine()
 
 void PIMvsTime_Form::setTimeAxis()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Graph->SetXScale(0, CTestTime);
 }
 
@@ -204,7 +204,7 @@ void PIMvsTime_Form::sendSetUpToHardware()
         return;
     auto job = std::make_shared<SetUpJob>();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         job->f1 = job->gotF1 = tp->F1;
         job->f2 = job->gotF2 = tp->F2;
         job->power = tp->TargetTxPower;
@@ -227,7 +227,7 @@ void PIMvsTime_Form::sendSetUpToHardware()
         },
         [this, job] {
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 // The test point keeps the frequencies the generator took,
                 // unless a keypad changed them meanwhile.
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
@@ -254,7 +254,7 @@ void PIMvsTime_Form::sendTone(int tone, double MHz)
             if (*got == MHz)
                 return;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
                 if (!tp || (tone == 1 ? tp->F1 : tp->F2) != MHz)
                     return;
@@ -279,7 +279,7 @@ void PIMvsTime_Form::sendPower(double dBm, double before, bool beforeNeedCal)
                 return;
             // A level the generator refused is not kept.
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
                 if (!tp || tp->TargetTxPower != dBm)
                     return;
@@ -296,7 +296,7 @@ void PIMvsTime_Form::tuneReceiverToIM()
     Receiver* rx = Gp_Receiver;
     double im = 0.0;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (!tp || !rx || imInRange(tp) != 1)
             return;
         im = tp->IMFrequency;
@@ -312,7 +312,7 @@ void PIMvsTime_Form::tuneReceiverToIM()
             if (*got == im)
                 return;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 keepReceivedIM(im, *got);
             }
             refreshSetUpTexts();
@@ -330,7 +330,7 @@ void PIMvsTime_Form::show()
     btn_Exit->show();
     btn_Back->hide();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         HaveData = false;
         TxOn = false;
     }
@@ -343,7 +343,7 @@ void PIMvsTime_Form::show()
     SetOnIndicator(0);
     buzzerOff();
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->PIMTrace->Limit2 = tp->PassIMLevel;
         Graph->PIMTrace->Limit1 = tp->MargIMLevel;
     }
@@ -431,7 +431,7 @@ void PIMvsTime_Form::UpdateScreen()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     showSetUpTexts(false);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (tp)
             Graph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower));
         Graph->SetRLossUnits(SavedSettings.VSWR_Units);
@@ -470,7 +470,7 @@ int PIMvsTime_Form::SetFreq(int tone)
         Gp_Generator->OpenSetFreqMenu(tone, 0, &copy, &accepted);
         if (accepted) {
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 const double f1 = tone == 1 ? copy : tp->F1;
                 const double f2 = tone == 2 ? copy : tp->F2;
                 if (f1 != tp->F1 || f2 != tp->F2)
@@ -513,7 +513,7 @@ void PIMvsTime_Form::SetP()
             double before = 0.0;
             bool beforeNeedCal = false;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 before = tp->TargetTxPower;
                 beforeNeedCal = tp->NeedCal;
                 tp->SetTxPower(copy);
@@ -552,7 +552,7 @@ void PIMvsTime_Form::SetIM()
     if (dialog.exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.ApplyChoice(*tp);
     }
     tuneReceiverToIM();
@@ -573,7 +573,7 @@ void PIMvsTime_Form::ConfigPlot()
     if (d->exec() == 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Mode = d->Mode;
         CTestTime = d->CTestTime;
         DCTestTime = d->DCTestTime;
@@ -646,7 +646,7 @@ void PIMvsTime_Form::Start()
         return;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         HaveData = false;
         Running = 1;
     }
@@ -661,7 +661,7 @@ void PIMvsTime_Form::Start()
 void PIMvsTime_Form::StartTxOff()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = 1;
         HaveData = false;
     }
@@ -677,7 +677,7 @@ void PIMvsTime_Form::startEngine(bool txOff)
 {
     PIMvsTimeSettings settings;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = true;
         if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
             settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, measuresFwdRev(), SavedSettings.VSWR_Units);
@@ -705,7 +705,7 @@ void PIMvsTime_Form::Stop()
     Engine().Stop();
     SetOnIndicator(0);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
         HaveData = false;
@@ -727,7 +727,7 @@ void PIMvsTime_Form::enginePoint(const PIMvsTimePoint& point)
     if (Gp_Buzzer)
         Gp_Buzzer->SoundWhile(point.PIMdBm > engine_->Settings().FailLimit);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PIMReading = point.PIM;
         RLossReading = point.RLoss;
         Graph->PIMTrace->append(new DPoint(point.T, point.PIM));
@@ -745,7 +745,7 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
         SetOnIndicator(0);
         buzzerOff();
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             Running = 0;
             HaveData = true;
         }
@@ -778,7 +778,7 @@ void PIMvsTime_Form::Exit()
     // The test ends before the screen goes, and the tones are left off.
     Engine().Stop();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
     }
@@ -815,7 +815,7 @@ void PIMvsTime_Form::ShowPIMandRLossMode(PIM_RLOSS_From* live)
 void PIMvsTime_Form::showHaveData()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         LiveScreenMode = true;
         HaveData = true;
         TxOn = false;
@@ -833,7 +833,7 @@ void PIMvsTime_Form::showHaveData()
 int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         double first = 0.0, last = 0.0;
         Graph->PIMTrace->GetXRange(&first, &last);
         Graph->SetXScale(0, last);
@@ -883,7 +883,7 @@ int PIMvsTime_Form::SaveSetUpData()
 
 int PIMvsTime_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     INI_GetInt(kSection, "Mode", &Mode);
     // The times and counts as their keypads take them.
     const char* who = "PIMvsTime_Form";

@@ -92,7 +92,7 @@ int FreqSweep_Form::Initialize()
 {
     if (!Gp_Receiver)
         return 0;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const Receiver& rx = *Gp_Receiver;
     if (rx.NumberOfBands != 2) {
         F1 = F3 = rx.BandMinFreq[0];
@@ -136,7 +136,7 @@ void FreqSweep_Form::buzzerOff()
 InterferencePlan FreqSweep_Form::plan() const
 {
     InterferencePlan p;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     p.F1 = F1;
     p.F2 = F2;
     p.F3 = F3;
@@ -164,7 +164,7 @@ void FreqSweep_Form::enter(bool fromMenu)
     // it could wait for).
     if (startPending_) {
         startPending_ = false;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     // A sweep this screen stopped ends before the receiver is set up.
@@ -228,7 +228,7 @@ void FreqSweep_Form::UpdateScreen()
 {
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (tp) {
             Graph->DisplayUnits = tp->Units;
             const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
@@ -272,7 +272,7 @@ void FreqSweep_Form::Start()
     drawn_ = 0;
     Graph->Clear();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = true;
     }
     if (startPending_)
@@ -294,7 +294,7 @@ void FreqSweep_Form::begin()
     Graph->Clear();
     const InterferencePlan p = plan();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = p.F1;
         Running = true;
         PeakLevel = -200.0;
@@ -317,7 +317,7 @@ void FreqSweep_Form::ReadPoint()
         // The buzzer sounds from reading to reading while they stay above the limit.
         if (Gp_Buzzer)
             Gp_Buzzer->SoundWhile(r.Alarm);
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = r.Freq;
         Level = r.Level;
         if (r.Peak) {
@@ -343,7 +343,7 @@ void FreqSweep_Form::sweepEnded(int how)
     // Readings still queued behind the end are drawn first.
     ReadPoint();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     btn_StartPlot->show();
@@ -372,7 +372,7 @@ void FreqSweep_Form::Stop()
         });
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     buzzerOff();
@@ -394,7 +394,7 @@ void FreqSweep_Form::ConfigPlot()
     if (dialog.exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         F1 = dialog.StartFreq;
         (twoBands() ? F4 : F2) = dialog.EndFreq;
         FreqStep = dialog.FreqStep;
@@ -487,7 +487,7 @@ int FreqSweep_Form::SaveSetUpData()
 
 int FreqSweep_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // The sweep's range as the range dialog takes it, its start F1 and its
     // end both inside the receive bands, or neither is taken. The edges
     // between the two bands have no setter but the band table's and load as

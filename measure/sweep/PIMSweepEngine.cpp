@@ -136,7 +136,7 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
     tones_.assign(kMaxPoints, 0.0);
     ims_.assign(kMaxPoints, 0.0);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         result_ = 0;
         alarm_ = Alarm::None;
         peak_ = PIMSweepPeak{};
@@ -204,25 +204,25 @@ void PIMSweepEngine::Stop()
 
 int PIMSweepEngine::Result() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return result_;
 }
 
 PIMSweepEngine::Alarm PIMSweepEngine::LastAlarm() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return alarm_;
 }
 
 PIMSweepPeak PIMSweepEngine::Peak() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return peak_;
 }
 
 std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (trace < 1 || trace > kTraces)
         return {};
     return readings_[trace - 1];
@@ -230,13 +230,13 @@ std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 
 int PIMSweepEngine::PointsMeasured() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return measured_;
 }
 
 double PIMSweepEngine::LastReading() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return reading_;
 }
 
@@ -270,7 +270,7 @@ int PIMSweepEngine::tonesOff()
 
 bool PIMSweepEngine::finish(int result)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     result_ = result;
     return false;
 }
@@ -392,14 +392,14 @@ bool PIMSweepEngine::point()
         (void)refused;
         tonesOff();
         stopAfterReading_ = true;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::TxForbidden;
     }
     if (rx_->VSWR_Alarm) {
         tonesOff();
         stopAfterReading_ = true;
         rx_->VSWR_Alarm = false;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::Vswr;
     }
 
@@ -430,7 +430,7 @@ bool PIMSweepEngine::point()
     const int trace = run_.Plan.TraceNumber[s];
     const bool fixedIsOne = run_.Plan.FixedTone[s] == 1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         reading_ = reading;
         if (trace >= 1 && trace <= kTraces) {
             readings_[trace - 1].push_back({im, value});

@@ -37,7 +37,7 @@ namespace {
 
 // The server thread handles each request under the application lock: the
 // test changes and reads the state the requests touch under it too.
-using AppLock = QMutexLocker<QRecursiveMutex>;
+using AppLock = QMutexLocker<AppLockMutex>;
 
 class JsonServer : public JsonRig {};
 
