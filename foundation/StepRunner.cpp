@@ -36,9 +36,12 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
     }
     stop_ = false;
     running_ = true;
-    const Run run = ++lastRun_;
+    Run run = 0;
     {
+        // The run's number and its hold change together: a StopThen sees
+        // either the last run with its hold or this one with its own.
         std::lock_guard<std::mutex> lock(holdLock_);
+        run = ++lastRun_;
         hold_ = hold;
         holdRun_ = run;
         endJobAsked_ = false;
@@ -49,7 +52,7 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
         // before the first step's requests.
         runnerOfThisThread = this;
         HardwareQueue::Instance().WaitFor(before);
-        while (!stop_.load() && step()) {
+        while ((stepsEnd_ || !stop_.load()) && step()) {
         }
         endHold(run);
         {
@@ -81,7 +84,40 @@ void StepRunner::Stop()
 void StepRunner::UseSlot(MeasurementKind kind, std::function<void()> stop)
 {
     slotKind_ = kind;
-    slotStop_ = std::move(stop);
+    slotStop_ = nullptr;
+    if (!stop)
+        return;
+    // The owner's stop touches what lives on its thread; StopHolder may be
+    // asked from any. What the asker hands the queue next (the next screen's
+    // set-up) follows the run's end.
+    auto onOwner = [this, stop = std::move(stop)] {
+        const Run run = lastRun_.load();
+        stop();
+        Stop();  // the run ends, whatever the owner's stop left running
+        if (delivery_ == Delivery::Queued)
+            lastJob_ = HardwareQueue::Instance().Post([this, run] { AwaitEnd(run); });
+    };
+    slotStop_ = [this, onOwner = std::move(onOwner)] {
+        if (delivery_ == Delivery::Direct || QThread::currentThread() == thread())
+            onOwner();
+        else
+            QMetaObject::invokeMethod(this, onOwner, Qt::QueuedConnection);
+    };
+}
+
+bool StepRunner::SlotTaken() const
+{
+    if (slotKind_ == MeasurementKind::None)
+        return false;
+    const MeasurementSlot::Hold current = MeasurementSlot::Current();
+    if (current == 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(holdLock_);
+        if (current == hold_)
+            return false;
+    }
+    return !MeasurementSlot::Ending();
 }
 
 void StepRunner::SetOrigin(MeasurementOrigin origin)

@@ -49,13 +49,24 @@ public:
     // Asks the run to end before its next step; wakes a Pause(); drops a
     // start that QueueStart holds back.
     void Stop();
+    // From now on Stop does not end the run between steps: the steps read
+    // StopRequested() (a Pause returns false) and end the run themselves,
+    // so that the last step can switch the transmitter off.
+    void StepsEndTheRun() { stepsEnd_ = true; }
 
     // ---- The measurement slot ---------------------------------------------
     // Each run from now on holds the slot as kind. stop is what
     // MeasurementSlot::StopHolder calls: the owner's own stop, which must not
-    // wait for the hardware server (it hands its switch-off to StopThen).
+    // wait for the hardware server (it hands its switch-off to StopThen). It
+    // runs on the owner's thread, at once when asked there (or with
+    // Delivery::Direct), else queued to it; the runner's own Stop follows it,
+    // then a HardwareQueue job that waits for the run's end, so that what
+    // the asker hands the queue next comes after the run.
     // A runner without a kind holds nothing.
     void UseSlot(MeasurementKind kind, std::function<void()> stop = {});
+    // Another measurement holds the slot and goes on (it was not asked to
+    // stop): a start now would be refused.
+    bool SlotTaken() const;
     // Who starts the next run (the slot tells the remote servers).
     void SetOrigin(MeasurementOrigin origin);
     // The hold of the run under way or ending (0: none).
@@ -129,6 +140,7 @@ private:
     std::atomic<HardwareQueue::Ticket> lastJob_{0};  // the last job handed the queue
 
     Delivery delivery_;
+    bool stepsEnd_ = false;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};

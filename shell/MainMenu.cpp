@@ -9,6 +9,7 @@
 #include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/STR.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
@@ -183,21 +184,69 @@ void MainMenu::paintEvent(QPaintEvent*)
         Gp_IconBar->Attach(this, "Main Menu", "MainMenu");
 }
 
-void MainMenu::PIM_RLoss_Clicked() { Gp_PIM_RLoss_Form->show(); }
+namespace {
+
+// A run that still holds the measurement slot (a remote client's sweep
+// whose screen is not showing) is asked to stop before a measurement screen
+// opens: the screen's set-up goes to the hardware queue after its switch-off.
+void stopRunFirst()
+{
+    if (MeasurementSlot::Held() && !MeasurementSlot::Ending())
+        MeasurementSlot::StopHolder();
+}
+
+}  // namespace
+
+void MainMenu::PIM_RLoss_Clicked()
+{
+    stopRunFirst();
+    Gp_PIM_RLoss_Form->show();
+}
 
 void MainMenu::PIM_vs_Time_Clicked()
 {
+    stopRunFirst();
     Gp_PIMvsTime_Form->InRemote = 0;
     Gp_PIMvsTime_Form->show();
 }
 
-void MainMenu::Frequency_Sweep_Clicked() { Gp_FreqSweep_Form->show(); }
-void MainMenu::PIM_Sweep_Clicked() { Gp_PIMSweep2_Form->show(); }
-void MainMenu::btn_DTX_Clicked() { Gp_DTX_Form->show(); }
+void MainMenu::Frequency_Sweep_Clicked()
+{
+    stopRunFirst();
+    Gp_FreqSweep_Form->show();
+}
+
+void MainMenu::PIM_Sweep_Clicked()
+{
+    stopRunFirst();
+    Gp_PIMSweep2_Form->show();
+}
+
+void MainMenu::btn_DTX_Clicked()
+{
+    stopRunFirst();
+    Gp_DTX_Form->show();
+}
+
 void MainMenu::DAS_Clicked() { Gp_DAS_Menu_Form->show(); }
-void MainMenu::btn_CLoss_Clicked() { Gp_CLoss_Form->show(); }
-void MainMenu::PIM_vs_Distance_Clicked() { Gp_PIMvsDistance_Form->show(); }
-void MainMenu::Shutdown_Clicked() { Gp_DTX_Form->show(); }
+
+void MainMenu::btn_CLoss_Clicked()
+{
+    stopRunFirst();
+    Gp_CLoss_Form->show();
+}
+
+void MainMenu::PIM_vs_Distance_Clicked()
+{
+    stopRunFirst();
+    Gp_PIMvsDistance_Form->show();
+}
+
+void MainMenu::Shutdown_Clicked()
+{
+    stopRunFirst();
+    Gp_DTX_Form->show();
+}
 void MainMenu::ManageResources_Clicked() { Gp_ManageResources_Form->show(); }
 void MainMenu::Configure_Clicked() { Config.QWidget::show(); }
 void MainMenu::Direct_ShutTxOff() {}

@@ -57,10 +57,17 @@ bool CLoss_Form::planUsable() const
     return NumberOfPoints >= 1 && NumberOfPoints <= VNA_CalTracePoints && FreqStep > 0.0;
 }
 
+CLoss_Form::~CLoss_Form()
+{
+    // The jobs handed to the hardware queue use the receiver, which may go
+    // after the screen.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
+}
+
 void CLoss_Form::show()
 {
-    if (Gp_Receiver)
-        Gp_Receiver->GetNumberOfSamples(&SavedNOS);
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNOS = n; });
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Cable Loss", "Cable Loss");
     QWidget::show();
@@ -96,8 +103,8 @@ void CLoss_Form::updateAverageLabel()
 
 void CLoss_Form::btn_Exit_Clicked()
 {
-    if (Gp_Receiver && SavedNOS > 0)
-        Gp_Receiver->SetNumberOfSamples(SavedNOS);
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.WriteBack(rx);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();

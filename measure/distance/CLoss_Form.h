@@ -7,6 +7,8 @@
 // decorations, whatever flags the caller passes. GUI thread only.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
+#include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_CLoss.h"
 
@@ -19,9 +21,11 @@ class CLoss_Form : public frm_CLoss {
 public:
     explicit CLoss_Form(QWidget* parent = nullptr, const char* name = nullptr,
                         Qt::WindowFlags flags = {});
+    ~CLoss_Form() override;
 
-    // Saves the receiver's sample count, takes the status bar, shows the
-    // screen with an empty graph. The calibration stays.
+    // Reads the receiver's sample count (through the hardware queue, as
+    // Exit writes it back), takes the status bar, shows the screen with an
+    // empty graph. The calibration stays.
     void show();
 
     // One sweep of the plan into points (room for CLOSS_SweepCapacity) with
@@ -33,7 +37,7 @@ public:
     int Calibrate();
     void ClearGraph() {}
 
-    long SavedNOS = 0;        // receiver's sample count when shown
+    long SavedNOS = 0;        // receiver's sample count when shown (once read)
     CableLossGraph* Graph;
     double YMin = 0.0;        // dB
     double YMax = 12.0;       // YMin + 6 divisions
@@ -68,4 +72,6 @@ private:
     bool planUsable() const;
     void updateAverageLabel();
     float data_[CLOSS_SweepCapacity][2] = {};
+    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
+    HardwareQueue::Ticket lastTicket_ = 0;
 };

@@ -87,7 +87,7 @@ void DTX_Config_Cal_Form::btn_CableClicked()
 
 void DTX_Config_Cal_Form::btn_CableVolocity_Clicked()
 {
-    if (DFT_EnterVelocity(&CableVelocity) == 1)
+    if (DFT_EnterVelocity(&CableVelocity, "Velocity") == 1)
         btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1) + " %");
 }
 

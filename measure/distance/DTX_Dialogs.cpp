@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QMutexLocker>
 
+#include <cstdio>
+
 namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
@@ -31,8 +33,7 @@ void DTX_Form::ConfigX_Axis()
     dialog.InitializeScreen();
     if (dialog.exec() != 1)
         return;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    const bool changed = Engine.Change([this, &dialog] {
         if (DistanceAllowed(dialog.StartDistance))
             Graph_StartDistance = dialog.StartDistance;
         if (DistanceAllowed(dialog.EndDistance))
@@ -43,7 +44,9 @@ void DTX_Form::ConfigX_Axis()
         Distance_Units = dialog.UnitsMeters ? DIST_Meters : DIST_Feet;
         SavedSettings.DistanceUnits = dialog.UnitsMeters ? 2 : 1;
         SavedSettings.SaveSettings();
-    }
+    });
+    if (!changed)
+        std::printf("DTX_Form::ConfigX_Axis(): refused, a distance sweep is running\n");
     UpdateGraph();
 }
 
@@ -63,8 +66,7 @@ void DTX_Form::btn_Calibrate_Clicked()
     }
     if (dialog.exec() == 0)
         return;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    const bool changed = Engine.Change([this, &dialog] {
         DTP_CalRequested = DTP_Active = dialog.DTPActive;
         DTF_CalRequested = DTF_Active = dialog.DTFActive;
         CablePartNumber = dialog.CableName.toStdString();
@@ -74,6 +76,10 @@ void DTX_Form::btn_Calibrate_Clicked()
         DTP_PIM = dialog.DTPIMOrder;
         if (PowerAllowed(dialog.DTPPower))
             DTP_TxPowerLevel = dialog.DTPPower;
+    });
+    if (!changed) {
+        slotFree();  // the "Busy" box while a remote sweep runs
+        return;
     }
     chk_DTP_Active->setChecked(DTP_Active);
     chk_DTF_Active->setChecked(DTF_Active);

@@ -1,7 +1,8 @@
 // The distance screen itself: construction, showing and leaving, the buttons,
 // the graph refresh, recording into the report and the state-file sections.
-// The two measurement halves are in DTX_Measure.cpp, the remote side in
-// DTX_Remote.cpp.
+// The flows of the two measurement halves are in DTX_Measure.cpp, the remote
+// side in DTX_Remote.cpp; the measurement itself is the engine's
+// (DTX_Engine.h).
 #include "measure/distance/DTX_Form.h"
 
 #include "core/ActiveWindow.h"
@@ -10,23 +11,19 @@
 #include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
-#include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTX_Graph.h"
-#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
-#include "reports/SQLREP_QT_Interface.h"
-#include "reports/SQLRepRecords.h"
-#include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,16 +41,10 @@
 namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
 
 const char* const kSection = "DTXTest";
 const char* const kDTPCal = "DTP_CalData";
 const char* const kDTFCal = "DTF_CalData";
-
-void copyText(char* dest, size_t size, const std::string& text)
-{
-    std::snprintf(dest, size, "%s", text.c_str());
-}
 
 // A real number of the open state file: 0, -1 missing, -2 not a finite number.
 int readDouble(const char* section, const char* key, double* out)
@@ -145,26 +136,10 @@ bool lossAllowed(double perHundredMetres)
 
 }  // namespace
 
-std::function<int(int, double*, double*, double, double, double)> DTX_Form::TxRxFreqRule;
 std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
 
-bool DTX_Form::VelocityAllowed(double fraction)
-{
-    return std::isfinite(fraction) && fraction >= 0.01 && fraction <= 1.0;
-}
-
-bool DTX_Form::PowerAllowed(double dBm)
-{
-    return std::isfinite(dBm) && dBm >= 20.0 && dBm <= 46.0;
-}
-
-bool DTX_Form::DistanceAllowed(double metres)
-{
-    return std::isfinite(metres) && metres >= 0.0 && metres <= 1000.0;
-}
-
 DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint)
+    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint), Engine(*this)
 {
     FORM_BlankCursor(this, true);
     DistanceGraph = new DTX_Graph(this, "Graph1");
@@ -176,15 +151,21 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
     PIC_RF_On->hide();
+    Engine.TransmitCheck = [this](double txPower) { return dtpTransmitCheck(txPower); };
+    Engine.RemoteChanged = [this] { UpdateScreen(); };
+    cancelPoll_.setInterval(5);
+    connect(&cancelPoll_, &QTimer::timeout, this, [this] {
+        if (box_ && box_->Cancelled)
+            Engine.Cancel();
+    });
 }
 
 DTX_Form::~DTX_Form()
 {
-    // The worker stops at its next point and no longer waits for a refresh.
-    closing_ = true;
-    RMT_Abort = true;
-    if (worker_.joinable())
-        worker_.join();
+    // A run under way ends at its next point; the jobs handed to the
+    // hardware queue use the devices, which may go after the screen.
+    Engine.End();
+    HardwareQueue::Instance().WaitFor(lastTicket_);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     if (GLOBAL_RemoteHooks.dtxScreen == this) {
@@ -207,12 +188,8 @@ void DTX_Form::warn(const char* caption, const char* text)
 
 void DTX_Form::show()
 {
-    if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        long n = 0;
-        rx->GetNumberOfSamples(&n);
-        SavedNumberOfSamples = n;
-    }
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -250,13 +227,18 @@ int DTX_Form::DetachIconBar()
     return 0;
 }
 
+void DTX_Form::stopRun()
+{
+    if (Engine.Running())
+        lastTicket_ = Engine.StopThen(this, [this] { UpdateScreen(); });
+}
+
 void DTX_Form::btn_Exit_Clicked()
 {
-    if (Receiver* rx = Gp_Receiver) {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        if (SavedNumberOfSamples > 0)
-            rx->SetNumberOfSamples(SavedNumberOfSamples);
-    }
+    stopRun();
+    // After the run's switch-off.
+    if (Receiver* rx = Gp_Receiver)
+        lastTicket_ = savedSamples_.WriteBack(rx);
     DetachIconBar();
     hide();
     GLOBAL_LeaveActiveWindow(ActiveWindow::DTX);
@@ -385,20 +367,22 @@ void DTX_Form::btn_SetP_Clicked()
     const double v = pad->getValue();
     if (!PowerAllowed(v))
         return;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_TxPowerLevel = v;
+    if (!Engine.Change([this, v] { DTP_TxPowerLevel = v; })) {
+        std::printf("DTX_Form::btn_SetP_Clicked(): refused, a distance sweep is running\n");
+        return;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", v));
 }
 
 void DTX_Form::btn_LoadSaveSetting_Clicked()
 {
+    stopRun();
     STATE_LoadSaveSetting({}, true, [this] { show(); });
 }
 
 void DTX_Form::btn_OpenReportMenu_Clicked()
 {
+    stopRun();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     if (OpenReportMenuHook) {
@@ -456,10 +440,14 @@ void DTX_Form::btn_Start_Clicked()
             return;
         }
     }
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (!claimed(claim))
-        return;
-    SweepMark running(sweeping_);
+    // Pressed while the last run still ends, the start waits for it.
+    if (Engine.QueueStart([this] { startBoth(); }) == StepRunner::StartResult::Refused)
+        slotFree();
+}
+
+void DTX_Form::startBoth()
+{
+    FlowMark flow(flows_);
     bool dtp = false, dtf = false;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -470,7 +458,6 @@ void DTX_Form::btn_Start_Clicked()
     }
     ClearGraph();
     UpdateScreen();
-    computeTimes();
     if (dtp)
         DTP_GetNewReadingAndProcess();
     if (dtf)
@@ -480,10 +467,9 @@ void DTX_Form::btn_Start_Clicked()
 
 int DTX_Form::Calibrate()
 {
-    DistanceSweepClaim claim(DistanceSweepOwner::Local);
-    if (!claimed(claim))
+    if (!slotFree())
         return -1;
-    SweepMark running(sweeping_);
+    FlowMark flow(flows_);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
@@ -491,7 +477,6 @@ int DTX_Form::Calibrate()
         DTP_Calibrated = false;
         DTF_Calibrated = false;
     }
-    computeTimes();
     if (DTP_CalRequested) {
         const int rc = DTP_Calibrate();
         if (rc != 0)
@@ -510,58 +495,14 @@ int DTX_Form::Calibrate()
 
 int DTX_Form::fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile)
 {
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    DTX_Graph* g = DistanceGraph;
-    _DTX_ rec{};
-    copyText(rec.TestPoint, sizeof rec.TestPoint, label);
-    copyText(rec.Comment, sizeof rec.Comment, comment);
-    copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
-    rec.DTP_Active = DTP_Active && DTP_HaveValidData ? 1 : 0;
-    rec.DTF_Active = DTF_Active && DTF_HaveValidData ? 1 : 0;
-    rec.ANT_Active = DisplayAntenna ? 1 : 0;
-    rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
-    rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
-    rec.MaxRLossPass = 0.0;
-    rec.MaxRLossMarg = 0.0;
-    rec.ANT_Location = AntennaDistance;
-    rec.CablePropVol = CableRelVolocity * 100.0;
-    rec.CableLoss = CableLossPer100Meters;
-    copyText(rec.CableName, sizeof rec.CableName, CablePartNumber);
-    rec.PowerLevel = DTP_TxPowerLevel;
-    rec.IM = DTP_PIM;
-
+    // The peaks as the graph shows them; the engine fills the rest.
+    DTX_Engine::RecordPeaks peaks;
     double minY = 0.0, minX = 0.0, maxY = 0.0, maxX = 0.0;
-    if (g->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX) != 0)
-        maxY = maxX = 0.0;
-    if (tp && tp->Units == 0)
-        maxY += DTP_TxPowerLevel;
-    rec.PIM_Max = maxY;
-    rec.PIM_MaxLocation = maxX;
-    double rMinY = 0.0, rMinX = 0.0, rMaxY = 0.0, rMaxX = 0.0;
-    if (g->RLossTrace->GetMinMaxYPoint(&rMinY, &rMinX, &rMaxY, &rMaxX) != 0)
-        rMinY = rMinX = 0.0;
-    rec.RLoss_Max = rMinY;
-    rec.RLoss_MaxLocation = rMinX;
-    if (Distance_Units != DIST_Meters) {
-        rec.PIM_MaxLocation *= kMetresPerFoot;
-        rec.RLoss_MaxLocation *= kMetresPerFoot;
-    }
-    // A record without distance-to-PIM data is not judged.
-    if (rec.DTP_Active == 0) {
-        rec.PassFail = 0;
-    } else {
-        rec.PassFail = 1;
-        if (tp && rec.PIM_Max > tp->PassIMLevel)
-            rec.PassFail = 2;
-        if (tp && rec.PIM_Max > tp->PassIMLevel && rec.PIM_Max > tp->MargIMLevel)
-            rec.PassFail = 3;
-    }
-    const int rc = SQLREP_Add_DTX(&rec);
-    if (rc != 0) {
-        std::printf("DTX_Form::RecoredReading(): Could not record into the report (%d).\n", rc);
-        return -1;
-    }
-    return 0;
+    if (DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &peaks.PimMax, &peaks.PimAt) != 0)
+        peaks.PimMax = peaks.PimAt = 0.0;
+    if (DistanceGraph->RLossTrace->GetMinMaxYPoint(&peaks.RLossMin, &peaks.RLossAt, &maxY, &maxX) != 0)
+        peaks.RLossMin = peaks.RLossAt = 0.0;
+    return Engine.AddRecord(label, comment, graphFile, peaks);
 }
 
 int DTX_Form::record(const std::string& label, const std::string& comment)

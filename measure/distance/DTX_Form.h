@@ -4,36 +4,43 @@
 // loss against distance), plotted together on one graph. One instance,
 // Gp_DTX_Form, built at start-up; the model table gives both sweep plans.
 //
-// Threads. Widgets belong to the GUI thread: the buttons, the mailbox steps
-// (customEvent) and the local sweeps run there. The SCPI server thread calls
-// SetSCPI_Parameter, GetSCPI_Parameter and GetSCPI_DoubleData; the JSON
-// server thread the DTX_RMT_ functions; a worker thread runs the remote sweep
-// (DTX_RMT_TakeReading). Fields, traces, the hardware client and the report
-// database are touched under GLOBAL_AppLock; the sweeps take it per point and
-// per half's processing and never across event processing, a box or a wait
-// for the GUI thread. RMT_Status, the two point counters, RMT_Abort and Busy
-// are atomics read without the lock. Other threads ask the GUI thread for
-// every redraw. One distance sweep runs at a time (DistanceSweepSlot.h).
+// The screen is a view of its engine (DTX_Engine.h), which holds the
+// settings, the data, the runs and the remote clients' view of them. The
+// screen keeps its buttons, its boxes and its drawing: it starts the engine's
+// runs, shows their progress box (modal to the touch screen) and, once a run
+// has ended, its boxes and the refreshed graph. A touch flow (Start, the
+// calibration) waits for each run in an event loop of its own; an SCPI step
+// starts its run and returns, so the remote mailbox is free while it lasts,
+// and carries out the rest of the step when the run has ended.
+//
+// Threads. Widgets belong to the GUI thread. The SCPI server thread calls
+// SetSCPI_Parameter, GetSCPI_Parameter and GetSCPI_DoubleData, the JSON
+// server thread the DTX_RMT_ functions; both reach only the engine (and the
+// report), never a widget. Settings and data are guarded by GLOBAL_AppLock;
+// the status words are atomics read without it.
 #pragma once
 
-#include "measure/distance/DistanceEngine.h"
-#include "measure/distance/DistanceSweepSlot.h"
+#include "foundation/HardwareQueue.h"
+#include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DistanceVectors.h"
+#include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_DTX.h"
 
 #include <jansson.h>
 
+#include <QTimer>
+
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 class DTX_Graph;
 class MessageWithCancelButton_Form;
 class QEvent;
 
-class DTX_Form : public frm_DTX {
+class DTX_Form : public frm_DTX, public DTX_Settings {
     Q_OBJECT
 public:
     // Always a frameless top-level window, whatever flags the caller passes.
@@ -62,29 +69,24 @@ public:
     int DTF_SaveCalData();
     int DTF_LoadCalData();
 
-    // ---- Distance to PIM -------------------------------------------------------
+    // ---- Distance to PIM (each waits for its runs) -----------------------------
     int DTP_Calibrate();
     // 0, -1 alarm / PA hot / failed reading, -2 cancelled, -3 high PIM,
     // -4 VSWR, -5 no transmit on line power.
     int DTP_TakeData(Vector_FreqComplex* out);
-    int DTP_CorrectData();
-    int DTP_ProcessData();
     int DTP_GetNewReadingAndProcess();
-    int Convert_TimeToDistance(Vector_Time* in, Vector_Distance* out, double velocity, double antennaDistance);
-    int CalculateTimePointFromDistance(double distance, double antennaDistance, double velocity, double* time);
 
-    // ---- Distance to fault -----------------------------------------------------
-    // 0, -2 cancelled, -6 failed reading (ours).
-    int DTF_TakeData(float out[][2], int, int samples, bool showProgress, bool);
+    // ---- Distance to fault (each waits for its runs) ---------------------------
     // 0, -4 load, -2 open, -3 short sweep failed.
     int DTF_Calibrate();
     int DTF_GetNewReadingAndProcess();
-    int DTF_ProcessData();
-    int DTF_CorrectForCableLoss();
 
     // ---- SCPI side -------------------------------------------------------------
+    // A step that sweeps starts its run and returns (0); Busy is set until
+    // the step is done.
     int SCPI_DoCMD(int code);
-    // SCPI thread. -1 refuses a value out of range (nothing changes).
+    // SCPI thread. -1 refuses a value out of range, or any change while a
+    // run is under way (nothing changes).
     int SetSCPI_Parameter(int id, double value);
     int GetSCPI_Parameter(int id, double* value);
     // SCPI thread; values has room for 500 values. *count is always set.
@@ -99,63 +101,37 @@ public:
     int DTF_SCPI_TakeReading();
 
     // ---- JSON side -------------------------------------------------------------
-    // Claims the one sweep slot and starts the worker running
-    // DTX_RMT_TakeReading: 0, or -1 (nothing started) while any sweep runs.
+    // Starts the remote sweep: 0, or -1 (nothing started) while any
+    // measurement runs or a touch flow of this screen is under way.
     int DTX_RMT_StartSweep();
-    int DTX_RMT_TakeReading();
     int DTX_RMT_AbortSweep();
     int DTX_RMT_GetParameter(int id, double* value);
     int DTX_RMT_GetGraph(std::string* reply);
     int DTX_RMT_GetSetting(std::string* reply);
     // The whole request is refused (-1, nothing changes) when a present
-    // member is out of range or not finite.
+    // member is out of range or not finite, or while a run is under way.
     int DTX_RMT_SetSetting(const json_t* settings, std::string* reply);
     // 0, or -1 when nothing was recorded.
     int DTX_RMT_RecoredReading(const char* label, const char* comment);
-    int DTX_RMT_DTP_GetNewReadingAndProcess();
-    int DTX_RMT_DTP_TakeData(Vector_FreqComplex* out);
-    int DTX_RMT_DTF_GetNewReadingAndProcess();
-    int DTX_RMT_DTF_TakeData(float out[][2]);
 
     // Fills the remote bridge's distance hooks and registers the state
     // sections with the state manager. Start-up calls it once.
     void RegisterRemote();
 
     // ---- Hooks filled by start-up or tests -----------------------------------
-    // The model's rule for the receive and stepped-tone frequency of
-    // distance-to-PIM point i (the model table's). Empty: rx and tx unchanged.
-    static std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> TxRxFreqRule;
     // Replaces the report manager (tests). Empty: the dialog itself.
     static std::function<void(QWidget*)> OpenReportMenuHook;
 
-    // ---- Fields ----------------------------------------------------------------
-    std::atomic<int> RMT_Status{0};
-    std::atomic<int> RMT_DTP_Point{0};
-    std::atomic<int> RMT_DTF_Point{0};
-    std::atomic<bool> RMT_Abort{false};
-    std::atomic<bool> Busy{false};
-    int DTF_CalState = 0;  // remote calibration: bit 0 load, 1 open, 2 short
-    long SavedNumberOfSamples = 0;
-    int PIM_Units = 1;       // 0 dBc, 1 dBm (JSON client)
-    int VSWR_Units = 0;      // 0 return loss, 1 VSWR (JSON client)
-    int Distance_Units = 1;  // 1 metres, 2 feet
-    std::string CablePartNumber = "Default";
-    double CableRelVolocity = 0.88;
-    double CableLossPer100Meters = 10.0;
-    bool RF_On = false;
-    bool CalLoadedFromFile = false;
-    DTX_Graph* DistanceGraph = nullptr;
-    double Graph_StartDistance = 0.0;  // metres
-    double Graph_EndDistance = 100.0;  // metres
-    int NumberOfTimePoints = 500;
-    double StartTime = 0.0;  // seconds
-    double EndTime = 0.0;
-    bool DisplayAntenna = false;
-    double AntennaDistance = 50.0;  // metres
+    // ---- The engine and the names the screen has for its parts ---------------
+    DTX_Engine Engine;
+    std::atomic<int>& RMT_Status = Engine.RMT_Status;
+    std::atomic<int>& RMT_DTP_Point = Engine.RMT_DTP_Point;
+    std::atomic<int>& RMT_DTF_Point = Engine.RMT_DTF_Point;
+    std::atomic<bool>& RMT_Abort = Engine.RMT_Abort;
+    std::atomic<bool>& Busy = Engine.Busy;
+    bool& RF_On = Engine.RF_On;
 
-    // The data, calibrations and processing of both halves live in the
-    // engine's DTX_Data; the names below are the screen's own for its parts.
-    DTX_Data Data;
+    DTX_Data& Data = Engine.Data;
     Vector_Distance& DTP_DistanceData = Data.PimDistance;
     Vector_Distance& DTF_DistanceData = Data.FaultDistance;
     Vector_Time& DTP_TimeData = Data.PimTime;
@@ -163,44 +139,24 @@ public:
     Vector_FreqComplex& DTP_CorrectedData = Data.PimCorrected;
     Vector_FreqComplex& DTF_CorrectedData = Data.FaultCorrected;
     Vector_FreqComplex& DTP_RawData = Data.PimRaw;
-
-    bool DTP_Active = true;
-    bool& DTP_Calibrated = Data.PimCalibrated;
-    bool DTP_CalRequested = false;
-    bool& DTP_HaveValidData = Data.PimValid;
-    // Distance to PIM: the receive frequencies run from DTP_StartFreq to
-    // DTP_StartFreq + DTP_NumberOfSteps x DTP_FreqStep (steps + 1 points).
-    int DTP_FixedTone = 0;          // generator tone held at DTP_FixedToneFreq
-    double DTP_FixedToneFreq = 0.0; // MHz
-    int DTP_SteppedTone = 0;        // generator tone that is stepped
-    double DTP_StartFreq = 0.0;     // MHz, first receive frequency
-    double DTP_FreqStep = 0.0;      // MHz, receive step
-    int DTP_NumberOfSteps = 0;
-    int DTP_PIM = 3;
-    double DTP_TxPowerLevel = 43.0;
     Vector_FreqComplex& DTP_CalData = Data.PimReference;
-
-    bool DTF_Active = true;
+    bool& DTP_Calibrated = Data.PimCalibrated;
+    bool& DTP_HaveValidData = Data.PimValid;
     bool& DTF_Calibrated = Data.FaultCalibrated;
-    bool DTF_CalRequested = false;
     bool& DTF_HaveValidData = Data.FaultValid;
-    // Distance to fault: DTF_NumberOfPoints points from DTF_StartFreq.
-    int DTF_Tone = 0;               // generator tone driving the reflection sweep
-    double DTF_StartFreq = 0.0;     // MHz
-    double DTF_FreqStep = 0.0;      // MHz
-    int DTF_NumberOfPoints = 0;
     S11_3TermCalTrace& DTF_CalTrace = Data.FaultCal;
-    bool DTF_InvertPhase = false;   // negate the phase read from the receiver
 
-    // True while one of this screen's sweeps or calibrations runs (local,
-    // SCPI step or remote worker); remote settings changes are refused then.
-    bool SweepRunning() const { return sweeping_.load() > 0; }
+    // ---- The screen's own fields ---------------------------------------------
+    int DTF_CalState = 0;  // remote calibration: bit 0 load, 1 open, 2 short
+    long SavedNumberOfSamples = 0;  // the receiver's sample count when shown
+    bool CalLoadedFromFile = false;
+    bool DTP_CalRequested = false;
+    bool DTF_CalRequested = false;
+    DTX_Graph* DistanceGraph = nullptr;
 
-    // Value checks shared by the keypad, the state file, the cable list and
-    // the remote settings.
-    static bool VelocityAllowed(double fraction);  // 0.01 .. 1.0 of c
-    static bool PowerAllowed(double dBm);          // 20 .. 46 dBm
-    static bool DistanceAllowed(double metres);    // 0 .. 1000 m
+    // True while a run of this screen is under way, an SCPI step waits for
+    // its run, or a touch flow is in progress.
+    bool SweepRunning() const { return Engine.Running() || Busy || flows_.load() > 0; }
 
 public slots:
     void btn_Exit_Clicked() override;
@@ -222,66 +178,63 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // What follows a run: its code, on the GUI thread.
+    using Then = std::function<void(int code)>;
+
     // A box of the shared warning kind (GUI thread).
     void warn(const char* caption, const char* text);
-    void computeTimes();
     // The model's plan of a half has points (IDs outside the table have none).
     bool dtpPlanned() const;
     bool dtfPlanned() const;
-    // Whether a local sweep got the sweep slot; a remote sweep holding it
-    // gets the "Busy" box.
-    bool claimed(const DistanceSweepClaim& claim);
-    // The checks before a distance-to-PIM point, in order: 0 or the code of
-    // the first that fails (1 alarm, 2 PA too hot, 3 line power, 4 VSWR).
-    int dtpTransmitCheck();
+    // False while another measurement holds the slot; a remote sweep gets
+    // the "Busy" box.
+    bool slotFree();
+    // The checks before a distance-to-PIM point, at the power given, in
+    // order: 0 or the code of the first that fails (1 alarm, 2 PA too hot,
+    // 3 line power, 4 VSWR).
+    int dtpTransmitCheck(double txPower);
     // The refusals of a reference sweep, with their boxes: 0, -1, or -10
     // (no transmit on line power, no box).
     int dtpCalibrationRefused();
-    // The reference sweep on the PIM standard, processed: 0 or -1.
-    int dtpTakeReference();
-    // Generator off and RF ON cleared.
-    void stopTransmit();
-    // One distance-to-PIM point under the lock: frequencies, reading.
-    // 0, or -1 for a failed reading; *dBm is the level read.
-    int dtpReadPoint(int i, double* mag, double* rad, double* dBm);
-    // One distance-to-fault point under the lock. 0 or -1 failed reading.
-    int dtfReadPoint(int i, double freq, float out[2]);
-    // Corrects a sweep with the calibration into DTF_CorrectedData.
-    void dtfCorrect(const float in[][2]);
-    // The plans and every value the processing reads, as one value (takes
-    // GLOBAL_AppLock).
-    DTX_SweepParams sweepParams() const;
-    // Runs a half's sweep on a worker inside the progress box's loop (or a
-    // plain loop without a box); Cancel in the box ends it at the next point.
-    void runLocal(DTX_HalfSweep& sweep, MessageWithCancelButton_Form* box);
-    // A half's processing with the values a sweep started with.
-    int processPim(const DTX_SweepParams& p);
-    void processFault(const DTX_SweepParams& p, const float in[][2]);
-    // Stores one calibration standard (0 load, 1 open, 2 short).
-    void dtfStoreStandard(int which, const float in[][2]);
-    void dtfComputeTerms();
+    // A half's run with its progress box; then(code) once it has ended and
+    // its boxes were shown, or at once (-1) when it could not start.
+    void runHalf(bool pim, DTX_Engine::Purpose purpose, int standard, Then then);
+    // The boxes of a half's end, and its code.
+    int pimEnded(const DTX_RunEnd& end);
+    int faultEnded(const DTX_RunEnd& end);
+    // The steps of both flows: then(0) with the half's new data, else then(-1).
+    void dtpMeasure(Then then);
+    void dtpReference(Then then);
+    void dtfMeasure(Then then);
+    // Runs flow and waits for its then in an event loop of its own: its code.
+    int wait(const std::function<void(Then)>& flow);
+    // The rest of an SCPI step once its run has ended; Busy is cleared after.
+    Then scpiThen(std::function<void(int)> rest);
     // One standard of a remote calibration (0 load, 1 open, 2 short).
     int dtfScpiStandard(int which);
-    // Fills the record and adds it; -1 when nothing was recorded.
+    // A run under way stops, its generator off, before the screen is left.
+    void stopRun();
+    // Start's measurement of the active halves, each waited for.
+    void startBoth();
+    void closeBox();
     // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);
     // Fills and adds the DTX record; the caller holds GLOBAL_AppLock.
     int fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile);
-    // Asks the GUI thread for a refresh and waits (without the lock) until it
-    // has run; on the GUI thread it refreshes at once.
-    void refreshFromOtherThread(bool wait);
 
-    std::thread worker_;
-    std::atomic<int> sweeping_{0};  // sweeps of this screen under way
-    // Counts a local sweep as under way for a scope.
-    struct SweepMark {
-        explicit SweepMark(std::atomic<int>& n) : count(n) { ++count; }
-        ~SweepMark() { --count; }
-        SweepMark(const SweepMark&) = delete;
-        SweepMark& operator=(const SweepMark&) = delete;
+    std::unique_ptr<MessageWithCancelButton_Form> box_;  // the run's progress box
+    int boxPoints_ = 0;      // the points its text counts
+    QTimer cancelPoll_;      // passes the box's Cancel on to the run
+    bool scpiRun_ = false;   // an SCPI step waits for its run
+    std::atomic<int> flows_{0};  // touch flows under way
+    // Counts a touch flow as under way for a scope.
+    struct FlowMark {
+        explicit FlowMark(std::atomic<int>& n) : count(n) { ++count; }
+        ~FlowMark() { --count; }
+        FlowMark(const FlowMark&) = delete;
+        FlowMark& operator=(const FlowMark&) = delete;
         std::atomic<int>& count;
     };
-    DTX_SweepParams rmtParams_;     // the remote sweep's values (worker only)
-    std::atomic<bool> closing_{false};  // the screen is being destroyed
-    int rmtFinal_ = 3;  // the remote sweep's final status (worker only)
+    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
+    HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };

@@ -1,49 +1,28 @@
-// The two measurement halves of the distance screen on the GUI thread: the
-// distance-to-PIM sweep and its reference, the distance-to-fault sweep and its
-// one-port calibration, the transform into distance and the cable-loss
-// correction. Each point's requests and its storing run under the
-// application lock; boxes and event processing run without it.
+// The distance screen's flows around the engine's runs: each half's run with
+// its progress box, the boxes of its end, and the touch flows that wait for
+// their runs in an event loop of their own (the measurement and both
+// calibrations).
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
-#include "foundation/DMath.h"
-#include "foundation/Generator.h"
-#include "foundation/PimTestPoint.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
-#include "foundation/StepRunner.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/PowerIcons.h"
-#include "measure/distance/DistanceEngine.h"
+#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/ReflectionSweep.h"
-#include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QEventLoop>
 #include <QMutexLocker>
-#include <QTimer>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
 
-// The progress box of one sweep: no parent, modal, Cancel only raises the flag.
-std::unique_ptr<MessageWithCancelButton_Form> progressBox(const char* message, int max)
-{
-    auto box = std::make_unique<MessageWithCancelButton_Form>(nullptr, "DTX Progress", true);
-    box->SetMessage(message);
-    box->SetExitOnCancel(false);
-    box->SetPrograssMax(max);
-    box->SetProgressState(0);
-    box->show();
-    return box;
-}
+using Purpose = DTX_Engine::Purpose;
+using Outcome = DTX_HalfSweep::Outcome;
 
 QString pointText(int i, int n)
 {
@@ -64,9 +43,9 @@ bool DTX_Form::dtfPlanned() const
     return DTF_NumberOfPoints > 0 && DTF_NumberOfPoints <= VNA_CalTracePoints;
 }
 
-bool DTX_Form::claimed(const DistanceSweepClaim& claim)
+bool DTX_Form::slotFree()
 {
-    if (claim.claimed())
+    if (!MeasurementSlot::Held())
         return true;
     if (DTX_SweepOwner() == DistanceSweepOwner::Remote)
         warn("Busy", "A remote sweep is running.");
@@ -75,73 +54,13 @@ bool DTX_Form::claimed(const DistanceSweepClaim& claim)
     return false;
 }
 
-void DTX_Form::computeTimes()
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    CalculateTimePointFromDistance(Graph_StartDistance, AntennaDistance, CableRelVolocity, &StartTime);
-    CalculateTimePointFromDistance(Graph_EndDistance, AntennaDistance, CableRelVolocity, &EndTime);
-}
-
-DTX_SweepParams DTX_Form::sweepParams() const
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTX_SweepParams p;
-    p.dtpFixedTone = DTP_FixedTone;
-    p.dtpFixedToneFreq = DTP_FixedToneFreq;
-    p.dtpSteppedTone = DTP_SteppedTone;
-    p.dtpStartFreq = DTP_StartFreq;
-    p.dtpFreqStep = DTP_FreqStep;
-    p.dtpSteps = DTP_NumberOfSteps;
-    p.txPower = DTP_TxPowerLevel;
-    p.txRxRule = TxRxFreqRule;
-    p.dtfTone = DTF_Tone;
-    p.dtfStartFreq = DTF_StartFreq;
-    p.dtfFreqStep = DTF_FreqStep;
-    p.dtfPoints = DTF_NumberOfPoints;
-    p.invertPhase = DTF_InvertPhase;
-    p.timePoints = NumberOfTimePoints;
-    p.startTime = StartTime;
-    p.endTime = EndTime;
-    p.velocity = CableRelVolocity;
-    p.antenna = DisplayAntenna;
-    p.antennaDistance = AntennaDistance;
-    p.lossPer100m = CableLossPer100Meters;
-    return p;
-}
-
-int DTX_Form::CalculateTimePointFromDistance(double d, double A, double Vp, double* t)
-{
-    DTX_SweepParams p;
-    p.antenna = DisplayAntenna;
-    p.antennaDistance = A;
-    p.velocity = Vp;
-    *t = DTX_TimeOfDistance(d, p);
-    return 0;
-}
-
-int DTX_Form::Convert_TimeToDistance(Vector_Time* in, Vector_Distance* out, double, double A)
-{
-    DTX_SweepParams p = sweepParams();
-    p.antennaDistance = A;
-    DTX_TimeToDistance(*in, p, out);
-    return 0;
-}
-
-void DTX_Form::stopTransmit()
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    if (Gp_Generator)
-        Gp_Generator->TurnOff();
-    RF_On = false;
-}
-
-int DTX_Form::dtpTransmitCheck()
+int DTX_Form::dtpTransmitCheck(double txPower)
 {
     if (STATUS_PAsTempShutDown_Alarm)
         return 1;
     // The status bar's hot-power rule, judged at this screen's own power.
     const PA_Temp_Icon* icon = Gp_IconBar ? Gp_IconBar->PATempIcon : nullptr;
-    if (icon && icon->HotPowerCheck && STATUS_PAsTemp >= icon->HotTempLimit && DTP_TxPowerLevel > icon->HotPowerLimit)
+    if (icon && icon->HotPowerCheck && STATUS_PAsTemp >= icon->HotTempLimit && txPower > icon->HotPowerLimit)
         return 2;
     if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
         return 3;
@@ -150,102 +69,76 @@ int DTX_Form::dtpTransmitCheck()
     return 0;
 }
 
-int DTX_Form::dtpReadPoint(int i, double* mag, double* rad, double* dBm)
+int DTX_Form::wait(const std::function<void(Then)>& flow)
 {
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    double rx = 0.0, tx = 0.0;
-    if (TxRxFreqRule)
-        TxRxFreqRule(i, &rx, &tx, DTP_StartFreq, DTP_FreqStep, DTP_FixedToneFreq);
-    if (Gp_Generator->SetFreq(DTP_SteppedTone, tx) != 0 || Gp_Receiver->SetFrequency(rx) != 0)
-        return -1;
-    if (Gp_Receiver->GetRSSI_Mag_Rad(mag, rad) != 0)
-        return -1;
-    *dBm = DMATH_Mag2dB(*mag);
-    std::printf("Reading point %d, Reading dB = %f (Mag = %f) ang = %f Rad\n", i, *dBm, *mag, *rad);
-    return 0;
-}
-
-// ---- Distance to PIM -------------------------------------------------------------
-
-void DTX_Form::runLocal(DTX_HalfSweep& sweep, MessageWithCancelButton_Form* box)
-{
-    // The sweep runs on a worker, one point per step; this thread stays in
-    // the progress box's loop, turns the points into progress and passes the
-    // box's Cancel on as the flag the next step reads.
-    std::atomic<bool> cancel{false};
-    sweep.Cancelled = [&cancel] { return cancel.load(); };
-    const int n = sweep.Half_() == DTX_HalfSweep::Half::Pim ? sweep.Params().dtpSteps : sweep.Points();
-    QEventLoop loop;
-    StepRunner runner;
-    if (box) {
-        sweep.PointRead = [&runner, box, n](int i) {
-            runner.Post([box, i, n] {
-                box->SetMessage(pointText(i + 1, n));
-                box->SetProgressState(i + 2);
-            });
-        };
-    }
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (box && box->Cancelled)
-            cancel = true;
+    int rc = -1;
+    REFL_WaitInLoop([&](std::function<void()> ended) {
+        flow([&rc, ended](int code) {
+            rc = code;
+            ended();
+        });
+        return true;
     });
-    poll.start();
-    if (box) {
-        box->SetMessage(pointText(0, n));
-        box->SetProgressState(1);
-    }
-    if (!runner.Start([&sweep] { return sweep.Step(); }, [&loop] { loop.quit(); }))
-        return;
-    loop.exec();
-    runner.Wait();
+    return rc;
 }
 
-int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
+void DTX_Form::closeBox()
 {
-    if (!Gp_Generator || !Gp_Receiver)
-        return -1;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        Gp_Receiver->VSWR_Alarm = false;
-    }
-    const DTX_SweepParams params = sweepParams();
-    const int N = params.dtpSteps;
-    auto box = progressBox("Taking Data", N);
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        RF_On = true;
-    }
-    UpdateButtons();
-    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, params, Gp_Generator, Gp_Receiver);
-    sweep.CancelAfterCheck = true;
-    sweep.TransmitCheck = [this] {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        return dtpTransmitCheck();
+    cancelPoll_.stop();
+    if (box_)
+        box_->hide();
+    box_.reset();
+}
+
+void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
+{
+    auto progress = [this](int i) {
+        if (!box_)
+            return;
+        box_->SetMessage(pointText(i + 1, boxPoints_));
+        box_->SetProgressState(i + 2);
     };
-    runLocal(sweep, box.get());
-    {
-        // The sweep has switched the transmitter off however it ended.
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        RF_On = false;
-        out->NumberOfPoints = N;
-        for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
-            out->Points[i].Value = sweep.Pim.Points[i].Value;
+    auto ended = [this, pim, then](const DTX_RunEnd& end) {
+        closeBox();
+        UpdateButtons();
+        then(pim ? pimEnded(end) : faultEnded(end));
+    };
+    const bool started = pim ? Engine.StartPim(Gp_Generator, Gp_Receiver, purpose, progress, ended)
+                             : Engine.StartFault(Gp_Generator, Gp_Receiver, purpose, standard, progress, ended);
+    if (!started) {
+        std::printf("DTX_Form: the sweep could not start\n");
+        then(-1);
+        return;
     }
-    box->hide();
+    // The box counts the points of the run's own plan.
+    const DTX_SweepParams p = Engine.RunParams();
+    boxPoints_ = pim ? p.dtpSteps : p.dtfPoints;
+    box_ = std::make_unique<MessageWithCancelButton_Form>(nullptr, "DTX Progress", true);
+    box_->SetMessage(pim ? "Taking Data" : "Taking Distance To Fault Data");
+    box_->SetExitOnCancel(false);
+    box_->SetPrograssMax(boxPoints_);
+    box_->SetProgressState(0);
+    box_->show();
+    box_->SetMessage(pointText(0, boxPoints_));
+    box_->SetProgressState(1);
+    cancelPoll_.start();
     UpdateButtons();
-    switch (sweep.Result()) {
-    case DTX_HalfSweep::Outcome::Done:
+}
+
+int DTX_Form::pimEnded(const DTX_RunEnd& end)
+{
+    switch (end.Outcome) {
+    case Outcome::Done:
         return 0;
-    case DTX_HalfSweep::Outcome::Cancelled:
+    case Outcome::Cancelled:
+    case Outcome::Running:
         return -2;
-    case DTX_HalfSweep::Outcome::HighPim:
+    case Outcome::HighPim:
         warn("HIGH PIM DETECTED!",
              "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
         return -3;
-    case DTX_HalfSweep::Outcome::Refused:
-        switch (sweep.Refusal()) {
+    case Outcome::Refused:
+        switch (end.Refusal) {
         case 1:
             REFL_ShowTooHot();
             return -1;
@@ -254,7 +147,8 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
         case 4: {
             warn("VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            Gp_Receiver->VSWR_Alarm = false;
+            if (Gp_Receiver)
+                Gp_Receiver->VSWR_Alarm = false;
             return -4;
         }
         default:
@@ -266,11 +160,42 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
     }
 }
 
+int DTX_Form::faultEnded(const DTX_RunEnd& end)
+{
+    switch (end.Outcome) {
+    case Outcome::Done:
+        return 0;
+    case Outcome::Cancelled:
+    case Outcome::Running:
+        return -2;
+    default:
+        REFL_ShowHardwareError();
+        return -6;
+    }
+}
+
+// ---- Distance to PIM -------------------------------------------------------------
+
+int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
+{
+    const int rc = wait([this](Then then) { runHalf(true, Purpose::Take, 0, then); });
+    if (out != &DTP_RawData) {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        DTP_RawData.Copy(out);
+    }
+    return rc;
+}
+
 int DTX_Form::dtpCalibrationRefused()
 {
     if (!REFL_CheckPlan(dtpPlanned()))
         return -1;
-    switch (dtpTransmitCheck()) {
+    double power;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        power = DTP_TxPowerLevel;
+    }
+    switch (dtpTransmitCheck(power)) {
     case 1:
         REFL_ShowTooHot();
         return -1;
@@ -284,22 +209,10 @@ int DTX_Form::dtpCalibrationRefused()
     }
 }
 
-int DTX_Form::dtpTakeReference()
+void DTX_Form::dtpReference(Then then)
 {
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_Calibrated = false;
-        DTP_HaveValidData = false;
-    }
+    runHalf(true, Purpose::Reference, 0, [then](int code) { then(code == 0 ? 0 : -1); });
     UpdateScreen();
-    if (DTP_TakeData(&DTP_CalData) != 0)
-        return -1;
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTP_CalData.Copy(&DTP_RawData);
-    DTP_ProcessData();
-    DTP_Calibrated = true;
-    DTP_HaveValidData = true;
-    return 0;
 }
 
 int DTX_Form::DTP_Calibrate()
@@ -307,106 +220,29 @@ int DTX_Form::DTP_Calibrate()
     if (const int refused = dtpCalibrationRefused())
         return refused;
     warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
-    return dtpTakeReference();
+    return wait([this](Then then) { dtpReference(then); });
 }
 
-int DTX_Form::DTP_CorrectData()
+void DTX_Form::dtpMeasure(Then then)
 {
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return DTX_CorrectPim(DTP_RawData, DTP_CalData, &DTP_CorrectedData);
-}
-
-int DTX_Form::DTP_ProcessData()
-{
-    return processPim(sweepParams());
-}
-
-int DTX_Form::processPim(const DTX_SweepParams& p)
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return Data.ProcessPim(p);
+    if (!REFL_CheckPlan(dtpPlanned())) {
+        then(-1);
+        return;
+    }
+    runHalf(true, Purpose::Measure, 0, [this, then](int code) {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        const bool valid = code == 0 && DTP_HaveValidData;
+        lock.unlock();
+        then(valid ? 0 : -1);
+    });
 }
 
 int DTX_Form::DTP_GetNewReadingAndProcess()
 {
-    if (!REFL_CheckPlan(dtpPlanned()))
-        return -1;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_HaveValidData = false;
-    }
-    if (DTP_TakeData(&DTP_RawData) != 0)
-        return -1;
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    // A reference of another length cannot correct this sweep: no data.
-    if (DTP_ProcessData() != 0) {
-        std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
-        return -1;
-    }
-    DTP_HaveValidData = true;
-    return 0;
+    return wait([this](Then then) { dtpMeasure(then); });
 }
 
 // ---- Distance to fault -------------------------------------------------------------
-
-int DTX_Form::dtfReadPoint(int i, double f, float out[2])
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    if (Gp_Generator->SetFreq(DTF_Tone, f) != 0 || Gp_Receiver->SetFrequency(f) != 0)
-        return -1;
-    double mag = 0.0, rad = 0.0;
-    if (Gp_Receiver->GetS11_Mag_Rad(&mag, &rad) != 0)
-        return -1;
-    out[0] = float(mag);
-    out[1] = float(DTF_InvertPhase ? -rad : rad);
-    std::printf("RLossVsDistance_Form::GetFreqReadingsMagRad(..)[826] Point: %d,  Freq = %f, dB = %f, RAD = %.1f\n", i,
-                f, DMATH_Mag2dB(mag), rad);
-    return 0;
-}
-
-int DTX_Form::DTF_TakeData(float out[][2], int, int samples, bool showProgress, bool)
-{
-    if (!Gp_Generator || !Gp_Receiver)
-        return -6;
-    const DTX_SweepParams params = sweepParams();
-    std::unique_ptr<MessageWithCancelButton_Form> box;
-    if (showProgress)
-        box = progressBox("Taking Distance To Fault Data", params.dtfPoints);
-    DTX_HalfSweep sweep(DTX_HalfSweep::Half::Fault, params, Gp_Generator, Gp_Receiver, samples);
-    runLocal(sweep, box.get());
-    for (int i = 0; i < sweep.PointsRead(); ++i) {
-        out[i][0] = sweep.Fault[size_t(i) * 2];
-        out[i][1] = sweep.Fault[size_t(i) * 2 + 1];
-    }
-    if (box)
-        box->hide();
-    switch (sweep.Result()) {
-    case DTX_HalfSweep::Outcome::Done:
-        return 0;
-    case DTX_HalfSweep::Outcome::Cancelled:
-        return -2;
-    default: {
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            RF_On = false;
-        }
-        REFL_ShowHardwareError();
-        return -6;
-    }
-    }
-}
-
-void DTX_Form::dtfStoreStandard(int which, const float in[][2])
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    Data.StoreStandard(which, in, DTF_NumberOfPoints);
-}
-
-void DTX_Form::dtfComputeTerms()
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    Data.ComputeFaultTerms(DTF_NumberOfPoints);
-}
 
 int DTX_Form::DTF_Calibrate()
 {
@@ -418,8 +254,6 @@ int DTX_Form::DTF_Calibrate()
         DTF_Calibrated = false;
     }
     UpdateScreen();
-    std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
-    auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
     struct Standard {
         const char* prompt;
         int failure;
@@ -427,57 +261,25 @@ int DTX_Form::DTF_Calibrate()
     const Standard standards[3] = {{"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
     for (int s = 0; s < 3; ++s) {
         warn("Calibrating", standards[s].prompt);
-        if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
+        if (wait([this, s](Then then) { runHalf(false, Purpose::Standard, s, then); }) != 0)
             return standards[s].failure;
-        dtfStoreStandard(s, sweep);
     }
-    dtfComputeTerms();
+    Engine.ComputeFaultTerms();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTF_Calibrated = true;
     return 0;
 }
 
-void DTX_Form::dtfCorrect(const float in[][2])
+void DTX_Form::dtfMeasure(Then then)
 {
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTX_CorrectFault(DTF_CalTrace, in, DTF_NumberOfPoints, &DTF_CorrectedData);
-}
-
-void DTX_Form::processFault(const DTX_SweepParams& p, const float in[][2])
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    Data.ProcessFault(p, in);
+    if (!REFL_CheckPlan(dtfPlanned())) {
+        then(-1);
+        return;
+    }
+    runHalf(false, Purpose::Measure, 0, [then](int code) { then(code == 0 ? 0 : -1); });
 }
 
 int DTX_Form::DTF_GetNewReadingAndProcess()
 {
-    if (!REFL_CheckPlan(dtfPlanned()))
-        return -1;
-    std::vector<float> buffer(size_t(DTF_NumberOfPoints) * 2);
-    auto* sweep = reinterpret_cast<float(*)[2]>(buffer.data());
-    if (DTF_TakeData(sweep, 1, 64, true, true) != 0)
-        return -1;
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    dtfCorrect(sweep);
-    DTF_HaveValidData = true;
-    DTF_ProcessData();
-    DTF_CorrectForCableLoss();
-    return 0;
-}
-
-int DTX_Form::DTF_ProcessData()
-{
-    const DTX_SweepParams p = sweepParams();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTX_Transform(DTF_CorrectedData, p.dtfPoints, p.dtfFreqStep, p, &DTF_TimeData);
-    DTX_TimeToDistance(DTF_TimeData, p, &DTF_DistanceData);
-    return 0;
-}
-
-int DTX_Form::DTF_CorrectForCableLoss()
-{
-    const DTX_SweepParams p = sweepParams();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTX_CorrectForCableLoss(&DTF_DistanceData, p);
-    return 0;
+    return wait([this](Then then) { dtfMeasure(then); });
 }

@@ -84,8 +84,10 @@ void DFT_ShowingReceiveRange(double* start, double* end)
     }
 }
 
-int DFT_EnterVelocity(double* fraction)
+int DFT_EnterVelocity(double* fraction, const QString& prompt)
 {
+    if (!prompt.isEmpty() && Gp_NumericKeyPad)
+        Gp_NumericKeyPad->SetPrompt(prompt);
     double percent = *fraction * 100.0;
     if (DFT_EnterNumber("Relative Propergation Volocity", "% of c", 1.0, 100.0, &percent) != 1)
         return 0;

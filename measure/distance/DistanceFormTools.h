@@ -29,9 +29,10 @@ QPushButton* DFT_SideButton(QWidget* parent, const char* name, int y, PicSign si
 int DFT_EnterNumber(const QString& caption, const QString& units, double min, double max, double* value);
 
 // Lets pending events through, then the velocity keypad ("Relative
-// Propergation Volocity", "% of c", 1 to 100) on *fraction x 100. 1 with
+// Propergation Volocity", "% of c", 1 to 100) on *fraction x 100, with
+// prompt when one is given (else the prompt the keypad last had). 1 with
 // *fraction the percentage entered / 100; 0 with *fraction unchanged.
-int DFT_EnterVelocity(double* fraction);
+int DFT_EnterVelocity(double* fraction, const QString& prompt = QString());
 
 // The RF-on picture of a distance screen: type 0 hides it, 3 toggles it,
 // any other shows it.

@@ -4,6 +4,7 @@
 #include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -84,6 +86,13 @@ PIMvsDistance_Form::PIMvsDistance_Form(QWidget* parent, const char* name, Qt::Wi
     connect(Graph, &PIMvsDistanceGraph::ConfigXAxis, this, &PIMvsDistance_Form::ConfigPlot);
     connect(Graph, &PIMvsDistanceGraph::ConfigPIMAxis, this, &PIMvsDistance_Form::ConfigPIM);
     UpdateScreen();
+}
+
+PIMvsDistance_Form::~PIMvsDistance_Form()
+{
+    // The jobs handed to the hardware queue use the devices, which may go
+    // after the screen.
+    HardwareQueue::Instance().WaitFor(lastTicket_);
 }
 
 void PIMvsDistance_Form::show()
@@ -313,8 +322,10 @@ void PIMvsDistance_Form::Start()
 {
     if (!REFL_CheckPlan(hasPlan()) || !REFL_CheckNoRemoteSweep())
         return;
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    // On line power the sample count is limited, through the hardware
+    // queue (a sweep's first step waits for it).
+    if (const HardwareQueue::Ticket limited = Gp_Hardware ? Gp_Hardware->PostAC_PowerLimitAndReconfig(this) : 0)
+        lastTicket_ = limited;
     ConfigPIMvsDistance_Form setup(this, "ConfigPIMvsDistance");
     setup.RxBandMinFreq = RxBandMinFreq;
     setup.RxBandMaxFreq = RxBandMaxFreq;
@@ -490,22 +501,34 @@ void PIMvsDistance_Form::SetP()
     Stop();
     buzzerOff();
     PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (tp && Gp_Generator) {
-        double power = tp->TargetTxPower;
-        char accepted = 0;
-        Gp_Generator->OpenSetPowerMenu(0, &power, &accepted);
-        if (accepted) {
-            {
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                tp->TargetTxPower = power;
-                tp->NeedCal = 1;
-            }
-            // The power dialog has set both tones' levels.
-            btn_ReportPlot->hide();
-        }
+    Generator* generator = Gp_Generator;
+    double power = tp ? tp->TargetTxPower : 0.0;
+    char asked = 0;
+    if (tp && generator)
+        generator->AskTxPower(&power, &asked);
+    if (asked) {
+        // Both tones' levels through the hardware queue; the power is the
+        // test point's once both were taken.
+        auto taken = std::make_shared<bool>(false);
+        lastTicket_ = HardwareQueue::Instance().Post(
+            [generator, power, taken] {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                *taken = generator->SetTxLevel(1, power) == 0 && generator->SetTxLevel(2, power) == 0;
+            },
+            this, [this, tp, power, taken] {
+                if (!*taken)
+                    return;
+                {
+                    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                    tp->TargetTxPower = power;
+                    tp->NeedCal = 1;
+                }
+                btn_ReportPlot->hide();
+                UpdateScreen();
+            });
     }
-    if (Gp_Hardware)
-        Gp_Hardware->TestAC_PowerLimitAndReconfig();
+    if (const HardwareQueue::Ticket limited = Gp_Hardware ? Gp_Hardware->PostAC_PowerLimitAndReconfig(this) : 0)
+        lastTicket_ = limited;
     UpdateScreen();
 }
 

@@ -10,6 +10,7 @@
 // one sweep slot.
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "measure/distance/DistanceVectors.h"
 #include "measure/distance/FixRLL_BandSwitch.h"
 #include "measure/distance/frm_PIMvsDistance.h"
@@ -28,6 +29,7 @@ class PIMvsDistance_Form : public frm_PIMvsDistance {
 public:
     explicit PIMvsDistance_Form(QWidget* parent = nullptr, const char* name = nullptr,
                                 Qt::WindowFlags flags = {});
+    ~PIMvsDistance_Form() override;
 
     // Receive and stepped-tone frequency (MHz) of point i of a sweep from
     // start by step with the fixed tone at fixedTx, by the model's rule;
@@ -133,6 +135,8 @@ private:
     void transformAndPlot();
     void redrawAfterDistanceChange();
     void warn(const char* caption, const char* text);
+
+    HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };
 
 // Distance units of the screen (its complex vectors: DistanceVectors.h).

@@ -16,12 +16,25 @@
 #include <atomic>
 #include <cstdio>
 
+bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start)
+{
+    bool done = false;
+    QEventLoop loop;
+    if (!start([&done, &loop] {
+            done = true;
+            loop.quit();
+        }))
+        return false;
+    if (!done)
+        loop.exec();
+    return true;
+}
+
 void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
                     const std::function<void(int)>& beforePoint)
 {
     std::atomic<bool> cancel{false};
     sweep.Cancelled = [&cancel] { return cancel.load(); };
-    QEventLoop loop;
     StepRunner runner;
     sweep.PointRead = [&runner, &beforePoint, points](int i) {
         if (beforePoint && i + 1 < points)
@@ -38,9 +51,9 @@ void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Fo
     }
     if (beforePoint && points > 0)
         beforePoint(0);
-    if (!runner.Start([&sweep] { return sweep.Step(); }, [&loop] { loop.quit(); }))
-        return;
-    loop.exec();
+    REFL_WaitInLoop([&](std::function<void()> ended) {
+        return runner.Start([&sweep] { return sweep.Step(); }, std::move(ended));
+    });
     runner.Wait();
 }
 

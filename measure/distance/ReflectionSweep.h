@@ -43,6 +43,12 @@ constexpr int REFL_HardwareFailed = -1;
 int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
                   const std::function<void(int)>& eachPoint = {});
 
+// Keeps the calling (GUI) thread in an event loop of its own while a run
+// lasts: start begins the run and is handed ended, which the run calls once,
+// on this thread, when it has ended (or start calls it itself). False, at
+// once, when start returns false (nothing started).
+bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start);
+
 // Runs a distance sweep on a worker, one point per step, while the calling
 // (GUI) thread stays in an event loop of its own until the sweep has ended.
 // beforePoint(k) runs on the calling thread before point k is read (k from

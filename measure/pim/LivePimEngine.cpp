@@ -28,6 +28,7 @@ using HwLock = std::lock_guard<std::recursive_mutex>;
 LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
     : generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
 {
+    runner_.UseSlot(MeasurementKind::LivePim, [this] { Stop(); });
 }
 
 LivePimEngine::~LivePimEngine()
@@ -36,6 +37,11 @@ LivePimEngine::~LivePimEngine()
     // The end job uses this engine.
     HardwareQueue::Instance().WaitFor(endTicket_);
     runner_.Wait();
+}
+
+void LivePimEngine::SetSlotStop(std::function<void()> stop)
+{
+    runner_.UseSlot(MeasurementKind::LivePim, std::move(stop));
 }
 
 void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
@@ -48,7 +54,7 @@ void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
 
 bool LivePimEngine::Start()
 {
-    if (startDeferred_ || (runner_.Running() && !runner_.StopRequested()))
+    if (runner_.StartQueued() || (runner_.Running() && !runner_.StopRequested()))
         return false;
     {
         // What a stopped run left queued is not done by the next one.
@@ -61,28 +67,29 @@ bool LivePimEngine::Start()
 
 bool LivePimEngine::startWorker()
 {
-    HardwareQueue& queue = HardwareQueue::Instance();
-    if (!queue.Done(endTicket_) || Stopping()) {
-        // A worker started now would be waited for by the end job of the
-        // last run, and would itself wait for that job: it starts after it.
-        if (!startDeferred_) {
-            startDeferred_ = true;
-            const unsigned start = ++deferredStart_;
-            queue.Post({}, &runner_, [this, start] {
-                if (start != deferredStart_)
-                    return;  // stopped since
-                startDeferred_ = false;
-                startWorker();
-            });
-        }
-        return true;
+    bool ending;
+    {
+        std::lock_guard<std::mutex> lock(commandLock_);
+        ending = ending_;
     }
+    // A worker past its last step (after a failed reading) is let end: it
+    // took no stop, and has given the slot back once joined.
+    if (ending)
+        runner_.Wait();
+    // A run that is ending (stopped, or its end job not run yet) is followed
+    // by this one once it has ended, on the owner's thread: a worker started
+    // now would be waited for by the end job, and would wait for it.
+    return runner_.QueueStart([this] { beginWorker(); }) != StepRunner::StartResult::Refused;
+}
+
+void LivePimEngine::beginWorker()
+{
     runner_.Wait();  // a worker past its last step
     {
         std::lock_guard<std::mutex> lock(commandLock_);
         ending_ = false;
     }
-    return runner_.Start([this] { return step(); }, [this] {
+    runner_.Start([this] { return step(); }, [this] {
         if (OnFinished)
             OnFinished();
     });
@@ -94,7 +101,7 @@ void LivePimEngine::queue(Command command)
     {
         std::lock_guard<std::mutex> lock(commandLock_);
         commands_.push_back(std::move(command));
-        start = ending_ || !runner_.Running() || runner_.StopRequested() || startDeferred_;
+        start = ending_ || !runner_.Running() || runner_.StopRequested();
     }
     if (start)
         startWorker();
@@ -177,22 +184,13 @@ void LivePimEngine::QueueRequests(std::function<void()> run, std::function<void(
 
 void LivePimEngine::Stop()
 {
-    runner_.Stop();
     // A start still waiting does not happen.
-    ++deferredStart_;
-    startDeferred_ = false;
+    runner_.Stop();
 }
 
 HardwareQueue::Ticket LivePimEngine::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
 {
-    Stop();
-    endTicket_ = HardwareQueue::Instance().Post(
-        [this, run = runner_.LastRun(), then = std::move(then)] {
-            runner_.AwaitEnd(run);
-            if (then)
-                then();
-        },
-        context, std::move(done));
+    endTicket_ = runner_.StopThen(std::move(then), context, std::move(done));
     return endTicket_;
 }
 

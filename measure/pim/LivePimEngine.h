@@ -70,23 +70,32 @@ public:
     // The devices driven; only while the readings do not run.
     void SetDevices(Generator* generator, Receiver* receiver);
 
-    // Owner's thread. The readings run until Stop or a failed reading.
-    // False when they already run. While the end job of a stopped run (see
-    // StopThen) has not run, the start waits for it: it is handed to the
-    // HardwareQueue and the worker starts on the owner's thread after it.
+    // Owner's thread. The readings run until Stop or a failed reading, and
+    // hold the instrument's measurement slot from their start until they
+    // have ended (after StopThen: until its end job has run). False when
+    // they already run or another measurement holds the slot. While the last
+    // readings are ending (stopped, or the end job of StopThen not run yet)
+    // the start waits for them (StepRunner::QueueStart): the worker starts on
+    // the owner's thread after them.
     bool Start();
-    void Stop();   // takes effect before the next step (owner's thread)
+    void Stop();   // takes effect before the next step; drops a start that waits
     void Wait();   // joins the worker
     bool Running() const { return runner_.Running(); }
-    // A start waits for the end job of the last run.
-    bool StartPending() const { return startDeferred_; }
+    // A start waits for the end of the last readings.
+    bool StartPending() const { return runner_.StartQueued(); }
+    // Another measurement holds the slot and goes on: Start would be refused.
+    bool SlotTaken() const { return runner_.SlotTaken(); }
+    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
+    // its own, which must not wait for the hardware server).
+    void SetSlotStop(std::function<void()> stop);
     // Stop was asked and the worker has not ended yet.
     bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
     // Owner's thread: stops the readings without waiting for them and hands
     // the HardwareQueue a job that waits for the worker's end, then runs
-    // then (switching the generator off): whatever the owner hands the queue
-    // afterwards (the next screen's set-up) follows it. done runs on
-    // context's thread after it. Returns the job's ticket.
+    // then (switching the generator off) and gives the measurement slot
+    // back: whatever the owner hands the queue afterwards (the next screen's
+    // set-up) follows it. done runs on context's thread after it. Returns the
+    // job's ticket.
     HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
                                    std::function<void()> done = {});
 
@@ -169,7 +178,10 @@ private:
         std::function<void()> done;  // on the owner's thread
     };
     void queue(Command command);
+    // The worker started, at once or after the readings that are ending;
+    // false when refused.
     bool startWorker();
+    void beginWorker();
     // Runs the queued commands until none is left; true when one ran.
     bool runCommands();
     // A settling pause the length of ms, whatever wakes the worker; false
@@ -187,11 +199,8 @@ private:
     std::mutex commandLock_;
     std::deque<Command> commands_;
     bool ending_ = false;  // the worker is past its last step (under commandLock_)
-    // Owner's thread: the end job of the last stopped run, and a start
-    // waiting for it.
+    // Owner's thread: the end job of the last stopped run.
     HardwareQueue::Ticket endTicket_ = 0;
-    bool startDeferred_ = false;
-    unsigned deferredStart_ = 0;  // the waiting start's number; Stop moves it on
     std::atomic<bool> quickCalQueued_{false};
 
     mutable std::mutex planLock_;

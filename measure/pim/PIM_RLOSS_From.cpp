@@ -18,6 +18,7 @@
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
 #include "measure/pim/IMSelectHL_Form.h"
 #include "measure/pim/IMSelect_Form.h"
@@ -118,6 +119,14 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     Engine->OnAlarm = [this](LivePimEngine::Alarm alarm) { showAlarm(alarm); };
     Engine->OnTxLimit = [this] { TimeIntervalUp(); };
     Engine->OnFailed = [this] { showFailure(); };
+    // Asked to give the measurement slot up, the readings stop and the tones
+    // go off.
+    Engine->SetSlotStop([this] {
+        const bool wasOn = TxOn;
+        stopReadings();
+        if (wasOn)
+            showTxOff();
+    });
 
     FORM_BlankCursor(this, true);
 
@@ -156,6 +165,7 @@ PIM_RLOSS_From::~PIM_RLOSS_From()
     // The jobs handed in use the devices a test may delete next.
     HardwareQueue::Instance().WaitFor(lastTicket_);
     Engine->Wait();
+    MeasurementSlot::GiveBack(olderHold_);
     UDP_SetScreenHooks(UDP_ScreenHooks());
     STATE_RegisterParticipant(SETUP_PIM_RLOSS, {}, {});
     delete PIMTrace;
@@ -278,6 +288,12 @@ void PIM_RLOSS_From::tuneReceiver()
 
 void PIM_RLOSS_From::show()
 {
+    // The readings would be refused while another measurement runs: the
+    // screen does not come up, and no set-up goes out.
+    if (!isVisible() && Engine->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     Engine->SetDevices(Gp_Generator, Gp_Receiver);
     silence();
     ShowIconBar();

@@ -9,6 +9,7 @@
 // hidden.
 #pragma once
 
+#include "foundation/MeasurementSlot.h"
 #include "measure/pim/LivePimEngine.h"
 #include "measure/pim/frm_LiveIM.h"
 
@@ -36,6 +37,8 @@ public:
     explicit PIM_RLOSS_From(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);
     ~PIM_RLOSS_From() override;
 
+    // Sends the set-up and starts the readings; while another measurement
+    // runs, only the "Busy" box comes up.
     void show();
     void ShowIconBar();
     void UpdateScreen();
@@ -167,6 +170,10 @@ private:
     // The older cycle's reading shown (nothing of a failed one).
     void showReading2(bool ok, double level, double vswr, bool txOn);
     HardwareQueue::Ticket olderReading_ = 0;
+    // The older cycle's tones on without the readings' worker hold the
+    // measurement slot themselves; it goes back after their switch-off.
+    MeasurementSlot::Hold olderHold_ = 0;
+    void releaseOlderHold();
     // Steps of a reading: the blinking transmitter label, the frame, and the
     // return loss (RLoss) shown in the VSWR units; returns the shown value.
     void blinkTxLabel();

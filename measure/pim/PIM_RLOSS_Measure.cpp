@@ -6,6 +6,7 @@
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -14,6 +15,7 @@
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
 #include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PIMvsTime_Form.h"
@@ -79,6 +81,11 @@ void PIM_RLOSS_From::btn_On_Clicked()
         return;
     if (TxOn)
         return;
+    // Another measurement's run: the tones stay off.
+    if (Engine->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
 
     Engine->Hold();
     btn_Off->show();
@@ -495,6 +502,7 @@ void PIM_RLOSS_From::RunLoop()
             break;
         case 2:
             request(generatorOff);
+            releaseOlderHold();
             if (Gp_Buzzer)
                 Gp_Buzzer->TurnOff();
             loop.quit();
@@ -510,6 +518,7 @@ void PIM_RLOSS_From::RunLoop()
             break;
         case 4:
             request(generatorOff);
+            releaseOlderHold();
             RunState = 1;
             break;
         default:
@@ -525,10 +534,28 @@ void PIM_RLOSS_From::btn_On_Clicked2()
 {
     if (TxOn)
         return;
+    if (Engine->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     btn_Off->show();
     btn_On->hide();
     if (refusedOutOfBand())
         return;
+    // Tones switched on with the screen's own requests (no readings' worker
+    // takes them, and no levelling starts one) hold the measurement slot
+    // from here until their switch-off has gone out.
+    if (!takesCommands() && Gp_Generator->NoCalTx && olderHold_ == 0) {
+        olderHold_ = MeasurementSlot::Take(MeasurementKind::LivePim, MeasurementOrigin::Local, [this] {
+            QMetaObject::invokeMethod(this, [this] { btn_Off_Clicked2(); });
+        });
+        if (olderHold_ == 0) {
+            btn_Off->hide();
+            btn_On->show();
+            MEASBUSY_ShowBox();
+            return;
+        }
+    }
     UpdateIndicators();
     UpdateScreen();
     levelAndTurnOn();
@@ -541,6 +568,18 @@ void PIM_RLOSS_From::btn_Off_Clicked2()
         return;
     Engine->Hold();
     tonesOff();
+    releaseOlderHold();
     showTxOff();
     Engine->Resume();
+}
+
+void PIM_RLOSS_From::releaseOlderHold()
+{
+    if (olderHold_ == 0)
+        return;
+    const MeasurementSlot::Hold hold = olderHold_;
+    olderHold_ = 0;
+    MeasurementSlot::MarkEnding(hold);
+    // After the switch-off handed in before.
+    request([hold] { MeasurementSlot::GiveBack(hold); });
 }

@@ -84,6 +84,7 @@ PIMvsTimeEngine::PIMvsTimeEngine(Generator* generator, Receiver* receiver, StepR
     : generator_(generator), receiver_(receiver), delivery_(delivery),
       runner_(std::make_unique<StepRunner>(nullptr, delivery)), clock_(monotonicSeconds)
 {
+    runner_->UseSlot(MeasurementKind::PimVsTime, [this] { Stop(); });
 }
 
 PIMvsTimeEngine::~PIMvsTimeEngine()
@@ -108,23 +109,22 @@ void PIMvsTimeEngine::SetTiming(int firstMs, int everyMs, Clock clock)
     clock_ = clock ? std::move(clock) : Clock(monotonicSeconds);
 }
 
-bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings)
+bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin)
 {
-    if (runner_->Running()) {
-        // The worker of a stopped run is still in its step.
-        if (delivery_ == StepRunner::Delivery::Direct)
-            return false;
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            if (run_)
-                run_->dropped = true;
-        }
-        pending_ = true;
-        pendingSettings_ = settings;
-        running_ = true;
-        return true;
+    // While the worker of a stopped run still ends its step (or its tones-off
+    // has not gone out), the new run begins after it.
+    const StepRunner::StartResult started = runner_->QueueStart([this, settings, origin] {
+        runner_->SetOrigin(origin);
+        begin(settings);
+    });
+    if (started != StepRunner::StartResult::Queued)
+        return started == StepRunner::StartResult::Started;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        if (run_)
+            run_->dropped = true;
     }
-    begin(settings);
+    running_ = true;
     return true;
 }
 
@@ -141,23 +141,21 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
         run_ = run;
     }
     running_ = true;
-    runner_->Start([this, run] { return step(run); },
-                   [this, run] {
-                       if (!run->dropped.load()) {
-                           running_ = false;
-                           if (OnEnd)
-                               OnEnd(run->end);
-                       }
-                       if (pending_) {
-                           pending_ = false;
-                           begin(pendingSettings_);
-                       }
-                   });
+    const bool started = runner_->Start([this, run] { return step(run); },
+                                        [this, run] {
+                                            if (!run->dropped.load()) {
+                                                running_ = false;
+                                                if (OnEnd)
+                                                    OnEnd(run->end);
+                                            }
+                                        });
+    // Another measurement took the slot meanwhile.
+    if (!started)
+        running_ = false;
 }
 
 void PIMvsTimeEngine::Stop()
 {
-    runner_->Stop();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run_) {
@@ -166,15 +164,13 @@ void PIMvsTimeEngine::Stop()
                 run_->end = PIMvsTimeEnd::Stopped;
         }
     }
-    pending_ = false;
     running_ = false;
     // The tones go off on the hardware queue once the worker's request under
-    // way (it holds the hardware lock) is answered; a stopped worker sends
-    // nothing after that, since it asks for the stop under the same lock.
-    // The runner's end is not awaited: a new run started on it before this
-    // job comes up would wait for the job, and the job for that run.
+    // way has been answered and the worker has ended (it sends nothing after
+    // the stop, which it asks for under the hardware lock); the measurement
+    // slot is given back after them. A start waiting for the run is dropped.
     Generator* generator = generator_;
-    lastTicket_ = HardwareQueue::Instance().Post([generator] {
+    lastTicket_ = runner_->StopThen([generator] {
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (generator)
             generator->TurnOff();

@@ -9,7 +9,8 @@
 // time applies to the next run). The worker switches the tones on before its
 // first reading and off when the run ends by itself; Stop() asks the worker
 // to end before its next step and hands the tones-off to the HardwareQueue,
-// so the owner's thread never waits on the hardware server.
+// so the owner's thread never waits on the hardware server. A run holds the
+// instrument's measurement slot until its tones are off.
 //
 // Threads: a step reads the receiver under CLIENT_HardwareLock() and takes
 // GLOBAL_AppLock only to read its inputs and to publish the reading; the time
@@ -84,14 +85,23 @@ public:
 
     // Owner's thread. Clears the readings and starts the run; its worker
     // switches the tones on (unless TxOff) after the jobs handed to the
-    // HardwareQueue before. While the worker of a stopped run still
-    // ends its step, the new run begins when it has ended (Queued delivery)
-    // or is refused (Direct: false).
-    bool Start(const PIMvsTimeSettings& settings);
+    // HardwareQueue before. The run holds the measurement slot until it has
+    // ended with its tones off. While the worker of a stopped run still ends
+    // its step or its tones-off has not gone out, the new run begins after
+    // them (Queued delivery) or is refused (Direct: false). False, nothing
+    // started, while a run goes on or another measurement holds the slot.
+    // origin: who asked for the run (the slot tells the remote servers).
+    bool Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin = MeasurementOrigin::Local);
     // Ends the run before its next step (a reading under way is dropped) and
-    // hands the tones-off to the HardwareQueue, after the reading under way.
-    // Its later events are dropped; OnEnd is not called.
+    // hands the tones-off to the HardwareQueue, after the run's end; the slot
+    // is given back after it. Its later events are dropped; OnEnd is not
+    // called. A start that waits is dropped.
     void Stop();
+    // Another measurement holds the slot and goes on: Start would be refused.
+    bool SlotTaken() const { return runner_->SlotTaken(); }
+    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
+    // its own, which must not wait for the hardware server).
+    void SetSlotStop(std::function<void()> stop) { runner_->UseSlot(MeasurementKind::PimVsTime, std::move(stop)); }
     // The ticket of the last tones-off handed to the HardwareQueue (0: none).
     HardwareQueue::Ticket LastTicket() const;
     // Joins the worker (tests with Direct delivery).
@@ -130,8 +140,6 @@ private:
     int everyMs_ = 200;
     Clock clock_;
     std::shared_ptr<Run> run_;  // the current run; guarded by GLOBAL_AppLock
-    std::atomic<bool> running_{false};
-    bool pending_ = false;       // owner's thread: a start waits for the last worker
+    std::atomic<bool> running_{false};  // a run is under way or waits to begin
     HardwareQueue::Ticket lastTicket_ = 0;
-    PIMvsTimeSettings pendingSettings_;
 };

@@ -21,6 +21,7 @@
 #include "foundation/Status.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3RangeConfig.h"
 #include "instrument/PowerIcons.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -102,6 +103,8 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
     engine_->OnEnd = [this](PIMvsTimeEnd end) { engineEnd(end); };
+    // Asked to give the measurement slot up, the test stops as by its button.
+    engine_->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);
 
     DCTestTime = 30;
@@ -613,9 +616,14 @@ void PIMvsTime_Form::ConfigRLoss()
 
 void PIMvsTime_Form::Start()
 {
-    // One run at a time, also while its set-up waits on the hardware queue.
+    // One run at a time, also while its set-up waits on the hardware queue;
+    // another measurement's run changes nothing here.
     if (!LiveScreenMode && Running.load() == 1)
         return;
+    if (!LiveScreenMode && engine_->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     if (Gp_Receiver)
         Gp_Receiver->VSWR_Alarm = false;
     postACPowerLimit();
@@ -660,6 +668,10 @@ void PIMvsTime_Form::Start()
 
 void PIMvsTime_Form::StartTxOff()
 {
+    if (engine_->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = 1;
@@ -690,7 +702,17 @@ void PIMvsTime_Form::startEngine(bool txOff)
     }
     // The engine switches the tones on (not for a transmitter-off run) and
     // takes its first reading 250 ms later, then one 200 ms after each.
-    Engine().Start(settings);
+    if (Engine().Start(settings, startOrigin_))
+        return;
+    // Another measurement took the slot first.
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        TxOn = false;
+        Running = 0;
+    }
+    SetOnIndicator(0);
+    ShowButtons();
+    MEASBUSY_ShowBox();
 }
 
 void PIMvsTime_Form::Stop()

@@ -187,6 +187,8 @@ private:
     int addTestInfo();
 
     std::unique_ptr<PIMvsTimeEngine> engine_;
+    // Who asks for the run Start begins: a remote client's start says so.
+    MeasurementOrigin startOrigin_ = MeasurementOrigin::Local;
     HardwareQueue::Ticket lastTicket_ = 0;
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

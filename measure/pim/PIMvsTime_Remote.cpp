@@ -56,12 +56,16 @@ void PIMvsTime_Form::customEvent(QEvent* event)
     switch (code) {
     case RMT_CMD_PVT_START:
         show();
+        startOrigin_ = MeasurementOrigin::Remote;
         Start();
+        startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_NOISE:
         show();
+        startOrigin_ = MeasurementOrigin::Remote;
         StartTxOff();
+        startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_STOP:

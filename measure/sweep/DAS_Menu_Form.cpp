@@ -1,6 +1,7 @@
 #include "measure/sweep/DAS_Menu_Form.h"
 
 #include "core/Global.h"
+#include "foundation/MeasurementSlot.h"
 #include "instrument/IconBar.h"
 #include "measure/sweep/DAS_Rx_Form.h"
 #include "measure/sweep/DAS_Tx_Form.h"
@@ -43,6 +44,15 @@ void watchScreen(DAS_Menu_Form* menu, QWidget* screen)
     }));
 }
 
+// A run that still holds the measurement slot (a remote client's sweep
+// whose screen is not showing) is asked to stop before a DAS screen opens:
+// the screen's set-up goes to the hardware queue after its switch-off.
+void stopRunFirst()
+{
+    if (MeasurementSlot::Held() && !MeasurementSlot::Ending())
+        MeasurementSlot::StopHolder();
+}
+
 }  // namespace
 
 DAS_Menu_Form::DAS_Menu_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -79,6 +89,7 @@ void DAS_Menu_Form::paintEvent(QPaintEvent*)
 
 void DAS_Menu_Form::btn_Tx_Clicked()
 {
+    stopRunFirst();
     if (Gp_DAS_Tx_Form) {
         watchScreen(this, Gp_DAS_Tx_Form);
         Gp_DAS_Tx_Form->show();
@@ -91,6 +102,7 @@ void DAS_Menu_Form::btn_Rx_Clicked()
         printf("DasRxForm = NULL=====================\n");
         return;
     }
+    stopRunFirst();
     watchScreen(this, Gp_DAS_Rx_Form);
     Gp_DAS_Rx_Form->show();
 }

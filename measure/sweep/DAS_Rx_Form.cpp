@@ -7,6 +7,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
 #include "toolkit/DRangeTrace.h"
@@ -93,6 +94,8 @@ DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
         UpdateScreen();
     };
     Capture->OnFinished = [this](DasCapture::End how) { readingsEnded(how); };
+    // Asked to give the measurement slot up, the readings stop.
+    Capture->SetSlotStop([this] { stopReadings(); });
     intervalTimer_ = new QTimer(this);
     connect(intervalTimer_, &QTimer::timeout, this, &DAS_Rx_Form::TimeIntervalUp);
 
@@ -144,41 +147,26 @@ void DAS_Rx_Form::startReadings(bool tune)
         if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
             plan.FailLimit = tp->MargIMLevel;
     }
+    // Readings stopped before and still ending (a reading under way) end
+    // first; meanwhile the screen counts as reading, and their last reading
+    // and end are not shown. Another measurement's run leaves them off.
     ReadingOn = true;
-    const unsigned start = ++starts_;
-    if (!Capture->Running() && HardwareQueue::Instance().Done(lastTicket_)) {
-        startPending_ = false;
-        Capture->Start(plan);
-        return;
+    if (Capture->QueueStart([this, plan] { Capture->Start(plan); }) == StepRunner::StartResult::Refused) {
+        ReadingOn = false;
+        MEASBUSY_ShowBox();
     }
-    // The readings stopped before are still ending (a reading under way), or
-    // the screen's jobs have not gone out yet: these readings start once
-    // both have, unless a stop or another start came first. (Every job that
-    // waits for the readings' end is handed in after a stop, so it never
-    // waits for readings that a start after it began.)
-    startPending_ = true;
-    post([this, run = Capture->LastRun()] { Capture->AwaitEnd(run); },
-         [this, plan, start] {
-             if (start != starts_)
-                 return;
-             startPending_ = false;
-             if (ReadingOn)
-                 Capture->Start(plan);
-         });
 }
 
 void DAS_Rx_Form::stopReadings()
 {
     ReadingOn = false;
-    startPending_ = false;
-    ++starts_;
     Capture->Stop();
 }
 
 void DAS_Rx_Form::readingsEnded(DasCapture::End how)
 {
     // The end of readings stopped before a start that waits for it is not told.
-    if (how != DasCapture::End::Failed || !ReadingOn || startPending_)
+    if (how != DasCapture::End::Failed || !ReadingOn || Capture->StartQueued())
         return;
     // The failed reading is not shown: the readings stop, and the box says so.
     ReadingOn = false;
@@ -195,6 +183,12 @@ void DAS_Rx_Form::ShowIconBar()
 
 void DAS_Rx_Form::show()
 {
+    // The readings would be refused while another measurement runs: the
+    // screen does not come up, and no set-up goes out.
+    if (!isVisible() && Capture->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     buzzerOff();
     const bool entering = !isVisible();
     stopReadings();
@@ -283,7 +277,7 @@ void DAS_Rx_Form::paintEvent(QPaintEvent* event)
 
 void DAS_Rx_Form::ReadPoint()
 {
-    if (!isVisible() || !ReadingOn || startPending_)
+    if (!isVisible() || !ReadingOn || Capture->StartQueued())
         return;
     const DasReading& r = reported_;
     Reading = r.Level;

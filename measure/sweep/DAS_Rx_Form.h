@@ -35,7 +35,8 @@ public:
     ~DAS_Rx_Form() override;
 
     // Saves the receiver's sample count and reads with 4, takes the status
-    // bar, tunes the receiver and starts the readings 250 ms later.
+    // bar, tunes the receiver and starts the readings 250 ms later. While
+    // another measurement runs, only the "Busy" box comes up.
     void show();
     void ShowIconBar();
     // 0 Display View, 1 Graph View.
@@ -95,7 +96,8 @@ private:
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
     // Starts the engine's readings (tuning first when asked); readings that
-    // were stopped and are still ending end first.
+    // were stopped and are still ending end first. Refused, with the "Busy"
+    // box, while another measurement goes on.
     void startReadings(bool tune);
     // Ends the engine's readings; a reading under way is let finish, without
     // waiting for it here.
@@ -108,8 +110,6 @@ private:
     QTimer* intervalTimer_;  // connected to TimeIntervalUp, never started
     bool showFrame_ = false;
     DasReading reported_;  // the engine's last reading, shown by ReadPoint
-    bool startPending_ = false;  // a start waits for the end of the readings stopped
-    unsigned starts_ = 0;        // counts starts and stops: a waiting start that is overtaken is dropped
     HardwareQueue::Ticket lastTicket_ = 0;
     long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

@@ -6,6 +6,7 @@
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -29,6 +30,9 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
     OffTimer = new QTimer(this);
     OffTimer->setSingleShot(true);
     connect(OffTimer, &QTimer::timeout, this, &DAS_Tx_Form::TimeIntervalUp);
+    Tone = new DasTone(this);
+    // Asked to give the measurement slot up, the tone goes off as by Stop.
+    Tone->SetSlotStop([this] { Stop(); });
     PIC_RF_On->hide();
     TestMinutes = 10;
     UpdateScreen();
@@ -181,56 +185,44 @@ void DAS_Tx_Form::Start()
 {
     if (!checkDasTone())
         return;
+    // Another measurement's run changes nothing here.
+    if (Tone->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     // A unit already too hot does not start transmitting.
     if (STATUS_PAsTempShutDown_Alarm) {
         showHotBox();
         return;
     }
     // One start at a time: a second click while the first one's requests
-    // are under way does nothing.
-    Generator* const g = Gp_Generator;
-    if (!g || starting_)
+    // are under way (or the tone is on) does nothing; one after a Stop waits
+    // for the tone's switch-off.
+    if (!Gp_Generator || starting_)
         return;
-    Receiver* const rx = Gp_Receiver;
-    const int tone = ToneNumber;
-    const double power = TonePower;
+    const StepRunner::StartResult r = Tone->QueueStart([this] { begin(); });
+    if (r == StepRunner::StartResult::Queued)
+        starting_ = true;
+}
+
+void DAS_Tx_Form::begin()
+{
+    Generator* const g = Gp_Generator;
+    if (!g) {
+        starting_ = false;
+        return;
+    }
+    DasTonePlan plan;
+    plan.Tone = ToneNumber;
+    plan.FreqMHz = ToneFreq;
+    plan.PowerDBm = TonePower;
     const int minutes = TestMinutes;
     const unsigned stops = stops_;
-    struct Outcome {
-        double freq;
-        bool failed = false;
-    };
-    auto out = std::make_shared<Outcome>();
-    out->freq = ToneFreq;
-    starting_ = true;
-    post(
-        [g, rx, tone, power, out] {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            bool failed = g->SetFreq(tone, out->freq) != 0;
-            if (!failed) {
-                g->GetFrequency(tone, &out->freq);
-                failed = g->SetTxLevel(tone, power) != 0;
-            }
-            if (!failed && rx) {
-                // A reading before the tone goes on; its values are not used.
-                double mag = 0.0, rad = 0.0;
-                rx->GetRSSI_Mag_Rad(&mag, &rad);
-            }
-            if (!failed)
-                failed = g->SetCW_OnOff(tone, 1) != 0;
-            if (!failed)
-                failed = g->SetOnOff(tone, 1) != 0;
-            if (failed) {
-                // Whatever the generator took, the tone is off again.
-                g->SetOnOff(tone, 0);
-                g->SetCW_OnOff(tone, 0);
-            }
-            out->failed = failed;
-        },
-        [this, out, stops, minutes] {
+    const HardwareQueue::Ticket ticket =
+        Tone->Start(g, Gp_Receiver, plan, this, [this, stops, minutes](bool failed, double freq) {
             starting_ = false;
-            ToneFreq = out->freq;
-            if (out->failed) {
+            ToneFreq = freq;
+            if (failed) {
                 OffTimer->stop();
                 TxOn = false;
                 UpdateScreen();
@@ -244,6 +236,14 @@ void DAS_Tx_Form::Start()
             }
             UpdateScreen();
         });
+    if (ticket == 0) {
+        // Another measurement took the slot first.
+        starting_ = false;
+        MEASBUSY_ShowBox();
+        return;
+    }
+    starting_ = true;
+    lastTicket_ = ticket;
 }
 
 void DAS_Tx_Form::Stop()
@@ -255,17 +255,10 @@ void DAS_Tx_Form::switchOff(std::function<void()> then)
 {
     OffTimer->stop();
     ++stops_;
-    Generator* const g = Gp_Generator;
-    const int tone = ToneNumber;
-    post(
-        [g, tone] {
-            if (!g)
-                return;
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            g->SetOnOff(tone, 0);
-            g->SetCW_OnOff(tone, 0);
-        },
-        std::move(then));
+    // A start that waits for the last switch-off is dropped.
+    if (Tone->StartQueued())
+        starting_ = false;
+    lastTicket_ = Tone->Stop(Gp_Generator, ToneNumber, this, std::move(then));
     TxOn = false;
     UpdateScreen();
 }

@@ -10,10 +10,12 @@
 // blinking a repeating one. The generator requests go through the
 // HardwareQueue, each group holding CLIENT_HardwareLock(), never
 // GLOBAL_AppLock; what they read back, and the boxes that follow them, come
-// in their done.
+// in their done. The tone's run (DasTone) holds the measurement slot from
+// Start until its switch-off has gone out.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
+#include "measure/sweep/DasTone.h"
 #include "measure/sweep/frm_DAS_Tx.h"
 
 #include <functional>
@@ -52,6 +54,7 @@ public:
     int ToneNumber = 0;      // generator tone (1 or 2) carrying the DAS tone
     QTimer* TickTimer;       // repeating, 500 ms: Tick()
     QTimer* OffTimer;        // single shot after TestMinutes: TimeIntervalUp()
+    DasTone* Tone;           // the tone's run
 
 public slots:
     void Exit() override;
@@ -68,12 +71,15 @@ private:
     // The box of a model without DAS values; false then.
     bool checkDasTone();
     void showHotBox();
+    // Start's work once the last switch-off has gone out: the tone's run
+    // and its switch-on.
+    void begin();
     // Stop(), with then called on this thread once the tone is off.
     void switchOff(std::function<void()> then);
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
 
-    bool starting_ = false;  // Start's requests are under way
+    bool starting_ = false;  // Start's requests are under way, or wait for the last switch-off
     unsigned stops_ = 0;  // counts Stop()s: a start they overtook is not shown as on
     HardwareQueue::Ticket lastTicket_ = 0;
 };

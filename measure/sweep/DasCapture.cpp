@@ -18,7 +18,7 @@ double monotonicSeconds()
 }  // namespace
 
 DasCapture::DasCapture(Receiver* receiver, QObject* parent, StepRunner::Delivery delivery)
-    : StepEngine(End::Stopped, parent, delivery), receiver_(receiver)
+    : StepEngine(End::Stopped, MeasurementKind::DasRx, parent, delivery), receiver_(receiver)
 {
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/sweep/ConfigFreqRange_Form.h"
@@ -58,6 +59,8 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
     Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
+    // Asked to give the measurement slot up, the sweep stops as by its button.
+    Sweep->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);
 
     if (Gp_Receiver)
@@ -162,8 +165,8 @@ void FreqSweep_Form::enter(bool fromMenu)
     // The screen comes up idle: a start still waiting for the sweep before
     // it is dropped (a job that waits for a run's end never follows a start
     // it could wait for).
-    if (startPending_) {
-        startPending_ = false;
+    if (Sweep->StartQueued()) {
+        Sweep->Stop();
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
@@ -253,6 +256,11 @@ void FreqSweep_Form::UpdateScreen()
 
 void FreqSweep_Form::Start()
 {
+    // Another measurement's run changes nothing here.
+    if (Sweep->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
@@ -261,31 +269,26 @@ void FreqSweep_Form::Start()
     // A sweep under way is started again.
     if (Sweep->Running())
         Sweep->Stop();
-    if (!Sweep->Running() && HardwareQueue::Instance().Done(lastTicket_)) {
-        begin();
-        return;
-    }
     // A sweep that is ending (Stop asked, its last request under way) ends
-    // first, and the screen's jobs go out first: one run at a time, the GUI
-    // thread waiting for neither. Meanwhile the screen counts as sweeping,
-    // and the ending sweep's readings and end are not shown.
-    drawn_ = 0;
-    Graph->Clear();
-    {
+    // first: one run at a time, the GUI thread waiting for none. Meanwhile
+    // the screen counts as sweeping, and the ending sweep's readings and end
+    // are not shown.
+    switch (Sweep->QueueStart([this] { begin(); })) {
+    case StepRunner::StartResult::Started:
+        return;
+    case StepRunner::StartResult::Queued: {
+        drawn_ = 0;
+        Graph->Clear();
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = true;
-    }
-    if (startPending_)
         return;
-    startPending_ = true;
-    post([this, run = Sweep->LastRun()] { Sweep->AwaitEnd(run); },
-         [this] {
-             // Stop, Exit or a new entry in the meantime drop the start.
-             if (!startPending_)
-                 return;
-             startPending_ = false;
-             begin();
-         });
+    }
+    case StepRunner::StartResult::Refused:
+        btn_StartPlot->show();
+        btn_StopPlot->hide();
+        MEASBUSY_ShowBox();
+        return;
+    }
 }
 
 void FreqSweep_Form::begin()
@@ -306,7 +309,7 @@ void FreqSweep_Form::begin()
 
 void FreqSweep_Form::ReadPoint()
 {
-    if (!Running || startPending_)
+    if (!Running || Sweep->StartQueued())
         return;
     const std::vector<InterferenceReading> readings = Sweep->Readings();
     if (drawn_ >= readings.size())
@@ -338,7 +341,7 @@ void FreqSweep_Form::sweepEnded(int how)
     const auto end = RxInterferenceSweep::End(how);
     // A run that Stop already ended has left the screen idle; one that a
     // waiting start follows is not told.
-    if (!Running || startPending_)
+    if (!Running || Sweep->StartQueued())
         return;
     // Readings still queued behind the end are drawn first.
     ReadPoint();
@@ -361,10 +364,11 @@ void FreqSweep_Form::Stop()
 {
     btn_StartPlot->show();
     btn_StopPlot->hide();
-    startPending_ = false;
-    if (Sweep->Running()) {
+    // A start that waits is dropped.
+    const bool running = Sweep->Running();
+    Sweep->Stop();
+    if (running) {
         // The engine switches the tones off at its next step.
-        Sweep->Stop();
     } else if (Generator* const gen = Gp_Generator) {
         post([gen] {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -454,6 +458,9 @@ void FreqSweep_Form::RecoredReading()
 
 void FreqSweep_Form::OpenReportMenu()
 {
+    // A running sweep ends before the report manager comes up.
+    if (Running)
+        Stop();
     buzzerOff();
     ReportManeger_Form manager(this, "Report Maneger", 1);
     manager.exec();

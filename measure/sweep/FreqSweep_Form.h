@@ -93,7 +93,6 @@ private:
 
     bool finished_ = false;  // the plot holds a complete sweep
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
-    bool startPending_ = false;  // Start waits for the end of the sweep it stopped
     HardwareQueue::Ticket lastTicket_ = 0;
     long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

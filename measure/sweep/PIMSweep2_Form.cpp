@@ -81,7 +81,13 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
-    Engine->OnFinished = [this](int result) { runEnded(result, true); };
+    Engine->OnFinished = [this](int result) {
+        // The end of a run that a waiting start follows is not shown.
+        if (!Engine->StartQueued())
+            runEnded(result, true);
+    };
+    // Asked to give the measurement slot up, the run stops as by its button.
+    Engine->SetSlotStop([this] { Stop(); });
 
     Running = false;
     SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
@@ -111,20 +117,22 @@ void PIMSweep2_Form::RegisterSetUp()
 void PIMSweep2_Form::generatorOff()
 {
     // A run switches its tones off itself at its next step; the switch-off
-    // follows its end, so that no request of the run comes after it.
+    // follows its end, so that no request of the run comes after it, and the
+    // measurement slot is given back after it.
     const StepRunner::Run run = Engine->LastRun();
     if (Engine->Running()) {
-        Engine->Stop();
-        if (offAfterRun_ == run)
+        if (offAfterRun_ == run) {
+            Engine->Stop();
             return;  // handed in already for this run
+        }
         offAfterRun_ = run;
     }
     Generator* gen = Gp_Generator;
-    if (!gen)
+    if (!gen) {
+        Engine->Stop();
         return;
-    PIMSweepEngine* engine = Engine;
-    lastTicket_ = HardwareQueue::Instance().Post([engine, run, gen] {
-        engine->AwaitRunEnd(run);
+    }
+    lastTicket_ = Engine->StopThen([gen] {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
     });
@@ -316,7 +324,7 @@ void PIMSweep2_Form::Exit()
 
 void PIMSweep2_Form::hideEvent(QHideEvent* event)
 {
-    if (Engine->Running()) {
+    if (Engine->Running() || Engine->StartQueued()) {
         Stop();
         generatorOff();
     }

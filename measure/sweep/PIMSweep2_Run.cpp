@@ -12,6 +12,7 @@
 #include "foundation/Status.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
+#include "instrument/MeasurementBusy.h"
 #include "instrument/PowerIcons.h"
 #include "measure/pim/IMSelect_Form.h"
 #include "measure/pim/PIMvsTime_Form.h"
@@ -128,9 +129,14 @@ void PIMSweep2_Form::showRunning(bool running)
 
 void PIMSweep2_Form::Start()
 {
-    // The last run is still switching its tones off.
-    if (Engine->Running())
+    // A run that goes on is not started again; another measurement's run
+    // changes nothing here.
+    if (Engine->Running() && !Engine->Stopping())
         return;
+    if (Engine->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     if (Gp_Hardware)
         Gp_Hardware->PostAC_PowerLimitAndReconfig(this);
     if (refuseWhenHot())
@@ -147,14 +153,31 @@ void PIMSweep2_Form::Start()
         return;
     }
 
-    showRunning(true);
-    hideRecord();
-    SetOnIndicator(3);
-    Running = true;
-
-    const int r = StartSweeps();
-    if (r != 0)
-        runEnded(r, false);
+    // The last run, still switching its tones off, ends first; meanwhile the
+    // screen shows the run as under way, and the ending run's points and end
+    // are not shown.
+    auto begin = [this] {
+        showRunning(true);
+        hideRecord();
+        SetOnIndicator(3);
+        Running = true;
+        const int r = StartSweeps();
+        if (r != 0)
+            runEnded(r, false);
+    };
+    switch (Engine->QueueStart(begin)) {
+    case StepRunner::StartResult::Started:
+        break;
+    case StepRunner::StartResult::Queued:
+        showRunning(true);
+        hideRecord();
+        SetOnIndicator(3);
+        Running = true;
+        break;
+    case StepRunner::StartResult::Refused:
+        MEASBUSY_ShowBox();
+        break;
+    }
 }
 
 void PIMSweep2_Form::Stop()
@@ -251,6 +274,8 @@ int PIMSweep2_Form::CalculatePoints(int s)
 
 void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
 {
+    if (Engine->StartQueued())
+        return;
     if (begins) {
         btn_StopPlot->hide();
         if (!levelBox_)
@@ -275,6 +300,8 @@ void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
 
 void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blink)
 {
+    if (Engine->StartQueued())
+        return;
     if (blink)
         SetOnIndicator(3);
     {

@@ -7,7 +7,6 @@
 #include "foundation/Receiver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -50,6 +49,9 @@ PIMSweepEngine::PIMSweepEngine(Generator* generator, Receiver* receiver, Buzzer*
                                StepRunner::Delivery delivery)
     : QObject(parent), gen_(generator), rx_(receiver), buzzer_(buzzer), runner_(this, delivery)
 {
+    // Every stop goes through a step, which switches the tones off.
+    runner_.StepsEndTheRun();
+    runner_.UseSlot(MeasurementKind::PimSweep, [this] { Stop(); });
 }
 
 PIMSweepEngine::~PIMSweepEngine()
@@ -132,7 +134,6 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
     index_ = 0;
     count_ = 0;
     stopAfterReading_ = false;
-    stopAsked_ = false;
     tones_.assign(kMaxPoints, 0.0);
     ims_.assign(kMaxPoints, 0.0);
     {
@@ -153,8 +154,8 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
 
 bool PIMSweepEngine::startRun(std::function<bool()> steps, std::function<void()> finished)
 {
-    // The runner is never stopped by its own flag (Stop asks the steps), so
-    // every run ends with a step that returns false.
+    // Stop asks the steps (the runner's flag does not end the run between
+    // them), so every run ends with a step that returns false.
     return runner_.Start(std::move(steps), std::move(finished));
 }
 
@@ -163,12 +164,11 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
     if (runner_.Running())
         return false;
     runner_.Wait();  // a finished worker not yet joined
-    stopAsked_ = false;
     Generator* gen = gen_;
     auto levelOnce = [this, gen, kind, dBm, toleranceDB]() {
         if (!gen)
             return false;
-        for (int tone = 1; tone <= 2 && !stopAsked_; ++tone) {
+        for (int tone = 1; tone <= 2 && !runner_.StopRequested(); ++tone) {
             if (kind == Levelling::Full) {
                 levelTone(gen, tone, dBm);
                 continue;
@@ -195,11 +195,12 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
 
 void PIMSweepEngine::Stop()
 {
-    {
-        std::lock_guard<std::mutex> lock(pauseLock_);
-        stopAsked_ = true;
-    }
-    pauseWake_.notify_all();
+    runner_.Stop();
+}
+
+HardwareQueue::Ticket PIMSweepEngine::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
+{
+    return runner_.StopThen(std::move(then), context, std::move(done));
 }
 
 int PIMSweepEngine::Result() const
@@ -244,9 +245,7 @@ double PIMSweepEngine::LastReading() const
 
 bool PIMSweepEngine::pause(int ms)
 {
-    std::unique_lock<std::mutex> lock(pauseLock_);
-    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopAsked_.load(); });
-    return !stopAsked_.load();
+    return runner_.Pause(ms);
 }
 
 void PIMSweepEngine::levelTone(Generator* gen, int tone, double dBm)
@@ -295,7 +294,7 @@ bool PIMSweepEngine::prepare()
 {
     if (const int refused = txCheck())
         return finish(refused);
-    if (stopAsked_)
+    if (runner_.StopRequested())
         return finish(kStopped);
     std::printf("StratSweeps: ====================== Start Sweeps ==========================\n");
     phase_ = Phase::SweepBegin;
@@ -321,7 +320,7 @@ bool PIMSweepEngine::prepare()
 
 bool PIMSweepEngine::level(int tone)
 {
-    if (stopAsked_)
+    if (runner_.StopRequested())
         return finish(kStopped);
     levelTone(gen_, tone, run_.TxPower);
     phase_ = tone == 1 ? Phase::Level2 : Phase::SweepBegin;
@@ -334,7 +333,7 @@ bool PIMSweepEngine::beginSweep()
         phase_ = Phase::Finish;
         return true;
     }
-    if (stopAsked_)
+    if (runner_.StopRequested())
         return finish(kStopped);
     if (const int refused = txCheck())
         return finish(refused);
@@ -382,7 +381,7 @@ bool PIMSweepEngine::point()
     const int i = index_;
     // A stop asked for while the last point was published ends the sweep
     // before another reading.
-    if (stopAsked_) {
+    if (runner_.StopRequested()) {
         tonesOff();
         return finish(kStopped);
     }
@@ -412,7 +411,7 @@ bool PIMSweepEngine::point()
         if (!failed && i < count_)
             failed = gen_->SetFreq(run_.Plan.SweptTone[s], tones_[i]) != 0 || rx_->SetFrequency(ims_[i]) != 0;
     }
-    if (stopAsked_ || stopAfterReading_) {
+    if (runner_.StopRequested() || stopAfterReading_) {
         tonesOff();
         return finish(kStopped);
     }

@@ -15,14 +15,12 @@
 // last); with Delivery::Direct they run on the worker (engine tests).
 #pragma once
 
+#include "foundation/HardwareQueue.h"
 #include "foundation/StepRunner.h"
 
 #include <QObject>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class Buzzer;
@@ -121,7 +119,9 @@ public:
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
 
     // Starts a run of every planned sweep (sweep -1) or of one sweep alone
-    // (without levelling). False, nothing started, while a run is under way.
+    // (without levelling); each run and levelling holds the measurement
+    // slot. False, nothing started, while a run is under way or another
+    // measurement holds the slot.
     bool Start(const PIMSweepRun& run, int sweep = -1);
     // The tones levelled outside a run, on the worker: Full levels both to
     // dBm one after the other (with OnLevelling as in a run); Quick relevels
@@ -132,9 +132,28 @@ public:
     enum class Levelling { Full, Quick };
     bool StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done);
 
-    // Asks the run to end at its next step; the tones go off there.
+    // Asks the run to end at its next step; the tones go off there. Drops a
+    // start that waits.
     void Stop();
+    // Stop, and a HardwareQueue job that waits for the run's end, runs then
+    // (the generator off) and only then gives the measurement slot back;
+    // what the owner hands the queue afterwards follows it. Its ticket.
+    HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
+                                   std::function<void()> done = {});
     bool Running() const { return runner_.Running(); }
+    // Stop was asked and the worker has not ended yet.
+    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
+    // Owner's thread: begin (the owner's start: Start or StartLevelling) at
+    // once, or once the run that is ending has ended and its switch-off has
+    // gone out; refused while a run goes on or another measurement holds the
+    // slot (see StepRunner::QueueStart).
+    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
+    bool StartQueued() const { return runner_.StartQueued(); }
+    // Another measurement holds the slot and goes on.
+    bool SlotTaken() const { return runner_.SlotTaken(); }
+    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
+    // its own, which must not wait for the hardware server).
+    void SetSlotStop(std::function<void()> stop) { runner_.UseSlot(MeasurementKind::PimSweep, std::move(stop)); }
     // The number of the last run or levelling started (0 before the first),
     // and a wait for its end that any thread but the worker may use: a
     // HardwareQueue job switching the generator off after a run it stopped.
@@ -189,9 +208,6 @@ private:
     std::vector<double> ims_;
     int count_ = 0;
 
-    std::atomic<bool> stopAsked_{false};
-    std::mutex pauseLock_;
-    std::condition_variable pauseWake_;
 
     // Published under GLOBAL_AppLock.
     int result_ = 0;

@@ -8,9 +8,11 @@
 #include "foundation/Generator.h"
 #include "foundation/IMCalc.h"
 #include "foundation/IniFile.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
+#include "instrument/MeasurementBusy.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
 #include "measure/pim/PIMvsTime_Form.h"
@@ -81,6 +83,8 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     }
     SweepGraph->SetXScale(WindowStart, WindowEnd);
     walk_ = screenWalk();
+    // Asked to give the measurement slot up, the run stops as by its button.
+    runner_.UseSlot(MeasurementKind::PimSweep, [this] { Stop(); });
     generatorOffAfterRun();
     UpdateScreen();
 }
@@ -208,6 +212,14 @@ void PIMSweep_Form::Start()
 {
     if (runner_.Running())
         return;
+    // Another measurement's run changes nothing here; a run (this screen's
+    // or another's) that still switches its tones off starts nothing either.
+    if (runner_.SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
+    if (MeasurementSlot::Held())
+        return;
     // Nothing goes on without a point to measure.
     int found = ResetSweepPoint(0);
     if (!found)
@@ -254,6 +266,7 @@ void PIMSweep_Form::stopRun()
         stopAsked_ = true;
     }
     pauseWake_.notify_all();
+    runner_.Stop();
 }
 
 bool PIMSweep_Form::pause(int ms)
@@ -268,10 +281,8 @@ void PIMSweep_Form::generatorOffAfterRun()
     Generator* gen = Gp_Generator;
     if (!gen)
         return;
-    StepRunner* runner = &runner_;
-    const StepRunner::Run run = runner_.LastRun();
-    lastTicket_ = HardwareQueue::Instance().Post([runner, run, gen] {
-        runner->AwaitEnd(run);
+    // The run's measurement slot goes back after the switch-off.
+    lastTicket_ = runner_.StopThen([gen] {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
     });
@@ -645,6 +656,9 @@ void PIMSweep_Form::ConfigPIM()
 
 void PIMSweep_Form::OpenReportMenu()
 {
+    // A running sweep ends before the report screen comes up.
+    if (Running || runner_.Running())
+        Stop();
     if (Gp_ReportForm)
         Gp_ReportForm->show();
 }

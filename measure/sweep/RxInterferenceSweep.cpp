@@ -26,7 +26,9 @@ bool below(double a, double b)
 
 RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent,
                                          StepRunner::Delivery delivery)
-    : StepEngine(End::Stopped, parent, delivery), generator_(generator), receiver_(receiver)
+    : StepEngine(End::Stopped, MeasurementKind::InterferenceSweep, parent, delivery),
+      generator_(generator),
+      receiver_(receiver)
 {
 }
 

@@ -4,6 +4,9 @@
 // told once through OnFinished on the owner's thread (on the worker with
 // Delivery::Direct), except for a run that a newer one has followed.
 //
+// Each run holds the instrument's measurement slot as the engine's kind; a
+// start pressed while the last run still ends waits for it (QueueStart).
+//
 // The worker calls the engine's step(): an engine's destructor calls Stop()
 // and Wait() first, before its own members go.
 #pragma once
@@ -25,10 +28,23 @@ public:
         runner_.Wait();
     }
 
-    // Ends the run before its next step.
+    // Ends the run before its next step; drops a start that waits.
     void Stop() { runner_.Stop(); }
     // Joins a run that is ending.
     void Wait() { runner_.Wait(); }
+    // Owner's thread: begin (the owner's start, which calls the engine's
+    // Start) at once, or once the run that is ending has ended; refused
+    // while a run goes on or another measurement holds the slot (see
+    // StepRunner::QueueStart).
+    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
+    bool StartQueued() const { return runner_.StartQueued(); }
+    // Stop was asked and the worker has not ended yet.
+    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
+    // Another measurement holds the slot and goes on.
+    bool SlotTaken() const { return runner_.SlotTaken(); }
+    // What MeasurementSlot::StopHolder calls (the engine's Stop unless the
+    // owner gives its own, which must not wait for the hardware server).
+    void SetSlotStop(std::function<void()> stop) { runner_.UseSlot(kind_, std::move(stop)); }
     // The number of the last run started, and a wait for that run's end
     // without joining its worker: any thread (a HardwareQueue job that
     // follows a run the screen stopped takes the number when handed in).
@@ -39,10 +55,12 @@ public:
     std::function<void(End)> OnFinished;
 
 protected:
-    // stopped: how a run ends that no step has told otherwise.
-    StepEngine(End stopped, QObject* parent, StepRunner::Delivery delivery)
-        : QObject(parent), runner_(nullptr, delivery), end_(stopped), stopped_(stopped)
+    // stopped: how a run ends that no step has told otherwise; kind: what
+    // the engine's runs hold the measurement slot as.
+    StepEngine(End stopped, MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery)
+        : QObject(parent), runner_(nullptr, delivery), end_(stopped), stopped_(stopped), kind_(kind)
     {
+        runner_.UseSlot(kind_, [this] { Stop(); });
     }
 
     // Starts a run after prepare has set it up under lock_ (no worker runs
@@ -82,5 +100,6 @@ protected:
 
 private:
     const End stopped_;
+    const MeasurementKind kind_;
     std::atomic<int> run_{0};
 };

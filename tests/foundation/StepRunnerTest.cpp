@@ -383,3 +383,79 @@ TEST(StepRunner, QueueStartWaitsForAnEndingRunAndIsRefusedByOneThatGoesOn)
     MeasurementSlot::GiveBack(other);
     EXPECT_EQ(begun, 2);
 }
+
+// With the steps ending the run themselves, a Stop between two steps still
+// reaches the next step, which switches off and ends the run; without, the
+// run ends before that step.
+TEST(StepRunner, StepsThatEndTheRunSeeTheStopAndTakeTheirLastStep)
+{
+    for (const bool stepsEnd : {true, false}) {
+        SCOPED_TRACE(stepsEnd);
+        StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+        if (stepsEnd)
+            runner.StepsEndTheRun();
+        int steps = 0;
+        bool switchedOff = false;
+        ASSERT_TRUE(runner.Start([&] {
+            if (runner.StopRequested()) {
+                switchedOff = true;
+                return false;
+            }
+            if (++steps == 2)
+                runner.Stop();  // between this step and the next
+            return true;
+        }));
+        runner.Wait();
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(switchedOff, stepsEnd);
+    }
+}
+
+// The holder's stop runs on the owner's thread: at once when asked there,
+// with a hardware-queue job after it that waits for the run's end (what the
+// asker hands the queue next follows the run); asked from another thread, it
+// is queued to the owner's. SlotTaken tells another measurement's run that
+// goes on from this runner's own and from one that is ending.
+TEST(StepRunner, TheHoldersStopRunsOnTheOwnersThreadAndTheNextJobFollowsTheRun)
+{
+    SlotReset reset;
+    StepRunner runner;
+    std::atomic<int> stops{0};
+    std::thread::id stoppedOn;
+    runner.UseSlot(MeasurementKind::DasRx, [&] {
+        stoppedOn = std::this_thread::get_id();
+        ++stops;
+        runner.Stop();
+    });
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(runner.Start([&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended = true;
+        return false;
+    }));
+    EXPECT_FALSE(runner.SlotTaken());
+
+    std::thread server([] { EXPECT_TRUE(MeasurementSlot::StopHolder()); });
+    server.join();
+    EXPECT_EQ(stops.load(), 0);  // not on the server's thread
+    ASSERT_TRUE(spinUntil([&] { return stops.load() == 1; }));
+    EXPECT_EQ(stoppedOn, std::this_thread::get_id());
+
+    EXPECT_TRUE(MeasurementSlot::StopHolder());
+    EXPECT_EQ(stops.load(), 2);
+    std::atomic<bool> nextSawTheEnd{false};
+    const HardwareQueue::Ticket next = HardwareQueue::Instance().Post([&] { nextSawTheEnd = ended.load(); });
+    release = true;
+    HardwareQueue::Instance().WaitFor(next);
+    EXPECT_TRUE(nextSawTheEnd.load());
+    runner.Wait();
+
+    const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+    EXPECT_TRUE(runner.SlotTaken());
+    MeasurementSlot::MarkEnding(other);
+    EXPECT_FALSE(runner.SlotTaken());
+    MeasurementSlot::GiveBack(other);
+    EXPECT_FALSE(runner.SlotTaken());
+}

@@ -11,6 +11,7 @@
 
 #include "core/Global.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
@@ -286,6 +287,8 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(Gp_IconBar->parent(), nullptr);
+    // The count goes back through the hardware queue.
+    HardwareQueue::Instance().WaitForAll();
     EXPECT_EQ(sim.requests(from), std::vector<std::string>{"set:rxnos 16\n"});
 
     screen->show();

@@ -30,9 +30,10 @@
 
 namespace {
 
-// What the keypad showed: caption|units|limits.
+// What the keypad showed: caption|units|limits, and its prompt.
 struct PadShown {
     QString text;
+    QString prompt;
 };
 
 // Answers the next keypad: types value (or Esc for nullptr) and notes what it showed.
@@ -40,8 +41,10 @@ void answerPad(PadShown* shown, const char* value)
 {
     answerModal("dlg_EnterNumber", [shown, value](QWidget* pad) {
         KeyPad* kp = Gp_NumericKeyPad;
-        if (shown)
+        if (shown) {
             shown->text = kp->windowTitle() + "|" + kp->lbl_Units->text() + "|" + kp->lbl_Limits->text();
+            shown->prompt = kp->lbl_Prompt->text();
+        }
         if (!value) {
             clickButton(pad, "btn_Esc");
             return;
@@ -200,9 +203,12 @@ TEST_F(DistanceDialogs, CalDialogLossInMetresAndFeet)
     EXPECT_EQ(d.DTPPower, 46.0);
     EXPECT_EQ(d.btn_DTP_Tx_Power_Level->text(), "46.0 dBm");
 
+    // The velocity has a prompt of its own, whatever the last entry asked.
+    Gp_NumericKeyPad->SetPrompt("Test Time");
     answerPad(&shown, "1");
     clickButton(&d, "btn_VolRatio");
     EXPECT_EQ(shown.text, "Relative Propergation Volocity|% of c|Limits: 1.0 to 100.0 % of c");
+    EXPECT_EQ(shown.prompt, "Velocity");
     EXPECT_DOUBLE_EQ(d.CableVelocity, 0.01);
     EXPECT_EQ(d.btn_VolRatio->text(), "1.0 %");
     answerPad(nullptr, nullptr);  // Esc changes nothing

@@ -1,19 +1,28 @@
 // The distance engine without a screen or an event loop: each half's sweep
 // run one point per step on a StepRunner worker against the simulated feed
-// line, then corrected, transformed and laid out against distance.
+// line, then corrected, transformed and laid out against distance; and the
+// distance screen's engine: its runs with their copies of the settings, the
+// stop with its switch-off, and the remote sweep's status words.
 #include "HwSim.h"
 
+#include "core/Global.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/StepRunner.h"
+#include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DistanceEngine.h"
 
+#include <QMutexLocker>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,5 +304,231 @@ TEST_F(DistanceEngine, TuneFailureAndOwnOpening)
         EXPECT_EQ(r.front(), "set:txlevel[1] 30000\n");
         EXPECT_EQ(count(from, "set:txlevel"), 1);
         EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    }
+}
+
+// ---- The distance screen's engine ----------------------------------------------------
+
+namespace {
+
+using Purpose = DTX_Engine::Purpose;
+using Outcome = DTX_HalfSweep::Outcome;
+
+// The engine on model 301's plans, its events told at once on the worker.
+class DtxEngine : public DistanceEngine {
+protected:
+    void SetUp() override
+    {
+        DistanceEngine::SetUp();
+        const DTX_SweepParams p = plan301();
+        DTX_Settings::TxRxFreqRule = ruleFor301;
+        s.DTP_FixedTone = p.dtpFixedTone;
+        s.DTP_FixedToneFreq = p.dtpFixedToneFreq;
+        s.DTP_SteppedTone = p.dtpSteppedTone;
+        s.DTP_StartFreq = p.dtpStartFreq;
+        s.DTP_FreqStep = p.dtpFreqStep;
+        s.DTP_NumberOfSteps = p.dtpSteps;
+        s.DTF_Tone = p.dtfTone;
+        s.DTF_StartFreq = p.dtfStartFreq;
+        s.DTF_FreqStep = p.dtfFreqStep;
+        s.DTF_NumberOfPoints = p.dtfPoints;
+        s.CableLossPer100Meters = LossPer100m;
+        engine = std::make_unique<DTX_Engine>(s, nullptr, StepRunner::Delivery::Direct);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        DTX_Settings::TxRxFreqRule = nullptr;
+        MeasurementSlot::Clear();
+    }
+    // Runs a half to its end and returns how it ended.
+    DTX_RunEnd runHalf(bool pim, Purpose purpose, int standard = 0, DTX_Engine::Progress progress = {})
+    {
+        DTX_RunEnd end;
+        std::atomic<bool> ended{false};
+        const auto told = [&](const DTX_RunEnd& e) {
+            end = e;
+            ended = true;
+        };
+        const bool started = pim ? engine->StartPim(&generator, &receiver, purpose, progress, told)
+                                 : engine->StartFault(&generator, &receiver, purpose, standard, progress, told);
+        EXPECT_TRUE(started);
+        engine->Wait();
+        EXPECT_TRUE(ended.load());
+        return end;
+    }
+    // Both halves calibrated by the engine's own runs, the port on the line after.
+    void calibrate()
+    {
+        port("pimstd");
+        ASSERT_EQ(runHalf(true, Purpose::Reference).Outcome, Outcome::Done);
+        int which = 0;
+        for (const char* standard : {"load", "open", "short"}) {
+            port(standard);
+            ASSERT_EQ(runHalf(false, Purpose::Standard, which++).Outcome, Outcome::Done);
+        }
+        engine->ComputeFaultTerms();
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        engine->Data.FaultCalibrated = true;
+        port("line");
+    }
+    // The window a half's data were processed with: its first and last
+    // distances and its last time point.
+    struct Window {
+        double from, to, lastTime;
+    };
+    static Window windowOf(const Vector_Time& t, const Vector_Distance& d)
+    {
+        return {d.Points[0].Distance, d.Points[d.NumberOfPoints - 1].Distance, t.Points[t.NumberOfPoints - 1].Time};
+    }
+    bool until(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 20000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    }
+
+    DTX_Settings s;
+    std::unique_ptr<DTX_Engine> engine;
+};
+
+constexpr double kC = 299792458.0;
+
+}  // namespace
+
+// A half's run copies the settings at its start and is processed with that
+// copy alone: settings written while it runs (the setters refuse meanwhile)
+// are the next run's. The reference on the PIM standard calibrates the half
+// without leaving data to show.
+TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
+{
+    port("pimstd");
+    ASSERT_EQ(runHalf(true, Purpose::Reference).Outcome, Outcome::Done);
+    EXPECT_TRUE(engine->Data.PimCalibrated);
+    EXPECT_FALSE(engine->Data.PimValid);
+    port("line");
+    const auto change = [&](int point) {
+        if (point != 50)
+            return;
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        s.CableRelVolocity = 0.5;
+        s.Graph_StartDistance = 10.0;
+        s.Graph_EndDistance = 50.0;
+        EXPECT_FALSE(engine->Change([] {}));
+        EXPECT_EQ(engine->SetScpiParameter(18, 70.0), -1);
+    };
+    ASSERT_EQ(runHalf(true, Purpose::Measure, 0, change).Outcome, Outcome::Done);
+    ASSERT_TRUE(engine->Data.PimValid);
+    Window w = windowOf(engine->Data.PimTime, engine->Data.PimDistance);
+    EXPECT_NEAR(w.from, 0.0, 1e-3);
+    EXPECT_NEAR(w.to, 100.0, 1e-3);
+    EXPECT_NEAR(w.lastTime / (2 * 100.0 / (0.88 * kC)), 1.0, 1e-6);
+    EXPECT_NEAR(peak(engine->Data.PimDistance).first, SourceM, timePointM());
+    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 50.0);
+
+    ASSERT_EQ(runHalf(true, Purpose::Measure).Outcome, Outcome::Done);
+    w = windowOf(engine->Data.PimTime, engine->Data.PimDistance);
+    EXPECT_NEAR(w.from, 10.0, 1e-3);
+    EXPECT_NEAR(w.to, 50.0, 1e-3);
+    EXPECT_NEAR(w.lastTime / (2 * 50.0 / (0.5 * kC)), 1.0, 1e-6);
+}
+
+// A stopped run reads no further point; its switch-off goes out through the
+// hardware queue, and the slot stays held until the generator-off request
+// has been answered.
+TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
+{
+    port("line");
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+    // The second off of tone 2 is the stop's; its answer is held.
+    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1000"), "OK");
+    const size_t from = sim->requests().size();
+    std::atomic<int> read{-1};
+    std::atomic<bool> ended{false};
+    DTX_RunEnd end;
+    ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, [&](int i) { read = i; },
+                                 [&](const DTX_RunEnd& e) {
+                                     end = e;
+                                     ended = true;
+                                 }));
+    EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::Distance);
+    ASSERT_TRUE(until([&] { return read.load() >= 1; }));
+    const HardwareQueue::Ticket ticket = engine->StopThen();
+    ASSERT_TRUE(until([&] {
+        const auto r = sim->requests(from);
+        return !r.empty() && r.back() == "set:txonoff[2] 0\n";
+    }));
+    EXPECT_TRUE(MeasurementSlot::Held());
+    EXPECT_TRUE(MeasurementSlot::Ending());
+    HardwareQueue::Instance().WaitFor(ticket);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(end.Outcome, Outcome::Running);
+    EXPECT_FALSE(engine->RF_On);
+    EXPECT_FALSE(engine->Data.PimValid);
+    EXPECT_EQ(count(from, "get:rxmagangfwdrev"), 3);
+    const auto r = sim->requests(from);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+}
+
+// The remote sweep's status words: 1 while distance to PIM runs, 2 while
+// distance to fault runs, then how it ended; the point counters; one sweep
+// at a time.
+TEST_F(DtxEngine, RemoteSweepStatusWords)
+{
+    calibrate();
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 delay 1000"), "OK");
+    ASSERT_EQ(sim->send("sim.fault s11dbdeg#5 delay 1000"), "OK");
+    ASSERT_EQ(engine->StartRemote(&generator, &receiver), 0);
+    EXPECT_EQ(engine->StartRemote(&generator, &receiver), -1);
+    ASSERT_TRUE(until([&] { return engine->RMT_DTP_Point.load() >= 3; }));
+    EXPECT_EQ(engine->RMT_Status.load(), 1);
+    ASSERT_TRUE(until([&] { return engine->RMT_DTF_Point.load() >= 3; }));
+    EXPECT_EQ(engine->RMT_Status.load(), 2);
+    engine->Wait();
+    EXPECT_EQ(engine->RMT_Status.load(), 3);
+    EXPECT_EQ(engine->RMT_DTP_Point.load(), 112);
+    EXPECT_EQ(engine->RMT_DTF_Point.load(), 120);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_NEAR(peak(engine->Data.PimDistance).first, SourceM, timePointM());
+    EXPECT_NEAR(peak(engine->Data.FaultDistance).first, ReflectorM, 2 * timePointM());
+
+    // How it ends otherwise, and what it leaves.
+    const struct {
+        const char* name;
+        bool pimCalibrated, faultCalibrated;
+        const char* fault;  // a simulator fault, or nullptr
+        bool stop;          // stopped while its PIM half runs
+        int status;
+        bool pimValid;
+    } cases[] = {
+        {"PimUncalibrated", false, true, nullptr, false, -1, false},
+        {"FaultUncalibrated", true, false, nullptr, false, -2, true},
+        {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true},
+        {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            engine->Data.PimCalibrated = c.pimCalibrated;
+            engine->Data.FaultCalibrated = c.faultCalibrated;
+        }
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        if (c.fault) {
+            ASSERT_EQ(sim->send(c.fault), "OK");
+        }
+        ASSERT_EQ(engine->StartRemote(&generator, &receiver), 0);
+        if (c.stop) {
+            ASSERT_TRUE(until([&] { return engine->RMT_DTP_Point.load() >= 3; }));
+            HardwareQueue::Instance().WaitFor(engine->StopThen());
+        }
+        engine->Wait();
+        EXPECT_EQ(engine->RMT_Status.load(), c.status);
+        EXPECT_EQ(engine->Data.PimValid, c.pimValid);
+        EXPECT_FALSE(engine->Data.FaultValid);
+        EXPECT_FALSE(engine->RF_On);
+        EXPECT_FALSE(MeasurementSlot::Held());
     }
 }

@@ -7,10 +7,15 @@
 #include "tests/reports/ReportFixture.h"
 
 #include "core/RemoteBridge.h"
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 #include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
+#include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <jansson.h>
 
@@ -334,6 +339,167 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
     EXPECT_EQ(screen->Distance_Units, 2);
     EXPECT_EQ(screen->PIM_Units, 0);
     EXPECT_EQ(screen->VSWR_Units, 0);
+}
+
+// An SCPI step that sweeps starts its run and returns: while the run goes on
+// behind its progress box (which keeps the touch screen), the step reads as
+// under way and the distance queries answer; the step's rest follows the
+// run's end.
+TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_Calibrated = true;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#4 delay 1000"), "OK");
+    EXPECT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+    EXPECT_TRUE(screen->Engine.Running());
+    EXPECT_TRUE(screen->SweepRunning());
+    const auto progressBox = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible())
+                return box;
+        return static_cast<MessageWithCancelButton_Form*>(nullptr);
+    };
+    ASSERT_NE(progressBox(), nullptr);
+    EXPECT_TRUE(progressBox()->isModal());
+    double status = -1.0;
+    onThread([&] { return screen->GetSCPI_Parameter(103, &status); });
+    EXPECT_EQ(status, 1.0);
+    std::vector<double> values(500, 0.0);
+    int count = -1;
+    onThread([&] { return screen->GetSCPI_DoubleData(102, values.data(), &count); });
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(screen->Engine.Running());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->Busy; }, 15000));
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 500);
+    EXPECT_EQ(progressBox(), nullptr);
+    EXPECT_FALSE(screen->SweepRunning());
+    screen->GetSCPI_Parameter(204, &status);
+    EXPECT_EQ(status, 0.0);
+}
+
+// A JSON settings change racing a touch Start, in each order the held
+// reading forces: refused while the run is under way, otherwise wholly the
+// next run's. Both halves' data are processed with one set, never a mix.
+TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
+{
+    start(P301);
+    screen->show();
+    calibrateBoth();
+    struct Window {
+        double from, to;
+    };
+    const Window before{0.0, 100.0}, after{10.0, 50.0};
+    enum class When { BeforeTheStart, WhileItRuns, AfterItEnded };
+    const struct {
+        const char* name;
+        When when;
+        int rc;
+        Window processed;
+    } cases[] = {
+        {"BeforeTheStart", When::BeforeTheStart, 0, after},
+        {"WhileItRuns", When::WhileItRuns, -1, before},
+        {"AfterItEnded", When::AfterItEnded, 0, before},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->Graph_StartDistance = before.from;
+        screen->Graph_EndDistance = before.to;
+        int rc = 99;
+        const auto set = [&] {
+            rc = std::async(std::launch::async, [&] {
+                     json_error_t error;
+                     json_t* s = json_loads(R"({"DTX_StartDist": 10, "DTX_EndDist": 50})", 0, &error);
+                     std::string reply;
+                     const int r = screen->DTX_RMT_SetSetting(s, &reply);
+                     json_decref(s);
+                     return r;
+                 }).get();
+        };
+        if (c.when == When::BeforeTheStart)
+            set();
+        // The fourth reading is held: once the box counts it, the run is
+        // certainly under way.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<MessageWithCancelButton_Form*>(w);
+                if (box && box->isVisible() && box->lbl_Message->text().startsWith("Taking Data: Point 4 of")) {
+                    watch.stop();
+                    set();
+                    return;
+                }
+            }
+        });
+        if (c.when == When::WhileItRuns) {
+            ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#4 delay 300"), "OK");
+            watch.start();
+        }
+        screen->btn_Start_Clicked();
+        if (c.when == When::AfterItEnded)
+            set();
+        EXPECT_EQ(rc, c.rc);
+        ASSERT_TRUE(screen->DTP_HaveValidData);
+        ASSERT_TRUE(screen->DTF_HaveValidData);
+        DTX_SweepParams p;
+        p.velocity = 0.88;
+        for (const auto* half : {&screen->DTP_DistanceData, &screen->DTF_DistanceData}) {
+            EXPECT_NEAR(half->Points[0].Distance, c.processed.from, 1e-3);
+            EXPECT_NEAR(half->Points[half->NumberOfPoints - 1].Distance, c.processed.to, 1e-3);
+        }
+        for (const auto* half : {&screen->DTP_TimeData, &screen->DTF_TimeData})
+            EXPECT_NEAR(half->Points[half->NumberOfPoints - 1].Time / DTX_TimeOfDistance(c.processed.to, p), 1.0, 1e-6);
+    }
+}
+
+// Exit while a remote sweep runs (no box keeps the screen then) stops the
+// sweep first: the generator goes off after its last reading, the slot is
+// free after that, and the screen is left. Start pressed while that
+// switch-off is still out waits for it.
+TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_Calibrated = true;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    screen->DTF_Active = false;
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 10"), "OK");
+    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
+    const size_t from = mark();
+    QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::MainMenu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 4; }, 10000));
+    HardwareQueue::Instance().WaitForAll();
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(screen->RF_On);
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    const std::vector<std::string> r = sim->requests(from);
+    const auto off = std::find(r.begin(), r.end(), "set:txonoff[1] 0\n");
+    ASSERT_NE(off, r.end());
+    EXPECT_EQ(std::find(off, r.end(), "get:rxmagangfwdrev\n"), r.end());
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+
+    // Again, and back at once with Start while the stop's last off is held.
+    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 2000"), "OK");
+    screen->show();
+    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
+    const size_t again = mark();
+    QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
+    screen->show();
+    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->DTP_HaveValidData; }, 15000));
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<std::string> log = sim->requests(again);
+    const auto stopped = std::find(log.begin(), log.end(), "set:txonoff[2] 0\n");
+    EXPECT_LT(stopped - log.begin(), std::find(log.begin(), log.end(), "set:txlevel[1] 43000\n") - log.begin());
 }
 
 class DtxRecord : public Dtx {

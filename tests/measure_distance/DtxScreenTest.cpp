@@ -52,6 +52,9 @@ TEST_P(DtxEndToEnd, BothPeaksAtTheLinesDistances)
     EXPECT_EQ(boxes[0].text, "Connect PIM Std and PIM load to output for Cal.");
     EXPECT_EQ(boxes[1].text, "Connect Load Std.");
     EXPECT_TRUE(screen->btn_StartPlot->isVisible());
+    // A calibration is no measurement: nothing to show or record yet.
+    EXPECT_FALSE(screen->btn_ReportPlot->isVisible());
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 0);
 
     const size_t from = mark();
     screen->btn_Start_Clicked();

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -486,6 +487,8 @@ TEST_F(OldDistancePim, ButtonsRecordAndSettings)
         clickButton(pad, "btn_Ent");
     });
     clickButton(f.get(), "btn_P");
+    // The levels go out through the hardware queue.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return point.TargetTxPower == 40.0; }, 5000));
     EXPECT_EQ(point.TargetTxPower, 40.0);
     EXPECT_EQ(point.NeedCal, 1);
     EXPECT_EQ(f->btn_P->text(), "P: 40.0 dBm");

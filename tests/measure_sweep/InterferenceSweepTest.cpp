@@ -674,6 +674,28 @@ TEST_F(InterferenceSweep, ExitMidSweepStopsTheEngineWithTheTonesOff)
     EXPECT_EQ(band1().count(), 1);
 }
 
+// Report Menu during a sweep stops it before the report manager comes up:
+// the tones go off, and the sweep is not offered for recording.
+TEST_F(InterferenceSweep, ReportMenuMidSweepStopsTheSweepFirst)
+{
+    form->show();
+    startSlowly();
+    const size_t mark = sim.requests().size();
+    bool runningAtManager = true;
+    answerModal("Report Maneger", [&](QWidget* d) {
+        runningAtManager = form->Running;
+        static_cast<QDialog*>(d)->reject();
+    });
+    form->OpenReportMenu();
+    EXPECT_FALSE(runningAtManager);
+    form->Sweep->Wait();
+    EXPECT_EQ(count(mark, "set:txonoff[1] 0\n"), 1u);
+    EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 0u);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    form->Exit();
+}
+
 // The screen's own requests go out from the hardware queue, never from the
 // GUI thread: show, the range dialog, Start, Stop, Start again while the
 // stopped sweep's reading is still held back, and Exit. The new sweep waits

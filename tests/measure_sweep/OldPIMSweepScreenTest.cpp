@@ -11,6 +11,7 @@
 
 #include "core/Global.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
@@ -268,6 +269,36 @@ TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     EXPECT_EQ(r[0], "set:txonoff[1] 0\n");
     EXPECT_EQ(r[1], "set:txonoff[2] 0\n");
     EXPECT_EQ(r[2].rfind("set:txfreq[1] ", 0), 0u) << r[2];  // the levelling frequencies
+    form.Exit();
+    DrainHardwareQueue();
+}
+
+// Report Menu during a run stops it first: the tones go off after the run's
+// end, no reading follows, and no peak is offered for recording.
+TEST_F(OldSweepScreen, ReportMenuDuringARunStopsItFirst)
+{
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 728.0;
+    gen.BandMaxFreq[0] = 757.0;
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    form.show();
+    DrainHardwareQueue();
+    auto plotted = [&] { return form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(2)->count(); };
+    form.btn_StartPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotted() >= 1; }, 3000));
+    const size_t mark = sim.requests().size();
+    form.btn_Report->click();
+    EXPECT_FALSE(form.Running);
+    EXPECT_TRUE(form.btn_StopPlot->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 3000));
+    const auto r = sim.requests(mark);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    const size_t after = sim.requests().size();
+    QTest::qWait(700);
+    EXPECT_TRUE(sim.requests(after).empty());
+    EXPECT_TRUE(form.btn_ReportPlot->isHidden());
     form.Exit();
     DrainHardwareQueue();
 }

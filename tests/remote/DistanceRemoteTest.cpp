@@ -1,6 +1,7 @@
 // The distance screen behind the real SCPI and JSON servers: the refusals of
 // "DTX-Do", of a distance window without width and of settings changes while
-// a distance sweep runs.
+// a distance sweep runs; the mailbox free while an SCPI step's run lasts;
+// negative zeros read back as zero.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "RemoteClient.h"
@@ -313,4 +314,31 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
     EXPECT_FALSE(s.DTP_HaveValidData);
     EXPECT_FALSE(s.SweepRunning());
     EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
+}
+
+// An SCPI step starts its run and empties the mailbox at once: while a held
+// reading keeps the run going, another distance step gets the "Busy" refusal
+// and a query answers; once the run has ended the step reads done.
+TEST_F(DistanceRemote, ScpiStepLeavesTheMailboxFreeWhileItsRunLasts)
+{
+    DTX_Form& s = calibratedDtp();
+    s.show();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 3000"), "OK");
+    EXPECT_EQ(ask("INIT:PIM:MEAS DTP"), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Engine.Running(); }, 5000));
+    EXPECT_EQ(ask("DTF:CAL:INIT;DTP:MEAS:STAT?"), "1\n");
+    settleMailbox();
+    EXPECT_EQ(takeBox(), (BoxSeen{RMT_CAPTION_REFUSED, RMT_TEXT_BUSY}));
+    EXPECT_TRUE(s.Engine.Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.SweepRunning(); }, 15000));
+    EXPECT_TRUE(s.DTP_HaveValidData);
+    EXPECT_EQ(ask("DTP:MEAS:STAT?"), "0\n");
+}
+
+// A negative zero is stored as zero: it reads back without its sign.
+TEST_F(DistanceRemote, NegativeZeroReadsBackAsZero)
+{
+    EXPECT_EQ(ask("DTX:CAB:LOSS -0;DTX:CAB:LOSS?"), "0.00\n");
+    EXPECT_EQ(ask("DTX:ANT:LOC -0;DTX:ANT:LOC?;DTX:ANT:LOC:FEET -0;DTX:ANT:LOC:FEET?"), "0.0\n0.0\n");
+    EXPECT_EQ(takeBox(), BoxSeen{});
 }

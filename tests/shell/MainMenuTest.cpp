@@ -1,6 +1,7 @@
 // The main menu: the active report left from the previous run, the buttons
 // and the screens they open, the remote-mode box with its outside program,
 // and SCPI direct mode through the mailbox against the simulator.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
@@ -15,6 +16,9 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/Client.h"
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DTX_Form.h"
@@ -372,6 +376,62 @@ TEST_F(MainMenuTest, ButtonsShowTheirScreens)
         c.screen->hide();
     }
     EXPECT_EQ(world.pvt->InRemote, 0);
+}
+
+// A run that holds the measurement slot without its screen showing (a remote
+// client's sweep) is asked to stop before a measurement button opens its
+// screen, and the screen's set-up goes out after that run's switch-off.
+TEST_F(MainMenuTest, MeasurementButtonsStopARunThatHoldsTheSlotFirst)
+{
+    MainMenu menu;
+    menu.show();
+    MeasurementSlot::Clear();
+    struct Case {
+        QPushButton* button;
+        QWidget* screen;
+        bool ownSetUp;  // the set-up is this test's to check
+    } cases[] = {
+        {menu.btn_PIM_RLoss, world.prl, true},          {menu.btn_PIM_vs_Time, world.pvt, true},
+        {menu.btn_Freq_Sweep, world.sweep, true},       {menu.btn_IM_Sweep, Gp_PIMSweep2_Form, true},
+        {menu.btn_DTX, Gp_DTX_Form, false},             {menu.btn_CLoss, Gp_CLoss_Form, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        ASSERT_TRUE(waitFor([] { return !MeasurementSlot::Held(); }));
+        int stops = 0;
+        bool shownAtStop = true;
+        MeasurementSlot::Hold remote = 0;
+        remote = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote, [&] {
+            ++stops;
+            shownAtStop = c.screen->isVisible();
+            MeasurementSlot::MarkEnding(remote);
+            HardwareQueue::Instance().Post([hold = remote] {
+                {
+                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                    Gp_Generator->TurnOff();
+                }
+                MeasurementSlot::GiveBack(hold);
+            });
+        });
+        ASSERT_NE(remote, 0u);
+        const size_t from = sim.requests().size();
+        QObject guard;  // a "Busy" box (the run not asked to stop) fails the test instead of waiting
+        QTimer::singleShot(2000, &guard, [] { rejectOpenModals(); });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(shownAtStop);
+        EXPECT_TRUE(c.screen->isVisible());
+        DrainHardwareQueue();
+        const std::vector<std::string> r = sim.requests(from);
+        if (c.ownSetUp) {
+            ASSERT_GE(r.size(), 3u);
+            EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 2),
+                      (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+        }
+        c.screen->hide();
+        DrainHardwareQueue();
+    }
+    MeasurementSlot::Clear();
 }
 
 // The per-use dialogs: each opens modally under its name and is released.

@@ -1,0 +1,8 @@
+#include "instrument/MeasurementBusy.h"
+
+#include "toolkit/MessageBoxes.h"
+
+void MEASBUSY_ShowBox()
+{
+    MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+}

@@ -1,0 +1,8 @@
+// The box of a start on the instrument that another measurement refuses:
+// while a run holds the measurement slot (a remote client's sweep, most
+// often), a screen's Start changes nothing and says so with the shared
+// warning box, caption "Busy", the text "A remote sweep is running.".
+#pragma once
+
+// GUI thread; returns when the box has been answered.
+void MEASBUSY_ShowBox();

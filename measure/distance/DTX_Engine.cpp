@@ -1,0 +1,872 @@
+#include "measure/distance/DTX_Engine.h"
+
+#include "core/Global.h"
+#include "foundation/Client.h"
+#include "foundation/DJson.h"
+#include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
+#include "foundation/GraphDocument.h"
+#include "foundation/MeasurementSetup.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Receiver.h"
+#include "platform/DevicePath.h"
+#include "reports/SQLReport.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using AppLock = QMutexLocker<AppLockMutex>;
+using Outcome = DTX_HalfSweep::Outcome;
+
+constexpr double kFeetPerMetre = 3.280839895;
+constexpr double kMetresPerFoot = 0.3048;
+
+// A level for text output: a value that is not a number becomes the lower
+// bound of its scale, an infinite one the nearer bound.
+double finiteOr(double v, double lo, double hi)
+{
+    if (std::isnan(v))
+        return lo;
+    return std::isinf(v) ? (v < 0 ? lo : hi) : v;
+}
+
+// Every value a run and its processing read, from the settings of now.
+DTX_SweepParams paramsOf(const DTX_Settings& s)
+{
+    DTX_SweepParams p;
+    p.dtpFixedTone = s.DTP_FixedTone;
+    p.dtpFixedToneFreq = s.DTP_FixedToneFreq;
+    p.dtpSteppedTone = s.DTP_SteppedTone;
+    p.dtpStartFreq = s.DTP_StartFreq;
+    p.dtpFreqStep = s.DTP_FreqStep;
+    p.dtpSteps = s.DTP_NumberOfSteps;
+    p.txPower = s.DTP_TxPowerLevel;
+    p.txRxRule = DTX_Settings::TxRxFreqRule;
+    p.dtfTone = s.DTF_Tone;
+    p.dtfStartFreq = s.DTF_StartFreq;
+    p.dtfFreqStep = s.DTF_FreqStep;
+    p.dtfPoints = s.DTF_NumberOfPoints;
+    p.invertPhase = s.DTF_InvertPhase;
+    p.timePoints = s.NumberOfTimePoints;
+    p.velocity = s.CableRelVolocity;
+    p.antenna = s.DisplayAntenna;
+    p.antennaDistance = s.AntennaDistance;
+    p.lossPer100m = s.CableLossPer100Meters;
+    DTX_SetWindow(&p, s.Graph_StartDistance, s.Graph_EndDistance);
+    return p;
+}
+
+}  // namespace
+
+// ---- Settings ----------------------------------------------------------------------
+
+std::function<int(int, double*, double*, double, double, double)> DTX_Settings::TxRxFreqRule;
+
+bool DTX_Settings::VelocityAllowed(double fraction)
+{
+    return std::isfinite(fraction) && fraction >= 0.01 && fraction <= 1.0;
+}
+
+bool DTX_Settings::PowerAllowed(double dBm)
+{
+    return std::isfinite(dBm) && dBm >= 20.0 && dBm <= 46.0;
+}
+
+bool DTX_Settings::DistanceAllowed(double metres)
+{
+    return std::isfinite(metres) && metres >= 0.0 && metres <= 1000.0;
+}
+
+// ---- The engine ----------------------------------------------------------------------
+
+// The remote sweep: the distance-to-PIM half, then the distance-to-fault
+// half, one point per step.
+struct DTX_Engine::RemoteRun {
+    enum class Stage { Pim, PimSweep, Fault, FaultSweep };
+    Stage stage = Stage::Pim;
+    DTX_SweepParams params;
+    bool dtp = false;
+    bool dtf = false;
+    Generator* generator = nullptr;
+    Receiver* receiver = nullptr;
+    std::unique_ptr<DTX_HalfSweep> sweep;
+    int final = 3;       // the status a client sees last
+    bool ended = false;  // ran to its end (not stopped)
+};
+
+DTX_Engine::DTX_Engine(DTX_Settings& settings, QObject* parent, StepRunner::Delivery delivery)
+    : QObject(parent), settings_(settings), runner_(nullptr, delivery)
+{
+    // Whoever must end the measurement that holds the slot stops the run
+    // with its switch-off.
+    runner_.UseSlot(MeasurementKind::Distance, [this] { StopThen(); });
+}
+
+DTX_Engine::~DTX_Engine()
+{
+    End();
+}
+
+void DTX_Engine::End()
+{
+    cancel_ = true;
+    RMT_Abort = true;
+    Wait();
+}
+
+void DTX_Engine::keep(const DTX_SweepParams& p)
+{
+    params_ = p;
+    settings_.StartTime = p.startTime;
+    settings_.EndTime = p.endTime;
+}
+
+DTX_SweepParams DTX_Engine::RunParams() const
+{
+    AppLock lock(&GLOBAL_AppLock);
+    return params_;
+}
+
+bool DTX_Engine::begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step,
+                       std::function<void()> finished)
+{
+    if (runner_.Running())
+        return false;
+    runner_.SetOrigin(origin);
+    if (!runner_.Start(std::move(step), std::move(finished)))
+        return false;
+    generator_ = generator;
+    return true;
+}
+
+void DTX_Engine::armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress)
+{
+    sweep.TransmitCheck = [this, power = sweep.Params().txPower] {
+        AppLock lock(&GLOBAL_AppLock);
+        return TransmitCheck ? TransmitCheck(power) : 0;
+    };
+    if (counter)
+        sweep.PointRead = [counter](int i) { *counter = i; };
+    else if (progress)
+        sweep.PointRead = [this, progress](int i) { post([progress, i] { progress(i); }); };
+}
+
+bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended)
+{
+    if (!generator || !receiver)
+        return false;
+    AppLock lock(&GLOBAL_AppLock);
+    if (runner_.Running())
+        return false;
+    const DTX_SweepParams p = paramsOf(settings_);
+    auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
+    sweep->CancelAfterCheck = true;
+    sweep->Cancelled = [this] { return cancel_.load(); };
+    armPim(*sweep, nullptr, std::move(progress));
+    cancel_ = false;
+    const bool started = begin(
+        generator, MeasurementOrigin::Local,
+        [this, sweep, purpose] {
+            if (sweep->Step())
+                return true;
+            publishPim(*sweep, purpose);
+            return false;
+        },
+        [this, sweep, ended = std::move(ended)] {
+            DTX_RunEnd end{sweep->Result(), sweep->Refusal()};
+            if (end.Outcome == Outcome::Running) {
+                AppLock lock(&GLOBAL_AppLock);
+                RF_On = false;
+            }
+            if (ended)
+                ended(end);
+        });
+    if (!started)
+        return false;
+    keep(p);
+    receiver->VSWR_Alarm = false;
+    RF_On = true;
+    if (purpose == Purpose::Reference)
+        Data.PimCalibrated = false;
+    if (purpose == Purpose::Measure || purpose == Purpose::Reference)
+        Data.PimValid = false;
+    return true;
+}
+
+void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    const DTX_SweepParams& p = sweep.Params();
+    // The sweep has switched the transmitter off however it ended.
+    RF_On = false;
+    Vector_FreqComplex& out = purpose == Purpose::Reference ? Data.PimReference : Data.PimRaw;
+    out.NumberOfPoints = p.dtpSteps;
+    for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
+        out.Points[i].Value = sweep.Pim.Points[i].Value;
+    if (sweep.Result() != Outcome::Done)
+        return;
+    if (purpose == Purpose::Measure) {
+        // A reference of another length cannot correct this sweep: no data.
+        if (Data.ProcessPim(p) != 0)
+            std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
+        else
+            Data.PimValid = true;
+    } else if (purpose == Purpose::Reference) {
+        // Processed against itself; it is no measurement, so nothing is shown
+        // or recorded until one has run.
+        Data.PimReference.Copy(&Data.PimRaw);
+        Data.ProcessPim(p);
+        Data.PimCalibrated = true;
+    }
+}
+
+bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard,
+                            Progress progress, Ended ended)
+{
+    if (!generator || !receiver)
+        return false;
+    AppLock lock(&GLOBAL_AppLock);
+    if (runner_.Running())
+        return false;
+    const DTX_SweepParams p = paramsOf(settings_);
+    auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
+    sweep->Cancelled = [this] { return cancel_.load(); };
+    if (progress)
+        sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
+    cancel_ = false;
+    const bool started = begin(
+        generator, MeasurementOrigin::Local,
+        [this, sweep, purpose, standard] {
+            if (sweep->Step())
+                return true;
+            publishFault(*sweep, purpose, standard);
+            return false;
+        },
+        [this, sweep, ended = std::move(ended)] {
+            DTX_RunEnd end{sweep->Result(), 0};
+            if (end.Outcome == Outcome::Running) {
+                AppLock lock(&GLOBAL_AppLock);
+                RF_On = false;
+            }
+            if (ended)
+                ended(end);
+        });
+    if (!started)
+        return false;
+    keep(p);
+    if (purpose == Purpose::Measure)
+        Data.FaultValid = false;
+    return true;
+}
+
+void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    const auto* in = reinterpret_cast<const float(*)[2]>(sweep.Fault.data());
+    switch (sweep.Result()) {
+    case Outcome::Done:
+        if (purpose == Purpose::Measure) {
+            Data.ProcessFault(sweep.Params(), in);
+            Data.FaultValid = true;
+        } else if (purpose == Purpose::Standard) {
+            Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
+        }
+        break;
+    case Outcome::Cancelled:
+        break;
+    default:
+        RF_On = false;
+        break;
+    }
+}
+
+// ---- The remote sweep -----------------------------------------------------------------
+
+int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    auto run = std::make_shared<RemoteRun>();
+    run->params = paramsOf(settings_);
+    run->dtp = settings_.DTP_Active;
+    run->dtf = settings_.DTF_Active;
+    run->generator = generator;
+    run->receiver = receiver;
+    if (!begin(generator, MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); },
+               [this, run] { remoteEnded(*run); })) {
+        std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
+        return -1;
+    }
+    keep(run->params);
+    RMT_DTP_Point = 0;
+    RMT_DTF_Point = 0;
+    RMT_Status = 1;
+    RMT_Abort = false;
+    Data.PimValid = false;
+    Data.FaultValid = false;
+    if (RemoteChanged)
+        post(RemoteChanged);
+    return 0;
+}
+
+bool DTX_Engine::remoteStep(RemoteRun& r)
+{
+    using Stage = RemoteRun::Stage;
+    // The end of the sweep: status 0 is a sweep that went through (an
+    // abort is reported here), any other the failure's.
+    const auto finish = [this, &r](int status) {
+        r.final = status == 0 ? 3 : status;
+        if (status == 0 && RMT_Abort) {
+            AppLock lock(&GLOBAL_AppLock);
+            Data.PimValid = false;
+            Data.FaultValid = false;
+            r.final = 4;
+        }
+        r.ended = true;
+        return false;
+    };
+    switch (r.stage) {
+    case Stage::Pim: {
+        std::printf("DTX_Form::DTX_RMT_TakeReading(): Starting\n");
+        r.stage = Stage::Fault;
+        if (!r.dtp)
+            return true;
+        {
+            AppLock lock(&GLOBAL_AppLock);
+            if (!Data.PimCalibrated)
+                return finish(-1);
+        }
+        RMT_Status = 1;
+        if (!r.generator || !r.receiver)
+            return finish(-8);
+        {
+            AppLock lock(&GLOBAL_AppLock);
+            r.receiver->VSWR_Alarm = false;
+            RF_On = true;
+        }
+        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.params, r.generator, r.receiver);
+        r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
+        armPim(*r.sweep, &RMT_DTP_Point, {});
+        // The opening requests, then the screen shows the transmitter on.
+        if (r.sweep->Step() && RemoteChanged)
+            post(RemoteChanged);
+        r.stage = Stage::PimSweep;
+        return true;
+    }
+    case Stage::PimSweep: {
+        if (r.sweep->Step())
+            return true;
+        const DTX_HalfSweep& s = *r.sweep;
+        {
+            AppLock lock(&GLOBAL_AppLock);
+            RF_On = false;
+            Data.PimRaw.NumberOfPoints = r.params.dtpSteps;
+            for (int i = 0; i < s.PointsRead() && i < DIST_VectorCapacity; ++i)
+                Data.PimRaw.Points[i].Value = s.Pim.Points[i].Value;
+            if (s.Result() == Outcome::Done) {
+                if (Data.ProcessPim(r.params) != 0)
+                    return finish(-1);
+                Data.PimValid = true;
+            }
+        }
+        static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
+        switch (s.Result()) {
+        case Outcome::Done:
+            r.stage = Stage::Fault;
+            return true;
+        case Outcome::Cancelled:
+            return finish(4);
+        case Outcome::Refused:
+            return finish(kRefusalStatus[std::clamp(s.Refusal(), 1, 4)]);
+        case Outcome::HighPim:
+            return finish(-5);
+        default:
+            return finish(-8);
+        }
+    }
+    case Stage::Fault: {
+        if (!r.dtf)
+            return finish(0);
+        {
+            AppLock lock(&GLOBAL_AppLock);
+            Data.FaultValid = false;
+            if (!Data.FaultCalibrated)
+                return finish(-2);
+        }
+        RMT_Status = 2;
+        if (!r.generator || !r.receiver)
+            return finish(-8);
+        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
+        r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
+        r.sweep->PointRead = [this](int i) { RMT_DTF_Point = i; };
+        r.stage = Stage::FaultSweep;
+        return true;
+    }
+    case Stage::FaultSweep: {
+        if (r.sweep->Step())
+            return true;
+        AppLock lock(&GLOBAL_AppLock);
+        switch (r.sweep->Result()) {
+        case Outcome::Done:
+            Data.ProcessFault(r.params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
+            Data.FaultValid = true;
+            return finish(0);
+        case Outcome::Cancelled:
+            return finish(0);
+        default:
+            RF_On = false;
+            return finish(-8);
+        }
+    }
+    }
+    return false;
+}
+
+void DTX_Engine::remoteEnded(RemoteRun& r)
+{
+    if (!r.ended) {
+        // Stopped before its end: nothing of it is kept, the switch-off
+        // follows through the hardware queue.
+        AppLock lock(&GLOBAL_AppLock);
+        RF_On = false;
+        Data.PimValid = false;
+        Data.FaultValid = false;
+        r.final = 4;
+    }
+    // The screen shows the data before a client can see the end; the slot
+    // is already free, so the client's next start is taken.
+    if (RemoteChanged)
+        RemoteChanged();
+    RMT_Status = r.final;
+    std::printf("DTX_Form::DTX_RMT_TakeReading(): Exiting\n");
+}
+
+HardwareQueue::Ticket DTX_Engine::StopThen(QObject* context, std::function<void()> done)
+{
+    Generator* generator = nullptr;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        generator = generator_;
+    }
+    return runner_.StopThen(
+        [this, generator] {
+            if (generator) {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                generator->TurnOff();
+            }
+            AppLock lock(&GLOBAL_AppLock);
+            RF_On = false;
+        },
+        context, std::move(done));
+}
+
+// ---- Settings and data -------------------------------------------------------------
+
+bool DTX_Engine::Change(const std::function<void()>& change)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (runner_.Running())
+        return false;
+    change();
+    return true;
+}
+
+void DTX_Engine::ComputeFaultTerms()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    Data.ComputeFaultTerms(settings_.DTF_NumberOfPoints);
+}
+
+int DTX_Engine::SetScpiParameter(int id, double value)
+{
+    std::printf("DTX_Form::SetSCPI_Parameter(): Parameter = %d, Value = %f\n", id, value);
+    AppLock lock(&GLOBAL_AppLock);
+    DTX_Settings& s = settings_;
+    const bool feet = s.Distance_Units == DIST_Feet;
+    const bool metres = s.Distance_Units == DIST_Meters;
+    // The value in metres (or per 100 m) for the distance and loss ids.
+    double stored = value;
+    switch (id) {
+    case 17: case 20: case 25:
+        if (!feet && !metres)
+            id = 0;  // neither stores anything
+        else if (feet)
+            stored = id == 20 ? value * kFeetPerMetre : value * kMetresPerFoot;
+        break;
+    case 19: case 27:
+        stored = value * kMetresPerFoot;
+        break;
+    case 22:
+        stored = value * kFeetPerMetre;
+        break;
+    default:
+        break;
+    }
+    // A negative zero is stored as zero, and reads back so.
+    if (stored == 0.0)
+        stored = 0.0;
+    // A run under way keeps the values it started with.
+    if (id >= 16 && id <= 27 && runner_.Running()) {
+        std::printf("DTX_Form::SetSCPI_Parameter(): refused, a distance sweep is running\n");
+        return -1;
+    }
+    bool ok = std::isfinite(stored);
+    switch (id) {
+    case 16: ok = ok && DTX_Settings::PowerAllowed(value); break;
+    // The window keeps a width: its end lies beyond its start.
+    case 17: case 18: case 19: ok = ok && DTX_Settings::DistanceAllowed(stored) && stored > s.Graph_StartDistance; break;
+    case 25: case 26: case 27: ok = ok && DTX_Settings::DistanceAllowed(stored); break;
+    // The loss in the unit the command names, within the set-up keypad's limits.
+    case 20: case 21: case 22: ok = ok && value >= 0.0 && value <= 100.0; break;
+    case 23: ok = ok && DTX_Settings::VelocityAllowed(value); break;
+    default: break;
+    }
+    if (!ok) {
+        std::printf("DTX_Form::SetSCPI_Parameter(): value refused\n");
+        return -1;
+    }
+    switch (id) {
+    case 16:
+        if (value != s.DTP_TxPowerLevel)
+            Data.PimValid = false;
+        s.DTP_TxPowerLevel = value;
+        break;
+    case 17: case 18: case 19:
+        s.Graph_EndDistance = stored;
+        break;
+    case 20: case 21: case 22:
+        s.CableLossPer100Meters = stored;
+        break;
+    case 23:
+        if (value != s.CableRelVolocity)
+            Data.PimValid = false;
+        s.CableRelVolocity = value;
+        break;
+    case 24:
+        s.DisplayAntenna = value != 0.0;
+        break;
+    case 25: case 26: case 27:
+        s.AntennaDistance = stored;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int DTX_Engine::GetScpiParameter(int id, double* value) const
+{
+    if (id == 103 || id == 204) {
+        *value = Busy || runner_.Running() ? 1.0 : 0.0;
+        return 0;
+    }
+    AppLock lock(&GLOBAL_AppLock);
+    const DTX_Settings& s = settings_;
+    const bool feet = s.Distance_Units == DIST_Feet;
+    const bool current = feet || s.Distance_Units == DIST_Meters;
+    const double toCurrent = feet ? kFeetPerMetre : 1.0;
+    switch (id) {
+    case 16: *value = s.DTP_TxPowerLevel; break;
+    case 17: if (current) *value = s.Graph_EndDistance * toCurrent; break;
+    case 18: *value = s.Graph_EndDistance; break;
+    case 19: *value = s.Graph_EndDistance * kFeetPerMetre; break;
+    case 20: if (current) *value = feet ? s.CableLossPer100Meters * kMetresPerFoot : s.CableLossPer100Meters; break;
+    case 21: *value = s.CableLossPer100Meters; break;
+    case 22: *value = s.CableLossPer100Meters * kMetresPerFoot; break;
+    case 23: *value = s.CableRelVolocity; break;
+    case 24: *value = s.DisplayAntenna ? 1.0 : 0.0; break;
+    case 25: if (current) *value = s.AntennaDistance * toCurrent; break;
+    case 26: *value = s.AntennaDistance; break;
+    case 27: *value = s.AntennaDistance * kFeetPerMetre; break;
+    default: break;
+    }
+    return 0;
+}
+
+int DTX_Engine::GetScpiData(int id, double* values, int* count) const
+{
+    AppLock lock(&GLOBAL_AppLock);
+    const DTX_Settings& s = settings_;
+    *count = 0;
+    const double toCurrent = s.Distance_Units == DIST_Meters ? 1.0 : kFeetPerMetre;
+    switch (id) {
+    case 101: {
+        if (!Data.PimValid)
+            return 0;
+        const PimTestPoint* tp = Gp_LastPIMTestPoint;
+        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(s.DTP_TxPowerLevel) : 0.0;
+        const int n = std::min(Data.PimDistance.NumberOfPoints, 500);
+        for (int i = 0; i < n; ++i)
+            values[i] = std::clamp(finiteOr(Data.PimDistance.Points[i].Value, -140.0, -60.0), -140.0, -60.0) - shift;
+        *count = n;
+        return 0;
+    }
+    case 201: {
+        if (!Data.FaultValid)
+            return 0;
+        const int n = std::min(Data.FaultDistance.NumberOfPoints, 500);
+        for (int i = 0; i < n; ++i)
+            values[i] = finiteOr(Data.FaultDistance.Points[i].Value, -40.25, 0.0);
+        *count = n;
+        return 0;
+    }
+    case 102:
+    case 202:
+        values[0] = s.Graph_StartDistance * toCurrent;
+        values[1] = s.Graph_EndDistance * toCurrent;
+        values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
+        *count = 3;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int DTX_Engine::GetJsonParameter(int id, double* value) const
+{
+    switch (id) {
+    case 1: *value = RMT_Status; return 0;
+    case 19: *value = RMT_DTP_Point; return 0;
+    case 20: *value = RMT_DTF_Point; return 0;
+    default: break;
+    }
+    AppLock lock(&GLOBAL_AppLock);
+    const DTX_Settings& s = settings_;
+    switch (id) {
+    case 2: *value = Data.PimCalibrated ? 1 : 0; break;
+    case 3: *value = Data.FaultCalibrated ? 1 : 0; break;
+    case 4: *value = s.DTP_Active ? 1 : 0; break;
+    case 5: *value = s.DTF_Active ? 1 : 0; break;
+    case 6: *value = s.DTP_TxPowerLevel; break;
+    case 7: *value = s.Graph_StartDistance; break;
+    case 8: *value = s.Graph_EndDistance; break;
+    case 9: *value = s.DisplayAntenna ? 1 : 0; break;
+    case 10: *value = s.AntennaDistance; break;
+    case 11: *value = s.DTP_PIM; break;
+    case 15: *value = Data.PimValid ? 1 : 0; break;
+    case 16: *value = Data.FaultValid ? 1 : 0; break;
+    case 17: *value = s.DTP_NumberOfSteps; break;
+    case 18: *value = s.DTF_NumberOfPoints; break;
+    default: break;
+    }
+    return 0;
+}
+
+int DTX_Engine::WriteGraphDocument(std::string* reply) const
+{
+    std::printf("DTX_Form::DTX_RMT_GetGraph(): Entring\n");
+    GraphData_X_3Y data;
+    data.Name = "DTX";
+    data.NumberOfYs = 2;
+    std::string text;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        const Vector_Distance& pim = Data.PimDistance;
+        const Vector_Distance& fault = Data.FaultDistance;
+        const int n = std::max(pim.NumberOfPoints, fault.NumberOfPoints);
+        std::printf("DTX_Form::DTX_GetGraph(): NOP = %d\n", n);
+        for (int i = 0; i < n; ++i) {
+            double x = 0.0, y1 = 0.0, y2 = 0.0;
+            if (Data.FaultValid)
+                x = fault.Points[i].GetDistance(DIST_Meters);
+            else if (Data.PimValid)
+                x = pim.Points[i].GetDistance(DIST_Meters);
+            if (Data.PimValid)
+                y1 = finiteOr(pim.Points[i].Value, -140.0, -60.0);
+            if (Data.FaultValid)
+                y2 = -finiteOr(fault.Points[i].Value, -40.25, 0.0);
+            data.AppendDataPoint2(x, y1, y2);
+        }
+    }
+    data.ToJson(&text);
+    const std::string path = "/pim/reports/temp/DTXGraph.txt";
+    std::ofstream file(platform::devicePath(path), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file)
+        std::printf("DTX_Form::DTX_RMT_GetGraph(): could not write %s\n", path.c_str());
+    *reply = "OK";
+    std::printf("DTX_Form::DTX_RMT_GetGraph(): Exiting\n");
+    return 0;
+}
+
+int DTX_Engine::GetJsonSettings(std::string* reply) const
+{
+    MeasurementSetup setup;
+    {
+        AppLock lock(&GLOBAL_AppLock);
+        const DTX_Settings& s = settings_;
+        setup.DTX_StartDist = s.Graph_StartDistance;
+        setup.DTX_EndDist = s.Graph_EndDistance;
+        setup.DTX_AntActive = s.DisplayAntenna;
+        setup.DTX_AntDist = s.AntennaDistance;
+        setup.DTP_Active = s.DTP_Active;
+        setup.DTP_Calibrated = Data.PimCalibrated;
+        setup.DTP_HaveValidData = Data.PimValid;
+        setup.DTP_TxPowerLevel = s.DTP_TxPowerLevel;
+        setup.DTP_IM = s.DTP_PIM;
+        setup.DTF_Active = s.DTF_Active;
+        setup.DTF_Calibrated = Data.FaultCalibrated;
+        setup.DTF_HaveValidData = Data.FaultValid;
+        setup.DTP_PIMUnits = s.PIM_Units == 0 ? 2 : s.PIM_Units == 1 ? 1 : 0;
+        setup.DTF_RLossUnits = s.VSWR_Units == 0 ? 4 : s.VSWR_Units == 1 ? 3 : 0;
+        setup.DTX_DistUnits = s.Distance_Units == 1 ? 6 : s.Distance_Units == 2 ? 7 : 0;
+    }
+    DJsonEncoder encoder;
+    encoder.Clear();
+    setup.DTX_ToJSON(&encoder);
+    *reply = encoder.GetJSON();
+    std::printf("DTX_Form::DTX_RMT_GetSetting(): Respons = %s\n", reply->c_str());
+    return 0;
+}
+
+namespace {
+
+enum class Kind { Real, Integer, Boolean };
+
+struct Member {
+    const char* name;
+    Kind kind;
+};
+
+// Every DTX member a client may send, with the JSON type it must have.
+const Member kMembers[] = {
+    {"DTX_StartDist", Kind::Real},   {"DTX_EndDist", Kind::Real},          {"DTX_AntActive", Kind::Boolean},
+    {"DTX_AntDist", Kind::Real},     {"DTP_Active", Kind::Boolean},        {"DTP_Calibrated", Kind::Boolean},
+    {"DTP_HaveValidData", Kind::Boolean}, {"DTP_TxPowerLevel", Kind::Real}, {"DTP_IM", Kind::Integer},
+    {"DTF_Active", Kind::Boolean},   {"DTF_Calibrated", Kind::Boolean},    {"DTF_HaveValidData", Kind::Boolean},
+    {"DTP_PIMUnits", Kind::Integer}, {"DTF_RLossUnits", Kind::Integer},    {"DTX_DistUnits", Kind::Integer},
+};
+
+bool typeFits(const json_t* value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Real: return json_is_number(value);
+    case Kind::Integer: return json_is_integer(value);
+    case Kind::Boolean: return json_is_boolean(value);
+    }
+    return false;
+}
+
+}  // namespace
+
+int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
+{
+    reply->clear();
+    if (!settings || !json_is_object(settings))
+        return -1;
+    for (const Member& m : kMembers) {
+        const json_t* v = json_object_get(settings, m.name);
+        if (v && !typeFits(v, m.kind)) {
+            std::printf("DTX_Form::DTX_RMT_SetSetting(): %s refused (type)\n", m.name);
+            return -1;
+        }
+    }
+    AppLock lock(&GLOBAL_AppLock);
+    if (runner_.Running()) {
+        std::printf("DTX_Form::DTX_RMT_SetSetting(): refused, a distance sweep is running\n");
+        return -1;
+    }
+    DTX_Settings& s = settings_;
+    MeasurementSetup setup;
+    setup.DTX_StartDist = s.Graph_StartDistance;
+    setup.DTX_EndDist = s.Graph_EndDistance;
+    setup.DTX_AntActive = s.DisplayAntenna;
+    setup.DTX_AntDist = s.AntennaDistance;
+    setup.DTP_Active = s.DTP_Active;
+    setup.DTP_TxPowerLevel = s.DTP_TxPowerLevel;
+    setup.DTP_IM = s.DTP_PIM;
+    setup.DTF_Active = s.DTF_Active;
+    setup.DTP_PIMUnits = s.PIM_Units == 1 ? 1 : 2;
+    setup.DTF_RLossUnits = s.VSWR_Units == 1 ? 3 : 4;
+    setup.DTX_DistUnits = s.Distance_Units == 2 ? 7 : 6;
+    setup.DTX_FromJSON(settings);
+    const struct {
+        const char* name;
+        bool ok;
+    } checks[] = {
+        {"DTX_StartDist", DTX_Settings::DistanceAllowed(setup.DTX_StartDist)},
+        {"DTX_EndDist", DTX_Settings::DistanceAllowed(setup.DTX_EndDist) && setup.DTX_EndDist > setup.DTX_StartDist},
+        {"DTX_AntDist", DTX_Settings::DistanceAllowed(setup.DTX_AntDist)},
+        {"DTP_TxPowerLevel", DTX_Settings::PowerAllowed(setup.DTP_TxPowerLevel)},
+    };
+    for (const auto& c : checks) {
+        if (!c.ok) {
+            std::printf("DTX_Form::DTX_RMT_SetSetting(): %s refused\n", c.name);
+            return -1;
+        }
+    }
+    // The calibrated and valid-data members are not taken: a client cannot
+    // mark a half calibrated that holds no calibration.
+    s.Graph_StartDistance = setup.DTX_StartDist;
+    s.Graph_EndDistance = setup.DTX_EndDist;
+    s.DisplayAntenna = setup.DTX_AntActive;
+    s.AntennaDistance = setup.DTX_AntDist;
+    s.DTP_Active = setup.DTP_Active;
+    s.DTP_TxPowerLevel = setup.DTP_TxPowerLevel;
+    s.DTP_PIM = setup.DTP_IM;
+    s.DTF_Active = setup.DTF_Active;
+    s.Distance_Units = setup.DTX_DistUnits == 7 ? 2 : 1;
+    s.PIM_Units = setup.DTP_PIMUnits == 1 ? 1 : 0;
+    s.VSWR_Units = setup.DTF_RLossUnits == 3 ? 1 : 0;
+    return 0;
+}
+
+int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
+                          const RecordPeaks& peaks) const
+{
+    const auto copyText = [](char* dest, size_t size, const std::string& text) {
+        std::snprintf(dest, size, "%s", text.c_str());
+    };
+    const DTX_Settings& s = settings_;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    _DTX_ rec{};
+    copyText(rec.TestPoint, sizeof rec.TestPoint, label);
+    copyText(rec.Comment, sizeof rec.Comment, comment);
+    copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
+    rec.DTP_Active = s.DTP_Active && Data.PimValid ? 1 : 0;
+    rec.DTF_Active = s.DTF_Active && Data.FaultValid ? 1 : 0;
+    rec.ANT_Active = s.DisplayAntenna ? 1 : 0;
+    rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
+    rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
+    rec.MaxRLossPass = 0.0;
+    rec.MaxRLossMarg = 0.0;
+    rec.ANT_Location = s.AntennaDistance;
+    rec.CablePropVol = s.CableRelVolocity * 100.0;
+    rec.CableLoss = s.CableLossPer100Meters;
+    copyText(rec.CableName, sizeof rec.CableName, s.CablePartNumber);
+    rec.PowerLevel = s.DTP_TxPowerLevel;
+    rec.IM = s.DTP_PIM;
+    // The PIM level in dBm, the places in metres.
+    rec.PIM_Max = peaks.PimMax + (tp && tp->Units == 0 ? s.DTP_TxPowerLevel : 0.0);
+    rec.PIM_MaxLocation = peaks.PimAt;
+    rec.RLoss_Max = peaks.RLossMin;
+    rec.RLoss_MaxLocation = peaks.RLossAt;
+    if (s.Distance_Units != DIST_Meters) {
+        rec.PIM_MaxLocation *= kMetresPerFoot;
+        rec.RLoss_MaxLocation *= kMetresPerFoot;
+    }
+    // A record without distance-to-PIM data is not judged.
+    if (rec.DTP_Active == 0) {
+        rec.PassFail = 0;
+    } else {
+        rec.PassFail = 1;
+        if (tp && rec.PIM_Max > tp->PassIMLevel)
+            rec.PassFail = 2;
+        if (tp && rec.PIM_Max > tp->PassIMLevel && rec.PIM_Max > tp->MargIMLevel)
+            rec.PassFail = 3;
+    }
+    const int rc = SQLREP_Add_DTX(&rec);
+    if (rc != 0) {
+        std::printf("DTX_Form::RecoredReading(): Could not record into the report (%d).\n", rc);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,215 @@
+// The combined distance measurement without its screen: the settings and the
+// data of both halves, the runs (a half's sweep, the distance-to-PIM
+// reference, a distance-to-fault standard, and the remote sweep of both
+// halves), and the remote clients' view of settings and data.
+//
+// Threads. The owner (the distance screen, on the GUI thread) starts the
+// local runs; the JSON server thread starts the remote sweep; both servers
+// read and write settings. Settings and data are guarded by GLOBAL_AppLock.
+// A run is taken one point per step on a StepRunner worker that holds the
+// instrument's measurement slot (kind Distance) from its start until it has
+// ended with the transmitter off. A start checks that no run is under way,
+// takes the slot, marks the run under way and copies every setting the run
+// and its processing use, all in one hold of the lock; a setter checks and
+// writes in one hold too, so a change is either refused (a run is under way)
+// or wholly in the copy of the next run. A run processes only with its copy
+// and publishes its data under the lock. The status words clients poll while
+// a run lasts (RMT_Status, the point counters, RMT_Abort, Busy) are atomics
+// read without the lock. The owner hears of progress and of a run's end on
+// its own thread (at once on the worker with Delivery::Direct).
+#pragma once
+
+#include "foundation/HardwareQueue.h"
+#include "foundation/StepRunner.h"
+#include "measure/distance/DistanceEngine.h"
+
+#include <jansson.h>
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+class Generator;
+class Receiver;
+
+// The distance screen's settings and plans, under the names the screen has
+// always used for them (guarded by GLOBAL_AppLock).
+struct DTX_Settings {
+    // Value checks shared by the keypad, the state file, the cable list and
+    // the remote settings.
+    static bool VelocityAllowed(double fraction);  // 0.01 .. 1.0 of c
+    static bool PowerAllowed(double dBm);          // 20 .. 46 dBm
+    static bool DistanceAllowed(double metres);    // 0 .. 1000 m
+    // The model's rule for the receive and stepped-tone frequency of
+    // distance-to-PIM point i (the model table's). Empty: rx and tx unchanged.
+    static std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> TxRxFreqRule;
+
+    int PIM_Units = 1;       // 0 dBc, 1 dBm (JSON client)
+    int VSWR_Units = 0;      // 0 return loss, 1 VSWR (JSON client)
+    int Distance_Units = 1;  // 1 metres, 2 feet
+    std::string CablePartNumber = "Default";
+    double CableRelVolocity = 0.88;
+    double CableLossPer100Meters = 10.0;
+    double Graph_StartDistance = 0.0;  // metres
+    double Graph_EndDistance = 100.0;  // metres
+    int NumberOfTimePoints = 500;
+    double StartTime = 0.0;  // seconds: the window of the last run
+    double EndTime = 0.0;
+    bool DisplayAntenna = false;
+    double AntennaDistance = 50.0;  // metres
+
+    bool DTP_Active = true;
+    // Distance to PIM: the receive frequencies run from DTP_StartFreq to
+    // DTP_StartFreq + DTP_NumberOfSteps x DTP_FreqStep (steps + 1 points).
+    int DTP_FixedTone = 0;          // generator tone held at DTP_FixedToneFreq
+    double DTP_FixedToneFreq = 0.0; // MHz
+    int DTP_SteppedTone = 0;        // generator tone that is stepped
+    double DTP_StartFreq = 0.0;     // MHz, first receive frequency
+    double DTP_FreqStep = 0.0;      // MHz, receive step
+    int DTP_NumberOfSteps = 0;
+    int DTP_PIM = 3;
+    double DTP_TxPowerLevel = 43.0;
+
+    bool DTF_Active = true;
+    // Distance to fault: DTF_NumberOfPoints points from DTF_StartFreq.
+    int DTF_Tone = 0;               // generator tone driving the reflection sweep
+    double DTF_StartFreq = 0.0;     // MHz
+    double DTF_FreqStep = 0.0;      // MHz
+    int DTF_NumberOfPoints = 0;
+    bool DTF_InvertPhase = false;   // negate the phase read from the receiver
+};
+
+// How a half's run ended.
+struct DTX_RunEnd {
+    // Running: the run was stopped before its sweep ended (the switch-off
+    // follows through the hardware queue).
+    DTX_HalfSweep::Outcome Outcome = DTX_HalfSweep::Outcome::Running;
+    int Refusal = 0;  // the transmit check that ended it (Outcome Refused)
+};
+
+class DTX_Engine : public QObject {
+    Q_OBJECT
+public:
+    // What a half's run is for.
+    enum class Purpose {
+        Take,       // the sweep alone (distance to PIM: into the last sweep)
+        Measure,    // the sweep processed into the half's data
+        Reference,  // distance to PIM: the reference on the PIM standard
+        Standard,   // distance to fault: a calibration standard
+    };
+    using Progress = std::function<void(int point)>;        // after each point read
+    using Ended = std::function<void(const DTX_RunEnd&)>;  // after the run's end
+
+    explicit DTX_Engine(DTX_Settings& settings, QObject* parent = nullptr,
+                        StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~DTX_Engine() override;  // End()
+    // A run under way ends at its next point, with its own switch-off, and
+    // the worker is waited for (the owner's thread, before what the run's
+    // hooks use goes).
+    void End();
+
+    // Before each distance-to-PIM point, under GLOBAL_AppLock, with the run's
+    // power: 0, or the code of the check that ends the sweep (1 alarm, 2 PA
+    // too hot, 3 line power, 4 VSWR). Set by the owner before any run; it
+    // must send no request.
+    std::function<int(double txPower)> TransmitCheck;
+    // The remote sweep began (its data cleared), switched the transmitter on,
+    // or ended (before its final status shows). Owner's thread.
+    std::function<void()> RemoteChanged;
+
+    // ---- Runs -------------------------------------------------------------------
+    // A half's run with the settings of now. standard: 0 load, 1 open,
+    // 2 short. progress and ended run on the owner's thread. False (nothing
+    // started, nothing changed) while a run is under way, while another
+    // measurement holds the slot, or without devices.
+    bool StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended);
+    bool StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard, Progress progress,
+                    Ended ended);
+    // The remote sweep: both active halves, the status words as it goes.
+    // 0, or -1 (nothing started) while any measurement runs.
+    int StartRemote(Generator* generator, Receiver* receiver);
+    // The local run ends before its next point (the progress box's Cancel).
+    void Cancel() { cancel_ = true; }
+    // The remote sweep ends before its next point.
+    void Abort() { RMT_Abort = true; }
+    // Stops the run under way without waiting for it and hands the hardware
+    // queue its switch-off (the generator off), after which the slot is free;
+    // done runs on context's thread afterwards.
+    HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
+    // Owner's thread: begin (the owner's start) runs at once, or, while the
+    // last run ends (its switch-off not yet out), once it has ended; Refused
+    // (begin never runs) while a run goes on or another measurement holds
+    // the slot.
+    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
+    // From a start until the worker has ended.
+    bool Running() const { return runner_.Running(); }
+    // Joins the last run's worker (never from a run's own hooks). With
+    // Delivery::Direct the run's end has been told afterwards.
+    void Wait() { runner_.Wait(); }
+    // The parameters the last run started with.
+    DTX_SweepParams RunParams() const;
+
+    // ---- Settings and data ------------------------------------------------------
+    // A change of the owner's (a keypad, a dialog): run under GLOBAL_AppLock
+    // unless a run is under way (false, nothing changed).
+    bool Change(const std::function<void()>& change);
+    // The distance-to-fault error terms from the three standards stored.
+    void ComputeFaultTerms();
+
+    // SCPI server thread. -1 refuses a value out of range or a change while
+    // a run is under way (nothing changes).
+    int SetScpiParameter(int id, double value);
+    int GetScpiParameter(int id, double* value) const;
+    // values has room for 500 values; *count is always set.
+    int GetScpiData(int id, double* values, int* count) const;
+    // JSON server thread.
+    int GetJsonParameter(int id, double* value) const;
+    int GetJsonSettings(std::string* reply) const;
+    // The whole request is refused (-1, nothing changes) when a present
+    // member is out of range or not finite, or while a run is under way.
+    int SetJsonSettings(const json_t* settings, std::string* reply);
+    // Writes the graph document "/pim/reports/temp/DTXGraph.txt".
+    int WriteGraphDocument(std::string* reply) const;
+
+    // The peaks a record notes, as the graph shows them (its units): the
+    // highest PIM level and where, the lowest return loss and where.
+    struct RecordPeaks {
+        double PimMax = 0.0, PimAt = 0.0;
+        double RLossMin = 0.0, RLossAt = 0.0;
+    };
+    // Fills the DTX record from the settings and data of now and adds it to
+    // the report; the caller holds GLOBAL_AppLock. 0, or -1 when the report
+    // took nothing.
+    int AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
+                  const RecordPeaks& peaks) const;
+
+    DTX_Data Data;
+    bool RF_On = false;  // the transmitter is on for a run
+
+    std::atomic<int> RMT_Status{0};   // remote sweep: 1 PIM, 2 fault, then its end
+    std::atomic<int> RMT_DTP_Point{0};
+    std::atomic<int> RMT_DTF_Point{0};
+    std::atomic<bool> RMT_Abort{false};
+    std::atomic<bool> Busy{false};    // an SCPI step is under way (set by the owner)
+
+private:
+    struct RemoteRun;
+    // The caller holds GLOBAL_AppLock: p is the copy of the run started.
+    void keep(const DTX_SweepParams& p);
+    bool begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step, std::function<void()> finished);
+    void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
+    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
+    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
+    bool remoteStep(RemoteRun& run);
+    void remoteEnded(RemoteRun& run);
+    void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
+
+    DTX_Settings& settings_;
+    Generator* generator_ = nullptr;  // the last run's, switched off by StopThen (under GLOBAL_AppLock)
+    DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
+    std::atomic<bool> cancel_{false};
+    // Last: the worker ends before the members it uses go.
+    StepRunner runner_;
+};

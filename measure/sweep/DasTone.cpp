@@ -1,0 +1,93 @@
+#include "measure/sweep/DasTone.h"
+
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+
+#include <memory>
+
+namespace {
+
+// The run's worker only waits while the tone is on.
+constexpr int kIdleMs = 1000;
+
+void toneOff(Generator* g, int tone)
+{
+    g->SetOnOff(tone, 0);
+    g->SetCW_OnOff(tone, 0);
+}
+
+}  // namespace
+
+DasTone::DasTone(QObject* parent, StepRunner::Delivery delivery) : QObject(parent), runner_(nullptr, delivery)
+{
+    runner_.UseSlot(MeasurementKind::DasTx);
+}
+
+DasTone::~DasTone()
+{
+    runner_.Stop();
+    HardwareQueue::Instance().WaitFor(lastStart_);
+    runner_.Wait();
+}
+
+HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan,
+                                     QObject* context, std::function<void(bool, double)> done)
+{
+    if (!generator || !runner_.Start([this] { return runner_.Pause(kIdleMs); }))
+        return 0;
+    struct Outcome {
+        double freq = 0.0;
+        bool failed = false;
+    };
+    auto out = std::make_shared<Outcome>();
+    out->freq = plan.FreqMHz;
+    const int tone = plan.Tone;
+    const double power = plan.PowerDBm;
+    return lastStart_ = HardwareQueue::Instance().Post(
+        [this, generator, receiver, tone, power, out, run = runner_.LastRun()] {
+            {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                Generator* g = generator;
+                bool failed = g->SetFreq(tone, out->freq) != 0;
+                if (!failed) {
+                    g->GetFrequency(tone, &out->freq);
+                    failed = g->SetTxLevel(tone, power) != 0;
+                }
+                if (!failed && receiver) {
+                    double mag = 0.0, rad = 0.0;
+                    receiver->GetRSSI_Mag_Rad(&mag, &rad);
+                }
+                if (!failed)
+                    failed = g->SetCW_OnOff(tone, 1) != 0;
+                if (!failed)
+                    failed = g->SetOnOff(tone, 1) != 0;
+                // Whatever the generator took, the tone is off again.
+                if (failed)
+                    toneOff(g, tone);
+                out->failed = failed;
+            }
+            // A tone that did not come on ends its run (and gives the slot
+            // back) before the owner hears of it.
+            if (out->failed) {
+                runner_.Stop();
+                runner_.AwaitEnd(run);
+            }
+        },
+        context, [out, done = std::move(done)] {
+            if (done)
+                done(out->failed, out->freq);
+        });
+}
+
+HardwareQueue::Ticket DasTone::Stop(Generator* generator, int tone, QObject* context, std::function<void()> done)
+{
+    return runner_.StopThen(
+        [generator, tone] {
+            if (!generator)
+                return;
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            toneOff(generator, tone);
+        },
+        context, std::move(done));
+}

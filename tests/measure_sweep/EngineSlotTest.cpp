@@ -1,0 +1,315 @@
+// Every PIM, sweep and DAS engine against the instrument's one measurement
+// slot, with the simulated hardware server: a run holds the slot, and gives
+// it back only after its switch-off has been answered; a start is refused
+// while another measurement holds the slot, and sends nothing; a start while
+// the last run still ends (a request held back by the simulator) waits for
+// it, and the new run's first request follows the switch-off.
+#include "HwSim.h"
+
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
+#include "foundation/Receiver.h"
+#include "measure/pim/LivePimEngine.h"
+#include "measure/pim/PIMvsTimeEngine.h"
+#include "measure/sweep/DasCapture.h"
+#include "measure/sweep/DasTone.h"
+#include "measure/sweep/PIMSweepEngine.h"
+#include "measure/sweep/RxInterferenceSweep.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kRead = "get:rxmagangfwdrev\n";
+const std::string kOff = "set:txonoff[1] 0\n";
+
+// One engine as its screen drives it.
+struct Driven {
+    MeasurementKind kind = MeasurementKind::None;
+    std::function<bool()> start;    // true: started, or waiting for the last run
+    std::function<void()> stop;     // the screen's stop, with its switch-off
+    std::function<bool()> waiting;  // a start waits (empty: not told)
+    std::function<bool()> taken;    // another measurement's run goes on
+    std::string underWay = kRead;   // a request that shows the run is under way
+    std::string holdKey = "rxmagangfwdrev";  // held back to keep the run ending
+    bool holdIsOff = false;         // the switch-off is what is held back
+    std::string off = kOff;         // the switch-off ("": none)
+    std::string first;              // how the next run's first request begins (none of the
+                                    // stopped run's after its stop begins so)
+    std::shared_ptr<void> keep;     // the engine
+};
+
+class EngineSlot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        MeasurementSlot::Clear();
+        gen.NumberOfBands = 1;
+        rx.NumberOfBands = 1;
+        rx.BandMinFreq[0] = 824.0;
+        rx.BandMaxFreq[0] = 849.0;
+        rx.MinRSSI = -140.0;
+        rx.MaxRSSI = -60.0;
+        rx.HasFwdRevPower = 1;
+        rx.RevPowerAlarmLevel = 100.0;
+    }
+    void TearDown() override { MeasurementSlot::Clear(); }
+
+    std::vector<Driven> engines()
+    {
+        std::vector<Driven> all;
+        {
+            auto e = std::make_shared<LivePimEngine>(&gen, &rx);
+            e->Resume();
+            Driven d;
+            d.kind = MeasurementKind::LivePim;
+            d.start = [e] { return e->Start(); };
+            d.stop = [e] {
+                LivePimEngine* engine = e.get();
+                e->StopThen([engine] { engine->SwitchOff(); });
+            };
+            d.waiting = [e] { return e->StartPending(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.first = kRead;
+            d.keep = e;
+            all.push_back(d);
+        }
+        {
+            auto e = std::make_shared<PIMvsTimeEngine>(&gen, &rx);
+            e->SetTiming(0, 20);
+            PIMvsTimeSettings s;
+            s.TestTime = 60;
+            Driven d;
+            d.kind = MeasurementKind::PimVsTime;
+            d.start = [e, s] { return e->Start(s); };
+            d.stop = [e] { e->Stop(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.first = "set:txonoff[1] 1\n";
+            d.keep = e;
+            all.push_back(d);
+        }
+        {
+            auto e = std::make_shared<PIMSweepEngine>(&gen, &rx, nullptr);
+            PIMSweepRun run;
+            PIMSweepPlan& p = run.Plan;
+            p.SweepCount = 1;
+            p.FixedTone[0] = 1;
+            p.SweptTone[0] = 2;
+            p.FixedFreq[0] = 864.0;
+            p.SweepStart[0] = 881.6;
+            p.SweepStop[0] = 894.0;
+            p.SweepStep[0] = 0.2;
+            p.RxWindowMin[0] = 824.0;
+            p.RxWindowMax[0] = 849.0;
+            p.TraceNumber[0] = 1;
+            Generator* g = &gen;
+            Driven d;
+            d.kind = MeasurementKind::PimSweep;
+            d.start = [e, run] {
+                return e->QueueStart([e, run] { e->Start(run); }) != StepRunner::StartResult::Refused;
+            };
+            d.stop = [e, g] {
+                e->StopThen([g] {
+                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                    g->TurnOff();
+                });
+            };
+            d.waiting = [e] { return e->StartQueued(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.first = "set:txlevel[1] ";
+            d.keep = e;
+            all.push_back(d);
+        }
+        {
+            auto e = std::make_shared<RxInterferenceSweep>(&gen, &rx);
+            e->FirstPauseMs = 0;
+            e->StepPauseMs = 20;
+            InterferencePlan p;
+            p.F1 = p.F3 = 824.0;
+            p.F2 = p.F4 = 849.0;
+            p.Step = 0.1;
+            Driven d;
+            d.kind = MeasurementKind::InterferenceSweep;
+            d.start = [e, p] { return e->QueueStart([e, p] { e->Start(p); }) != StepRunner::StartResult::Refused; };
+            d.stop = [e] { e->Stop(); };  // the sweep switches off itself
+            d.waiting = [e] { return e->StartQueued(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.first = "set:rxfreq 824000\n";  // the first tuning; the stopped sweep was further on
+            d.keep = e;
+            all.push_back(d);
+        }
+        {
+            auto e = std::make_shared<DasCapture>(&rx);
+            e->FirstPauseMs = 0;
+            e->PauseMs = 20;
+            Driven d;
+            d.kind = MeasurementKind::DasRx;
+            d.start = [e] {
+                return e->QueueStart([e] { e->Start(DasCapturePlan{}); }) != StepRunner::StartResult::Refused;
+            };
+            d.stop = [e] { e->Stop(); };
+            d.waiting = [e] { return e->StartQueued(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.off.clear();  // the receiver only
+            d.first = kRead;
+            d.keep = e;
+            all.push_back(d);
+        }
+        {
+            auto e = std::make_shared<DasTone>();
+            Generator* g = &gen;
+            Receiver* r = &rx;
+            DasTonePlan p;
+            p.Tone = 1;
+            p.FreqMHz = 760.0;
+            p.PowerDBm = 20.0;
+            Driven d;
+            d.kind = MeasurementKind::DasTx;
+            d.start = [e, g, r, p] {
+                return e->QueueStart([e, g, r, p] { e->Start(g, r, p, nullptr, {}); }) !=
+                       StepRunner::StartResult::Refused;
+            };
+            d.stop = [e, g] { e->Stop(g, 1); };
+            d.waiting = [e] { return e->StartQueued(); };
+            d.taken = [e] { return e->SlotTaken(); };
+            d.underWay = "set:txonoff[1] 1\n";
+            d.holdKey = "txonoff[1]";
+            d.holdIsOff = true;
+            d.first = "set:txfreq[1] ";
+            d.keep = e;
+            all.push_back(d);
+        }
+        return all;
+    }
+
+    // The index of the first logged request from `from` on that begins with
+    // prefix, or -1.
+    long find(const std::string& prefix, size_t from) const
+    {
+        const std::vector<std::string> r = sim.requests();
+        for (size_t i = from; i < r.size(); ++i)
+            if (r[i].rfind(prefix, 0) == 0)
+                return long(i);
+        return -1;
+    }
+    bool waitSent(const std::string& prefix, size_t from, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return find(prefix, from) >= 0; }, ms);
+    }
+    bool waitFree(int ms = 5000)
+    {
+        return QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, ms);
+    }
+    static const char* name(MeasurementKind kind)
+    {
+        switch (kind) {
+        case MeasurementKind::LivePim: return "live PIM";
+        case MeasurementKind::PimVsTime: return "PIM vs time";
+        case MeasurementKind::PimSweep: return "PIM sweep";
+        case MeasurementKind::InterferenceSweep: return "interference sweep";
+        case MeasurementKind::DasRx: return "DAS RX";
+        case MeasurementKind::DasTx: return "DAS TX";
+        default: return "?";
+        }
+    }
+
+    HwSim sim{R"({"noise_floor_dbm": -120, "return_loss_db": 20})"};
+    Generator gen;
+    Receiver rx;
+};
+
+}  // namespace
+
+// Held from the start; the switch-off (its reply held back 500 ms) still
+// finds it held, and it is free once the switch-off has been answered.
+TEST_F(EngineSlot, HeldForTheRunAndGivenBackAfterItsSwitchOff)
+{
+    for (Driven& d : engines()) {
+        SCOPED_TRACE(name(d.kind));
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 50"), "OK");  // no sweep ends by itself meanwhile
+        const size_t mark = sim.requests().size();
+        ASSERT_TRUE(d.start());
+        EXPECT_EQ(MeasurementSlot::Holder(), d.kind);
+        ASSERT_TRUE(waitSent(d.underWay, mark));
+        EXPECT_TRUE(MeasurementSlot::Held());
+        if (!d.off.empty()) {
+            ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 500"), "OK");
+        }
+        const size_t stopped = sim.requests().size();
+        d.stop();
+        if (!d.off.empty()) {
+            ASSERT_TRUE(waitSent(d.off, stopped));
+            EXPECT_TRUE(MeasurementSlot::Held()) << "free before the switch-off was answered";
+            EXPECT_EQ(MeasurementSlot::Holder(), d.kind);
+        }
+        ASSERT_TRUE(waitFree());
+        d.keep.reset();
+    }
+}
+
+// Another measurement holds the slot (a remote sweep): the start is refused
+// and sends nothing; the other keeps the slot.
+TEST_F(EngineSlot, StartRefusedWhileAnotherMeasurementHoldsTheSlot)
+{
+    for (Driven& d : engines()) {
+        SCOPED_TRACE(name(d.kind));
+        const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+        ASSERT_NE(other, 0u);
+        const size_t mark = sim.requests().size();
+        EXPECT_TRUE(d.taken());
+        EXPECT_FALSE(d.start());
+        QTest::qWait(100);
+        EXPECT_TRUE(sim.requests(mark).empty());
+        EXPECT_EQ(MeasurementSlot::Current(), other);
+        MeasurementSlot::GiveBack(other);
+        EXPECT_FALSE(d.taken());
+        d.keep.reset();
+    }
+}
+
+// Stopped while a request of the run is held back 800 ms (for DAS TX, its
+// switch-off): a start meanwhile waits, and the next run's first request
+// comes after the last run's switch-off; the next run holds the slot.
+TEST_F(EngineSlot, AStartWhileTheLastRunEndsWaitsForIt)
+{
+    for (Driven& d : engines()) {
+        SCOPED_TRACE(name(d.kind));
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 50"), "OK");  // no sweep ends by itself meanwhile
+        size_t mark = sim.requests().size();
+        ASSERT_TRUE(d.start());
+        ASSERT_TRUE(waitSent(d.underWay, mark));
+        ASSERT_EQ(sim.send("sim.fault " + d.holdKey + "@1 delay 800"), "OK");
+        mark = sim.requests().size();
+        if (!d.holdIsOff) {
+            ASSERT_TRUE(waitSent("get:" + d.holdKey, mark));  // the run is in the held request
+        }
+        const size_t stopped = sim.requests().size();
+        d.stop();
+        if (d.holdIsOff) {
+            ASSERT_TRUE(waitSent(d.off, stopped));
+        }
+        EXPECT_TRUE(d.start());
+        if (d.waiting) {
+            EXPECT_TRUE(d.waiting());
+        }
+        ASSERT_TRUE(waitSent(d.first, stopped));
+        if (!d.off.empty()) {
+            EXPECT_GT(find(d.first, stopped), find(d.off, stopped)) << "the next run began before the switch-off";
+        }
+        EXPECT_EQ(MeasurementSlot::Holder(), d.kind);
+        d.stop();
+        ASSERT_TRUE(waitFree());
+        d.keep.reset();
+    }
+}
