@@ -82,6 +82,7 @@ const char* name(Family f)
 // must make of it.
 TEST(Client, StatusTable)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     using F = Family;
@@ -168,6 +169,7 @@ TEST(Client, StatusTable)
 
 TEST(Client, NumericGetsConvertTheLeadingNumber)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     struct Case {
@@ -202,6 +204,7 @@ TEST(Client, NumericGetsConvertTheLeadingNumber)
 
 TEST(Client, RequestForms)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
@@ -234,6 +237,7 @@ TEST(Client, RequestForms)
 
 TEST(Client, ExchangeResults)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     char reply[CLIENT_ReplyBuffer];
@@ -250,6 +254,7 @@ TEST(Client, ExchangeResults)
 // reads as an empty reply; nothing of an earlier reply is used again.
 TEST(Client, SilentServerTimesOutAsAnEmptyReply)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     long v[4];
@@ -270,6 +275,7 @@ TEST(Client, SilentServerTimesOutAsAnEmptyReply)
 // Threads exchanging at the same time each get their own reply's values.
 TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     std::vector<std::thread> threads;
@@ -297,6 +303,7 @@ TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 // not, and nothing is seen once it is gone.
 TEST(Client, RequestObserverSeesTheGuiThreadOnly)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
@@ -315,6 +322,7 @@ TEST(Client, RequestObserverSeesTheGuiThreadOnly)
 // socket call's result as its status, not an empty reply.
 TEST(Client, NoSocketHasItsOwnStatus)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     using F = Family;
     const struct {
         Family family;
@@ -431,6 +439,7 @@ private:
 // reporting no connection.
 TEST(Client, InterruptedConnectIsWaitedFor)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     struct sigaction action{}, previous{};
     action.sa_handler = ignoreSignal;  // no SA_RESTART: the signal interrupts connect()
     sigemptyset(&action.sa_mask);

@@ -2,6 +2,7 @@
 #include "JsonRig.h"
 #include "RemoteClient.h"
 
+#include "foundation/Client.h"
 #include "core/Global.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -99,7 +100,7 @@ TEST_F(JsonServer, RequestsSplitOversizedOrSilent)
 TEST_F(JsonServer, GeneratorSettings)
 {
     {
-        AppLock lock(&GLOBAL_AppLock);
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
         ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
     }
     const std::string start = jsonRequest(port, R"({"CMD":"GEN-GetSettings"})");
