@@ -10,6 +10,7 @@
 #include "files/SaveDialogs.h"
 #include "files/Snapshot.h"
 #include "files/SnapshotManeger_Form.h"
+#include "foundation/Client.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DEtherNet.h"
 #include "foundation/Generator.h"
@@ -148,6 +149,10 @@ void quitOnSignals(QApplication& app)
 
 int GLOBAL_Initialize()
 {
+    // Start-up reads the firmware revision, switches the tones off and sets
+    // the sample count before any screen exists: nothing else runs yet that
+    // could wait behind it, so it asks the hardware server directly.
+    CLIENT_BlockingAllowed startup("start-up reads and sets the hardware before the first screen");
     GLOBAL_GRAPH_Report_Color_Scheme = 2;
     GLOBAL_GRAPH_Screen_Color_Scheme = 1;
     SavedSettings.LoadSettings();
@@ -325,6 +330,8 @@ int KIVARO_Run(int argc, char** argv)
     // The main menu has filled the remote mailbox's hook: a client may come now.
     APP_StartServers();
     platform::waitForHeapWarmUp();
+    // From here on the GUI thread hands every hardware request to the queue.
+    platform::markStartupEnded();
     printf("Kivaro Running\n");
     const int code = quitAsked ? 0 : app.exec();
     // The server threads end before the objects they reach; one waiting for

@@ -1,7 +1,37 @@
 #include "core/Global.h"
 
 
-QRecursiveMutex GLOBAL_AppLock;
+namespace {
+// How deep the calling thread holds GLOBAL_AppLock.
+thread_local int appLockDepth = 0;
+}
+
+void AppLockMutex::lock() noexcept
+{
+    mutex_.lock();
+    ++appLockDepth;
+}
+
+void AppLockMutex::unlock() noexcept
+{
+    --appLockDepth;
+    mutex_.unlock();
+}
+
+bool AppLockMutex::tryLock(int timeoutMs) noexcept
+{
+    if (!mutex_.tryLock(timeoutMs))
+        return false;
+    ++appLockDepth;
+    return true;
+}
+
+bool AppLockMutex::HeldByCurrentThread() const noexcept
+{
+    return appLockDepth > 0;
+}
+
+AppLockMutex GLOBAL_AppLock;
 
 int GLOBAL_GRAPH_Screen_Color_Scheme = 1;
 int GLOBAL_GRAPH_Report_Color_Scheme = 2;

@@ -41,10 +41,25 @@ class QWidget;
 class Settings;
 struct _Server_;
 
-// The application lock: serialises the server threads' and the distance-sweep
-// worker's work on screens, graphs, reports and the hardware client with the
-// GUI thread. Never held across a modal dialog or a wait for the GUI thread.
-extern QRecursiveMutex GLOBAL_AppLock;
+// The application lock: serialises the server threads' and the measurement
+// workers' work on screens, graphs and reports with the GUI thread. Never held
+// across a modal dialog, a wait for the GUI thread or a hardware-server
+// request. A recursive mutex that knows whether the calling thread holds it
+// (the hardware client refuses a request made under it); taken through
+// QMutexLocker like any Qt mutex.
+class AppLockMutex {
+public:
+    void lock() noexcept;
+    void unlock() noexcept;
+    bool tryLock(int timeoutMs = 0) noexcept;
+    bool try_lock() noexcept { return tryLock(); }
+    // The calling thread holds the lock (any depth).
+    bool HeldByCurrentThread() const noexcept;
+
+private:
+    QRecursiveMutex mutex_;
+};
+extern AppLockMutex GLOBAL_AppLock;
 
 extern int GLOBAL_GRAPH_Screen_Color_Scheme;
 extern int GLOBAL_GRAPH_Report_Color_Scheme;

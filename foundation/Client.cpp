@@ -1,7 +1,16 @@
 #include "foundation/Client.h"
 
+#include "core/Global.h"
 #include "foundation/ParsLine.h"
 #include "platform/DevicePath.h"
+#include "platform/Startup.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -206,7 +215,74 @@ int textExchange(const Request& request, _Server_ server, int* status, Evaluate 
 }  // namespace
 
 namespace {
+
 std::atomic<CLIENT_RequestObserverFn> requestObserver{nullptr};
+
+thread_local int blockingAllowed = 0;
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The request text up to its line feed, for the message.
+std::string shown(const char* request)
+{
+    std::string text(request);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// Where the request was made, when the sanitizer's runtime can tell.
+void printStack()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_print_stack_trace();
+#endif
+}
+
+void checkRequest(const char* request)
+{
+    if (!CLIENT_RequestsGuarded() || blockingAllowed > 0)
+        return;
+    const char* where = nullptr;
+    if (GLOBAL_AppLock.HeldByCurrentThread())
+        where = "by a thread that holds GLOBAL_AppLock";
+    else if (platform::startupEnded() && onGuiThread())
+        where = "on the GUI thread";
+    if (!where)
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "Hardware request \"%s\" made %s: it would wait there for the hardware server "
+                 "(hand it to the HardwareQueue or the engine's worker)\n",
+                 shown(request).c_str(), where);
+    printStack();
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+CLIENT_BlockingAllowed::CLIENT_BlockingAllowed(const char*)
+{
+    ++blockingAllowed;
+}
+
+CLIENT_BlockingAllowed::~CLIENT_BlockingAllowed()
+{
+    --blockingAllowed;
+}
+
+bool CLIENT_RequestsGuarded()
+{
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
 }
 
 void CLIENT_SetRequestObserver(CLIENT_RequestObserverFn observer) { requestObserver = observer; }
@@ -228,6 +304,7 @@ void CLIENT_SetReceiveTimeoutMs(int ms) { receiveTimeoutSetMs = ms > 0 ? ms : 0;
 
 int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
 {
+    checkRequest(request);
     if (CLIENT_RequestObserverFn observe = requestObserver.load())
         observe(request);
     reply[0] = '\0';

@@ -131,6 +131,23 @@ std::mutex& CLIENT_Lock();
 // by the GUI thread while it waits, and never taken inside GLOBAL_AppLock.
 std::recursive_mutex& CLIENT_HardwareLock();
 
+// Nothing waits on the hardware server while it holds GLOBAL_AppLock, nor on
+// the GUI thread once start-up has ended (platform/Startup.h): such a request
+// goes to the HardwareQueue or to the worker that owns it. A build with
+// assertions (the sanitizer build) checks it on every request and stops the
+// program with a message naming the request. Start-up is allowed, and so is
+// a scope that names why it must wait for the answer there (a screen whose
+// Part needs the answer before it goes on), with this:
+class CLIENT_BlockingAllowed {
+public:
+    explicit CLIENT_BlockingAllowed(const char* why);
+    ~CLIENT_BlockingAllowed();
+    CLIENT_BlockingAllowed(const CLIENT_BlockingAllowed&) = delete;
+    CLIENT_BlockingAllowed& operator=(const CLIENT_BlockingAllowed&) = delete;
+};
+// Whether this build checks the rule.
+bool CLIENT_RequestsGuarded();
+
 // Called with every request text just before it is sent, on the sending
 // thread (tests use it to see which thread waits on the hardware server).
 // Null in the program.

@@ -67,7 +67,8 @@ public:
     // Entry dialogs on the shared numeric keypad (GeneratorEntry.cpp).
     // Tone frequency within the tone's range(s): an accepted value is moved
     // to the 0.2 MHz grid, stored in *MHz and, with apply 1, sent and read
-    // back. *accepted is 1 when the user entered a value, else 0 with *MHz
+    // back through the HardwareQueue (HardwareQueue::WaitForAll waits for
+    // it). *accepted is 1 when the user entered a value, else 0 with *MHz
     // unchanged. Returns 0.
     int OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted);
     // Transmit power per tone within MinTxPower..MaxTxPower, sent to both

@@ -219,16 +219,13 @@ int PimTestPoint::SetupChanged()
     return CalculateRxFreq();
 }
 
-int PimTestPoint::RMT_GetSetting(std::string* reply)
+int PimTestPoint::RMT_GetSetting(std::string* reply, int samples)
 {
     std::printf("PimTestPoint::RMT_GetSetting(): Entering\n");
     MeasurementSetup setup;
     setup.TX1_Freq = F1;
     setup.TX2_Freq = F2;
     setup.RX_Freq = IMFrequency;
-    int samples = 0;
-    if (Gp_Receiver)
-        Gp_Receiver->GetNumberOfSamples(&samples);
     setup.RX_NOS = samples;
     setup.IM = IM;
     setup.TX_Power = TargetTxPower;
@@ -277,9 +274,10 @@ bool toneInRange(int tone, double MHz)
 
 } // namespace
 
-int PimTestPoint::RMT_SetSetting(const json_t* settings, std::string* reply)
+int PimTestPoint::RMT_SetSetting(const json_t* settings, std::string* reply, int* samplesToSend)
 {
     reply->clear();
+    *samplesToSend = 0;
     if (!json_is_object(settings))
         return -1;
     const double minPower = Gp_Generator ? Gp_Generator->MinTxPower : 0.0;
@@ -320,7 +318,7 @@ int PimTestPoint::RMT_SetSetting(const json_t* settings, std::string* reply)
     if (powerChanged)
         NeedCal = true;
     SetupChanged();
-    if (r[6] == 0 && Gp_Receiver)
-        Gp_Receiver->SetNumberOfSamples(samples);
+    if (r[6] == 0)
+        *samplesToSend = samples;
     return 0;
 }

@@ -51,14 +51,17 @@ public:
     int SetupChanged();
 
     // The "GEN" settings document of a remote client. The caller holds the
-    // application lock. RMT_GetSetting writes the document into reply and
-    // returns 0. RMT_SetSetting changes only the members the object holds,
-    // each checked against the model's limits: one that is out of range or
-    // not finite changes nothing (a trace line names it) and gives -1; the
-    // reply stays empty. "RX_Freq" is not taken: the IM frequency follows
-    // from the tones. "RX_NOS" goes to the receiver when present.
-    int RMT_GetSetting(std::string* reply);
-    int RMT_SetSetting(const json_t* settings, std::string* reply);
+    // application lock, and talks to the receiver itself before taking it or
+    // after leaving it. RMT_GetSetting writes the document, with the sample
+    // count the caller read from the receiver, into reply and returns 0.
+    // RMT_SetSetting changes only the members the object holds, each checked
+    // against the model's limits: one that is out of range or not finite
+    // changes nothing (a trace line names it) and gives -1; the reply stays
+    // empty. "RX_Freq" is not taken: the IM frequency follows from the tones.
+    // "RX_NOS", when present and the rest is taken, is left in *samples for
+    // the caller to send to the receiver (else *samples is 0).
+    int RMT_GetSetting(std::string* reply, int samples);
+    int RMT_SetSetting(const json_t* settings, std::string* reply, int* samples);
 
     bool NeedCal = false;       // powers to be levelled before the next transmit
     double F1 = 0.0;            // MHz

@@ -3,11 +3,18 @@
 #include "foundation/Client.h"
 #include "foundation/ParsLine.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 std::atomic<int> STATUS_Alarms{0};
 std::atomic<bool> STATUS_PAsTempShutDown_Alarm{false};
@@ -42,7 +49,100 @@ int pollValue(const char* request, std::string& value)
     return strcmp(word(0), "ERROR") == 0 ? STATUS_ErrorReply : STATUS_OtherReply;
 }
 
+// The worker of the background poll: one thread, at most one poll handed
+// in or under way.
+class Poller {
+public:
+    static Poller& Instance()
+    {
+        static Poller poller;
+        return poller;
+    }
+
+    bool Start(std::function<void()> deliver)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (busy_ || stop_)
+                return false;
+            busy_ = true;
+            deliver_ = std::move(deliver);
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    void WaitIdle()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return !busy_ || stop_; });
+    }
+
+    ~Poller()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+private:
+    Poller() : worker_([this] { work(); }) {}
+
+    void work()
+    {
+        for (;;) {
+            std::function<void()> deliver;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&] { return stop_ || deliver_; });
+                if (stop_)
+                    return;
+                deliver = std::move(deliver_);
+                deliver_ = nullptr;
+            }
+            STATUS_Update();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                busy_ = false;
+            }
+            changed_.notify_all();
+            deliver();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::function<void()> deliver_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
 }  // namespace
+
+void STATUS_WaitForPoll() { Poller::Instance().WaitIdle(); }
+
+bool STATUS_PollInBackground(QObject* context, std::function<void()> done)
+{
+    // Whether the context still exists is asked on the GUI thread, where it
+    // can be deleted.
+    QPointer<QObject> guard(context);
+    return Poller::Instance().Start([guard, done = std::move(done)] {
+        if (!done)
+            return;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard, done] {
+                    if (guard)
+                        done();
+                },
+                Qt::QueuedConnection);
+    });
+}
 
 int STATUS_Update()
 {

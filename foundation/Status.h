@@ -1,12 +1,16 @@
 // Status and alarm polling: the hardware server's PA temperature and alarm
 // word, published for every screen, and the readings of the status screen.
-// The poll runs on the GUI thread; the published values are atomics, so the
-// remote servers' threads read them without the application lock.
+// The status bar's poll runs on a worker of its own (STATUS_PollInBackground);
+// the published values are atomics, so every thread reads them without the
+// application lock.
 #pragma once
 
 #include "foundation/Client.h"
 
 #include <atomic>
+#include <functional>
+
+class QObject;
 
 extern std::atomic<int> STATUS_Alarms;                  // last alarm word; nonzero: PAs shut down
 extern std::atomic<bool> STATUS_PAsTempShutDown_Alarm;  // STATUS_Alarms != 0, set at every poll
@@ -25,6 +29,17 @@ enum {
 // Polls the temperature and the alarm word, then analyses them. Returns 0;
 // a failed poll leaves the globals as they were.
 int STATUS_Update();
+// STATUS_Update on the poll's own worker thread, so that neither the GUI
+// thread nor the HardwareQueue waits on a slow or silent server. One poll at
+// a time: while one is under way nothing is started and false is returned
+// (the caller's tick is skipped). Otherwise true; done then runs on the GUI
+// thread once the poll has published its values, unless context (an object
+// of the GUI thread) was deleted by then.
+bool STATUS_PollInBackground(QObject* context, std::function<void()> done);
+// Waits until no background poll is under way (its done may still be on its
+// way to the GUI thread). For owners that must not leave a poll behind them
+// (a test whose simulator goes next); never from a thread a poll waits on.
+void STATUS_WaitForPoll();
 // "get:pastemp\n": degrees = value / 1000.0, also into STATUS_PAsTemp.
 int STATUS_GetPasTemp(double* degrees);
 // "get:alarms\n": the alarm word, also into STATUS_Alarms.

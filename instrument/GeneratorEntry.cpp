@@ -3,7 +3,11 @@
 #include "foundation/Generator.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
+#include "foundation/HardwareQueue.h"
 #include "toolkit/KeyPad.h"
+
+#include <mutex>
 
 namespace {
 
@@ -36,8 +40,15 @@ int Generator::OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted)
     *MHz = value;
     *accepted = 1;
     if (apply == 1) {
-        SetFreq(tone, *MHz);
-        GetFrequency(tone, MHz);
+        // Sent and read back through the hardware queue: the keypad's value
+        // is already on the grid the tone is read back in.
+        const double value = *MHz;
+        HardwareQueue::Instance().Post([this, tone, value] {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            double readBack = 0.0;
+            SetFreq(tone, value);
+            GetFrequency(tone, &readBack);
+        });
     }
     return 0;
 }
@@ -65,6 +76,10 @@ int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
     *accepted = 0;
     if (!asked)
         return 0;
+    // The entry is confirmed only once both tones took the level, and the
+    // caller learns which one refused it: the answer is needed before this
+    // returns. No screen uses this entry.
+    CLIENT_BlockingAllowed confirm("the power entry reports which tone refused the level");
     if (SetTxLevel(1, *dBm) != 0)
         return -1;
     if (SetTxLevel(2, *dBm) != 0)

@@ -86,7 +86,7 @@ void Graph_Form::show(DGraph* graph)
 
     btn_Marker1_Clicked->setChecked(true);
     btn_Marker2_Clicked->setChecked(false);
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     graph->Marker_1_On = 1;
     // Marker 1 is the active one on opening: a marker 2 left active by the
     // last visit is parked, so a touch moves one marker only.
@@ -117,7 +117,7 @@ void Graph_Form::Exit()
 
 void Graph_Form::selectMarker(int number)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     QPushButton* own = number == 1 ? btn_Marker1_Clicked : btn_Marker2_Clicked;
     QPushButton* other = number == 1 ? btn_Marker2_Clicked : btn_Marker1_Clicked;
     const bool on = own->isChecked();
@@ -153,7 +153,7 @@ void Graph_Form::Marker_2_Clicked()
 
 void Graph_Form::GraphMousePressEvent(QMouseEvent* event)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     ShownGraph->Dragging = true;
     ShownGraph->Paint(QString(), 0, 0, 1);
     ShownGraph->SetupForMarkers();
@@ -165,7 +165,7 @@ void Graph_Form::GraphMousePressEvent(QMouseEvent* event)
 // drag that readout shows the previous move's value until the release.
 void Graph_Form::GraphMouseMovedEvent(QMouseEvent* event)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     for (int number : {1, 2}) {
         Marker m = marker(g, number);
@@ -181,7 +181,7 @@ void Graph_Form::GraphMouseMovedEvent(QMouseEvent* event)
 
 void Graph_Form::GraphMouseReleaseEvent(QMouseEvent*)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     puts("Graph_Form::GraphMouseReleaseEvent(QMouseEvent* Event)");
     ShownGraph->HideCrossHair();
     ShownGraph->Dragging = false;
@@ -192,7 +192,7 @@ void Graph_Form::GraphMouseReleaseEvent(QMouseEvent*)
 
 void Graph_Form::fineMove(int step)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     for (int number : {1, 2}) {
         Marker m = marker(g, number);
@@ -232,7 +232,7 @@ void Graph_Form::Right_Slow_Clicked()
 // looks like a peak or a valley on the screen.
 void Graph_Form::search(bool peakButton, bool left)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DGraph* g = ShownGraph;
     const bool peak = (g->Y1Min < g->Y1Max) ? peakButton : !peakButton;
     for (int number : {1, 2}) {

@@ -1,5 +1,6 @@
 #include "instrument/Hardware_Form.h"
 
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "foundation/VSWR.h"
@@ -24,6 +25,16 @@ double enterOnKeyPad(double value, const char* units, const char* caption)
     return Gp_NumericKeyPad->getValue();
 }
 
+// The service panel drives the hardware by hand and shows each answer as it
+// comes; no screen or menu opens it. Only the request itself is allowed to
+// wait: the keypad's and the processed events' nested loops are not.
+template <class Request>
+void ask(Request request)
+{
+    CLIENT_BlockingAllowed panel("the hardware service panel shows each answer at once");
+    request();
+}
+
 }  // namespace
 
 Hardware_From::Hardware_From(QWidget* parent, const char* name)
@@ -37,11 +48,11 @@ Hardware_From::Hardware_From(QWidget* parent, const char* name)
 void Hardware_From::GetReadings()
 {
     if (chk_RSSI->isChecked()) {
-        Gp_Receiver->GetRSSI(&RSSI);
+        ask([&] { Gp_Receiver->GetRSSI(&RSSI); });
         lbl_RSSI->setText(QString::asprintf("%.1f", RSSI));
     }
     if (chk_FWD->isChecked()) {
-        Gp_VSWR->GetFwdPwr(&FwdPower);
+        ask([&] { Gp_VSWR->GetFwdPwr(&FwdPower); });
         lbl_FWD_Power->setText(QString::asprintf("%.1f dBm", FwdPower));
     }
     ReadingTimer.start(200);
@@ -49,46 +60,46 @@ void Hardware_From::GetReadings()
 
 void Hardware_From::btn_SetF1_Clicked()
 {
-    Gp_Generator->GetFrequency(1, &F1);
+    ask([&] { Gp_Generator->GetFrequency(1, &F1); });
     F1 = enterOnKeyPad(F1, "MHz", "Set  Feqency");
-    Gp_Generator->SetFreq(1, F1);
-    Gp_Generator->GetFrequency(1, &F1);
+    ask([&] { Gp_Generator->SetFreq(1, F1); });
+    ask([&] { Gp_Generator->GetFrequency(1, &F1); });
     btn_F1->setText(QString::asprintf("F1 = %.1f MHz", F1));
 }
 
 void Hardware_From::btn_SetF2_Clicked()
 {
     F2 = enterOnKeyPad(F2, "MHz", "Set  Feqency");
-    Gp_Generator->SetFreq(2, F2);
-    Gp_Generator->GetFrequency(2, &F2);
+    ask([&] { Gp_Generator->SetFreq(2, F2); });
+    ask([&] { Gp_Generator->GetFrequency(2, &F2); });
     btn_F2->setText(QString::asprintf("F2 = %.1f MHz", F2));
 }
 
 void Hardware_From::btn_SetRxFreq_Clicked()
 {
-    Gp_Receiver->GetFrequency(&RxFreq);
+    ask([&] { Gp_Receiver->GetFrequency(&RxFreq); });
     RxFreq = enterOnKeyPad(RxFreq, "MHz", "Set Rx Frequency");
-    Gp_Receiver->SetFrequency(RxFreq);
-    Gp_Receiver->GetFrequency(&RxFreq);
+    ask([&] { Gp_Receiver->SetFrequency(RxFreq); });
+    ask([&] { Gp_Receiver->GetFrequency(&RxFreq); });
     btn_Rx_Freq->setText(QString::asprintf("Rx Freq = %.1f MHz", RxFreq));
 }
 
 void Hardware_From::chk_F1_OnOff_Changed()
 {
-    Gp_Generator->SetOnOff(1, chk_F1_OnOff->isChecked() ? 1 : 0);
+    ask([&] { Gp_Generator->SetOnOff(1, chk_F1_OnOff->isChecked() ? 1 : 0); });
 }
 
 void Hardware_From::chk_F2_OnOff_Changed()
 {
-    Gp_Generator->SetOnOff(2, chk_F2_OnOff->isChecked() ? 1 : 0);
+    ask([&] { Gp_Generator->SetOnOff(2, chk_F2_OnOff->isChecked() ? 1 : 0); });
 }
 
 void Hardware_From::chk_TxOnOff_Changed(int)
 {
     if (chk_TX_OnOff->isChecked())
-        Gp_Generator->TurnOn();
+        ask([&] { Gp_Generator->TurnOn(); });
     else
-        Gp_Generator->TurnOff();
+        ask([&] { Gp_Generator->TurnOff(); });
 }
 
 void Hardware_From::btn_SetTxPower()
@@ -99,10 +110,10 @@ void Hardware_From::btn_SetTxPower()
     TxPower = enterOnKeyPad(TxPower, "dBm", "Set Tx Power Per Channel");
     btn_TxPower->setText(QString::asprintf("Tx P = %.1f dBm/CH", TxPower));
     double achieved = 0.0;
-    Gp_Generator->DoLevelPower(1, TxPower, &achieved, false);
+    ask([&] { Gp_Generator->DoLevelPower(1, TxPower, &achieved, false); });
     btn_P1->setText(QString::asprintf("P1 = %.2f dBm", achieved));
     QApplication::processEvents();
-    Gp_Generator->DoLevelPower(2, TxPower, &achieved, false);
+    ask([&] { Gp_Generator->DoLevelPower(2, TxPower, &achieved, false); });
     btn_P2->setText(QString::asprintf("P2 = %.2fdBm", achieved));
     QApplication::processEvents();
     ReadingTimer.start(200);

@@ -131,12 +131,21 @@ QColor PA_Temp_Icon::TemperatureColor(double temperature, bool shutDownAlarm)
     return QColor(0, 255, 0);
 }
 
-// The flags change before a box is shown: the box's event loop keeps the
-// bar's timer running, and a nested Update() then finds the edge already
-// taken and does not open the same box again.
+// The poll runs on a worker of its own; a tick while one is under way is
+// skipped, and the icon shows the last value until the poll comes back.
 void PA_Temp_Icon::Update()
 {
-    STATUS_Update();
+    STATUS_PollInBackground(this, [this] {
+        ShowPoll();
+        emit PollShown();
+    });
+}
+
+// The flags change before a box is shown: the box's event loop keeps the
+// bar's timer running, and a nested poll then finds the edge already taken
+// and does not open the same box again.
+void PA_Temp_Icon::ShowPoll()
+{
     Temperature = STATUS_PAsTemp;
     const bool alarm = STATUS_PAsTempShutDown_Alarm;
     if (Gp_Hardware->PATempMonitor == 0)

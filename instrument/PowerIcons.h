@@ -1,7 +1,7 @@
 // The status-bar icons that watch the instrument's power and health: battery
 // gauge, line-power indicator and PA temperature with its over-temperature
 // warnings. The bar calls Update() on every tick; Update() fetches the data
-// and repaints.
+// and repaints (the PA temperature once its poll comes back).
 #pragma once
 
 #include "instrument/IconBase.h"
@@ -82,9 +82,16 @@ public:
     std::atomic<bool> HotPowerExceeded{false};
 
 public slots:
-    // Polls the status, repaints and shows the warnings (see PowerIcons.cpp).
+    // Starts a status poll off the GUI thread (see PowerIcons.cpp); when it
+    // comes back the icon repaints, shows the warnings and emits PollShown.
     virtual void Update();
+
+signals:
+    void PollShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowPoll();
 };

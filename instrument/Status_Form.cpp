@@ -2,6 +2,7 @@
 
 #include "instrument/GPSData_Form.h"
 #include "instrument/Hardware.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Status.h"
 #include "platform/DevicePath.h"
 #include "core/Global.h"
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -34,26 +36,51 @@ Status_Form::Status_Form(QWidget* parent, const char* name, bool, Qt::WindowFlag
 
 int Status_Form::exec()
 {
-    if (Gp_Hardware->PATempMonitor == 1) {
-        STATUS_GetPATemp(1, &PA1Temp);
-        STATUS_GetPATemp(2, &PA2Temp);
-        lbl_PA1_Temp->setText(QString::number(PA1Temp, 'g', 4) + " c");
-        lbl_PA2_Temp->setText(QString::number(PA2Temp, 'g', 4) + " c");
-    } else {
+    const bool monitored = Gp_Hardware->PATempMonitor == 1;
+    if (!monitored) {
         for (QLabel* l : {lbl_PA1_Temp, lbl_PA2_Temp, lbl_2, lbl_3})
             l->hide();
     }
-    STATUS_GetPLLState(&Tx1Locked, &Tx2Locked, &RxLocked);
-    lbl_TX1_PLL->setText(lockText(Tx1Locked));
-    lbl_TX2_PLL->setText(lockText(Tx2Locked));
-    lbl_RxPLL->setText(lockText(RxLocked));
-    STATUS_GetPsVoltage(&Voltage);
-    lbl_Voltage->setText(QString::number(Voltage, 'g', 4) + " Vdc");
     const double charge = STATUS_BattCharge;
     if (charge < 0)
         lbl_BattCharge->setText("No Batt");
     else
         lbl_BattCharge->setText(QString::number(charge, 'g', 4) + " %");
+
+    // The readings come from the hardware queue: the screen opens at once
+    // with its placeholders, and the labels fill when the answers are in.
+    struct Readings {
+        double pa1 = 0.0, pa2 = 0.0, volts = 0.0;
+        char tx1 = 0, tx2 = 0, rx = 0;
+    };
+    auto read = std::make_shared<Readings>();
+    HardwareQueue::Instance().Post(
+        [read, monitored] {
+            if (monitored) {
+                STATUS_GetPATemp(1, &read->pa1);
+                STATUS_GetPATemp(2, &read->pa2);
+            }
+            STATUS_GetPLLState(&read->tx1, &read->tx2, &read->rx);
+            STATUS_GetPsVoltage(&read->volts);
+        },
+        this,
+        [this, read, monitored] {
+            if (monitored) {
+                PA1Temp = read->pa1;
+                PA2Temp = read->pa2;
+                lbl_PA1_Temp->setText(QString::number(PA1Temp, 'g', 4) + " c");
+                lbl_PA2_Temp->setText(QString::number(PA2Temp, 'g', 4) + " c");
+            }
+            Tx1Locked = read->tx1;
+            Tx2Locked = read->tx2;
+            RxLocked = read->rx;
+            lbl_TX1_PLL->setText(lockText(Tx1Locked));
+            lbl_TX2_PLL->setText(lockText(Tx2Locked));
+            lbl_RxPLL->setText(lockText(RxLocked));
+            Voltage = read->volts;
+            lbl_Voltage->setText(QString::number(Voltage, 'g', 4) + " Vdc");
+            ReadingsShown = true;
+        });
     return StatusForm::exec();
 }
 

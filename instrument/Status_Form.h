@@ -1,5 +1,6 @@
 // The status and alarms screen: PA temperatures, synthesizer locks, supply
-// voltage and battery charge, read once each time it opens; the backlight
+// voltage and battery charge, read once each time it opens (through the
+// hardware queue); the backlight
 // brightness; and the way to the GPS details dialog. Opened by a tap on the
 // status bar.
 #pragma once
@@ -13,8 +14,12 @@ public:
     explicit Status_Form(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
                          Qt::WindowFlags fl = {});
 
-    // Fills the readings, then runs the dialog modally; returns its result.
+    // Shows the battery charge, hands the readings to the hardware queue,
+    // then runs the dialog modally; the readings fill their labels when they
+    // come back. Returns the dialog's result.
     int exec() override;
+    // The readings of this opening are on screen.
+    bool ReadingsShown = false;
 
     double PA1Temp = 0.0;
     double PA2Temp = 0.0;

@@ -1,5 +1,7 @@
 #include "platform/Startup.h"
 
+#include <atomic>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -89,3 +91,17 @@ void waitForHeapWarmUp()
 }
 
 }  // namespace platform
+
+namespace {
+std::atomic<bool> startupDone{false};
+}
+
+void platform::markStartupEnded()
+{
+    startupDone = true;
+}
+
+bool platform::startupEnded()
+{
+    return startupDone.load();
+}

@@ -28,4 +28,10 @@ void waitForFontConfiguration();
 void startHeapWarmUp(unsigned long bytes);
 void waitForHeapWarmUp();
 
+// Start-up has ended: the main window is up (the test runner marks it before
+// its first test). From then on the GUI thread may not wait on the hardware
+// server (foundation/Client.h). Any thread may ask.
+void markStartupEnded();
+bool startupEnded();
+
 }  // namespace platform

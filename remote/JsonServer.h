@@ -1,6 +1,6 @@
 // The JSON request server: TCP, one request per connection (one JSON object
-// with a "CMD" member), carried out under the application lock by
-// REMREP_Do, the reply sent without terminator, then the connection closed.
+// with a "CMD" member), carried out by REMREP_Do (remote/RemoteRequests.h),
+// the reply sent without terminator, then the connection closed.
 #pragma once
 
 #include <string>

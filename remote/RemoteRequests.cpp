@@ -143,7 +143,7 @@ int REMREP_GenerateGraph_RVF(const std::string& input, const std::string& output
     doc.FromJSON_String(text);
 
     // Drawn under the lock from whichever thread asks.
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     FreqSweepGraph& g = *remoteGraph;
     D3RangeTrace* traces[2] = {g.Band1Trace, g.Band2Trace};
     g.Clear();
@@ -327,6 +327,51 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
     return 0;
 }
 
+namespace {
+
+// The sample count is read before the lock is taken for the test point's
+// fields.
+int REMREP_GEN_GetSettings(std::string* reply)
+{
+    if (!Gp_LastPIMTestPoint)
+        return -1;
+    int samples = 0;
+    if (Gp_Receiver)
+        Gp_Receiver->GetNumberOfSamples(&samples);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    return Gp_LastPIMTestPoint->RMT_GetSetting(reply, samples);
+}
+
+// The fields are published under the lock; a new sample count goes to the
+// receiver once the lock is released.
+int REMREP_GEN_SetSettings(const json_t* settings, std::string* reply)
+{
+    if (!settings || !json_is_object(settings)) {
+        std::printf("Error: GEN-SetSettings: Getting Data\n");
+        return -1;
+    }
+    // Every run copies the test point, but the receiver would take a new
+    // sample count at once: while a measurement runs the request waits
+    // (refused whole, nothing changes).
+    if (json_object_get(settings, "RX_NOS") && MeasurementSlot::Held() && !MeasurementSlot::Ending()) {
+        std::printf("Error: GEN-SetSettings: refused, a measurement is running\n");
+        return -1;
+    }
+    if (!Gp_LastPIMTestPoint)
+        return -1;
+    int samples = 0;
+    int rc;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        rc = Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply, &samples);
+    }
+    if (rc == 0 && samples > 0 && Gp_Receiver)
+        Gp_Receiver->SetNumberOfSamples(samples);
+    return rc;
+}
+
+}  // namespace
+
 int REMREP_Do(const std::string& request, std::string* reply)
 {
     reply->clear();
@@ -349,16 +394,21 @@ int REMREP_Do(const std::string& request, std::string* reply)
     if (cmd.compare(0, 4, "DTX-") == 0 && cmd != "DTX-Set")
         return REMREP_DTX(cmd, root, reply);
 
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
     json_t* settings = json_object_get(root, "Settings");
+    // The test point's settings talk to the receiver outside the lock, which
+    // they take only to read or publish the test point's fields.
+    if (cmd == "GEN-GetSettings")
+        return REMREP_GEN_GetSettings(reply);
+    if (cmd == "GEN-SetSettings")
+        return REMREP_GEN_SetSettings(settings, reply);
+
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (cmd == "Get-Int")
         return REMREP_Get_Int(root, reply);
     if (cmd == "Get-Double")
         return REMREP_Get_Double(root, reply);
     if (cmd == "Get-String")
         return REMREP_Get_String(root, reply);
-    if (cmd == "GEN-GetSettings")
-        return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_GetSetting(reply) : -1;
     if (cmd == "MakeGraph")
         return REMREP_CMD_MakeGraph(root, reply);
     if (cmd == "RPT-Do")
@@ -369,20 +419,6 @@ int REMREP_Do(const std::string& request, std::string* reply)
         return REMREP_RPT_Get_Int(root, reply);
     if (cmd == "RPT-Set" || cmd == "DTX-Set")
         return 0;
-    if (cmd == "GEN-SetSettings") {
-        if (!settings || !json_is_object(settings)) {
-            std::printf("Error: GEN-SetSettings: Getting Data\n");
-            return -1;
-        }
-        // Every run copies the test point, but the receiver would take a new
-        // sample count at once: while a measurement runs the request waits
-        // (refused whole, nothing changes).
-        if (json_object_get(settings, "RX_NOS") && MeasurementSlot::Held() && !MeasurementSlot::Ending()) {
-            std::printf("Error: GEN-SetSettings: refused, a measurement is running\n");
-            return -1;
-        }
-        return Gp_LastPIMTestPoint ? Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply) : -1;
-    }
     if (cmd == "PVT-GetSettings")
         return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_GetSetting(reply) : -1;
     if (cmd == "PVT-SetSettings") {

@@ -1,6 +1,7 @@
 // The commands of the JSON request server: REMREP_Do reads the "CMD" member
-// of a request and carries out the command under the application lock. An
-// empty reply means no reply is sent.
+// of a request and carries out the command under the application lock; the
+// generator settings talk to the receiver outside it and take the lock only
+// for the test point's fields. An empty reply means no reply is sent.
 #pragma once
 
 #include <jansson.h>

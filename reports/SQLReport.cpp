@@ -30,7 +30,7 @@ std::atomic<int> SQLREP_EditorRunning{0};
 
 namespace {
 
-using Locker = QMutexLocker<QRecursiveMutex>;
+using Locker = QMutexLocker<AppLockMutex>;
 
 const char* const kTempDir = "/pim/reports/temp";
 

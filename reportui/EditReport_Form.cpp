@@ -21,7 +21,7 @@
 const char* const EDIT_WorkingCopy = "/pim/reports/temp/edit.report";
 
 namespace {
-using Locker = QMutexLocker<QRecursiveMutex>;
+using Locker = QMutexLocker<AppLockMutex>;
 
 bool isVsTime(const SQLEDIT_TestData& item)
 {

@@ -184,7 +184,7 @@ void ManageReport_Form::btn_OpenReportToContinue_Clicked()
     const QString keep = SQL_SiteInfo.Blank == 0 && SQL_SiteInfo.Changed == 1 ? askKeepName() : QString();
     // From the move of the active report to the header write, report
     // entries of other threads wait; boxes are shown after the lock is let go.
-    std::unique_lock<QRecursiveMutex> lock(GLOBAL_AppLock);
+    std::unique_lock<AppLockMutex> lock(GLOBAL_AppLock);
     if (!keep.isEmpty()) {
         Progress progress("Saving Report");
         if (platform::renameFile(RPT_ActiveReport, localFile(keep)) != platform::FILEOP_OK) {

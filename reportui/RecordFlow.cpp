@@ -20,7 +20,7 @@ int RPTUI_AskRecordLabel(std::string* label, std::string* comment)
 
 int RPTUI_StoreRecord(DGraph* graph, const RPTUI_AddRecord& add)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     char name[260] = "";
     if (graph && SQLREP_QT_Interface::SQLREP_QT_SaveGraph(graph, "/pim/reports/temp/", name) != 0)
         return -1;

@@ -56,7 +56,7 @@ void ReportManeger_Form::btn_EditReport_Clicked()
     {
         // Remote report entries wait until the active report is current again;
         // Changed is the value it holds.
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
         delete editor;
         if (SQLREP_OpenReportToContinue(RPT_ActiveReport) != 0)
             std::printf("ReportManeger_Form::btn_EditReport_Clicked(): Error, \"%s\" cannot be made current\n",
@@ -73,7 +73,7 @@ void ReportManeger_Form::btn_NewReport_Clicked()
             return;
     }
     {
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
         RPT_MakeNewActiveReport();
     }
     show();
@@ -105,7 +105,7 @@ void ReportManeger_Form::btn_SaveReport_Clicked()
         return;
     if (!RPT_WriteSave(RPT_ActiveReport, target, false))
         return;
-    std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+    std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
     RPT_CopyField(SQL_SiteInfo.ReportName, sizeof SQL_SiteInfo.ReportName, target.name);
     SQL_SiteInfo.Changed = 0;
     SQLREP_Update_SiteInfo();

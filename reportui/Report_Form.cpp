@@ -69,7 +69,7 @@ void Report_Form::btn_NewReport_Clicked()
                     "Current report will be lost !!\n\nAre you sure you want to continue?") != 1)
         return;
     SavedName.clear();
-    std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+    std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
     SQLREP_HaveSiteInfo = 0;
     SQLREP_HaveSectorInfo = 0;
     SQLREP_CurrentReportName.clear();
@@ -91,7 +91,7 @@ void Report_Form::btn_SaveReport_Clicked()
     if (!RPT_WriteSave(current, target, true))
         return;
     if (!target.usb) {
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
         SQLREP_CurrentReportName = target.file;
     }
 }

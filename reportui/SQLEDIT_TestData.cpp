@@ -108,7 +108,7 @@ int SQLEDIT_TestDataList::GenerateDisplayInfo(SQLEDIT_TestData* item)
 
 int SQLEDIT_TestDataList::SQLEDTL_LoadList()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const char* op = "SQLEDIT_TestDataList::SQLEDTL_LoadList()";
     Items.clear();
     int rc = SQLREP_OpenDataBaseForRead(FileName);
@@ -254,7 +254,7 @@ int SQLEDIT_TestDataList::loadSetup(const char* testType, int setupID, bool vsTi
 
 int SQLEDIT_TestDataList::UpdateEntry(SQLEDIT_TestData* item)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     int rc = SQLREP_OpenReportToContinue(FileName);
     if (rc != 0) {
         std::printf("SQLEDIT_TestDataList::UpdateEntry(): Error %d, \"%s\" cannot be made current\n", rc,

@@ -62,7 +62,7 @@ bool RPT_WriteSave(const std::string& report, const RPT_SaveTarget& target, bool
     RPT_CopyField(name, sizeof name, target.name);
     bool ok;
     {
-        std::lock_guard<QRecursiveMutex> lock(GLOBAL_AppLock);
+        std::lock_guard<AppLockMutex> lock(GLOBAL_AppLock);
         ok = (!target.usb || platform::makeDir(target.folder) == platform::FILEOP_OK) &&
              (move && !target.usb ? platform::renameFile(report, target.file)
                                   : platform::copyFile(report, target.file)) == platform::FILEOP_OK &&

@@ -8,7 +8,9 @@
 #include "files/ManageState_Form.h"
 #include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/STR.h"
 #include "instrument/IconBar.h"
@@ -38,6 +40,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -281,7 +284,11 @@ void MainMenu::DTF_Clicked()
         frm_InRemoteMode box(nullptr, "In Remote Mode", true, {});
         const pid_t remote = platform::startProcess("/pim/bin/Remote", {});
         box.exec();
-        Gp_Generator->TurnOff();
+        if (Generator* generator = Gp_Generator)
+            HardwareQueue::Instance().Post([generator] {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                generator->TurnOff();
+            });
         if (remote > 0)
             platform::stopProcess(remote);
     }

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
 #include "foundation/Client.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "instrument/Hardware.h"
@@ -14,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -79,16 +82,24 @@ void RemoteEventLoop::EventLoop()
     const int code = box.Pending();
     if (box.InDirectMode()) {
         // Only leaving direct mode is carried out; every other code is dropped.
-        if (code == RMT_CMD_DIRECT_OFF)
-            leaveDirect();
-        if (code != 0)
+        if (code == RMT_CMD_DIRECT_OFF) {
+            carryingOut_ = true;
+            switchDirect(false, [this] { finishCommand(); });
+        } else if (code != 0) {
             box.Clear();
+        }
     } else if (code != 0) {
         carryingOut_ = true;
-        carryOut(code);
-        carryingOut_ = false;
-        box.Clear();
+        if (carryOut(code))
+            finishCommand();
     }
+}
+
+// The command in the mailbox is done: the next one may come.
+void RemoteEventLoop::finishCommand()
+{
+    carryingOut_ = false;
+    GLOBAL_RemoteMailbox.Clear();
 }
 
 bool RemoteEventLoop::closeOtherScreen(QObject* screen)
@@ -123,7 +134,7 @@ RemoteState RemoteEventLoop::currentState() const
     return state;
 }
 
-void RemoteEventLoop::carryOut(int code)
+bool RemoteEventLoop::carryOut(int code)
 {
     const RemoteHooks& hooks = GLOBAL_RemoteHooks;
     RemoteState state = currentState();
@@ -137,7 +148,7 @@ void RemoteEventLoop::carryOut(int code)
         QObject* other = code == RMT_CMD_PVT_OPEN ? hooks.dtxScreen : hooks.pvtScreen;
         if (!closeOtherScreen(other)) {
             refuse({RemoteAction::Refuse, RMT_TEXT_BUSY, RMT_CAPTION_REFUSED});
-            return;
+            return true;
         }
         state = currentState();
     }
@@ -168,38 +179,46 @@ void RemoteEventLoop::carryOut(int code)
         }
         break;
     case RemoteAction::EnterDirect:
-        enterDirect();
-        break;
     case RemoteAction::LeaveDirect:
-        leaveDirect();
-        break;
+        // The command stays in the mailbox until the hardware server has
+        // switched.
+        switchDirect(d.action == RemoteAction::EnterDirect, [this] { finishCommand(); });
+        return false;
     }
+    return true;
 }
 
-void RemoteEventLoop::enterDirect()
+void RemoteEventLoop::switchDirect(bool on, std::function<void()> finished)
 {
-    if (Gp_Hardware)
-        Gp_Hardware->SetToSCPI_DirectMode();
-    GLOBAL_RemoteMailbox.SetDirectMode(true);
-    if (ShowDirectMode)
-        ShowDirectMode(true);
-    SCPI_DirectUpdateTxOn();
-}
-
-void RemoteEventLoop::leaveDirect()
-{
-    if (Gp_Hardware)
-        Gp_Hardware->SetToSCPI_NormalMode();
-    GLOBAL_RemoteMailbox.SetDirectMode(false);
-    if (ShowDirectMode)
-        ShowDirectMode(false);
-    // The next poll hides the indicator and stops.
+    Hardware* hardware = Gp_Hardware;
+    HardwareQueue::Instance().Post(
+        [hardware, on] {
+            if (!hardware)
+                return;
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            if (on)
+                hardware->SetToSCPI_DirectMode();
+            else
+                hardware->SetToSCPI_NormalMode();
+        },
+        this,
+        [this, on, finished = std::move(finished)] {
+            GLOBAL_RemoteMailbox.SetDirectMode(on);
+            if (ShowDirectMode)
+                ShowDirectMode(on);
+            // Entering starts the indicator's poll; after leaving, the next
+            // poll hides the indicator and stops.
+            if (on)
+                SCPI_DirectUpdateTxOn();
+            if (finished)
+                finished();
+        });
 }
 
 void RemoteEventLoop::ExitSCPI_Direct()
 {
     if (GLOBAL_RemoteMailbox.InDirectMode())
-        leaveDirect();
+        switchDirect(false, nullptr);
 }
 
 void RemoteEventLoop::SCPI_DirectUpdateTxOn()
@@ -210,13 +229,25 @@ void RemoteEventLoop::SCPI_DirectUpdateTxOn()
             ShowTxOn(false);
         return;
     }
-    int on = 0;
-    int status = 0;
-    CLIENT_GetInt("directtxon", &on, &status, HardwareServer);
-    if (status == 0) {
-        txOnVisible_ = on != 0 && !txOnVisible_;
-        if (ShowTxOn)
-            ShowTxOn(txOnVisible_);
-    }
-    BlinkTimer->start(500);
+    // One poll at a time, through the hardware queue; the next one is timed
+    // from its answer.
+    if (txPollUnderWay_)
+        return;
+    txPollUnderWay_ = true;
+    struct Answer {
+        int on = 0;
+        int status = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    HardwareQueue::Instance().Post(
+        [answer] { CLIENT_GetInt("directtxon", &answer->on, &answer->status, HardwareServer); }, this,
+        [this, answer] {
+            txPollUnderWay_ = false;
+            if (answer->status == 0) {
+                txOnVisible_ = answer->on != 0 && !txOnVisible_;
+                if (ShowTxOn)
+                    ShowTxOn(txOnVisible_);
+            }
+            BlinkTimer->start(500);
+        });
 }

@@ -25,11 +25,13 @@ public:
     // One run of the mailbox: carries out or refuses the waiting code and
     // empties the mailbox. Every post calls it on the GUI thread.
     void EventLoop();
-    // Leaves direct mode at once (the exit button, on the GUI thread: posting
-    // into the mailbox it would itself have to empty would freeze it).
+    // Leaves direct mode as soon as the hardware server has switched (the
+    // exit button, on the GUI thread: posting into the mailbox it would
+    // itself have to empty would freeze it).
     void ExitSCPI_Direct();
-    // The transmit-indicator poll: "directtxon" from the hardware server,
-    // every 500 ms while direct mode is on.
+    // The transmit-indicator poll: "directtxon" from the hardware server
+    // through the hardware queue, 500 ms after each answer while direct mode
+    // is on.
     void SCPI_DirectUpdateTxOn();
 
     // The main menu's widgets of direct mode: true shows lbl_SCPIDirect and
@@ -47,11 +49,16 @@ public:
 
 private:
     RemoteState currentState() const;
-    void carryOut(int code);
+    // Carries the code out; false when it finishes later (finishCommand).
+    bool carryOut(int code);
+    void finishCommand();
     bool closeOtherScreen(QObject* screen);
-    void enterDirect();
-    void leaveDirect();
+    // Switches the hardware server in or out of direct mode through the
+    // hardware queue; the mailbox's mode and the widgets follow its answer,
+    // then finished runs (on the GUI thread).
+    void switchDirect(bool on, std::function<void()> finished);
 
     bool txOnVisible_ = false;
-    bool carryingOut_ = false;  // a command is being carried out (nested loops run)
+    bool txPollUnderWay_ = false;
+    bool carryingOut_ = false;  // a command is being carried out (nested loops run, or the hardware answers)
 };

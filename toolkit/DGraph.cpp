@@ -84,7 +84,7 @@ QFont DGraph::GraphFont()
 
 int DGraph::AddTrace(DTrace* trace, int axis)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     if (!trace)
         return -1;
@@ -95,14 +95,14 @@ int DGraph::AddTrace(DTrace* trace, int axis)
 
 int DGraph::RemoveTrace(DTrace* trace)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Traces.removeOne(trace);
     return 0;
 }
 
 int DGraph::ClearTraces()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     Traces.clear();
     return 0;
@@ -110,7 +110,7 @@ int DGraph::ClearTraces()
 
 int DGraph::SetXScale(double min, double max)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     XMin = min;
     XMax = max;
@@ -119,7 +119,7 @@ int DGraph::SetXScale(double min, double max)
 
 int DGraph::SetYScale(int axis, double min, double max)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     noteSize();
     if (axis == 1) {
         Y1Min = min;
@@ -135,7 +135,7 @@ int DGraph::SetYScale(int axis, double min, double max)
 
 void DGraph::SetUpColors(int id)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const DGraphColorScheme s(id);
     ColorSchemeId = s.Id;
     BackgroundColor = s.BackgroundColor;
@@ -167,7 +167,7 @@ void DGraph::SetUpColors(int id)
 
 int DGraph::FixTraceDirections()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     for (DTrace* t : Traces)
         t->FixOrderToXIncress();
     return 0;
@@ -184,7 +184,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 {
     // A paint reads the traces and rewrites the colours, areas and markers; a
     // render on a server thread holds the same lock, so the two never overlap.
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (file.isEmpty()) {
         if (QThread::currentThread() == thread()) {
             // The graph takes the keyboard focus, but never from a button a
@@ -223,7 +223,7 @@ int DGraph::Paint(QString file, int, int, int updateMarkers)
 
 int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SetUpColors(colorSchemeId);
     // Only the graph's own thread reads the widget's geometry; a render on
     // another thread uses the size noted there last.
@@ -241,7 +241,7 @@ int DGraph::RenderImage(QImage* image, int colorSchemeId, int updateMarkers)
 
 void DGraph::layOut(int colorSchemeId, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SetUpColors(colorSchemeId);
     noteSize();
     const int w = renderSize_.width(), h = renderSize_.height();
@@ -299,7 +299,7 @@ void DGraph::noteSize()
 {
     if (QThread::currentThread() != thread())
         return;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     renderSize_ = size();
 }
 
@@ -312,7 +312,7 @@ void DGraph::paintEvent(QPaintEvent*)
 {
     // A paint event renders afresh unless Paint has just done so or a marker
     // is being dragged (then only the overlay changes).
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (!CrossHairOn && (!imageFresh_ || GraphPixmap.size() != size())) {
         inPaintEvent_ = true;
         Paint(QString(), 0, 0, 1);
@@ -486,7 +486,7 @@ void DGraph::updateMarker(int px, int* py, double* x, double* y, int* valid, dou
 
 void DGraph::UpdateMarkers()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (Marker_1_On != 0)
         updateMarker(Marker_1_X, &Marker_1_Y, &Marker_1_XValue, &Marker_1_YValue, &Marker_1_Valid,
                      &Marker_1_Y2Value, &Marker_1_Valid2);
@@ -545,7 +545,7 @@ void DGraph::drawMarkerLines(QPainter* p, const QString& number, int row, int le
 
 int DGraph::DrawMarkerValue(QPainter* p)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (p)
         p->setFont(GraphFont());
     // A layout sets the texts without drawing them.
@@ -580,7 +580,7 @@ int DGraph::DrawMarkerValue(QPainter* p)
 
 int DGraph::DrawMarkers(QPainter* p)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (!p) {
         requestOverlay(&markerOverlay_);
         return 0;
@@ -607,7 +607,7 @@ int DGraph::DrawMarker(int number, int kind, QPainter* p)
 
 int DGraph::SetupForMarkers()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = true;
     CrossHairX = CrossHairY = -100;
     return 0;
@@ -615,7 +615,7 @@ int DGraph::SetupForMarkers()
 
 int DGraph::DrawCrossHair(int x, int y)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairX = std::clamp(x, GraphAria.left(), std::max(GraphAria.left(), GraphAria.right()));
     CrossHairY = std::clamp(y, GraphAria.top(), std::max(GraphAria.top(), GraphAria.bottom()));
     update();
@@ -624,7 +624,7 @@ int DGraph::DrawCrossHair(int x, int y)
 
 int DGraph::HideCrossHair()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CrossHairOn = false;
     readoutOverlay_ = false;
     update();
@@ -636,7 +636,7 @@ int DGraph::HideCrossHair()
 void DGraph::GraphClicked()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (HaveTraceData() == 0)
             return;
         FixTraceDirections();

@@ -72,7 +72,7 @@ void CLoss_Form::show()
         Gp_IconBar->Attach(this, "Cable Loss", "Cable Loss");
     QWidget::show();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->SetXScale(StartFreq, StopFreq);
     }
     Graph->Clear();
@@ -82,7 +82,7 @@ void CLoss_Form::show()
 void CLoss_Form::UpdateScreen()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->SetYScale(1, YMin, YMax);
     }
     Graph->Paint("", 1, 0, 1);
@@ -94,7 +94,7 @@ void CLoss_Form::updateAverageLabel()
     double avg = 0.0, min = 0.0, max = 0.0;
     int status;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         status = Graph->Trace->GetAvgMinMax(&avg, &min, &max);
     }
     printf("Form::DrawGrid(): Avg=%.1f, Min=%.1f, Max=%.1f\n", avg, min, max);
@@ -190,7 +190,7 @@ void CLoss_Form::btn_Start_Clicked()
         return;
 
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         for (int k = 0; k < NumberOfPoints; ++k) {
             std::complex<double> corrected;
             CalTrace.Points[k].CorrectS11_3Term(VNA_MagRad_To_Complex(data_[k][0], data_[k][1]), &corrected);

@@ -36,7 +36,7 @@ CableLossGraph::~CableLossGraph()
 void CableLossGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Trace->clear();
     }
     Paint("", 1, 0, 1);
@@ -83,7 +83,7 @@ CLoss_Graph::CLoss_Graph(QWidget* parent, const char* name, Qt::WindowFlags flag
 
 int CLoss_Graph::Paint(QString file, int a, int b, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     ClearTraces();
     TraceLayout = (ShowPIM ? 1 : 0) + (ShowRLoss ? 2 : 0);
     if (ShowPIM)

@@ -23,7 +23,7 @@ void DTX_Form::ConfigX_Axis()
 {
     DTX_Config_X_Scale_Form dialog(this);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.StartDistance = Graph_StartDistance;
         dialog.EndDistance = Graph_EndDistance;
         dialog.AntennaDistance = AntennaDistance;
@@ -54,7 +54,7 @@ void DTX_Form::btn_Calibrate_Clicked()
 {
     DTX_Config_Cal_Form dialog(this);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.DTPActive = DTP_Active;
         dialog.DTFActive = DTF_Active;
         dialog.CableName = QString::fromStdString(CablePartNumber);

@@ -23,7 +23,7 @@
 
 namespace {
 
-using AppLock = QMutexLocker<QRecursiveMutex>;
+using AppLock = QMutexLocker<AppLockMutex>;
 using Outcome = DTX_HalfSweep::Outcome;
 
 constexpr double kFeetPerMetre = 3.280839895;

@@ -192,13 +192,13 @@ void DTX_Form::show()
         lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
     }
     chk_DTP_Active->setChecked(DTP_Active);
     chk_DTF_Active->setChecked(DTF_Active);
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
         DistanceGraph->PIMTrace->Limit1 = tp->MargIMLevel;
     }
@@ -250,7 +250,7 @@ void DTX_Form::UpdateButtons()
 {
     bool calibrated, valid, rfOn;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = DTP_Calibrated || DTF_Calibrated;
         valid = DTP_HaveValidData || DTF_HaveValidData;
         rfOn = RF_On;
@@ -272,7 +272,7 @@ void DTX_Form::UpdateScreen()
     UpdateGraph();
     double power;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         power = DTP_TxPowerLevel;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", power));
@@ -281,7 +281,7 @@ void DTX_Form::UpdateScreen()
 void DTX_Form::chk_DTP_Changed()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = chk_DTP_Active->isChecked();
     }
     UpdateScreen();
@@ -290,7 +290,7 @@ void DTX_Form::chk_DTP_Changed()
 void DTX_Form::chk_DTF_Changed()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Active = chk_DTF_Active->isChecked();
     }
     UpdateScreen();
@@ -299,7 +299,7 @@ void DTX_Form::chk_DTF_Changed()
 int DTX_Form::UpdateGraph()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
         const double P = DTP_TxPowerLevel;
         const double Pr = DTOOL_RoundToFloat(P);
@@ -413,7 +413,7 @@ void DTX_Form::ConfigPIM_Y_Axis()
     if (dialog.exec() == 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->SetLimits(dialog.PassLimit, dialog.FailLimit);
         DistanceGraph->PIMTrace->Limit2 = dialog.PassLimit;
         DistanceGraph->PIMTrace->Limit1 = dialog.FailLimit;
@@ -428,7 +428,7 @@ void DTX_Form::ConfigPIM_Y_Axis()
 void DTX_Form::btn_Start_Clicked()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const char* refusal = nullptr;
         if (DTP_Active && !DTP_Calibrated)
             refusal = "DTP not calibrated. Please calibrate.";
@@ -450,7 +450,7 @@ void DTX_Form::startBoth()
     FlowMark flow(flows_);
     bool dtp = false, dtf = false;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         dtp = DTP_Active;
@@ -471,7 +471,7 @@ int DTX_Form::Calibrate()
         return -1;
     FlowMark flow(flows_);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
         DTP_Calibrated = false;
@@ -523,7 +523,7 @@ void DTX_Form::btn_RecoredReading_Clicked()
 
 int DTX_Form::SaveSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     INI_WriteSection(kSection);
     INI_WriteKeyValueDouble("Graph_StartDistance", Graph_StartDistance);
     INI_WriteKeyValueDouble("Graph_EndDistance", Graph_EndDistance);
@@ -581,7 +581,7 @@ int DTX_Form::DTF_SaveCalData()
 
 int DTX_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     loadWindow(&Graph_StartDistance, &Graph_EndDistance);
     int flag = 0;
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)

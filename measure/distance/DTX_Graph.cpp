@@ -50,7 +50,7 @@ DTX_Graph::~DTX_Graph()
 
 void DTX_Graph::SelectTraces()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     ClearTraces();
     TraceLayout = (ShowPIM ? 1 : 0) + (ShowRLoss ? 2 : 0);
     switch (TraceLayout) {
@@ -73,7 +73,7 @@ void DTX_Graph::SelectTraces()
 
 int DTX_Graph::Paint(QString file, int a, int b, int updateMarkers)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SelectTraces();
     return DGraph::Paint(file, a, b, updateMarkers);
 }
@@ -86,7 +86,7 @@ int DTX_Graph::Paint(QString file)
 void DTX_Graph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PIMTrace->clear();
         RLossTrace->clear();
     }
@@ -95,7 +95,7 @@ void DTX_Graph::Clear()
 
 int DTX_Graph::SetDistanceUnits(int units)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     switch (units) {
     case 0:
         DistanceInMeters = 0;

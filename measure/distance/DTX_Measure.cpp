@@ -146,7 +146,7 @@ int DTX_Form::pimEnded(const DTX_RunEnd& end)
             return -5;
         case 4: {
             warn("VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             if (Gp_Receiver)
                 Gp_Receiver->VSWR_Alarm = false;
             return -4;
@@ -180,7 +180,7 @@ int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
 {
     const int rc = wait([this](Then then) { runHalf(true, Purpose::Take, 0, then); });
     if (out != &DTP_RawData) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_RawData.Copy(out);
     }
     return rc;
@@ -192,7 +192,7 @@ int DTX_Form::dtpCalibrationRefused()
         return -1;
     double power;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         power = DTP_TxPowerLevel;
     }
     switch (dtpTransmitCheck(power)) {
@@ -230,7 +230,7 @@ void DTX_Form::dtpMeasure(Then then)
         return;
     }
     runHalf(true, Purpose::Measure, 0, [this, then](int code) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const bool valid = code == 0 && DTP_HaveValidData;
         lock.unlock();
         then(valid ? 0 : -1);
@@ -250,7 +250,7 @@ int DTX_Form::DTF_Calibrate()
     if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
     }
     UpdateScreen();
@@ -265,7 +265,7 @@ int DTX_Form::DTF_Calibrate()
             return standards[s].failure;
     }
     Engine.ComputeFaultTerms();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     DTF_Calibrated = true;
     return 0;
 }

@@ -45,7 +45,7 @@ int DTX_Form::SCPI_DoCMD(int code)
         return 0;
     case RMT_CMD_DTX_UNITS: {
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
         }
         UpdateScreen();
@@ -83,7 +83,7 @@ int DTX_Form::DTP_SCPI_Calibrate()
 {
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Entered\n");
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = true;
     }
     // No connect prompt; a line-power refusal shows nothing either.
@@ -101,7 +101,7 @@ int DTX_Form::DTP_SCPI_Calibrate()
 int DTX_Form::DTP_SCPI_TakeReading()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_Active = true;
         DTP_HaveValidData = false;
     }
@@ -118,7 +118,7 @@ int DTX_Form::DTP_SCPI_TakeReading()
 int DTX_Form::DTF_SCPI_InitializeCal()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Active = true;
         DTF_Calibrated = false;
         DTF_HaveValidData = false;
@@ -150,7 +150,7 @@ int DTX_Form::DTF_SCPI_Cal_Short() { return dtfScpiStandard(2); }
 int DTX_Form::dtfScpiStandard(int which)
 {
     const auto fail = [this] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
         return -1;
     };
@@ -162,7 +162,7 @@ int DTX_Form::dtfScpiStandard(int which)
                     fail();
                     return;
                 }
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 DTF_CalState |= kStandards[which].bit;
                 std::printf(kStandards[which].trace, DTF_CalState);
             }));
@@ -178,7 +178,7 @@ int DTX_Form::DTF_SCPI_FinalizeCal()
     }
     Engine.ComputeFaultTerms();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = true;
     }
     UpdateScreen();
@@ -192,7 +192,7 @@ int DTX_Form::DTF_SCPI_TakeReading()
         return -1;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_HaveValidData = false;
     }
     ClearGraph();

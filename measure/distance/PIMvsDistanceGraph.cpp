@@ -59,7 +59,7 @@ void PIMvsDistanceGraph::ConfigY2Scale() {}
 void PIMvsDistanceGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PIMTrace->clear();
     }
     Paint(QString(), 1, 0, 1);
@@ -67,7 +67,7 @@ void PIMvsDistanceGraph::Clear()
 
 int PIMvsDistanceGraph::SetDistanceUnits(int units)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (units == 0 || units == 1) {
         DistanceInMeters = units;
         XTitle = units ? "PIM vs.Distance (meters)" : "PIM vs.Distance (feet)";

@@ -127,7 +127,7 @@ void PIMvsDistance_Form::UpdateScreen()
         btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DFT_FeetPerMetre, 'f', 0) + " feet");
     btn_IM->setText("IM:" + QString::number(tp ? tp->IM : 3));
     if (tp) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
         Graph->PIMUnits = tp->Units;
         if (tp->Units == 0) {
@@ -221,7 +221,7 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     params.dtpRequireFinite = true;
     DTX_HalfSweep sweep(DTX_HalfSweep::Half::Pim, params, gen, rx);
     sweep.TransmitCheck = [] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         return STATUS_PAsTempShutDown_Alarm ? 1 : 0;
     };
     sweep.CancelAfterCheck = true;
@@ -261,7 +261,7 @@ void PIMvsDistance_Form::transformAndPlot()
 
 void PIMvsDistance_Form::transform()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     _F2T_FreqToTimeConfig_ config{};
     config.NumberOfFreqPoints = std::min(NumberOfPoints, kMaxPoints);
     config.FreqStep = RxFreqStep * 1000000.0;
@@ -288,7 +288,7 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
     const bool dBc = tp && tp->Units == 0;
     const double power = tp ? tp->TargetTxPower : 0.0;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->PIMTrace->clear();
         for (int i = 0; i < n; ++i)
             Graph->PIMTrace->append(new DPoint(points[i][0], dBc ? points[i][1] - power : points[i][1]));
@@ -379,7 +379,7 @@ void PIMvsDistance_Form::Start__()
     }
     const int n = std::min(NumberOfPoints, kMaxPoints);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DVector_MagAngCorrectData(n, MeasuredData, CalData, CorrectedData);
         PhaseFix.LinFixBadPhasePoints(CorrectedData, n, 1.0);
     }
@@ -405,7 +405,7 @@ void PIMvsDistance_Form::Calibrate()
     }
     const int n = std::min(NumberOfPoints, kMaxPoints);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DVector_CopyComplexVector(n, CalData, MeasuredData);
         DVector_MagAngCorrectData(n, MeasuredData, CalData, CorrectedData);
     }
@@ -485,7 +485,7 @@ void PIMvsDistance_Form::ConfigPIM()
     if (d->exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->SetLimits(d->PassLimit, d->FailLimit);
         tp->Units = d->DisplayUnits;
         tp->BuzzerOn = d->BuzzerEnabled;
@@ -519,7 +519,7 @@ void PIMvsDistance_Form::SetP()
                 if (!*taken)
                     return;
                 {
-                    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                     tp->TargetTxPower = power;
                     tp->NeedCal = 1;
                 }

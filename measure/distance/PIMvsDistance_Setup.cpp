@@ -65,7 +65,7 @@ int PIMvsDistance_Form::SaveSetUpData()
 int PIMvsDistance_Form::LoadSetUpData()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         readCommon(*this, false);
         Graph->SetDistanceUnits(Metric);
     }
@@ -94,7 +94,7 @@ int PIMvsDistance_Form::SaveSetUpAndCalData(const char* name)
 int PIMvsDistance_Form::LoadSetUpAndCalData(const char*)
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         readCommon(*this, true);
         int available = 0, calibrated = 0;
         INI_GetInt(kSection, "CalDataAvailable", &available);

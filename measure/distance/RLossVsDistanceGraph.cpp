@@ -47,7 +47,7 @@ void RLossVsDistanceGraph::ConfigY1Scale()
 void RLossVsDistanceGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Trace->clear();
     }
     Paint("", 1, 0, 1);
@@ -55,7 +55,7 @@ void RLossVsDistanceGraph::Clear()
 
 int RLossVsDistanceGraph::SetDistanceUnits(int units)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (units == 0 || units == 1) {
         DistanceUnits = units;
         XTitle = units == 0 ? "Return Loss vs. Distance (feet)" : "Return Loss vs. Distance (meters)";

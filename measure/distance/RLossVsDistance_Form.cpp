@@ -205,7 +205,7 @@ void RLossVsDistance_Form::chooseDisplay(QRadioButton* chosen, QRadioButton* oth
 void RLossVsDistance_Form::UpdateScreen()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->Trace->Limit1 = -10.0;
         Graph->Trace->Limit2 = -15.0;
         Graph->Trace->YUnits = "dB";
@@ -220,7 +220,7 @@ void RLossVsDistance_Form::UpdateScreen()
     }
     Graph->Clear();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->AntennaDistance = displayDistance(AntennaDistance);
         Graph->SetXScale(0.0, displayDistance(MaxDistance));
     }
@@ -287,7 +287,7 @@ void RLossVsDistance_Form::PlotRLossVsDistance(int n, const float (*points)[2])
     if (n <= 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         for (int k = 0; k < n; ++k) {
             const float d = points[k][0];
             const float twoD = d + d;
@@ -313,7 +313,7 @@ void RLossVsDistance_Form::PlotRLossVsFreq(int n, const double* frequencies, con
     if (n <= 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         for (int k = 0; k < n; ++k) {
             double v = 20.0f * std::log10(std::fabs(points[k][0]));
             if (v > YMax + 0.5)
@@ -338,7 +338,7 @@ void RLossVsDistance_Form::redrawDistance()
         return;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->AntennaDistance = displayDistance(AntennaDistance);
         Graph->SetXScale(0.0, displayDistance(MaxDistance));
     }

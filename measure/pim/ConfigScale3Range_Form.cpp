@@ -37,7 +37,7 @@ int ConfigScale3Range_Form::RunForTestPoint(PimTestPoint* tp, bool fixedSamples)
     Update();
     if (exec() == 0)
         return 0;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     tp->SetLimits(PassLimit, FailLimit);
     tp->Units = DisplayUnits;
     tp->SetBuzzer(BuzzerEnabled != 0);

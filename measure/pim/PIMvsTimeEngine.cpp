@@ -120,7 +120,7 @@ bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin
     if (started != StepRunner::StartResult::Queued)
         return started == StepRunner::StartResult::Started;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run_)
             run_->dropped = true;
     }
@@ -135,7 +135,7 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
     run->generator = generator_;
     run->receiver = receiver_;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run_)
             run_->dropped = true;
         run_ = run;
@@ -157,7 +157,7 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
 void PIMvsTimeEngine::Stop()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run_) {
             run_->dropped = true;
             if (run_->end == PIMvsTimeEnd::None)
@@ -215,7 +215,7 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
     // Alarms, from the owner's check and the last reading's reverse power.
     PIMvsTimeEnd alarm = PIMvsTimeEnd::None;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (AlarmCheck && AlarmCheck())
             alarm = PIMvsTimeEnd::Alarm;
         else if (run->receiver && run->receiver->VSWR_Alarm)
@@ -276,7 +276,7 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
     }
 
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run->dropped.load())
             return false;
         if (timed)
@@ -296,37 +296,37 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
 
 std::vector<PIMvsTimePoint> PIMvsTimeEngine::Readings() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return run_ ? run_->readings : std::vector<PIMvsTimePoint>{};
 }
 
 int PIMvsTimeEngine::ReadingCount() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return run_ ? int(run_->readings.size()) : 0;
 }
 
 PIMvsTimeSettings PIMvsTimeEngine::Settings() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return run_ ? run_->settings : PIMvsTimeSettings{};
 }
 
 PIMvsTimeEnd PIMvsTimeEngine::End() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return run_ ? run_->end : PIMvsTimeEnd::None;
 }
 
 double PIMvsTimeEngine::Elapsed() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return run_ ? run_->elapsed : 0.0;
 }
 
 double PIMvsTimeEngine::PeakPIMdBm() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     double peak = -200.0;
     if (run_)
         for (const PIMvsTimePoint& p : run_->readings)
@@ -337,7 +337,7 @@ double PIMvsTimeEngine::PeakPIMdBm() const
 int PIMvsTimeEngine::PassFail() const
 {
     const double peak = PeakPIMdBm();
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PIMvsTimeSettings s = run_ ? run_->settings : PIMvsTimeSettings{};
     return ReportText::State(peak, s.PassLimit, s.FailLimit);
 }

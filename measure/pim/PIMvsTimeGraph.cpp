@@ -79,7 +79,7 @@ void PIMvsTimeGraph::SetPIMUnits(int inDBm, double passDBm, double failDBm, doub
 void PIMvsTimeGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PIMTrace->clear();
         if (measuresFwdRev())
             RLossTrace->clear();

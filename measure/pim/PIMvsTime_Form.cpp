@@ -167,7 +167,7 @@ PIMvsTimeEngine& PIMvsTime_Form::Engine()
 
 void PIMvsTime_Form::setTimeAxis()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     Graph->SetXScale(0, CTestTime);
 }
 
@@ -207,7 +207,7 @@ void PIMvsTime_Form::sendSetUpToHardware()
         return;
     auto job = std::make_shared<SetUpJob>();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         job->f1 = job->gotF1 = tp->F1;
         job->f2 = job->gotF2 = tp->F2;
         job->power = tp->TargetTxPower;
@@ -230,7 +230,7 @@ void PIMvsTime_Form::sendSetUpToHardware()
         },
         [this, job] {
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 // The test point keeps the frequencies the generator took,
                 // unless a keypad changed them meanwhile.
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
@@ -257,7 +257,7 @@ void PIMvsTime_Form::sendTone(int tone, double MHz)
             if (*got == MHz)
                 return;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
                 if (!tp || (tone == 1 ? tp->F1 : tp->F2) != MHz)
                     return;
@@ -282,7 +282,7 @@ void PIMvsTime_Form::sendPower(double dBm, double before, bool beforeNeedCal)
                 return;
             // A level the generator refused is not kept.
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 PimTestPoint* tp = Gp_LastPIMTestPoint;
                 if (!tp || tp->TargetTxPower != dBm)
                     return;
@@ -299,7 +299,7 @@ void PIMvsTime_Form::tuneReceiverToIM()
     Receiver* rx = Gp_Receiver;
     double im = 0.0;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (!tp || !rx || imInRange(tp) != 1)
             return;
         im = tp->IMFrequency;
@@ -315,7 +315,7 @@ void PIMvsTime_Form::tuneReceiverToIM()
             if (*got == im)
                 return;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 keepReceivedIM(im, *got);
             }
             refreshSetUpTexts();
@@ -333,7 +333,7 @@ void PIMvsTime_Form::show()
     btn_Exit->show();
     btn_Back->hide();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         HaveData = false;
         TxOn = false;
     }
@@ -346,7 +346,7 @@ void PIMvsTime_Form::show()
     SetOnIndicator(0);
     buzzerOff();
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->PIMTrace->Limit2 = tp->PassIMLevel;
         Graph->PIMTrace->Limit1 = tp->MargIMLevel;
     }
@@ -434,7 +434,7 @@ void PIMvsTime_Form::UpdateScreen()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     showSetUpTexts(false);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (tp)
             Graph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower));
         Graph->SetRLossUnits(SavedSettings.VSWR_Units);
@@ -473,7 +473,7 @@ int PIMvsTime_Form::SetFreq(int tone)
         Gp_Generator->OpenSetFreqMenu(tone, 0, &copy, &accepted);
         if (accepted) {
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 const double f1 = tone == 1 ? copy : tp->F1;
                 const double f2 = tone == 2 ? copy : tp->F2;
                 if (f1 != tp->F1 || f2 != tp->F2)
@@ -516,7 +516,7 @@ void PIMvsTime_Form::SetP()
             double before = 0.0;
             bool beforeNeedCal = false;
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 before = tp->TargetTxPower;
                 beforeNeedCal = tp->NeedCal;
                 tp->SetTxPower(copy);
@@ -555,7 +555,7 @@ void PIMvsTime_Form::SetIM()
     if (dialog.exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dialog.ApplyChoice(*tp);
     }
     tuneReceiverToIM();
@@ -576,7 +576,7 @@ void PIMvsTime_Form::ConfigPlot()
     if (d->exec() == 0)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Mode = d->Mode;
         CTestTime = d->CTestTime;
         DCTestTime = d->DCTestTime;
@@ -654,7 +654,7 @@ void PIMvsTime_Form::Start()
         return;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         HaveData = false;
         Running = 1;
     }
@@ -673,7 +673,7 @@ void PIMvsTime_Form::StartTxOff()
         return;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = 1;
         HaveData = false;
     }
@@ -689,7 +689,7 @@ void PIMvsTime_Form::startEngine(bool txOff)
 {
     PIMvsTimeSettings settings;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = true;
         if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
             settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, measuresFwdRev(), SavedSettings.VSWR_Units);
@@ -706,7 +706,7 @@ void PIMvsTime_Form::startEngine(bool txOff)
         return;
     // Another measurement took the slot first.
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
     }
@@ -727,7 +727,7 @@ void PIMvsTime_Form::Stop()
     Engine().Stop();
     SetOnIndicator(0);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
         HaveData = false;
@@ -749,7 +749,7 @@ void PIMvsTime_Form::enginePoint(const PIMvsTimePoint& point)
     if (Gp_Buzzer)
         Gp_Buzzer->SoundWhile(point.PIMdBm > engine_->Settings().FailLimit);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PIMReading = point.PIM;
         RLossReading = point.RLoss;
         Graph->PIMTrace->append(new DPoint(point.T, point.PIM));
@@ -767,7 +767,7 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
         SetOnIndicator(0);
         buzzerOff();
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             Running = 0;
             HaveData = true;
         }
@@ -800,7 +800,7 @@ void PIMvsTime_Form::Exit()
     // The test ends before the screen goes, and the tones are left off.
     Engine().Stop();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
     }
@@ -837,7 +837,7 @@ void PIMvsTime_Form::ShowPIMandRLossMode(PIM_RLOSS_From* live)
 void PIMvsTime_Form::showHaveData()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         LiveScreenMode = true;
         HaveData = true;
         TxOn = false;
@@ -855,7 +855,7 @@ void PIMvsTime_Form::showHaveData()
 int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         double first = 0.0, last = 0.0;
         Graph->PIMTrace->GetXRange(&first, &last);
         Graph->SetXScale(0, last);
@@ -905,7 +905,7 @@ int PIMvsTime_Form::SaveSetUpData()
 
 int PIMvsTime_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     INI_GetInt(kSection, "Mode", &Mode);
     // The times and counts as their keypads take them.
     const char* who = "PIMvsTime_Form";

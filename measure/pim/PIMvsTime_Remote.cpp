@@ -104,7 +104,7 @@ int PIMvsTime_Form::RMT_Set(int id, double value)
         return -1;
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CTestTime = static_cast<int>(std::trunc(value));
     }
     // The stop and refresh belong to the GUI thread; nothing waits for them.
@@ -123,7 +123,7 @@ double PIMvsTime_Form::peakPIMdBm() const
 
 int PIMvsTime_Form::RMT_Get(int id, double* out)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     switch (id) {
     case 5:
@@ -153,7 +153,7 @@ int PIMvsTime_Form::RMT_Get(int id, double* out)
 
 int PIMvsTime_Form::GetSCPI_DoubleData(int id, double* values, int* count)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     auto copyY = [&](DTrace* trace) {
         const int n = std::min(trace->count(), kMaxSCPIValues);
         for (int i = 0; i < n; ++i)
@@ -203,7 +203,7 @@ int PIMvsTime_Form::RMT_DoCMD(int code)
 
 int PIMvsTime_Form::PVT_RMT_GetSetting(std::string* reply)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     MeasurementSetup setup;
     setup.PRL_TestTime = CTestTime;
     DJsonEncoder encoder;
@@ -227,7 +227,7 @@ int PIMvsTime_Form::PVT_RMT_SetSetting(const json_t* settings, std::string* repl
         *reply = "Error -1: In PVT_RMT_SetSetting";
         return -1;
     }
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     CTestTime = static_cast<int>(std::trunc(seconds));
     return 0;
 }
@@ -263,7 +263,7 @@ int PIMvsTime_Form::addTestInfo()
 int PIMvsTime_Form::RMT_RecordTestInfo()
 {
     printf("<><><><><> PIMvsTime_Form::RecoredReading(): Starting New PIM Vs Time Table\n");
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return addTestInfo();
 }
 
@@ -294,7 +294,7 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
         return 0;
     }
 
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return 0;

@@ -141,7 +141,7 @@ void DAS_Rx_Form::startReadings(bool tune)
     plan.Tune = tune;
     plan.RxFreq = RxFreq;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         plan.Floor = rssiFloor();
         plan.Ceiling = rssiCeiling();
         if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
@@ -244,7 +244,7 @@ void DAS_Rx_Form::show()
     }
 
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->SetYScale(1, rssiFloor(), rssiCeiling());
         if (tp) {
             Graph->RssiTrace->Limit2 = tp->PassIMLevel;
@@ -296,7 +296,7 @@ void DAS_Rx_Form::UpdateWithNewReading()
 {
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (Recording) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Graph->RssiTrace->append(new DPoint(Elapsed, Reading));
     }
     switch (DisplayMode) {

@@ -63,7 +63,7 @@ FreqSweepGraph::~FreqSweepGraph()
 void FreqSweepGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Band1Trace->clear();
         Band2Trace->clear();
     }

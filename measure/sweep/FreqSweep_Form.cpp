@@ -95,7 +95,7 @@ int FreqSweep_Form::Initialize()
 {
     if (!Gp_Receiver)
         return 0;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const Receiver& rx = *Gp_Receiver;
     if (rx.NumberOfBands != 2) {
         F1 = F3 = rx.BandMinFreq[0];
@@ -139,7 +139,7 @@ void FreqSweep_Form::buzzerOff()
 InterferencePlan FreqSweep_Form::plan() const
 {
     InterferencePlan p;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     p.F1 = F1;
     p.F2 = F2;
     p.F3 = F3;
@@ -167,7 +167,7 @@ void FreqSweep_Form::enter(bool fromMenu)
     // it could wait for).
     if (Sweep->StartQueued()) {
         Sweep->Stop();
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     // A sweep this screen stopped ends before the receiver is set up.
@@ -231,7 +231,7 @@ void FreqSweep_Form::UpdateScreen()
 {
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (tp) {
             Graph->DisplayUnits = tp->Units;
             const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
@@ -279,7 +279,7 @@ void FreqSweep_Form::Start()
     case StepRunner::StartResult::Queued: {
         drawn_ = 0;
         Graph->Clear();
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = true;
         return;
     }
@@ -297,7 +297,7 @@ void FreqSweep_Form::begin()
     Graph->Clear();
     const InterferencePlan p = plan();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = p.F1;
         Running = true;
         PeakLevel = -200.0;
@@ -320,7 +320,7 @@ void FreqSweep_Form::ReadPoint()
         // The buzzer sounds from reading to reading while they stay above the limit.
         if (Gp_Buzzer)
             Gp_Buzzer->SoundWhile(r.Alarm);
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = r.Freq;
         Level = r.Level;
         if (r.Peak) {
@@ -346,7 +346,7 @@ void FreqSweep_Form::sweepEnded(int how)
     // Readings still queued behind the end are drawn first.
     ReadPoint();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     btn_StartPlot->show();
@@ -376,7 +376,7 @@ void FreqSweep_Form::Stop()
         });
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
     buzzerOff();
@@ -398,7 +398,7 @@ void FreqSweep_Form::ConfigPlot()
     if (dialog.exec() != 1)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         F1 = dialog.StartFreq;
         (twoBands() ? F4 : F2) = dialog.EndFreq;
         FreqStep = dialog.FreqStep;
@@ -494,7 +494,7 @@ int FreqSweep_Form::SaveSetUpData()
 
 int FreqSweep_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // The sweep's range as the range dialog takes it, its start F1 and its
     // end both inside the receive bands, or neither is taken. The edges
     // between the two bands have no setter but the band table's and load as

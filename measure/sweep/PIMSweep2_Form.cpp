@@ -146,7 +146,7 @@ void PIMSweep2_Form::hideRecord()
 
 void PIMSweep2_Form::refillPlan()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // An axis without a plan variant must not leave the last plan running.
     SweepCount = 0;
     if (ConfigSweepFreqHook)
@@ -167,7 +167,7 @@ void PIMSweep2_Form::show()
     QWidget::show();
     refillPlan();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
     }
     SweepGraph->Clear();
@@ -183,7 +183,7 @@ void PIMSweep2_Form::UpdateScreen()
     btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
     btn_IM->setText("IM:" + QString::number(tp->IM));
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
         SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
         SweepGraph->YDivisions = 8;
@@ -222,7 +222,7 @@ void PIMSweep2_Form::SetP()
         // Accepted or not, the power becomes the keypad's value.
         double value = tp->TargetTxPower;
         PIMSWEEP_AskPower(tp->TargetTxPower, Gp_Generator->MinTxPower, Gp_Generator->MaxTxPower, &value);
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (std::isfinite(value) && value != tp->TargetTxPower)
             tp->SetTxPower(value);
         tp->NeedCal = true;
@@ -242,7 +242,7 @@ void PIMSweep2_Form::SetIM()
         const int order = PIMSWEEP_AskOrder(tp->IM);
         if (order != 0) {
             {
-                QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
                 if (order != tp->IM)
                     tp->SetIM(order, tp->IM_Side);
             }
@@ -267,14 +267,14 @@ void PIMSweep2_Form::ConfigXAxis()
         return;
     hideRecord();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         MinRxFreq = dialog.StartFreq;
         MaxRxFreq = dialog.EndFreq;
         FreqStep = dialog.FreqStep;
     }
     refillPlan();
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
     }
     UpdateScreen();
@@ -344,7 +344,7 @@ int PIMSweep2_Form::SaveSetUpData()
 
 int PIMSweep2_Form::LoadSetUpData()
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // The span as the range dialog takes it: both ends inside the receive
     // bands, or neither is taken.
     SETUP_LoadRange("PIMSweep2_Form", kSection, "MinRxFreq", "MaxRxFreq",
@@ -369,7 +369,7 @@ int PIMSweep2_Form::LoadSetUpData()
 int PIMSweep2_Form::Test()
 {
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->SetIM(5, tp->IM_Side);
     }
     return CalculatePoints(0);

@@ -144,7 +144,7 @@ void PIMSweep2_Form::Start()
     // A plan without a single point would switch the tones on for nothing.
     int points = 0;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         points = plannedPoints();
     }
     if (points == 0) {
@@ -214,7 +214,7 @@ PIMSweepPlan PIMSweep2_Form::Plan() const
 PIMSweepRun PIMSweep2_Form::currentRun()
 {
     PIMSweepRun run;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     run.Plan = Plan();
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
         run.IM = tp->IM;
@@ -234,7 +234,7 @@ int PIMSweep2_Form::StartSweeps()
     if (noTxOnLinePower())
         return kNoTxOnLinePower;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PeakLevel = -200.0;
         plotted_ = 0;
     }
@@ -245,7 +245,7 @@ int PIMSweep2_Form::StartSweeps()
         return kStopped;
     Engine->SetDevices(Gp_Generator, Gp_Receiver, Gp_Buzzer);
     Engine->TxCheck = [] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (STATUS_PAsTempShutDown_Alarm || hotForPower())
             return kHotRefused;
         return noTxOnLinePower() ? kNoTxOnLinePower : 0;
@@ -290,7 +290,7 @@ void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
     if (tone != 2)
         return;
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->NeedCal = false;
     }
     if (Running)
@@ -305,7 +305,7 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
     if (blink)
         SetOnIndicator(3);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Reading = Engine->LastReading();
         PlotValue = reading.Value;
         if (D3RangeTrace* t = trace ? SweepGraph->TraceOf(trace) : nullptr) {
@@ -323,7 +323,7 @@ void PIMSweep2_Form::runEnded(int r, bool measured)
     if (measured) {
         // The frequencies stay those of the last run that had a peak.
         const PIMSweepPeak peak = Engine->Peak();
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PeakLevel = peak.Level;
         if (peak.Level > -200.0) {
             PeakIMFreq = peak.IMFreq;
@@ -383,7 +383,7 @@ void PIMSweep2_Form::PeakMessage_Clicked(QMouseEvent*)
     if (!tp)
         return;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->SetTones(PeakF1, PeakF2);
         // The product above both tones is the high side.
         const int side = PeakIMFreq > std::max(PeakF1, PeakF2) ? 1 : 0;
@@ -459,14 +459,14 @@ int PIMSweep2_Form::Calibrate()
         return 0;
     double dBm;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dBm = tp->TargetTxPower;
     }
     // The engine's levelling events show the box; its end comes back here.
     btn_StopPlot->hide();
     Engine->StartLevelling(PIMSweepEngine::Levelling::Full, dBm, 0.0, [this, tp] {
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             tp->NeedCal = false;
         }
         btn_StopPlot->show();
@@ -483,7 +483,7 @@ int PIMSweep2_Form::QuickCal()
         return 0;
     double dBm, tolerance;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dBm = tp->TargetTxPower;
         tolerance = tp->LevelTolerance;
     }

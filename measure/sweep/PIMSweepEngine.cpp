@@ -137,7 +137,7 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
     tones_.assign(kMaxPoints, 0.0);
     ims_.assign(kMaxPoints, 0.0);
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         result_ = 0;
         alarm_ = Alarm::None;
         peak_ = PIMSweepPeak{};
@@ -205,25 +205,25 @@ HardwareQueue::Ticket PIMSweepEngine::StopThen(std::function<void()> then, QObje
 
 int PIMSweepEngine::Result() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return result_;
 }
 
 PIMSweepEngine::Alarm PIMSweepEngine::LastAlarm() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return alarm_;
 }
 
 PIMSweepPeak PIMSweepEngine::Peak() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return peak_;
 }
 
 std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (trace < 1 || trace > kTraces)
         return {};
     return readings_[trace - 1];
@@ -231,13 +231,13 @@ std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 
 int PIMSweepEngine::PointsMeasured() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return measured_;
 }
 
 double PIMSweepEngine::LastReading() const
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return reading_;
 }
 
@@ -269,7 +269,7 @@ int PIMSweepEngine::tonesOff()
 
 bool PIMSweepEngine::finish(int result)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     result_ = result;
     return false;
 }
@@ -391,14 +391,14 @@ bool PIMSweepEngine::point()
         (void)refused;
         tonesOff();
         stopAfterReading_ = true;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::TxForbidden;
     }
     if (rx_->VSWR_Alarm) {
         tonesOff();
         stopAfterReading_ = true;
         rx_->VSWR_Alarm = false;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::Vswr;
     }
 
@@ -429,7 +429,7 @@ bool PIMSweepEngine::point()
     const int trace = run_.Plan.TraceNumber[s];
     const bool fixedIsOne = run_.Plan.FixedTone[s] == 1;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         reading_ = reading;
         if (trace >= 1 && trace <= kTraces) {
             readings_[trace - 1].push_back({im, value});

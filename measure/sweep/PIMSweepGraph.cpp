@@ -73,7 +73,7 @@ void PIMSweepGraph::SetPIMUnits(int units, double passDBm, double failDBm, doubl
 void PIMSweepGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         for (D3RangeTrace* t : {Trace1, Trace2, Trace3, Trace4})
             t->clear();
     }

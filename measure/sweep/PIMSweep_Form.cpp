@@ -122,7 +122,7 @@ void PIMSweep_Form::UpdateScreen()
     btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (ShowNeedCal && tp->GetNeedCal() ? "*dBm" : " dBm"));
     btn_IM->setText("IM:" + QString::number(tp->IM));
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
                                 -130.0, -70.0);
     }
@@ -384,7 +384,7 @@ bool PIMSweep_Form::measurePoint()
     double power, tolerance;
     int units;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         power = tp->TargetTxPower;
         tolerance = tp->LevelTolerance;
         units = tp->Units;
@@ -501,7 +501,7 @@ void PIMSweep_Form::levelOnWorker()
     bool needCal;
     double dBm;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         needCal = tp->GetNeedCal();
         dBm = tp->TargetTxPower;
     }
@@ -526,7 +526,7 @@ void PIMSweep_Form::levelOnWorker()
         runner_.Post([this] { hideLevelBox(); });
     }
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->NeedCal = false;
     }
     runner_.Post([this] {
@@ -543,7 +543,7 @@ void PIMSweep_Form::quickCalOnWorker()
         return;
     double dBm, tolerance;
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dBm = tp->TargetTxPower;
         tolerance = tp->LevelTolerance;
     }

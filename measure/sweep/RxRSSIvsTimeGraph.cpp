@@ -38,7 +38,7 @@ RxRSSIvsTimeGraph::~RxRSSIvsTimeGraph()
 void RxRSSIvsTimeGraph::Clear()
 {
     {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         RssiTrace->clear();
     }
     Paint("", 1, 0, 1);
@@ -46,7 +46,7 @@ void RxRSSIvsTimeGraph::Clear()
 
 void RxRSSIvsTimeGraph::ConfigYAxis(double min, double pass, double fail, double max)
 {
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SetYScale(1, min, max);
     RssiTrace->Limit2 = pass;
     RssiTrace->Limit1 = fail;

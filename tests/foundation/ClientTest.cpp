@@ -85,6 +85,7 @@ const char* name(Family f)
 // must make of it.
 TEST(Client, StatusTable)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     using F = Family;
@@ -171,6 +172,7 @@ TEST(Client, StatusTable)
 
 TEST(Client, NumericGetsConvertTheLeadingNumber)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     struct Case {
@@ -205,6 +207,7 @@ TEST(Client, NumericGetsConvertTheLeadingNumber)
 
 TEST(Client, RequestForms)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
@@ -237,6 +240,7 @@ TEST(Client, RequestForms)
 
 TEST(Client, ExchangeResults)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     char reply[CLIENT_ReplyBuffer];
@@ -255,6 +259,7 @@ TEST(Client, ExchangeResults)
 // 5 s when the test's limit ends.
 TEST(Client, SilentServerTimesOutAsAnEmptyReply)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     ASSERT_EQ(std::getenv("KIVARO_HW_TIMEOUT_MS"), nullptr);
@@ -308,6 +313,7 @@ TEST(Client, TimeoutFromTheEnvironmentIsReadOnce)
 // Threads exchanging at the same time each get their own reply's values.
 TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     std::vector<std::thread> threads;
@@ -335,6 +341,7 @@ TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 // not, and nothing is seen once it is gone.
 TEST(Client, RequestObserverSeesTheGuiThreadOnly)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
@@ -353,6 +360,7 @@ TEST(Client, RequestObserverSeesTheGuiThreadOnly)
 // socket call's result as its status, not an empty reply.
 TEST(Client, NoSocketHasItsOwnStatus)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     using F = Family;
     const struct {
         Family family;
@@ -469,6 +477,7 @@ private:
 // reporting no connection.
 TEST(Client, InterruptedConnectIsWaitedFor)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     struct sigaction action{}, previous{};
     action.sa_handler = ignoreSignal;  // no SA_RESTART: the signal interrupts connect()
     sigemptyset(&action.sa_mask);

@@ -1,6 +1,7 @@
 // The generator and receiver against the simulator: the requests they send
 // (read from the request log), what they make of the replies, and the
 // receiver's simulated readings when a reading fails.
+#include "foundation/Client.h"
 #include "HwSim.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
@@ -33,6 +34,7 @@ void expectRequests(HwSim& sim, const std::vector<Sent>& cases)
 
 TEST(Generator, RequestTexts)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
@@ -80,6 +82,7 @@ TEST(Generator, RequestTexts)
 
 TEST(Generator, ReadBack)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
@@ -112,6 +115,7 @@ TEST(Generator, ReadBack)
 
 TEST(Generator, GridAndBands)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     Generator g;
     struct Case {
         double in, out;
@@ -138,6 +142,7 @@ TEST(Generator, GridAndBands)
 
 TEST(Receiver, RequestTextsAndReadBack)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver r;
@@ -175,6 +180,7 @@ TEST(Receiver, RequestTextsAndReadBack)
 // The level reading and the reverse-power alarm at the model's threshold.
 TEST(Receiver, ReadingAndVswrAlarm)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver r;
@@ -227,6 +233,7 @@ TEST(Receiver, ReadingAndVswrAlarm)
 // (31 values); each reading pauses 50 ms. S11 continues from the same level.
 TEST(Receiver, SimulatedReadingsWithoutServer)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     ASSERT_EQ(sim.send("sim.refuse 600000"), "OK");
@@ -267,6 +274,7 @@ TEST(Receiver, SimulatedReadingsWithoutServer)
 
 TEST(Receiver, Bands)
 {
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
     Receiver one;
     one.NumberOfBands = 1;
     one.BandMinFreq[0] = 698.0;

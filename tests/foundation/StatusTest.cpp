@@ -18,6 +18,7 @@ protected:
     ScopedGlobal<std::atomic<int>> alarms{STATUS_Alarms, 0};
     ScopedGlobal<std::atomic<bool>> shutDown{STATUS_PAsTempShutDown_Alarm, false};
     HwSim sim;
+    CLIENT_BlockingAllowed allow{"the test polls the status itself"};
 };
 
 TEST_F(StatusPoll, RepliesToCodesAndGlobals)

@@ -51,6 +51,7 @@ long getLong(const char* key)
 
 TEST(Simulator, AnswersLogsAndKeepsState)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     EXPECT_EQ(sim.exchange("set:txfreq[1] 733000\n"), "OK\n");
@@ -95,6 +96,7 @@ TEST(Simulator, AnswersLogsAndKeepsState)
 // form expects, in one line of at most 100 bytes.
 TEST(Simulator, AnswersEveryKeyOfTheProtocol)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     struct Row {
@@ -140,6 +142,7 @@ TEST(Simulator, AnswersEveryKeyOfTheProtocol)
 
 TEST(Simulator, FaultsCountAndClear)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"faults": ["*@1 ERROR 9", "rxfreq Error down"]})");
     ASSERT_TRUE(sim.ok()) << sim.why();
     EXPECT_EQ(sim.exchange("get:rxfreq\n"), "Error down\n");  // its own fault first
@@ -157,6 +160,7 @@ TEST(Simulator, FaultsCountAndClear)
 
 TEST(Simulator, DelayedReplyHoldsUpNoOtherConnection)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 400"), "OK");
@@ -177,6 +181,7 @@ TEST(Simulator, DelayedReplyHoldsUpNoOtherConnection)
 // every connection is refused until the time is over.
 TEST(Simulator, RefusedConnections)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     ASSERT_EQ(sim.send("sim.fault rxnos@1 refuse 1000"), "OK");
@@ -194,6 +199,7 @@ TEST(Simulator, RefusedConnections)
 
 TEST(Simulator, SameSeedSameReadings)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     auto readings = [](unsigned long seed) {
         HwSim sim("", seed);
         EXPECT_TRUE(sim.ok()) << sim.why();
@@ -208,6 +214,7 @@ TEST(Simulator, SameSeedSameReadings)
 
 TEST(Simulator, NoiseFloorFallsWithSampleCount)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"noise_floor_dbm": -125, "noise_jitter_db": 0})");
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver r;
@@ -222,6 +229,7 @@ TEST(Simulator, NoiseFloorFallsWithSampleCount)
 // with tone power and with a bad connector.
 TEST(Simulator, PimOnImProductsWithBothTonesOn)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(Quiet);
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
@@ -253,6 +261,7 @@ TEST(Simulator, PimOnImProductsWithBothTonesOn)
 
 TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(Quiet);
     ASSERT_TRUE(sim.ok()) << sim.why();
     ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 720.4, "level_dbm": -95},)"
@@ -297,6 +306,7 @@ TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
 
 TEST(Simulator, ReversePowerFromReturnLoss)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"return_loss_db": 3})");
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
@@ -321,6 +331,7 @@ TEST(Simulator, ReversePowerFromReturnLoss)
 
 TEST(Simulator, PaTemperatureAndShutDown)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"pa_tau_s": 0, "pa_ambient_c": 25, "pa_c_per_watt": 1.5, "pa_shutdown_c": 80})");
     ASSERT_TRUE(sim.ok()) << sim.why();
     Generator g;
@@ -338,6 +349,7 @@ TEST(Simulator, PaTemperatureAndShutDown)
 
 TEST(Simulator, IdentityLocksSupplyAndInterferers)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"device_id": 302, "firmware_major": 3, "firmware_minor": 4, "firmware_bugfix": 5,
                   "plls_locked": 5, "supply_mv": 11800, "noise_floor_dbm": -170, "noise_jitter_db": 0,
                   "interferers": [{"freq_mhz": 710.0, "level_dbm": -90, "width_khz": 400}]})");
@@ -359,6 +371,7 @@ TEST(Simulator, IdentityLocksSupplyAndInterferers)
 // request on the monotonic clock the test shares with the simulator.
 TEST(Simulator, ModulatedInterfererSwingsWithTheClock)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(R"({"noise_floor_dbm": -170, "noise_jitter_db": 0,
                   "interferers": [{"freq_mhz": 710.0, "level_dbm": -90, "period_s": 1.0, "depth_db": 20},
                                   {"freq_mhz": 720.0, "level_dbm": -95, "depth_db": 20}]})");
@@ -405,6 +418,7 @@ TEST(Simulator, ModulatedInterfererSwingsWithTheClock)
 
 TEST(Simulator, DirectModeTransmitFlag)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
@@ -424,6 +438,7 @@ TEST(Simulator, DirectModeTransmitFlag)
 // the simulator answers on.
 TEST(Simulator, NumbersOutOfRangeAreRefused)
 {
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
     HwSim sim(Quiet);
     ASSERT_TRUE(sim.ok()) << sim.why();
     struct Row {

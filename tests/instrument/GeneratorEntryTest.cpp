@@ -4,6 +4,7 @@
 #include "ModalAnswer.h"
 
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "core/Global.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -66,6 +67,7 @@ TEST_F(GeneratorEntry, FrequencyIsMovedToTheGridSentAndReadBack)
     EXPECT_EQ(shown, "Set Tone 1 Frequency|F1 Freq|MHz|Limits: 728.0 to 757.0 MHz");
     EXPECT_EQ(accepted, 1);
     EXPECT_DOUBLE_EQ(f, 745.6);
+    HardwareQueue::Instance().WaitForAll();
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txfreq[1] 745600\n", "get:txfreq[1]\n"}));
 }
 
@@ -90,6 +92,7 @@ TEST_F(GeneratorEntry, DualRangesAndAnEmptySecondRange)
     EXPECT_EQ(shown, "Set Tone 2 Frequency|F2 Freq|MHz|Limits: 1930.0 to 1945.0 MHz");
     EXPECT_EQ(accepted, 0);
     EXPECT_EQ(f2, 1940);
+    HardwareQueue::Instance().WaitForAll();
     EXPECT_TRUE(sim.requests(mark).empty());  // apply 0 and a cancelled entry send nothing
 }
 
@@ -125,5 +128,6 @@ TEST_F(GeneratorEntry, CancelLeavesTheValueAndSendsNothing)
     EXPECT_EQ(accepted, 0);
     EXPECT_EQ(f, 740);
     EXPECT_EQ(p, 30);
+    HardwareQueue::Instance().WaitForAll();
     EXPECT_TRUE(sim.requests(mark).empty());
 }

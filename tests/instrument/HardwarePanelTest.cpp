@@ -6,6 +6,7 @@
 #include "SimReplies.h"
 #include "TestRoot.h"
 
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "instrument/Hardware_Form.h"
 #include "foundation/Receiver.h"
@@ -92,7 +93,10 @@ TEST_F(HardwarePanel, CancelledFrequencyEntrySendsTheCurrentValueAgain)
 {
     Hardware_From panel;
     panel.ReadingTimer.stop();
-    generator.SetFreq(1, 900.0);
+    {
+        CLIENT_BlockingAllowed allow("the test tunes the tone itself");
+        generator.SetFreq(1, 900.0);
+    }
     size_t mark = sim.requests().size();
     answerModalClick("KeyPad", "btn_Esc");
     panel.btn_F1->click();

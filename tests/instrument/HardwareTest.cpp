@@ -6,6 +6,7 @@
 #include "TestRoot.h"
 #include "instrument/Hardware.h"
 #include "instrument/LinePowerLimit.h"
+#include "foundation/Client.h"
 #include "foundation/Receiver.h"
 #include "foundation/PimTestPoint.h"
 #include "core/Global.h"
@@ -46,6 +47,7 @@ std::string image(int id, QDate cal, QDate due)
 
 TEST(HardwareIdentity, EepromImagesToIdentityAndCalibration)
 {
+    CLIENT_BlockingAllowed allow("the test drives the hardware identity itself");
     const QDate today = QDate::currentDate();
     const QDate calibrated = today.addYears(-1);
     struct Case {
@@ -88,6 +90,7 @@ TEST(HardwareIdentity, EepromImagesToIdentityAndCalibration)
 
 TEST(HardwareIdentity, DateTextsAndFirmwareFromTheServer)
 {
+    CLIENT_BlockingAllowed allow("the test drives the hardware identity itself");
     TestRoot root;
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
@@ -124,6 +127,7 @@ TEST(HardwareIdentity, DateTextsAndFirmwareFromTheServer)
 
 TEST(HardwareIdentity, DirectModeRequests)
 {
+    CLIENT_BlockingAllowed allow("the test drives the hardware identity itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Hardware hw;
@@ -146,6 +150,7 @@ TEST(HardwareIdentity, DirectModeRequests)
 
 TEST(HardwareIdentity, LinePowerLimit)
 {
+    CLIENT_BlockingAllowed allow("the test drives the hardware identity itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     Receiver receiver;

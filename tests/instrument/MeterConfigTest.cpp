@@ -6,6 +6,7 @@
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
+#include "foundation/Client.h"
 #include "foundation/Buzzer.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
@@ -247,7 +248,10 @@ TEST_F(MeterConfig, SampleCountIsSentAtOnceAndReadBack)
     // Cancel does not take it back.
     dialog->reject();
     long count = 0;
-    receiver.GetNumberOfSamples(&count);
+    {
+        CLIENT_BlockingAllowed allow("the test asks the receiver itself");
+        receiver.GetNumberOfSamples(&count);
+    }
     EXPECT_EQ(count, 64);
 }
 

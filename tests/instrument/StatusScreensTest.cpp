@@ -27,12 +27,15 @@ namespace {
 
 const char* const Backlight = "/sys/class/backlight/qel-pwm-backlight/brightness";
 
-// Opens a status screen, reads every label's text and visibility while it
-// shows, and closes it with its exit button.
+// Opens a status screen, reads every label's text and visibility once its
+// readings are shown, and closes it with its exit button.
 std::map<std::string, std::string> statusScreenTexts()
 {
     std::map<std::string, std::string> texts;
     answerModal("StatusForm", [&](QWidget* d) {
+        // The readings arrive from the hardware queue after the screen shows.
+        auto* screen = static_cast<Status_Form*>(d);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->ReadingsShown; }, 15000));
         for (QLabel* l : d->findChildren<QLabel*>())
             texts[l->objectName().toStdString()] = l->isVisibleTo(d) ? l->text().toStdString() : "(hidden)";
         clickButton(d, "PushButton30");

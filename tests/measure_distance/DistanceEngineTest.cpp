@@ -368,7 +368,7 @@ protected:
             ASSERT_EQ(runHalf(false, Purpose::Standard, which++).Outcome, Outcome::Done);
         }
         engine->ComputeFaultTerms();
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         engine->Data.FaultCalibrated = true;
         port("line");
     }
@@ -410,7 +410,7 @@ TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
     const auto change = [&](int point) {
         if (point != 50)
             return;
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         s.CableRelVolocity = 0.5;
         s.Graph_StartDistance = 10.0;
         s.Graph_EndDistance = 50.0;
@@ -511,7 +511,7 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             engine->Data.PimCalibrated = c.pimCalibrated;
             engine->Data.FaultCalibrated = c.faultCalibrated;
         }

@@ -221,7 +221,7 @@ TEST_F(DasRx, GraphViewPlotsTheCaptureAgainstElapsedTime)
     rx->btn_Start_Clicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx->Graph->RssiTrace->count() >= 5; }, 3000));
     RxRSSIvsTimeGraph* g = rx->Graph;
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const DPoint* first = g->RssiTrace->at(0);
     const DPoint* last = g->RssiTrace->last();
     EXPECT_EQ(first->X, 0.0);
@@ -268,7 +268,7 @@ TEST_F(DasRx, NewFrequencyDuringACaptureRestartsIt)
     EXPECT_EQ(rx->MinReading, -85.0);
     EXPECT_EQ(rx->MaxReading, -85.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx->Graph->RssiTrace->count() >= 2; }, 2000));
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     EXPECT_EQ(rx->Graph->RssiTrace->at(0)->X, 0.0);
     EXPECT_EQ(rx->Graph->RssiTrace->at(0)->Y, -85.0);
 }
@@ -304,7 +304,7 @@ TEST_F(DasRx, FadingInterfererMovesTheGraph)
     rx->btn_Graph_Clicked();
     rx->btn_Start_Clicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx->Elapsed > 1.2; }, 5000));
-    QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     double lo = 0, hi = 0;
     rx->Graph->RssiTrace->GetYRange(&lo, &hi);
     EXPECT_GT(hi - lo, 20.0);
@@ -324,7 +324,7 @@ TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
         ASSERT_TRUE(QTest::qWaitFor([&] { return lastBuzz() == "1 2000"; }, 2000));
         int points = 0;
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             points = rx->Graph->RssiTrace->count();
         }
         std::string seen;
@@ -343,7 +343,7 @@ TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
         QTest::qWait(300);
         EXPECT_TRUE(since(from).empty());
         {
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             D3RangeTrace& t = *rx->Graph->RssiTrace;
             ASSERT_GE(t.count(), points);
             for (int i = points; i < t.count(); ++i)

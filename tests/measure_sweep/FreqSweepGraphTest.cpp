@@ -162,7 +162,7 @@ TEST_F(FreqSweepGraphTest, PngFromAnotherThreadUsesTheReportLook)
     add(graph.Band2Trace, 780.0, -110.0);
     int rc = -2;
     std::thread painter([&] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         graph.Clear();  // off its thread: emptied, not painted
         add(graph.Band1Trace, 700.0, -120.0);
         add(graph.Band1Trace, 710.0, -100.0);

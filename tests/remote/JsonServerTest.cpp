@@ -2,6 +2,7 @@
 #include "JsonRig.h"
 #include "RemoteClient.h"
 
+#include "foundation/Client.h"
 #include "core/Global.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -37,7 +38,7 @@ namespace {
 
 // The server thread handles each request under the application lock: the
 // test changes and reads the state the requests touch under it too.
-using AppLock = QMutexLocker<QRecursiveMutex>;
+using AppLock = QMutexLocker<AppLockMutex>;
 
 class JsonServer : public JsonRig {};
 
@@ -99,7 +100,7 @@ TEST_F(JsonServer, RequestsSplitOversizedOrSilent)
 TEST_F(JsonServer, GeneratorSettings)
 {
     {
-        AppLock lock(&GLOBAL_AppLock);
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
         ASSERT_EQ(objects.receiver->SetNumberOfSamples(64), 0);
     }
     const std::string start = jsonRequest(port, R"({"CMD":"GEN-GetSettings"})");

@@ -445,11 +445,12 @@ TEST_F(ScpiServerTest, DirectModeTalksToTheHardwareServerAndDropsOtherCommands)
     EXPECT_EQ(hw, (std::vector<std::string>{"set:scpi_direct_on \n", "set:scpi_direct_off \n"}));
     EXPECT_GE(sim.requests(mark).size(), 4u);
 
-    // The exit button leaves direct mode from the GUI thread at once.
+    // The exit button leaves direct mode from the GUI thread, once the
+    // hardware server has switched.
     EXPECT_EQ(ask("CONF:SCPI:DIRC:ON"), "");
     settleMailbox();
     loop->ExitSCPI_Direct();
-    EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !GLOBAL_RemoteMailbox.InDirectMode(); }, 5000));
     EXPECT_EQ(directWidgets, (std::vector<bool>{true, false, true, false}));
 }
 

@@ -280,7 +280,7 @@ TEST_F(ReportTest, WritesFromAnotherThreadWaitForTheLockAndTheEditor)
     // The lock: a server thread's recording waits while the GUI thread holds it.
     std::atomic<int> result{99};
     {
-        QMutexLocker<QRecursiveMutex> hold(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> hold(&GLOBAL_AppLock);
         std::thread server([&] { result = SQLREP_Add_PIM_RLoss(&s); });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(result, 99);

@@ -5,6 +5,7 @@
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
+#include "foundation/Client.h"
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/PimTestPoint.h"
@@ -145,7 +146,10 @@ TEST_F(ConfigMenuTest, AboutBoxShowsTheIdentity)
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     root.writeEeprom(302);
-    hardware.LoadInfo();
+    {
+        CLIENT_BlockingAllowed allow("start-up's identity load, done by the test itself");
+        hardware.LoadInfo();
+    }
     hardware.Model = "Kivaro 1900";
     ConfigMenu menu;
     for (const char* sn : {"00:1A:2B:3C:4D:5E", "No SN"}) {

@@ -505,6 +505,7 @@ TEST_F(MainMenuTest, RemoteModeRunsTheRemoteProgram)
         QTest::mouseClick(menu.btn_DTF, Qt::LeftButton);
         EXPECT_EQ(caption, "Remote Mode");
         EXPECT_EQ(message, "In Remote Mode");
+        HardwareQueue::Instance().WaitForAll();  // the switch-off goes through the queue
         std::vector<std::string> requests = sim.requests(mark);
         EXPECT_FALSE(requests.empty()) << "the tones are switched off";
         if (installed)
@@ -540,7 +541,10 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     // Not transmitting: the indicator stays hidden. Transmitting: it blinks.
     EXPECT_TRUE(waitFor([&] { return sim.requests(mark).size() >= 3; }));
     EXPECT_FALSE(menu.btn_Direct_TxOff->isVisible());
-    ASSERT_EQ(Gp_Generator->SetOnOff(1, 1), 0);
+    {
+        CLIENT_BlockingAllowed allow("the test switches the tone on itself");
+        ASSERT_EQ(Gp_Generator->SetOnOff(1, 1), 0);
+    }
     bool shown = waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); });
     bool hiddenAgain = shown && waitFor([&] { return !menu.btn_Direct_TxOff->isVisible(); });
     EXPECT_TRUE(shown && hiddenAgain) << "the indicator blinks";
@@ -548,12 +552,13 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     // A failed read keeps the indicator as it is.
     ASSERT_TRUE(waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); }));
     ASSERT_EQ(sim.send("sim.fault directtxon Error"), "OK");
-    // The poll runs on this thread: once its request is in the log, its
-    // failed answer has been taken (a good one would hide the indicator).
+    // One poll at a time, the next one timed from the answer: once a second
+    // request is in the log, the first failed answer has been taken (a good
+    // one would hide the indicator).
     const size_t failed = sim.requests().size();
     ASSERT_TRUE(waitFor([&] {
         const auto r = sim.requests(failed);
-        return std::count(r.begin(), r.end(), "get:directtxon\n") >= 1;
+        return std::count(r.begin(), r.end(), "get:directtxon\n") >= 2;
     }));
     EXPECT_TRUE(menu.btn_Direct_TxOff->isVisible());
     ASSERT_EQ(sim.send("sim.clear"), "OK");
@@ -575,15 +580,19 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "set:scpi_direct_off \n"), 1);
 }
 
-// The exit button of direct mode leaves at once on the GUI thread.
+// The exit button of direct mode leaves on the GUI thread, without the
+// mailbox, once the hardware server has switched.
 TEST_F(MainMenuTest, ExitButtonLeavesDirectMode)
 {
     MainMenu menu;
     menu.show();
     GLOBAL_RemoteMailbox.ExecuteCommand(9);
     ASSERT_TRUE(waitFor([&] { return GLOBAL_RemoteMailbox.InDirectMode(); }));
+    const size_t mark = sim.requests().size();
     QTest::mouseClick(menu.btn_Exit_SCPI_Direct, Qt::LeftButton);
-    EXPECT_FALSE(GLOBAL_RemoteMailbox.InDirectMode());
+    EXPECT_TRUE(waitFor([&] { return !GLOBAL_RemoteMailbox.InDirectMode(); }));
+    const auto requests = sim.requests(mark);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "set:scpi_direct_off \n"), 1);
     EXPECT_TRUE(menu.btn_Configure->isVisible());
     EXPECT_FALSE(menu.btn_Exit_SCPI_Direct->isVisible());
 }

@@ -169,7 +169,7 @@ TEST_F(PIMSweepEngineTest, TestPointChangedDuringARunAppliesToTheNextRun)
     engine.OnPoint = [&](int, PIMSweepReading, bool) {
         if (++seen == 3) {
             // What a remote client may change meanwhile.
-            QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             o.testPoint->Units = 0;
             o.testPoint->IM = 5;
             o.testPoint->TargetTxPower = 30.0;

@@ -14,10 +14,12 @@
 #include "foundation/Status.h"
 #include "core/Global.h"
 #include "instrument/IconBar.h"
+#include "instrument/PowerIcons.h"
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -67,6 +69,16 @@ QStringList answeringWarnings(const std::function<void()>& work)
     answer.start();
     work();
     return shown;
+}
+
+// One tick of the PA-temperature icon: starts its poll and waits until the
+// icon has shown what the poll brought back.
+void pollShown(PA_Temp_Icon* icon)
+{
+    STATUS_WaitForPoll();
+    QSignalSpy shown(icon, &PA_Temp_Icon::PollShown);
+    icon->Update();
+    EXPECT_TRUE(shown.wait(15000)) << "the poll never came back";
 }
 
 // Runs work while closing every status screen that opens; returns how many did.
@@ -157,7 +169,11 @@ TEST_F(StatusBar, CompactLayoutReplacesThePowerIcons)
         EXPECT_EQ(p.icon->geometry(), p.rect) << p.icon->objectName().toStdString();
     }
     EXPECT_EQ(bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 7);
-    answeringWarnings([&] { bar->UpdateIcons(); });  // the new icons take the ticks
+    answeringWarnings([&] {
+        QSignalSpy shown(bar->PATempIcon, &PA_Temp_Icon::PollShown);
+        bar->UpdateIcons();
+        EXPECT_TRUE(shown.wait(15000));
+    });  // the new icons take the ticks
 }
 
 TEST_F(StatusBar, ScreensHandTheBarOverAndItRunsOnlyWhileHeld)
@@ -311,14 +327,14 @@ TEST_F(StatusBar, PATemperatureFromTheServerShownInItsColour)
 {
     simReply(sim, "alarms", "OK 0\n");
     simReply(sim, "pastemp", "OK 61000\n");
-    bar->PATempIcon->Update();
+    pollShown(bar->PATempIcon);
     EXPECT_DOUBLE_EQ(bar->PATempIcon->Temperature, 61.0);
     QImage hot = shot(bar->PATempIcon);
     EXPECT_TRUE(hasColor(hot, Red));
     EXPECT_FALSE(hasColor(hot, Green));
 
     simReply(sim, "pastemp", "OK 50000\n");
-    bar->PATempIcon->Update();
+    pollShown(bar->PATempIcon);
     EXPECT_TRUE(hasColor(shot(bar->PATempIcon), Green));
 }
 
@@ -330,7 +346,7 @@ TEST_F(StatusBar, ShutDownBoxShowsOnceOnEachRisingEdge)
     const int boxes[] = {1, 0, 0, 1};
     for (int i = 0; i < 4; ++i) {
         simReply(sim, "alarms", alarms[i]);
-        QStringList shown = answeringWarnings([&] { bar->PATempIcon->Update(); });
+        QStringList shown = answeringWarnings([&] { pollShown(bar->PATempIcon); });
         ASSERT_EQ(shown.size(), boxes[i]) << "tick " << i;
         if (boxes[i]) {
             EXPECT_EQ(shown[0], box);
@@ -360,7 +376,7 @@ TEST_F(StatusBar, HotPowerWarningShowsOnceEachTimeTheConditionBegins)
         SCOPED_TRACE(std::string(t.temperature) + " " + std::to_string(t.target));
         simReply(sim, "pastemp", t.temperature);
         fixture.testPoint.TargetTxPower = t.target;
-        QStringList shown = answeringWarnings([&] { bar->PATempIcon->Update(); });
+        QStringList shown = answeringWarnings([&] { pollShown(bar->PATempIcon); });
         EXPECT_EQ(bar->PATempIcon->HotPowerExceeded, t.exceeded);
         ASSERT_EQ(shown.size(), t.boxes);
         if (t.boxes) {
@@ -385,7 +401,7 @@ TEST(StatusBarUnmonitored, NoPAPollNoPaintNoWarning)
     EXPECT_TRUE(allBlack(shot(fixture.bar->PATempIcon)));
 
     // The icon itself polls but shows and warns nothing on such a model.
-    answeringWarnings([&] { fixture.bar->PATempIcon->Update(); });
+    answeringWarnings([&] { pollShown(fixture.bar->PATempIcon); });
     EXPECT_FALSE(sim.requests().empty());
     EXPECT_TRUE(allBlack(shot(fixture.bar->PATempIcon)));
 }
@@ -395,7 +411,9 @@ TEST_F(StatusBar, UpdateIconsPollsThePATemperatureOnMonitoredModels)
     simReply(sim, "alarms", "OK 0\n");
     simReply(sim, "pastemp", "OK 42000\n");
     size_t mark = sim.requests().size();
+    QSignalSpy shown(bar->PATempIcon, &PA_Temp_Icon::PollShown);
     bar->UpdateIcons();
+    ASSERT_TRUE(shown.wait(15000));
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"get:pastemp\n", "get:alarms\n"}));
     EXPECT_DOUBLE_EQ(bar->PATempIcon->Temperature, 42.0);
 }

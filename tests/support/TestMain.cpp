@@ -16,5 +16,8 @@ int main(int argc, char** argv)
     // lines and replies are always written and read with a decimal point.
     setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    // Every test runs as the program does once it is up: the GUI thread may
+    // not wait on the hardware server from here on.
+    platform::markStartupEnded();
     return RUN_ALL_TESTS();
 }

@@ -429,7 +429,7 @@ TEST(GraphRender, ScreenPaintWaitsForTheApplicationLock)
     TestGraph g;
     std::atomic<bool> locked{false}, released{false};
     QThread* holder = QThread::create([&] {
-        QMutexLocker<QRecursiveMutex> lock(&GLOBAL_AppLock);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         locked = true;
         QThread::msleep(50);  // a server render in progress
         released = true;

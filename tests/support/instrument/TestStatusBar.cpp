@@ -1,5 +1,7 @@
 #include "TestStatusBar.h"
 
+#include "foundation/Status.h"
+
 #include "core/Global.h"
 #include "toolkit/Artwork.h"
 #include "instrument/IconBar.h"
@@ -25,6 +27,7 @@ TestStatusBar::TestStatusBar(const TestRoot& root, int paTempMonitor)
 
 TestStatusBar::~TestStatusBar()
 {
+    STATUS_WaitForPoll();  // no poll of this test reaches the next one's simulator
     Gp_IconBar = nullptr;
     delete bar;
     Gp_LastPIMTestPoint = nullptr;
