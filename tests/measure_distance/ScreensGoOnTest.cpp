@@ -5,6 +5,7 @@
 #include "GuiThreadRequests.h"
 #include "RemoteClient.h"
 
+#include "foundation/Client.h"
 #include "foundation/MeasurementSlot.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
@@ -31,8 +32,9 @@ protected:
     // Every screen closed and gone, the status bar given back first.
     void closeAll()
     {
-        sim->send("sim.clear");
-        if (screen->isVisible())
+        if (sim)
+            sim->send("sim.clear");
+        if (screen && screen->isVisible())
             screen->btn_Exit_Clicked();
         for (auto& w : built) {
             if (Gp_IconBar && Gp_IconBar->parent() == w.get())
