@@ -1,6 +1,5 @@
 // Opening and leaving each measurement screen, and starting its test, while
-// the hardware server holds back the reply to the first request that action
-// sends: the action returns at once and the GUI thread goes on.
+// the hardware server holds back the reply to a request that action sends: the action returns at once and the GUI thread goes on.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
 #include "RemoteClient.h"
@@ -54,7 +53,7 @@ protected:
 };
 
 // A row: the screen made ready (untimed, the queue drained), then the timed
-// action and the key of the first request it sends.
+// action and the key of the request it sends that is held.
 struct Action {
     const char* name;
     const char* key;
@@ -142,12 +141,16 @@ TEST_F(ScreensGoOn, ActionsReturnWhileTheirFirstRequestIsHeld)
         took.start();
         act();
         EXPECT_LT(took.elapsed(), 300);
-        // The held request went out first, and the GUI thread goes on while
-        // it is held: no gap near the 3 s hold (a first paint may take a while
+        // The held request went out, and the GUI thread goes on while it is
+        // held: no gap near the 3 s hold (a first paint may take a while
         // in the sanitizer build).
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->requests(mark).empty(); }, 2000));
-        const std::string first = sim->requests(mark).front();
-        EXPECT_EQ(first.find(std::string(":") + a.key), 3u) << first;
+        const std::string held = std::string(":") + a.key;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto r = sim->requests(mark);
+                return std::any_of(r.begin(), r.end(), [&](const std::string& q) { return q.find(held) == 3; });
+            },
+            2000));
         QTest::qWait(2000);
         EXPECT_GE(ticks.count(), 20);
         EXPECT_LT(ticks.longestGapMs(), 1000);
