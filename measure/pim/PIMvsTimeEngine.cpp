@@ -91,7 +91,10 @@ PIMvsTimeEngine::~PIMvsTimeEngine()
 {
     if (running_.load())
         Stop();
-    runner_.reset();  // joins the worker
+    // The run's steps use runner_: the worker ends before it goes.
+    runner_->Stop();
+    runner_->Wait();
+    runner_.reset();
     // The tones-off job uses the generator the owner may destroy next.
     HardwareQueue::Instance().WaitFor(lastTicket_);
 }

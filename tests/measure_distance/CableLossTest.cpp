@@ -11,6 +11,7 @@
 #include "TestStatusBar.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
@@ -278,7 +279,10 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
 // empty graph and label, and the calibration is still there.
 TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
 {
-    ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+    {
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
+        ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+    }
     screen->show();
     EXPECT_EQ(Gp_IconBar->parent(), screen.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "Cable Loss");

@@ -6,6 +6,7 @@
 #include "HwSim.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
@@ -76,6 +77,7 @@ protected:
         sim = std::make_unique<HwSim>(
             R"({"cable": {"model": 301, "velocity": 0.88, "loss_db_per_100m": 5, "reflectors": [{"distance_m": 37, "return_loss_db": 12}], "pim_sources": [{"distance_m": 61, "level_dbm": -90}]}})");
         ASSERT_TRUE(sim->ok()) << sim->why();
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
         ASSERT_EQ(receiver.SetNumberOfSamples(64), 0);
     }
     void port(const char* name)

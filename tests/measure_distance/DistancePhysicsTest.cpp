@@ -4,6 +4,7 @@
 // standards, corrected and transformed over 0 to 100 m. The peaks must lie at
 // the reflector's and the PIM source's delay with their levels.
 #include "HwSim.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/ModelTable.h"
 #include "foundation/Receiver.h"
@@ -63,6 +64,7 @@ using Sweep = std::vector<float>;  // (magnitude, phase) pairs
 
 class DistancePhysics : public testing::TestWithParam<Plan> {
 protected:
+    CLIENT_BlockingAllowed allow{"the test drives the device itself"};
     Generator generator;
     Receiver receiver;
     std::unique_ptr<HwSim> sim;

@@ -3,6 +3,7 @@
 // reading, Stop after N readings, and a plan given during a period.
 #include "HwSim.h"
 
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "measure/pim/LivePimEngine.h"
@@ -22,6 +23,10 @@ namespace {
 
 class LivePimEngineTest : public ::testing::Test {
 protected:
+    // The test calls the engine's switch-on and switch-off and its tuning
+    // itself, on its own thread, where the screen hands them to its queue.
+    CLIENT_BlockingAllowed allow{"the test drives the engine's requests itself"};
+
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok()) << sim.why();

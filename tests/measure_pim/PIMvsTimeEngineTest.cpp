@@ -9,6 +9,7 @@
 #include "HwSim.h"
 #include "TestRoot.h"
 
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
@@ -36,7 +37,10 @@ protected:
         ASSERT_TRUE(sim.ok()) << sim.why();
         rx.HasFwdRevPower = 1;
         rx.RevPowerAlarmLevel = 100.0;
-        ASSERT_EQ(rx.SetFrequency(844.0), 0);
+        {
+            CLIENT_BlockingAllowed allow("the test tunes the receiver itself");
+            ASSERT_EQ(rx.SetFrequency(844.0), 0);
+        }
         engine.SetTiming(0, 0, [this] { return 100.0 + 0.25 * ticks++; });
         engine.OnPoint = [this](const PIMvsTimePoint&) { ++points; };
         engine.OnEnd = [this](PIMvsTimeEnd end) { ends.push_back(end); };

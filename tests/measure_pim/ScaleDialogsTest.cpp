@@ -7,6 +7,7 @@
 #include "TestRoot.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Receiver.h"
@@ -44,7 +45,7 @@ protected:
         if (!Gp_NumericKeyPad)
             Gp_NumericKeyPad = new KeyPad;
         MSGBOX_CreateSharedBoxes();
-        ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+        ASSERT_EQ(setCount(16), 0);
     }
     void TearDown() override
     {
@@ -53,6 +54,23 @@ protected:
         Gp_Buzzer = nullptr;
     }
     std::vector<std::string> since(size_t mark) { return sim.requests(mark); }
+
+    // The receiver's count, set or read by the test itself after the jobs
+    // the dialogs handed the hardware queue.
+    int setCount(long count)
+    {
+        DrainHardwareQueue();
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
+        return receiver.SetNumberOfSamples(count);
+    }
+    long countNow()
+    {
+        DrainHardwareQueue();
+        CLIENT_BlockingAllowed allow("the test reads the receiver itself");
+        long count = 0;
+        receiver.GetNumberOfSamples(&count);
+        return count;
+    }
 
     // Opens a boundary's keypad, records what it shows, types or cancels.
     QString enter(ConfigScale3Range_Form& d, const char* button, const char* typed)
@@ -140,9 +158,7 @@ TEST_F(ScaleDialogs, SampleCountActsAtOnceAndBuzzerClearsTheMute)
     EXPECT_EQ(since(mark), (std::vector<std::string>{"set:rxnos 4\n", "get:rxnos\n"}));
     answerModalClick("ConfigPimSCale", "btn_Cancle");
     EXPECT_EQ(d.exec(), 0);
-    long count = 0;
-    receiver.GetNumberOfSamples(&count);
-    EXPECT_EQ(count, 4);  // kept although the dialog was cancelled
+    EXPECT_EQ(countNow(), 4);  // kept although the dialog was cancelled
 
     // Showing the count read back does not send it again.
     mark = sim.requests().size();
@@ -269,29 +285,34 @@ TEST_F(ScaleDialogs, BandwidthDialogSendsTheChosenCountEvenOnCancel)
     RxBandWidth_Form d(nullptr, "RxBandWidth");
     answerModal("RxBandWidth", [](QWidget* w) {
         auto* form = static_cast<RxBandWidth_Form*>(w);
+        DrainHardwareQueue();  // the receiver's count, read off the GUI thread
         EXPECT_TRUE(form->rb_NOS_16K->isChecked());
         form->rb_NOS_4K->click();
         clickButton(w, "btn_Cancel");
     });
     EXPECT_EQ(d.exec(), 0);
-    long count = 0;
-    receiver.GetNumberOfSamples(&count);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(countNow(), 4);
 
     // A count outside the list: nothing selected, the same count sent back.
-    ASSERT_EQ(receiver.SetNumberOfSamples(5), 0);
+    ASSERT_EQ(setCount(5), 0);
     size_t mark = sim.requests().size();
     answerModal("RxBandWidth", [](QWidget* w) {
+        DrainHardwareQueue();
         EXPECT_EQ(static_cast<RxBandWidth_Form*>(w)->btngrp_NOS_Buttons->checkedButton(), nullptr);
         clickButton(w, "btn_OK");
     });
     d.exec();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"get:rxnos\n", "set:rxnos 5\n"}));
 
     // No count read back and none chosen: nothing is sent.
     sim.send("sim.fault rxnos ERROR 5");
     mark = sim.requests().size();
-    answerModalClick("RxBandWidth", "btn_OK");
+    answerModal("RxBandWidth", [](QWidget* w) {
+        DrainHardwareQueue();
+        clickButton(w, "btn_OK");
+    });
     d.exec();
+    DrainHardwareQueue();
     EXPECT_EQ(since(mark), (std::vector<std::string>{"get:rxnos\n"}));
 }

@@ -13,6 +13,7 @@
 #include "core/Global.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
@@ -70,7 +71,11 @@ protected:
         if (!Gp_NumericKeyPad)
             Gp_NumericKeyPad = new KeyPad;
         MSGBOX_CreateSharedBoxes();
-        form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+        {
+            // Built at start-up in the program, where its switch-off may wait.
+            CLIENT_BlockingAllowed allow("the screen is built as at start-up");
+            form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+        }
         // Sweeps without their settling pauses, unless a test times them.
         form->Sweep->FirstPauseMs = 0;
         form->Sweep->StepPauseMs = 0;
@@ -430,7 +435,10 @@ TEST_F(InterferenceSweep, FailedReadingEndsTheSweepWithoutRecord)
 
 TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
 {
-    ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    {
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
+        ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    }
     size_t mark = sim.requests().size();
     form->show();
     DrainHardwareQueue();
@@ -703,7 +711,10 @@ TEST_F(InterferenceSweep, ReportMenuMidSweepStopsTheSweepFirst)
 // are off, without the GUI thread waiting for either.
 TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
 {
-    ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    {
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
+        ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+    }
     oneBand(700.0, 703.0);
     GuiThreadRequests gui;
     form->show();

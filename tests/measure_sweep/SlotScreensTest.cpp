@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 using Requests = std::vector<std::string>;
@@ -42,7 +43,12 @@ protected:
 
 TEST_F(SlotScreens, StartsRefusedWhileARemoteSweepRunsChangeNothing)
 {
-    FreqSweep_Form sweep(nullptr, "Freq Sweep");
+    const auto built = [] {
+        // Built at start-up in the program, where its switch-off may wait.
+        CLIENT_BlockingAllowed allow("the screen is built as at start-up");
+        return std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+    }();
+    FreqSweep_Form& sweep = *built;
     sweep.show();
     load(kDas303);
     tx->show();
