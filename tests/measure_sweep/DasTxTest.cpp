@@ -354,3 +354,32 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     EXPECT_FALSE(tx->TxOn);
     EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
 }
+
+// While the tone is on, a read of its switch that fails, or that finds it
+// off, stops the test with the box; the tone's switch-off follows the box.
+TEST_F(DasTest, TxLinkLostWhileOnStopsWithTheBox)
+{
+    load(kDas303);
+    tx->show();
+    for (const char* fault : {"ERROR 1", "reply OK 0\\n"}) {
+        SCOPED_TRACE(fault);
+        tx->Start();
+        DrainHardwareQueue();
+        ASSERT_TRUE(tx->TxOn);
+        std::string seen;
+        answerWarning(&seen);
+        // The next read of the switch (the switch-off is a set, not faulted).
+        ASSERT_EQ(sim.send(std::string("sim.fault txonoff[2]#1 ") + fault), "OK");
+        const size_t from = mark();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+        EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+        EXPECT_FALSE(tx->TxOn);
+        EXPECT_FALSE(tx->OffTimer->isActive());
+        DrainHardwareQueue();
+        const Requests r = since(from);
+        ASSERT_GE(r.size(), 3u);
+        EXPECT_EQ(r.front(), "get:txonoff[2]\n");
+        EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+        sim.send("sim.clear");
+    }
+}
