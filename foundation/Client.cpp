@@ -65,7 +65,7 @@ struct Request {
 size_t receiveReply(int fd, char* reply, size_t maxReply)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(CLIENT_ReceiveTimeoutSec);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(CLIENT_ReceiveTimeoutMs());
     size_t got = 0;
     while (got < maxReply) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -101,7 +101,7 @@ bool connectTo(int fd, const sockaddr_in& address)
     if (errno != EINTR && errno != EINPROGRESS)
         return false;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(CLIENT_ReceiveTimeoutSec);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(CLIENT_ReceiveTimeoutMs());
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
@@ -214,6 +214,21 @@ std::atomic<CLIENT_RequestObserverFn> requestObserver{nullptr};
 }
 
 void CLIENT_SetRequestObserver(CLIENT_RequestObserverFn observer) { requestObserver = observer; }
+
+namespace {
+// The limit a test set in its own process; 0: none.
+std::atomic<int> receiveTimeoutSetMs{0};
+}
+
+int CLIENT_ReceiveTimeoutMs()
+{
+    if (int ms = receiveTimeoutSetMs.load())
+        return ms;
+    static const int fromEnvironment = platform::hardwareTimeoutMs(CLIENT_ReceiveTimeoutSec * 1000);
+    return fromEnvironment;
+}
+
+void CLIENT_SetReceiveTimeoutMs(int ms) { receiveTimeoutSetMs = ms > 0 ? ms : 0; }
 
 int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
 {

@@ -50,6 +50,16 @@ enum {
 // Seconds a request waits for the server's reply before it counts as empty.
 constexpr int CLIENT_ReceiveTimeoutSec = 5;
 
+// The limit in milliseconds that a connection and a reply wait, in place of
+// CLIENT_ReceiveTimeoutSec: the one CLIENT_SetReceiveTimeoutMs set, else
+// KIVARO_HW_TIMEOUT_MS as the process found it at its first request (a
+// positive number; tests that wait for a silent or slow server start kivaro
+// with a short one), else CLIENT_ReceiveTimeoutSec.
+int CLIENT_ReceiveTimeoutMs();
+// Sets the limit for this process (tests); 0 goes back to the environment's
+// or the default.
+void CLIENT_SetReceiveTimeoutMs(int ms);
+
 // One exchange: connect (a connect that a signal interrupts is waited for,
 // up to the receive timeout), send the request, read the reply until a line feed,
 // the peer's close, CLIENT_MaxReply bytes or the receive timeout, close.

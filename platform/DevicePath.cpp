@@ -1,5 +1,6 @@
 #include "platform/DevicePath.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -48,6 +49,19 @@ static int portFromEnv(const char* name, int fallback)
 int hardwareServerPort() { return portFromEnv("KIVARO_HW_PORT", 9999); }
 int scpiPort() { return portFromEnv("KIVARO_SCPI_PORT", 9996); }
 int jsonPort() { return portFromEnv("KIVARO_JSON_PORT", 9992); }
+
+int hardwareTimeoutMs(int defaultMs)
+{
+    const char* text = std::getenv("KIVARO_HW_TIMEOUT_MS");
+    if (!text || !*text)
+        return defaultMs;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || errno != 0 || value <= 0 || value > INT_MAX)
+        return defaultMs;
+    return int(value);
+}
 
 // Splits a path into its components, dropping empty ones and ".".
 // Returns false when a ".." component is present.

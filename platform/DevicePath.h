@@ -24,6 +24,12 @@ int hardwareServerPort();
 int scpiPort();
 int jsonPort();
 
+// The hardware client's wait for a connection and for a reply, in
+// milliseconds: KIVARO_HW_TIMEOUT_MS when it holds a positive number,
+// otherwise defaultMs. Tests that wait for a silent or slow server start the
+// program with a short one.
+int hardwareTimeoutMs(int defaultMs);
+
 // Resolves a device path named by a network client. The path must lie inside
 // allowedFolder (a device folder such as "/pim/reports"): it is normalised,
 // ".." components are refused, and the host path's real location (symbolic

@@ -28,9 +28,15 @@ run_build() {
              options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
                       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
   esac
+  # CMake keeps the generator a build folder was made with and refuses
+  # another: a folder made with another one (Makefiles) is started anew.
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+    echo "Removing $build: made with another generator"
+    rm -rf "$build"
+  fi
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
-  cmake -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
+  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
     cmake --build "$build" -j"$JOBS" &&
     (cd "$build" && ctest --output-on-failure -j"$JOBS")
 }

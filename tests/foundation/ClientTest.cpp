@@ -3,6 +3,7 @@
 // is down, silent or slow.
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
+#include "HwTimeout.h"
 #include "foundation/Client.h"
 #include "foundation/ParsLine.h"
 #include "foundation/Status.h"
@@ -11,9 +12,11 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -247,24 +250,59 @@ TEST(Client, ExchangeResults)
 }
 
 // A server that accepts and never answers costs the receive timeout and
-// reads as an empty reply; nothing of an earlier reply is used again.
+// reads as an empty reply; nothing of an earlier reply is used again. The
+// timeout is the program's 5 s unless a test sets another, and comes back to
+// 5 s when the test's limit ends.
 TEST(Client, SilentServerTimesOutAsAnEmptyReply)
 {
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
-    long v[4];
-    int status;
-    ASSERT_EQ(sim.send("sim.fault rxnos@1 reply OK 1 2 3 4\\n"), "OK");
-    CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(sim.send("sim.fault rxnos@1 silent"), "OK");
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer), 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(status, 205);
-    EXPECT_EQ(v[0], 0);
-    EXPECT_GE(seconds, CLIENT_ReceiveTimeoutSec - 0.1);
-    EXPECT_LT(seconds, CLIENT_ReceiveTimeoutSec + 3.0);
+    ASSERT_EQ(std::getenv("KIVARO_HW_TIMEOUT_MS"), nullptr);
+    EXPECT_EQ(CLIENT_ReceiveTimeoutMs(), CLIENT_ReceiveTimeoutSec * 1000);
+    EXPECT_EQ(CLIENT_ReceiveTimeoutSec, 5);
+    for (const int limitMs : {300, 0}) {
+        SCOPED_TRACE(limitMs);
+        std::optional<HwTimeout> limit;
+        if (limitMs)
+            limit.emplace(limitMs);
+        const double expected = limitMs ? limitMs / 1000.0 : CLIENT_ReceiveTimeoutSec;
+        long v[4];
+        int status;
+        ASSERT_EQ(sim.send("sim.fault rxnos@1 reply OK 1 2 3 4\\n"), "OK");
+        CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(sim.send("sim.fault rxnos@1 silent"), "OK");
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CLIENT_Get4xLong("rxnos", &v[0], &v[1], &v[2], &v[3], &status, HardwareServer), 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(status, 205);
+        EXPECT_EQ(v[0], 0);
+        EXPECT_GE(seconds, expected - 0.1);
+        EXPECT_LT(seconds, expected + 3.0);
+    }
+    EXPECT_EQ(CLIENT_ReceiveTimeoutMs(), CLIENT_ReceiveTimeoutSec * 1000);
+}
+
+// A kivaro process that a test starts takes its limit from
+// KIVARO_HW_TIMEOUT_MS as it finds it at its first request; a limit set in
+// the process goes before it. (A fresh process: the environment is read once.)
+TEST(Client, TimeoutFromTheEnvironmentIsReadOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("KIVARO_HW_TIMEOUT_MS", "200", 1);
+            const int first = CLIENT_ReceiveTimeoutMs();
+            setenv("KIVARO_HW_TIMEOUT_MS", "900", 1);
+            const int later = CLIENT_ReceiveTimeoutMs();
+            CLIENT_SetReceiveTimeoutMs(50);
+            const int set = CLIENT_ReceiveTimeoutMs();
+            CLIENT_SetReceiveTimeoutMs(0);
+            const int back = CLIENT_ReceiveTimeoutMs();
+            std::fprintf(stderr, "limits: %d %d %d %d\n", first, later, set, back);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "limits: 200 200 50 200\n");
 }
 
 // A reply that has not reached its line end when the receive timeout ends

@@ -43,6 +43,26 @@ TEST(DevicePath, PortOverrides)
     unsetenv("KIVARO_JSON_PORT");
 }
 
+// The hardware client's limit: a positive number of milliseconds, else the
+// program's own.
+TEST(DevicePath, HardwareTimeoutOverride)
+{
+    const struct {
+        const char* text;  // null: unset
+        int ms;
+    } cases[] = {
+        {nullptr, 5000}, {"", 5000}, {"250", 250}, {"0", 5000}, {"-1", 5000}, {"300ms", 5000}, {"99999999999", 5000},
+    };
+    for (const auto& c : cases) {
+        if (c.text)
+            setenv("KIVARO_HW_TIMEOUT_MS", c.text, 1);
+        else
+            unsetenv("KIVARO_HW_TIMEOUT_MS");
+        EXPECT_EQ(hardwareTimeoutMs(5000), c.ms) << (c.text ? c.text : "unset");
+    }
+    unsetenv("KIVARO_HW_TIMEOUT_MS");
+}
+
 TEST(ClientPath, StaysInsideItsFolder)
 {
     TestRoot root;
