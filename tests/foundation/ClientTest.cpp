@@ -316,7 +316,8 @@ TEST(Client, ReplyCutByTheTimeoutIsDropped)
     int status = -1;
     ASSERT_EQ(CLIENT_SetLong("rxnos", 123456, &status, HardwareServer), 0);
     ASSERT_EQ(CLIENT_SetLong("txfreq[1]", 750000, &status, HardwareServer), 0);
-    const std::string late = "delay " + std::to_string(CLIENT_ReceiveTimeoutSec * 1000 + 500);
+    HwTimeout limit(300);
+    const std::string late = "delay 800";
     for (const std::string& fault : {late, std::string("stall")}) {
         SCOPED_TRACE(fault);
         ASSERT_EQ(sim.send("sim.fault rxnos@1 " + fault), "OK");

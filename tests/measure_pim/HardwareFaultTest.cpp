@@ -4,6 +4,7 @@
 // and the next On, with the fault gone, sends the set-up again and measures
 // as an undisturbed run does.
 #include "LivePimFixture.h"
+#include "HwTimeout.h"
 #include "RemoteClient.h"
 
 #include "foundation/Client.h"
@@ -66,7 +67,8 @@ std::string state(const HwSim& sim, const std::string& key)
 // what the undisturbed run measured.
 TEST_F(LivePim, AFailedReadingStopsAtOnceAndTheNextOnSendsTheSetUpAgain)
 {
-    const int limitMs = CLIENT_ReceiveTimeoutSec * 1000;
+    const int limitMs = 500;
+    HwTimeout limit(limitMs);
     const struct Case {
         const char* name;
         std::string fault;  // on the reading's key
@@ -76,6 +78,7 @@ TEST_F(LivePim, AFailedReadingStopsAtOnceAndTheNextOnSendsTheSetUpAgain)
         {"unreadable reply", "reply xyz\\n", 0},
         {"server gone", "refuse 1500", 0},
         {"no reply", "silent", limitMs},
+        {"late reply", "delay 800", limitMs},
     };
     open();
     settle();
