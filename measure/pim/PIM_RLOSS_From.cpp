@@ -306,8 +306,9 @@ void PIM_RLOSS_From::show()
     Meter->PassLevel = t->PassIMLevel;
     Meter->FailLevel = t->MargIMLevel;
     P1 = P2 = t->TargetTxPower;
+    // Nothing is shown as a reading until one has been read.
     LastReading = Gp_Receiver->MinRSSI;
-    Meter->SetValue(LastReading, 1);
+    Meter->ShowNoReading(1);
 
     if (!reportsRLoss())
         lbl_RLoss->setText(QString());

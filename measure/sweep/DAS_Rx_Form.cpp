@@ -265,6 +265,7 @@ void DAS_Rx_Form::show()
     Graph->Paint("", 1, 0, 1);
 
     Meter->MinLevel = -150.0;
+    Meter->ShowNoReading(1);
     UpdateScreen();
 
     btn_Stop_Clicked();

@@ -355,6 +355,29 @@ TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
     level(-95.0, -95.0);
 }
 
+// The screen opened on a link whose first reading fails: until a reading
+// succeeds, the large reading is empty on black, no value and no verdict
+// colour; the next good reading shows with its colour.
+TEST_F(DasRx, NothingIsShownAsAReadingBeforeAReadingSucceeds)
+{
+    std::string seen;
+    answerWarning(&seen);
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
+    rx->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+    EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+    QTest::qWait(50);  // the meter's repaint hands its text to the label
+    EXPECT_STREQ(rx->BigReading->ReadingText, "");
+    const QImage idle = rx->BigReading->MakeImage();
+    QImage black(idle.size(), idle.format());
+    black.fill(Qt::black);
+    EXPECT_TRUE(idle == black);
+
+    rx->btn_Start_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx->BigReading->ReadingText[0] != '\0'; }, 3000));
+    EXPECT_EQ(rx->BigReading->ColourIndex, rx->Meter->ColourOf(rx->Meter->Reading));
+}
+
 TEST_F(DasRx, TuningFaultsLeaveTheScreenReading)
 {
     for (const char* fault : {"rxfreq ERROR 5", "rxfreq empty", "rxfreq few", "rxnos Error busy", "rxnos empty"}) {
