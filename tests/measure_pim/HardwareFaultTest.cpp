@@ -4,6 +4,7 @@
 // and the next On, with the fault gone, sends the set-up again and measures
 // as an undisturbed run does.
 #include "LivePimFixture.h"
+#include "PIMvsTimeFixture.h"
 #include "HwTimeout.h"
 #include "RemoteClient.h"
 
@@ -161,4 +162,104 @@ TEST_F(LivePim, AnUnconfirmedSwitchOffSaysTheTransmitterMayStillBeOn)
         screen->btn_Off_Clicked();
         settle();
     }
+}
+
+// The screen opened on a link whose first reading fails: the box comes, and
+// until a reading succeeds the large reading is empty on black (no value, no
+// verdict colour), the meter draws no reading line and min/max stay "---".
+TEST_F(LivePim, NothingIsShownAsAReadingBeforeAReadingSucceeds)
+{
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev ERROR 1"), "OK");
+    bool answered = false;
+    answerModal("Warining OK", [&](QWidget* box) {
+        EXPECT_EQ(box->windowTitle().toStdString(), HWFAULT_Caption);
+        answered = true;
+        clickButton(box, "btn_OK");
+    });
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    settle();
+    QTest::qWait(50);  // the meter's repaint hands its text to the label
+
+    const auto blank = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xffffff) != 0)
+                    return false;
+        return true;
+    };
+    EXPECT_STREQ(screen->BigReading->ReadingText, "");
+    EXPECT_TRUE(blank(screen->BigReading->MakeImage()));
+    EXPECT_EQ(screen->lbl_MinIM->text(), "Min=--- dBm");
+    EXPECT_EQ(screen->lbl_MaxIM->text(), "Max=--- dBm");
+    EXPECT_EQ(screen->PIMTrace->count(), 0);
+
+    // With the link back, On's first reading is shown with its verdict.
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    on(1);
+    QTest::qWait(50);
+    EXPECT_STRNE(screen->BigReading->ReadingText, "");
+    EXPECT_EQ(screen->BigReading->ColourIndex, screen->Meter->ColourOf(screen->Meter->Reading));
+    EXPECT_FALSE(blank(screen->BigReading->MakeImage()));
+}
+
+// The PIM-vs-time test running, against an error reply, no reply and the
+// server gone: the box at once while the GUI thread goes on, the tones end
+// off (or the box says they may not be), no point plotted after the failure;
+// then, with the receiver tuned away behind the screen's back, Start sends
+// the set-up again and plots what the undisturbed run plotted.
+TEST_F(PIMvsTimeScreen, AFailedReadingStopsTheTestAndTheNextStartSendsTheSetUpAgain)
+{
+    const int limitMs = 500;
+    HwTimeout limit(limitMs);
+    const struct Case {
+        const char* name;
+        std::string fault;  // on the reading's key
+        int failsAfterMs;
+    } cases[] = {
+        {"error reply", "ERROR 1", 0},
+        {"no reply", "silent", limitMs},
+        {"server gone", "refuse 1500", 0},
+    };
+    form->CTestTime = 60;
+    form->show();
+    firstPoint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 2; }, 3000));
+    const double undisturbed = pim().at(1)->Y;
+    form->Stop();
+    DrainHardwareQueue();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        firstPoint();
+        GuiTicks ticks(10);
+        BoxSeen seen;
+        QElapsedTimer sinceFault;
+        answerFaultBox(&seen, &sinceFault, &ticks, c.failsAfterMs + 3000);
+        sinceFault.start();
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev " + c.fault), "OK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown && !seen.text.empty(); }, c.failsAfterMs + 45000));
+        const int pointsAtBox = pim().count();
+
+        EXPECT_LT(seen.afterMs, c.failsAfterMs + 1000 + 350);
+        EXPECT_LT(seen.longestGuiGapMs, 500);
+        EXPECT_EQ(form->Running.load(), 0);
+        QTest::qWait(1600);  // the refused connections' time is over
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        const bool mayBeOn = seen.text == std::string(HWFAULT_NoReplyText) + "\n" + HWFAULT_MayBeOnLine;
+        EXPECT_TRUE(mayBeOn || seen.text == HWFAULT_NoReplyText) << seen.text;
+        if (!mayBeOn) {
+            EXPECT_EQ(state(sim, "txonoff[1]"), "OK 0");
+            EXPECT_EQ(state(sim, "txonoff[2]"), "OK 0");
+        }
+        EXPECT_EQ(pim().count(), pointsAtBox);
+
+        sim.exchange("set:rxfreq 830000\n");
+        firstPoint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 2; }, 3000));
+        EXPECT_NEAR(pim().at(1)->Y, undisturbed, 0.5);
+        form->Stop();
+        DrainHardwareQueue();
+    }
+    form->Exit();
 }
