@@ -68,7 +68,9 @@ struct Request {
 };
 
 // Reads the reply until a line feed, the peer's close, maxReply bytes or the
-// receive timeout. Returns the number of bytes read.
+// receive timeout. Returns the number of bytes read; a reply the timeout cut
+// before its line end is dropped (0): what came of it is no reading, and
+// the rest arrives on a connection that is closed.
 size_t receiveReply(int fd, char* reply, size_t maxReply)
 {
     using Clock = std::chrono::steady_clock;
@@ -77,12 +79,14 @@ size_t receiveReply(int fd, char* reply, size_t maxReply)
     while (got < maxReply) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            break;
+            return 0;
         pollfd p{fd, POLLIN, 0};
         int ready = ::poll(&p, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready == 0)
+            return 0;
+        if (ready < 0)
             break;
         ssize_t n = ::recv(fd, reply + got, maxReply - got, 0);
         if (n < 0 && errno == EINTR)

@@ -15,6 +15,7 @@
 //   long         the normal reply padded to 150 bytes, its line end past byte 100
 //   crlf         the normal reply ended by a carriage return and a line feed
 //   split        the normal reply in two writes 50 ms apart
+//   stall        the first half of the normal reply, then silent
 //   reply text   exactly these bytes (escapes \n \r \t \\ \xHH; no line feed added)
 // ERROR, Error, refuse and reply leave the state alone; the others let the
 // request take effect.

@@ -249,6 +249,10 @@ void Server::process(Connection& c, double now)
         c.state = State::Waiting;
         c.deadline = now + 0.05;
         c.data = reply.substr(half);
+    } else if (kind == "stall") {
+        ::send(c.fd, reply.data(), reply.size() / 2, MSG_NOSIGNAL);
+        c.state = State::Silent;
+        c.deadline = now + SilentHold;
     } else if (kind == "empty") {
         drop(c, false);
     } else if (kind == "silent") {

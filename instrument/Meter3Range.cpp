@@ -50,6 +50,7 @@ Meter3Range::Meter3Range(QWidget* parent, const char* name) : QWidget(parent)
 int Meter3Range::SetValue(double reading, int repaint)
 {
     Reading = reading;
+    NoReadingShown = 0;
     if (repaint)
         update();
     return 0;
@@ -61,9 +62,17 @@ int Meter3Range::SetReadingAndMinMax(double reading, double min, double max, int
     MinReading = min;
     MaxReading = max;
     NoReadings = 0;
+    NoReadingShown = 0;
     if (repaint)
         update();
     return 0;
+}
+
+void Meter3Range::ShowNoReading(int repaint)
+{
+    NoReadingShown = 1;
+    if (repaint)
+        update();
 }
 
 void Meter3Range::SetUnits(int units, int repaint)
@@ -175,7 +184,8 @@ void Meter3Range::drawMeter(QPainter& p) const
         p.drawText(QRect(0, rows[i] - 8, 75, 16), Qt::AlignRight | Qt::AlignVCenter, BoundaryLabel(levels[i]));
     }
 
-    p.fillRect(BarLeft - 10, ReadingY - 1, barWidth, 3, Qt::black);
+    if (!NoReadingShown)
+        p.fillRect(BarLeft - 10, ReadingY - 1, barWidth, 3, Qt::black);
 
     if (!NoReadings) {
         p.setPen(Qt::NoPen);
@@ -197,6 +207,10 @@ void Meter3Range::paintEvent(QPaintEvent*)
         // from flickering.
         QPainter p(this);
         drawMeter(p);
+    }
+    if (NoReadingShown) {
+        emit signal_SetTextValue("", -1);
+        return;
     }
     const QByteArray text = ReadingText();
     emit signal_SetTextValue(text.constData(), ColourOf(Reading));

@@ -21,6 +21,10 @@ public:
     // Reading, MinReading and MaxReading; the min and max markers show from
     // now on. Schedules a repaint when asked. Returns 0.
     int SetReadingAndMinMax(double reading, double min, double max, int repaint);
+    // No reading to show yet: the reading line is left out and the reading
+    // label gets an empty text, no verdict colour, until the next SetValue or
+    // SetReadingAndMinMax. Schedules a repaint when asked.
+    void ShowNoReading(int repaint);
     // A fixed meter only keeps "dBm". Otherwise the shared units take units
     // and UnitsText becomes "dBc" (0), "dBm" (1) or "Error". Repaints at once
     // when repaint is non-zero.
@@ -43,6 +47,7 @@ public:
     int MinReadingY = 0;
     int MaxReadingY = 0;
     unsigned char NoReadings = 1;  // 1 until the first SetReadingAndMinMax
+    unsigned char NoReadingShown = 0;  // 1 from ShowNoReading to the next reading
     int BarTop = 20;
     int BarBottom = 460;  // the widget height - 20 from the first repaint on
     int BarLeft = 100;

@@ -3,6 +3,7 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 
 #include <algorithm>
 #include <memory>
@@ -250,6 +251,12 @@ int LivePimEngine::SwitchOff()
 {
     HwLock hw(CLIENT_HardwareLock());
     const int rc = generator_->TurnOff();
+    markOff();
+    return rc;
+}
+
+void LivePimEngine::markOff()
+{
     txOn_ = false;
     ++epoch_;
     std::lock_guard<std::mutex> lock(planLock_);
@@ -257,7 +264,6 @@ int LivePimEngine::SwitchOff()
         plan_ = nextPlan_;
         planWaiting_ = false;
     }
-    return rc;
 }
 
 void LivePimEngine::SendTones(Generator* generator, double* f1, double* f2)
@@ -413,11 +419,22 @@ bool LivePimEngine::step()
         lastFailed_ = failed;
         if (failed) {
             if (r.TxOn) {
+                // The box comes at once; the tones go off on the hardware
+                // queue, confirmed, and the slot goes back after them.
                 periodFailed_ = true;
-                SwitchOff();
+                markOff();
+                Generator* generator = generator_;
+                auto confirmed = std::make_shared<bool>(true);
+                runner_.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner_,
+                                 [this, confirmed] {
+                                     if (!*confirmed && OnOffUnconfirmed)
+                                         OnOffUnconfirmed();
+                                 });
             } else {
                 ++epoch_;
             }
+            // After the switch-off was handed in: its done, which may add to
+            // the box, comes after the box.
             if (OnFailed)
                 runner_.Post([this] { OnFailed(); });
             hw.unlock();

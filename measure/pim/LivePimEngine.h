@@ -62,8 +62,11 @@ public:
     std::function<void(Alarm)> OnAlarm;
     // The transmit-on time limit ran out (the tones are off when it was on).
     std::function<void()> OnTxLimit;
-    // A reading's request failed: the tones are off, the readings ended.
+    // A reading's request failed: the readings ended; the tones, when they
+    // were on, go off on the hardware queue after it.
     std::function<void()> OnFailed;
+    // The tones' switch-off after a failed reading failed every try.
+    std::function<void()> OnOffUnconfirmed;
     // The readings ended (stopped, or after a failure).
     std::function<void()> OnFinished;
 
@@ -191,6 +194,9 @@ private:
     // The readings end after a failed one; false.
     bool endAfterFailure();
     bool checkAlarms();  // under the hardware lock; true when the tones went off
+    // The tones' state after their switch-off: off, a new epoch, the plan
+    // that waited.
+    void markOff();
 
     Generator* generator_;
     Receiver* receiver_;

@@ -17,6 +17,7 @@
 #include "foundation/UdpLink.h"
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
@@ -119,6 +120,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     Engine->OnAlarm = [this](LivePimEngine::Alarm alarm) { showAlarm(alarm); };
     Engine->OnTxLimit = [this] { TimeIntervalUp(); };
     Engine->OnFailed = [this] { showFailure(); };
+    Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the readings stop and the tones
     // go off.
     Engine->SetSlotStop([this] {
@@ -304,18 +306,30 @@ void PIM_RLOSS_From::show()
     Meter->PassLevel = t->PassIMLevel;
     Meter->FailLevel = t->MargIMLevel;
     P1 = P2 = t->TargetTxPower;
+    // Nothing is shown as a reading until one has been read.
     LastReading = Gp_Receiver->MinRSSI;
-    Meter->SetValue(LastReading, 1);
+    Meter->ShowNoReading(1);
 
     if (!reportsRLoss())
         lbl_RLoss->setText(QString());
     lbl_RF_Sate->setText("Working...");
     UpdateScreen();
 
+    sendSetUp();
+
+    TxOn = 0;
+    QWidget::show();
+    UpdateScreen();
+    resumeReadings();
+}
+
+void PIM_RLOSS_From::sendSetUp()
+{
     // The tones, the receiver and the power; the engine's first reading
     // follows them. The frequencies read back are shown when they come.
+    setUpLost_ = false;
     LivePimEngine* engine = Engine.get();
-    const double power = t->TargetTxPower;
+    const double power = tp()->TargetTxPower;
     request(
         [engine, power] {
             sendTones();
@@ -323,11 +337,6 @@ void PIM_RLOSS_From::show()
             engine->SetTxLevels(power);
         },
         [this] { UpdateScreen(); });
-
-    TxOn = 0;
-    QWidget::show();
-    UpdateScreen();
-    resumeReadings();
 }
 
 void PIM_RLOSS_From::ShowIconBar()

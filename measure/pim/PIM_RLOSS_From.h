@@ -157,6 +157,9 @@ private:
     std::function<void()> tracked(std::function<void()> done);
     std::shared_ptr<bool> lastRequest_;
     HardwareQueue::Ticket lastTicket_ = 0;
+    // A reading failed since the set-up last went out: the next On sends it
+    // again before the tones.
+    bool setUpLost_ = false;
     // The tone keypad: the chosen frequency stored and shown, then sent and
     // read back; false when the keypad was left.
     bool setTone(int tone);
@@ -204,6 +207,8 @@ private:
     void showReading(const LivePimReading& r);
     void showAlarm(LivePimEngine::Alarm alarm);
     void showFailure();
+    // The tones, the receiver and the power, as opening the screen sends them.
+    void sendSetUp();
     // The test point's values the readings use.
     LivePimPlan planFromTestPoint() const;
     // Readings resumed, and started when the screen is up and they do not run.

@@ -14,6 +14,7 @@
 #include "foundation/UdpLink.h"
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
@@ -98,6 +99,8 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
 
+    if (setUpLost_)
+        sendSetUp();
     levelAndTurnOn();
     PIMTrace->clear();
     RLossTrace->clear();
@@ -245,7 +248,8 @@ void PIM_RLOSS_From::showFailure()
         showTxOff();
     if (wasOn && feedsHistory() && Gp_PIMvsTime_Form->isVisible())
         Gp_PIMvsTime_Form->IndicateTxOff();
-    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+    setUpLost_ = true;
+    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void PIM_RLOSS_From::showReading(const LivePimReading& r)

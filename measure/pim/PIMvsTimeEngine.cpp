@@ -7,6 +7,7 @@
 #include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "reports/ReportText.h"
 
 #include <algorithm>
@@ -274,8 +275,19 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
                 }
             }
         }
-        if (end != PIMvsTimeEnd::None && run->generator)
+        if (end == PIMvsTimeEnd::Failed) {
+            // The owner's box comes at once: the tones go off on the
+            // hardware queue, confirmed, and the slot goes back after them.
+            Generator* generator = run->generator;
+            auto confirmed = std::make_shared<bool>(true);
+            runner_->StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, runner_.get(),
+                              [this, confirmed] {
+                                  if (!*confirmed && OnOffUnconfirmed)
+                                      OnOffUnconfirmed();
+                              });
+        } else if (end != PIMvsTimeEnd::None && run->generator) {
             run->generator->TurnOff();
+        }
     }
 
     {

@@ -113,6 +113,9 @@ public:
     // by itself (Finished, Alarm, VSWRAlarm, Failed), after its last point.
     std::function<void(const PIMvsTimePoint&)> OnPoint;
     std::function<void(PIMvsTimeEnd)> OnEnd;
+    // After a failed reading (the run's end Failed) the tones' switch-off,
+    // handed to the hardware queue, failed every try.
+    std::function<void()> OnOffUnconfirmed;
     // Checked before every reading on the worker, under GLOBAL_AppLock: true
     // ends the run with Alarm.
     std::function<bool()> AlarmCheck;

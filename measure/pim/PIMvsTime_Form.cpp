@@ -19,6 +19,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SetupLoad.h"
 #include "foundation/Status.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
@@ -103,6 +104,7 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
     engine_->OnEnd = [this](PIMvsTimeEnd end) { engineEnd(end); };
+    engine_->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the test stops as by its button.
     engine_->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);
@@ -241,6 +243,14 @@ void PIMvsTime_Form::sendSetUpToHardware()
             }
             refreshSetUpTexts();
         });
+}
+
+void PIMvsTime_Form::resendSetUp()
+{
+    if (!setUpLost_)
+        return;
+    setUpLost_ = false;
+    sendSetUpToHardware();
 }
 
 void PIMvsTime_Form::sendTone(int tone, double MHz)
@@ -663,6 +673,7 @@ void PIMvsTime_Form::Start()
     UpdateScreen();
     SetOnIndicator(1);
     Graph->Clear();
+    resendSetUp();
     startEngine(false);
 }
 
@@ -682,6 +693,7 @@ void PIMvsTime_Form::StartTxOff()
     UpdateScreen();
     Graph->Clear();
     printf("Starting Timer\n");
+    resendSetUp();
     startEngine(true);
 }
 
@@ -725,6 +737,11 @@ void PIMvsTime_Form::Stop()
     }
     // The engine ends before its next reading and the tones go off.
     Engine().Stop();
+    showStopped();
+}
+
+void PIMvsTime_Form::showStopped()
+{
     SetOnIndicator(0);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -785,8 +802,10 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
             Gp_Receiver->VSWR_Alarm = false;
         break;
     case PIMvsTimeEnd::Failed:
-        Stop();
-        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        // The engine hands its switch-off to the hardware queue itself.
+        showStopped();
+        setUpLost_ = true;
+        MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
         break;
     default:
         break;

@@ -190,6 +190,12 @@ private:
     // Who asks for the run Start begins: a remote client's start says so.
     MeasurementOrigin startOrigin_ = MeasurementOrigin::Local;
     HardwareQueue::Ticket lastTicket_ = 0;
+    // A reading failed since the set-up last went out: the next Start sends
+    // it again before the tones.
+    bool setUpLost_ = false;
+    // The run's end shown on the screen (Stop's, without the engine's stop).
+    void showStopped();
+    void resendSetUp();
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.
     PIMvsTimeGraph* recordGraph_;

@@ -6,6 +6,7 @@
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
 #include "instrument/Meter3Range.h"
@@ -170,9 +171,10 @@ void DAS_Rx_Form::readingsEnded(DasCapture::End how)
         return;
     // The failed reading is not shown: the readings stop, and the box says so.
     ReadingOn = false;
+    setUpLost_ = true;
     buzzerOff();
     btn_Stop_Clicked();
-    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void DAS_Rx_Form::ShowIconBar()
@@ -181,19 +183,11 @@ void DAS_Rx_Form::ShowIconBar()
         Gp_IconBar->Attach(this, "RX Capture", "RxCapture");
 }
 
-void DAS_Rx_Form::show()
+void DAS_Rx_Form::sendSetUp(bool entering)
 {
-    // The readings would be refused while another measurement runs: the
-    // screen does not come up, and no set-up goes out.
-    if (!isVisible() && Capture->SlotTaken()) {
-        MEASBUSY_ShowBox();
-        return;
-    }
-    buzzerOff();
-    const bool entering = !isVisible();
-    stopReadings();
-    // The sample count and the tuning go out after the readings stopped above
-    // have ended; the frequency read back is shown when they are done.
+    setUpLost_ = false;
+    // The sample count and the tuning go out after the readings stopped
+    // before have ended; the frequency read back is shown when they are done.
     Receiver* const rx = Gp_Receiver;
     struct SetUp {
         long samples = -1;  // the count found on entry; -1 not read
@@ -232,6 +226,20 @@ void DAS_Rx_Form::show()
                 UpdateScreen();
             }
         });
+}
+
+void DAS_Rx_Form::show()
+{
+    // The readings would be refused while another measurement runs: the
+    // screen does not come up, and no set-up goes out.
+    if (!isVisible() && Capture->SlotTaken()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
+    buzzerOff();
+    const bool entering = !isVisible();
+    stopReadings();
+    sendSetUp(entering);
     ShowIconBar();
     QWidget::show();
 
@@ -257,6 +265,7 @@ void DAS_Rx_Form::show()
     Graph->Paint("", 1, 0, 1);
 
     Meter->MinLevel = -150.0;
+    Meter->ShowNoReading(1);
     UpdateScreen();
 
     btn_Stop_Clicked();
@@ -391,9 +400,13 @@ void DAS_Rx_Form::btn_Start_Clicked()
     btn_Stop->show();
     Graph->Clear();
     printf("void DAS_Rx_Form::btn_Start_Clicked()[412]\n");
-    // Readings that a failed one stopped start again with the capture.
-    if (isVisible() && !ReadingOn)
+    // Readings that a failed one stopped start again with the capture,
+    // after the screen's set-up has gone out again.
+    if (isVisible() && !ReadingOn) {
+        if (setUpLost_)
+            sendSetUp(false);
         startReadings(false);
+    }
 }
 
 void DAS_Rx_Form::btn_Stop_Clicked()

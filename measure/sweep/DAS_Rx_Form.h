@@ -111,5 +111,11 @@ private:
     bool showFrame_ = false;
     DasReading reported_;  // the engine's last reading, shown by ReadPoint
     HardwareQueue::Ticket lastTicket_ = 0;
+    // A reading failed since the set-up last went out: the next Start
+    // sends it again first.
+    bool setUpLost_ = false;
+    // The sample count (read first on entering) and the tuning, through the
+    // hardware queue after the readings stopped before have ended.
+    void sendSetUp(bool entering);
     long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

@@ -5,6 +5,7 @@
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
 #include "toolkit/FormTools.h"
@@ -33,6 +34,8 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
     Tone = new DasTone(this);
     // Asked to give the measurement slot up, the tone goes off as by Stop.
     Tone->SetSlotStop([this] { Stop(); });
+    Tone->OnLinkLost = [this] { linkLost(); };
+    Tone->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     PIC_RF_On->hide();
     TestMinutes = 10;
     UpdateScreen();
@@ -226,7 +229,7 @@ void DAS_Tx_Form::begin()
                 OffTimer->stop();
                 TxOn = false;
                 UpdateScreen();
-                MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+                MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
                 return;
             }
             // A Stop after the click has switched the tone off again.
@@ -244,6 +247,18 @@ void DAS_Tx_Form::begin()
     }
     starting_ = true;
     lastTicket_ = ticket;
+}
+
+void DAS_Tx_Form::linkLost()
+{
+    if (!TxOn)
+        return;
+    // The tone's run has ended and its switch-off is on its way.
+    OffTimer->stop();
+    ++stops_;
+    TxOn = false;
+    UpdateScreen();
+    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void DAS_Tx_Form::Stop()

@@ -76,6 +76,9 @@ private:
     void begin();
     // Stop(), with then called on this thread once the tone is off.
     void switchOff(std::function<void()> then);
+    // The tone's run found the tone not on (or could not read it): the
+    // screen shows the transmitter off and the "Hardware Error" box.
+    void linkLost();
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
 

@@ -3,6 +3,7 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 
 #include <memory>
 
@@ -34,7 +35,9 @@ DasTone::~DasTone()
 HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan,
                                      QObject* context, std::function<void(bool, double)> done)
 {
-    if (!generator || !runner_.Start([this] { return runner_.Pause(kIdleMs); }))
+    const int tone = plan.Tone;
+    toneOn_ = false;
+    if (!generator || !runner_.Start([this, generator, tone] { return watch(generator, tone); }))
         return 0;
     struct Outcome {
         double freq = 0.0;
@@ -42,7 +45,6 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
     };
     auto out = std::make_shared<Outcome>();
     out->freq = plan.FreqMHz;
-    const int tone = plan.Tone;
     const double power = plan.PowerDBm;
     return lastStart_ = HardwareQueue::Instance().Post(
         [this, generator, receiver, tone, power, out, run = runner_.LastRun()] {
@@ -72,12 +74,53 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
             if (out->failed) {
                 runner_.Stop();
                 runner_.AwaitEnd(run);
+            } else {
+                toneOn_ = true;
             }
         },
         context, [out, done = std::move(done)] {
             if (done)
                 done(out->failed, out->freq);
         });
+}
+
+bool DasTone::watch(Generator* generator, int tone)
+{
+    if (!runner_.Pause(kIdleMs))
+        return false;
+    if (!toneOn_.load())
+        return true;
+    int on = 0;
+    int status;
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (runner_.StopRequested())
+            return false;
+        status = generator->GetOnOff(tone, &on);
+    }
+    if (status == 0 && on == 1)
+        return true;
+    // The tone is not known to be on: the run ends, the tone goes off on
+    // the hardware queue, confirmed, and the slot goes back after it.
+    auto confirmed = std::make_shared<bool>(true);
+    runner_.StopThen(
+        [generator, tone, confirmed] {
+            *confirmed = HWFAULT_ConfirmOff([generator, tone] {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                const int off = generator->SetOnOff(tone, 0);
+                const int cw = generator->SetCW_OnOff(tone, 0);
+                return off == 0 && cw == 0;
+            });
+        },
+        &runner_, [this, confirmed] {
+            if (!*confirmed && OnOffUnconfirmed)
+                OnOffUnconfirmed();
+        });
+    runner_.Post([this] {
+        if (OnLinkLost)
+            OnLinkLost();
+    });
+    return false;
 }
 
 HardwareQueue::Ticket DasTone::Stop(Generator* generator, int tone, QObject* context, std::function<void()> done)

@@ -2,8 +2,10 @@
 // until its switch-off has gone out, the run holds the instrument's
 // measurement slot. The tone's requests (the switch-on with its frequency,
 // power and a reading first, and the switch-off) go through the
-// HardwareQueue, each group under CLIENT_HardwareLock(); the run's worker
-// makes no request while the tone is on.
+// HardwareQueue, each group under CLIENT_HardwareLock(); while the tone is
+// on, the run's worker reads the tone's switch about once a second, and a
+// read that fails or finds the tone off ends the run (OnLinkLost) with the
+// tone's switch-off handed to the queue.
 //
 // Threads: the calls from the owner's thread; what the switch-on read back
 // reaches the owner in its done, on the owner's thread.
@@ -14,6 +16,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 
 class Generator;
@@ -58,7 +61,18 @@ public:
     HardwareQueue::Ticket Stop(Generator* generator, int tone, QObject* context = nullptr,
                                std::function<void()> done = {});
 
+    // Owner's thread. The tone's switch read while it was on failed or read
+    // off: the run has ended and the switch-off is on the hardware queue.
+    std::function<void()> OnLinkLost;
+    // That switch-off failed every try.
+    std::function<void()> OnOffUnconfirmed;
+
 private:
+    // The worker's step: a pause, then the tone's switch read once the
+    // switch-on has gone out. False when the run ends.
+    bool watch(Generator* generator, int tone);
+
     StepRunner runner_;
+    std::atomic<bool> toneOn_{false};  // the switch-on of the run went out
     HardwareQueue::Ticket lastStart_ = 0;  // the last switch-on job (it uses runner_)
 };

@@ -11,6 +11,7 @@
 #include "foundation/SetupLoad.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -58,6 +59,7 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
+    Sweep->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
     // Asked to give the measurement slot up, the sweep stops as by its button.
     Sweep->SetSlotStop([this] { Stop(); });
@@ -356,7 +358,7 @@ void FreqSweep_Form::sweepEnded(int how)
         btn_ReportPlot->show();
         finished_ = true;
     } else if (end == RxInterferenceSweep::End::Failed) {
-        MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+        MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     }
 }
 

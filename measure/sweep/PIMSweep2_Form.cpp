@@ -11,6 +11,7 @@
 #include "foundation/SetupLoad.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
@@ -86,6 +87,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
         if (!Engine->StartQueued())
             runEnded(result, true);
     };
+    Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the run stops as by its button.
     Engine->SetSlotStop([this] { Stop(); });
 

@@ -10,6 +10,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/Hardware.h"
 #include "instrument/IconBar.h"
 #include "instrument/MeasurementBusy.h"
@@ -57,7 +58,7 @@ void buzzerOff()
 
 void showHardwareError()
 {
-    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
+    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 
@@ -267,6 +269,19 @@ int PIMSweepEngine::tonesOff()
     return gen_ ? gen_->TurnOff() : 0;
 }
 
+bool PIMSweepEngine::failed(int result)
+{
+    // The run ends now and the owner's box comes at once; the tones go off
+    // on the hardware queue, confirmed, and the slot goes back after them.
+    Generator* gen = gen_;
+    auto confirmed = std::make_shared<bool>(true);
+    runner_.StopThen([gen, confirmed] { *confirmed = HWFAULT_TonesOff(gen); }, &runner_, [this, confirmed] {
+        if (!*confirmed && OnOffUnconfirmed)
+            OnOffUnconfirmed();
+    });
+    return finish(result);
+}
+
 bool PIMSweepEngine::finish(int result)
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -356,14 +371,10 @@ bool PIMSweepEngine::beginSweep()
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         // Fixed tone, swept tone and receiver first; only then the tones go on.
         if (gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]) != 0 ||
-            gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]) != 0 || rx_->SetFrequency(ims_[0]) != 0) {
-            gen_->TurnOff();
-            return finish(kHardwareFailed);
-        }
-        if (gen_->SetOnOff(1, 1) != 0 || gen_->SetOnOff(2, 1) != 0) {
-            gen_->TurnOff();
-            return finish(kSwitchOnFailed);
-        }
+            gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]) != 0 || rx_->SetFrequency(ims_[0]) != 0)
+            return failed(kHardwareFailed);
+        if (gen_->SetOnOff(1, 1) != 0 || gen_->SetOnOff(2, 1) != 0)
+            return failed(kSwitchOnFailed);
     }
     if (!pause(kSwitchOnSettleMs)) {
         tonesOff();
@@ -415,10 +426,8 @@ bool PIMSweepEngine::point()
         tonesOff();
         return finish(kStopped);
     }
-    if (failed) {
-        tonesOff();
-        return finish(kHardwareFailed);
-    }
+    if (failed)
+        return this->failed(kHardwareFailed);
 
     reading = std::clamp(reading, kFloor, kCeiling);
     if (buzzer_)

@@ -114,6 +114,9 @@ public:
     std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
     // The run ended with a result code.
     std::function<void(int result)> OnFinished;
+    // After a failure (kHardwareFailed, kSwitchOnFailed) the tones' switch-off,
+    // handed to the hardware queue, failed every try.
+    std::function<void()> OnOffUnconfirmed;
 
     // The devices of the next run (not while one is under way).
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
@@ -180,6 +183,9 @@ private:
     bool beginSweep();
     bool point();
     bool finish(int result);
+    // Ends the run with result after a failed request; the tones go off
+    // through the hardware queue.
+    bool failed(int result);
     // The tones off under the hardware lock; the generator's status.
     int tonesOff();
     // One tone levelled to dBm under the hardware lock, with OnLevelling

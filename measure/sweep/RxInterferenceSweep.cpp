@@ -4,8 +4,10 @@
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -82,7 +84,17 @@ bool RxInterferenceSweep::Complete() const
 
 bool RxInterferenceSweep::end(End how)
 {
-    {
+    if (how == End::Failed) {
+        // The owner's box comes at once: the generator goes off on the
+        // hardware queue, confirmed, and the slot goes back after it.
+        Generator* generator = generator_;
+        auto confirmed = std::make_shared<bool>(true);
+        runner_.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner_,
+                         [this, confirmed] {
+                             if (!*confirmed && OnOffUnconfirmed)
+                                 OnOffUnconfirmed();
+                         });
+    } else {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (generator_)
             generator_->TurnOff();

@@ -67,6 +67,9 @@ public:
     int StepPauseMs = 250;
 
     std::function<void(const InterferenceReading&)> OnReading;
+    // After a failed reading the generator's switch-off, handed to the
+    // hardware queue, failed every try.
+    std::function<void()> OnOffUnconfirmed;
 
 private:
     bool step() override;

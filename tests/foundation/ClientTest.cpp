@@ -310,6 +310,32 @@ TEST(Client, TimeoutFromTheEnvironmentIsReadOnce)
         ::testing::ExitedWithCode(0), "limits: 200 200 50 200\n");
 }
 
+// A reply that has not reached its line end when the receive timeout ends
+// is no reading, whatever part of it came: a reply held back past the limit
+// and one stalled after its first half ("OK 12" of "OK 123456") both read as
+// an empty reply; the next request gets its own reply.
+TEST(Client, ReplyCutByTheTimeoutIsDropped)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status = -1;
+    ASSERT_EQ(CLIENT_SetLong("rxnos", 123456, &status, HardwareServer), 0);
+    ASSERT_EQ(CLIENT_SetLong("txfreq[1]", 750000, &status, HardwareServer), 0);
+    HwTimeout limit(300);
+    const std::string late = "delay 800";
+    for (const std::string& fault : {late, std::string("stall")}) {
+        SCOPED_TRACE(fault);
+        ASSERT_EQ(sim.send("sim.fault rxnos@1 " + fault), "OK");
+        long value = -1;
+        CLIENT_GetLong("rxnos", &value, &status, HardwareServer);
+        EXPECT_EQ(status, 205);
+        EXPECT_EQ(value, 0);
+        CLIENT_GetLong("txfreq[1]", &value, &status, HardwareServer);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(value, 750000);
+    }
+}
+
 // Threads exchanging at the same time each get their own reply's values.
 TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 {

@@ -269,6 +269,8 @@ TEST_F(LivePimEngineTest, FailedReadingEndsTheReadingsWithTheTonesOff)
             ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev ") + fault), "OK");
             ASSERT_TRUE(waitFor([&] { return finished == 1; }));
             engine.Wait();
+            // The tones go off on the hardware queue after the readings' end.
+            HardwareQueue::Instance().WaitForAll();
             std::lock_guard<std::mutex> lock(m);
             EXPECT_EQ(failures, 1);
             EXPECT_FALSE(engine.Running());

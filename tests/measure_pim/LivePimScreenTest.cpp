@@ -273,6 +273,9 @@ TEST_F(LivePim, FailedReadingStopsWithTheHardwareErrorBoxAndIsNeverShown)
             const double last = screen->LastReading;
             ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev ") + fault), "OK");
             ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
+            // The box comes before the switch-off, which goes out on the
+            // hardware queue.
+            DrainHardwareQueue();
             EXPECT_EQ(text, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
             EXPECT_EQ(screen->TxOn, 0);
             EXPECT_EQ(screen->lbl_RF_Sate->text().trimmed(), "TX OFF");

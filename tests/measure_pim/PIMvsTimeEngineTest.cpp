@@ -174,9 +174,11 @@ TEST_F(PIMvsTimeEngineTest, RunsThatEndByThemselves)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
+        HardwareQueue::Instance().WaitForAll();  // a failed run's tones-off
         EXPECT_EQ(ends, std::vector<PIMvsTimeEnd>{c.end});
         EXPECT_EQ(engine.ReadingCount(), c.plotted);
-        // The tones go off as the run ends, before the owner hears of it.
+        // The tones go off as the run ends: before the owner hears of it, or
+        // after a failed reading on the hardware queue, the box not waiting.
         EXPECT_EQ(stream(mark), join(join(on, readings(c.reads)), off));
     }
 }

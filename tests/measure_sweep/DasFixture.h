@@ -137,6 +137,16 @@ protected:
 
     size_t mark() const { return sim.requests().size(); }
     std::vector<std::string> since(size_t from) const { return sim.requests(from); }
+    // The same without the reads of the tone's switch that DAS transmit makes
+    // about once a second while the tone is on: what Start, Stop and the
+    // handlers sent, whatever the watch's timing.
+    std::vector<std::string> sentBesidesWatch(size_t from) const
+    {
+        std::vector<std::string> r = sim.requests(from);
+        r.erase(std::remove_if(r.begin(), r.end(), [](const std::string& q) { return q.rfind("get:txonoff[", 0) == 0; }),
+                r.end());
+        return r;
+    }
     // The buzzer's last request ("1 2000" or "0"), "" when none.
     std::string lastBuzz() const
     {

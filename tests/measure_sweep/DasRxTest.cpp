@@ -4,6 +4,8 @@
 // interferer, a failed reading, and the RSSI-vs-time graph.
 #include "DasFixture.h"
 #include "GuiThreadRequests.h"
+#include "HwTimeout.h"
+#include "RemoteClient.h"
 
 #include "instrument/Meter3Range.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
@@ -316,10 +318,13 @@ TEST_F(DasRx, FadingInterfererMovesTheGraph)
 // measurement screens show, and Start Test reads again.
 TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
 {
+    const int limitMs = 500;
+    HwTimeout limit(limitMs);
     open();
     rx->btn_Start_Clicked();
-    for (const char* kind : {"ERROR 5", "empty", "few"}) {
+    for (const char* kind : {"ERROR 5", "empty", "few", "silent"}) {
         SCOPED_TRACE(kind);
+        const int failsAfterMs = std::string(kind) == "silent" ? limitMs : 0;
         level(-70.0, -70.0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return lastBuzz() == "1 2000"; }, 2000));
         int points = 0;
@@ -329,8 +334,15 @@ TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
         }
         std::string seen;
         answerWarning(&seen);
+        GuiTicks ticks(10);
+        QElapsedTimer sinceFault;
+        sinceFault.start();
         ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev@1 ") + kind), "OK");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+        // The box within a second of the request's own failure, the GUI
+        // thread going on meanwhile.
+        EXPECT_LT(sinceFault.elapsed(), failsAfterMs + 1000 + 350);
+        EXPECT_LT(ticks.longestGapMs(), 500);
         EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(rx->ReadingOn);
         EXPECT_FALSE(rx->Recording);
@@ -353,6 +365,29 @@ TEST_F(DasRx, FailedReadingStopsWithTheHardwareErrorBox)
         EXPECT_TRUE(rx->ReadingOn);
     }
     level(-95.0, -95.0);
+}
+
+// The screen opened on a link whose first reading fails: until a reading
+// succeeds, the large reading is empty on black, no value and no verdict
+// colour; the next good reading shows with its colour.
+TEST_F(DasRx, NothingIsShownAsAReadingBeforeAReadingSucceeds)
+{
+    std::string seen;
+    answerWarning(&seen);
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
+    rx->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+    EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+    QTest::qWait(50);  // the meter's repaint hands its text to the label
+    EXPECT_STREQ(rx->BigReading->ReadingText, "");
+    const QImage idle = rx->BigReading->MakeImage();
+    QImage black(idle.size(), idle.format());
+    black.fill(Qt::black);
+    EXPECT_TRUE(idle == black);
+
+    rx->btn_Start_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx->BigReading->ReadingText[0] != '\0'; }, 3000));
+    EXPECT_EQ(rx->BigReading->ColourIndex, rx->Meter->ColourOf(rx->Meter->Reading));
 }
 
 TEST_F(DasRx, TuningFaultsLeaveTheScreenReading)

@@ -59,7 +59,7 @@ TEST_F(DasTest, TxStartAndStopSendTheirRequestsInOrder)
     size_t from = mark();
     QTest::mouseClick(tx->btn_StartTest, Qt::LeftButton);
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txfreq[2] 890000\n", "get:txfreq[2]\n", "set:txlevel[2] 20000\n",
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txfreq[2] 890000\n", "get:txfreq[2]\n", "set:txlevel[2] 20000\n",
                                      "get:rxmagangfwdrev\n", "set:txcwonoff[2] 1\n", "set:txonoff[2] 1\n"}));
     EXPECT_TRUE(tx->TxOn);
     EXPECT_TRUE(tx->OffTimer->isActive());
@@ -78,11 +78,20 @@ TEST_F(DasTest, TxStartAndStopSendTheirRequestsInOrder)
         }
     }
     EXPECT_GE(changes, 2);
+    // While it is on, the tone's switch is read, and found on.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Requests r = since(from);
+            return std::count(r.begin(), r.end(), "get:txonoff[2]\n") >= 1;
+        },
+        5000));
+    DrainHardwareQueue();
+    EXPECT_TRUE(tx->TxOn);
 
     from = mark();
     QTest::mouseClick(tx->btn_StopTest, Qt::LeftButton);
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->TxOn);
     EXPECT_FALSE(tx->OffTimer->isActive());
     EXPECT_TRUE(tx->PIC_RF_On->isHidden());
@@ -155,7 +164,7 @@ TEST_F(DasTest, TxFrequencyOrPowerChangeSwitchesTheToneOff)
     answerKeypad("885.3");
     tx->SetFreq();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txfreq[2] 885300\n",
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txfreq[2] 885300\n",
                                      "get:txfreq[2]\n"}));
     EXPECT_FALSE(tx->TxOn);
     EXPECT_DOUBLE_EQ(tx->ToneFreq, 885.3);
@@ -167,7 +176,7 @@ TEST_F(DasTest, TxFrequencyOrPowerChangeSwitchesTheToneOff)
     answerKeypad("25");
     tx->SetPower();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txlevel[2] 25000\n"}));
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "set:txlevel[2] 25000\n"}));
     EXPECT_FALSE(tx->TxOn);
     EXPECT_EQ(tx->btn_Power->text(), "25.0 dBm");
 
@@ -178,7 +187,7 @@ TEST_F(DasTest, TxFrequencyOrPowerChangeSwitchesTheToneOff)
     answerKeypad("");
     tx->SetFreq();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->btn_StartTest->isHidden());
 }
 
@@ -204,7 +213,7 @@ TEST_F(DasTest, TxShutDownAlarmSwitchesTheToneOffBeforeItsBox)
     Requests atBox;
     seen.clear();
     answerModal("Warining OK", [&](QWidget* box) {
-        atBox = since(from);
+        atBox = sentBesidesWatch(from);
         seen = (box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text()).toStdString();
         clickButton(box, "btn_OK");
     });
@@ -230,7 +239,7 @@ TEST_F(DasTest, TxSwitchesItselfOffWhenTheDurationRunsOut)
     tx->OffTimer->start(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->TxOn; }, 2000));
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->btn_StartTest->isHidden());
     EXPECT_EQ(tx->TestMinutes, 5);  // the next Start runs as long again
 }
@@ -244,7 +253,7 @@ TEST_F(DasTest, TxExitSwitchesTheToneOffAndStopsTheTick)
     const size_t from = mark();
     tx->Exit();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+    EXPECT_EQ(sentBesidesWatch(from), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
     EXPECT_FALSE(tx->isVisible());
     EXPECT_FALSE(tx->Active);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->TickTimer->isActive(); }, 2000));
@@ -264,7 +273,7 @@ TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)
             tx->Start();
             DrainHardwareQueue();
             EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.") << kind;
-            const Requests r = since(from);
+            const Requests r = sentBesidesWatch(from);
             ASSERT_GE(r.size(), 2u);
             EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
             EXPECT_FALSE(tx->TxOn);
@@ -320,7 +329,7 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     tx->Start();
     EXPECT_FALSE(tx->TxOn);
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), start);
+    EXPECT_EQ(sentBesidesWatch(from), start);
     EXPECT_TRUE(tx->TxOn);
     EXPECT_TRUE(tx->OffTimer->isActive());
 
@@ -333,7 +342,7 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     DrainHardwareQueue();
     Requests startThenOff = start;
     startThenOff.insert(startThenOff.end(), off.begin(), off.end());
-    EXPECT_EQ(since(from), startThenOff);
+    EXPECT_EQ(sentBesidesWatch(from), startThenOff);
     EXPECT_FALSE(tx->TxOn);
     EXPECT_FALSE(tx->OffTimer->isActive());
     EXPECT_FALSE(tx->btn_StartTest->isHidden());
@@ -353,4 +362,33 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     DrainHardwareQueue();
     EXPECT_FALSE(tx->TxOn);
     EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
+}
+
+// While the tone is on, a read of its switch that fails, or that finds it
+// off, stops the test with the box; the tone's switch-off follows the box.
+TEST_F(DasTest, TxLinkLostWhileOnStopsWithTheBox)
+{
+    load(kDas303);
+    tx->show();
+    for (const char* fault : {"ERROR 1", "reply OK 0\\n"}) {
+        SCOPED_TRACE(fault);
+        tx->Start();
+        DrainHardwareQueue();
+        ASSERT_TRUE(tx->TxOn);
+        std::string seen;
+        answerWarning(&seen);
+        // The next read of the switch (the switch-off is a set, not faulted).
+        ASSERT_EQ(sim.send(std::string("sim.fault txonoff[2]#1 ") + fault), "OK");
+        const size_t from = mark();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+        EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
+        EXPECT_FALSE(tx->TxOn);
+        EXPECT_FALSE(tx->OffTimer->isActive());
+        DrainHardwareQueue();
+        const Requests r = since(from);
+        ASSERT_GE(r.size(), 3u);
+        EXPECT_EQ(r.front(), "get:txonoff[2]\n");
+        EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+        sim.send("sim.clear");
+    }
 }

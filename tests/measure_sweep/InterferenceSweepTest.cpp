@@ -4,6 +4,8 @@
 // note and axis, the recorded row, the sample count given back, the set-up
 // section and the scale dialog.
 #include "GuiThreadRequests.h"
+#include "HwTimeout.h"
+#include "RemoteClient.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "ScreenReport.h"
@@ -12,6 +14,8 @@
 
 #include "core/Global.h"
 #include "files/ManageState_Form.h"
+#include "foundation/HardwareQueue.h"
+#include "instrument/HardwareFault.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
@@ -430,6 +434,78 @@ TEST_F(InterferenceSweep, FailedReadingEndsTheSweepWithoutRecord)
     EXPECT_EQ(band1().count(), 0);
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_ReportPlot));
+    form->Exit();
+}
+
+// A sweep's first reading meets an error reply, no reply within a shortened
+// limit, or the server gone: the box within a second while the GUI thread
+// goes on, the tones end off (or the box says they may not be), nothing
+// drawn; with the fault cleared the next sweep draws what an undisturbed one
+// drew.
+TEST_F(InterferenceSweep, FaultKindsEndTheSweepAtOnceAndTheNextSweepIsUndisturbed)
+{
+    const int limitMs = 500;
+    HwTimeout limit(limitMs);
+    const struct Case {
+        const char* name;
+        std::string fault;
+        int failsAfterMs;
+    } cases[] = {
+        {"error reply", "ERROR 1", 0},
+        {"no reply", "silent", limitMs},
+        {"server gone", "refuse 1500", 0},
+    };
+    oneBand(700.0, 705.0);
+    form->show();
+    sweepNow();
+    std::vector<double> undisturbed;
+    for (int i = 0; i < band1().count(); ++i)
+        undisturbed.push_back(band1().at(i)->Y);
+    ASSERT_FALSE(undisturbed.empty());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        qint64 boxAfterMs = -1;
+        QElapsedTimer sinceStart;
+        answerModal(
+            "Warining OK",
+            [&](QWidget* w) {
+                boxAfterMs = sinceStart.elapsed();
+                // Once the tones' switch-off is done, which may add a line.
+                const HardwareQueue::Ticket last = HardwareQueue::Instance().Last();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return HardwareQueue::Instance().Done(last); }, 40000));
+                QTest::qWait(100);
+                text = w->findChild<QLabel*>("lbl_Message")->text();
+                clickButton(w, "btn_OK");
+            },
+            c.failsAfterMs + 5000);
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev " + c.fault), "OK");
+        GuiTicks ticks(10);
+        sinceStart.start();
+        form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty() && !form->Running; }, c.failsAfterMs + 45000));
+        // The first reading is due half a second after the start.
+        EXPECT_LT(boxAfterMs, 500 + c.failsAfterMs + 1000 + 350);
+        EXPECT_LT(ticks.longestGapMs(), 500);
+        EXPECT_EQ(band1().count(), 0);
+        EXPECT_FALSE(shown(form->btn_ReportPlot));
+        QTest::qWait(1600);  // the refused connections' time is over
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        const bool mayBeOn = text == QString(HWFAULT_NoReplyText) + "\n" + HWFAULT_MayBeOnLine;
+        EXPECT_TRUE(mayBeOn || text == HWFAULT_NoReplyText) << text.toStdString();
+        if (!mayBeOn) {
+            for (const char* key : {"get:txonoff[1]\n", "get:txonoff[2]\n"}) {
+                const std::string reply = sim.exchange(key);
+                EXPECT_EQ(reply.substr(0, reply.find('\n')), "OK 0") << key;
+            }
+        }
+
+        sweepNow();
+        ASSERT_EQ(band1().count(), int(undisturbed.size()));
+        for (int i = 0; i < band1().count(); ++i)
+            EXPECT_NEAR(band1().at(i)->Y, undisturbed[size_t(i)], 0.5) << i;
+    }
     form->Exit();
 }
 

@@ -116,6 +116,7 @@ TEST_F(SweepEngines, InterferenceSweepFailedReadingEndsWithTheTonesOffAndIsNotKe
     const size_t mark = sim.requests().size();
     ASSERT_TRUE(sweep.Start(oneBand(700.0, 705.0)));
     sweep.Wait();
+    HardwareQueue::Instance().WaitForAll();  // the generator off, after the run
     const Requests sent = sim.requests(mark);
     EXPECT_EQ(countOf(sent, kRead), 3);
     ASSERT_GE(sent.size(), 3u);

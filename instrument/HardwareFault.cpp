@@ -1,0 +1,57 @@
+#include "instrument/HardwareFault.h"
+
+#include "core/Global.h"
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+const char* const HWFAULT_MayBeOnLine = "The transmitter may still be on: check the instrument.";
+
+bool HWFAULT_ConfirmOff(const std::function<bool()>& off)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (off())
+            return true;
+        if (attempt == HWFAULT_OffTries)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(HWFAULT_OffRetryMs));
+    }
+    std::printf("Switch-off not confirmed after %d tries\n", HWFAULT_OffTries);
+    return false;
+}
+
+bool HWFAULT_TonesOff(Generator* generator)
+{
+    if (!generator)
+        return true;
+    return HWFAULT_ConfirmOff([generator] {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        const int first = generator->SetOnOff(1, 0);
+        const int second = generator->SetOnOff(2, 0);
+        return first == 0 && second == 0;
+    });
+}
+
+void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text)
+{
+    const QString withLine = text + "\n" + HWFAULT_MayBeOnLine;
+    QDialog* box = Gp_WarningOK;
+    QLabel* label = box ? box->findChild<QLabel*>("lbl_Message") : nullptr;
+    if (label && box->isVisible() && box->windowTitle() == caption && label->text() == text) {
+        label->setText(withLine);
+        QString traced = withLine;
+        std::printf("MessageBox \"%s\": %s\n", qPrintable(caption), qPrintable(traced.replace('\n', "\\n")));
+        return;
+    }
+    MSGBOX_Show(MsgBox::Warning, caption, withLine);
+}

@@ -1,0 +1,104 @@
+// The PIM-vs-time screen's test fixture: a device root, the simulated
+// hardware server hearing one interferer at the IM frequency, the status bar,
+// the devices and the screen itself.
+#pragma once
+
+#include "HwSim.h"
+#include "ModalAnswer.h"
+#include "TestRoot.h"
+#include "TestStatusBar.h"
+
+#include "core/Global.h"
+#include "foundation/Buzzer.h"
+#include "foundation/Generator.h"
+#include "foundation/Receiver.h"
+#include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "measure/pim/PIMvsTimeGraph.h"
+#include "measure/pim/PIMvsTime_Form.h"
+#include "toolkit/DRangeTrace.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The receiver hears exactly the interferer at the IM frequency (no noise).
+inline const char* const kScenario =
+    R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 15,
+        "interferers": [{"freq_mhz": 844.0, "level_dbm": -90}]})";
+
+class PIMvsTimeScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        root.write("/dev/pwm", "");
+        bar = std::make_unique<TestStatusBar>(root, 0);
+        buzzer = std::make_unique<Buzzer>();
+        Gp_Buzzer = buzzer.get();
+        tp().F1 = 869.0;
+        tp().F2 = 894.0;
+        tp().IM = 3;
+        tp().IM_Side = 0;
+        tp().IMFrequency = 844.0;
+        tp().TargetTxPower = 20.0;
+        tp().PassIMLevel = -97.0;
+        tp().MargIMLevel = -77.0;
+        tp().Units = 1;
+        tp().BuzzerOn = 1;
+        gen.F1_MinFreq[0] = 869.0;
+        gen.F1_MaxFreq[0] = 894.0;
+        gen.F2_MinFreq[0] = 869.0;
+        gen.F2_MaxFreq[0] = 894.0;
+        gen.MinTxPower = 20.0;
+        gen.MaxTxPower = 46.0;
+        Gp_Generator = &gen;
+        rx.NumberOfBands = 1;
+        rx.BandMinFreq[0] = 824.0;
+        rx.BandMaxFreq[0] = 849.0;
+        rx.HasFwdRevPower = 1;
+        rx.RevPowerAlarmLevel = 100.0;
+        Gp_Receiver = &rx;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        savedUnits = SavedSettings.VSWR_Units;
+        SavedSettings.VSWR_Units = 1;
+        STATUS_PAsTempShutDown_Alarm = false;
+        form = std::make_unique<PIMvsTime_Form>(nullptr, "frm_PIMvsTime");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_Buzzer = nullptr;
+        SavedSettings.VSWR_Units = savedUnits;
+        STATUS_PAsTempShutDown_Alarm = false;
+    }
+    PimTestPoint& tp() { return bar->testPoint; }
+    void scenario(const std::string& json) { ASSERT_EQ(sim.send("sim.scenario " + json), "OK"); }
+    D3RangeTrace& pim() { return *form->Graph->PIMTrace; }
+    D2RangeTrace& rloss() { return *form->Graph->RLossTrace; }
+    // Starts a test and waits for its first plotted point.
+    void firstPoint()
+    {
+        form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+    }
+    bool shown(QWidget* w) const { return !w->isHidden(); }
+
+    TestRoot root;
+    HwSim sim{kScenario};
+    std::unique_ptr<TestStatusBar> bar;
+    std::unique_ptr<Buzzer> buzzer;
+    Generator gen;
+    Receiver rx;
+    int savedUnits = 1;
+    std::unique_ptr<PIMvsTime_Form> form;
+};
+
