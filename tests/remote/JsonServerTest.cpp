@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -280,7 +281,9 @@ TEST_F(JsonServer, MakeGraphDrawsOnAnInterferenceGraphOfItsOwn)
         ASSERT_TRUE(img.save(QString::fromStdString(root.host(file)), "BMP"));
     }
     // A sweep on the screen keeps its points.
+    std::optional<CLIENT_BlockingAllowed> atStartUp(std::in_place, "the screen is built as at start-up");
     FreqSweep_Form screen(nullptr, "Freq Sweep");
+    atStartUp.reset();
     {
         AppLock lock(&GLOBAL_AppLock);
         Gp_FreqSweep_Form = &screen;

@@ -9,6 +9,7 @@
 #include "RemoteClient.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/CableLossGraph.h"
 #include "measure/sweep/DAS_Rx_Form.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,7 +115,9 @@ protected:
 
 TEST_F(SweepScreensResponsive, RxInterferenceSweep)
 {
+    std::optional<CLIENT_BlockingAllowed> atStartUp(std::in_place, "the screen is built as at start-up");
     FreqSweep_Form screen(nullptr, "Freq Sweep");
+    atStartUp.reset();
     Gp_FreqSweep_Form = &screen;
     screen.Sweep->FirstPauseMs = 0;
     screen.show();
@@ -145,7 +149,9 @@ TEST_F(SweepScreensResponsive, CableLossSweep)
 // tunes to, and the tone frequency DAS transmit starts with.
 TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
 {
+    std::optional<CLIENT_BlockingAllowed> atStartUp(std::in_place, "the screen is built as at start-up");
     FreqSweep_Form screen(nullptr, "Freq Sweep");
+    atStartUp.reset();
     Gp_FreqSweep_Form = &screen;
     GuiThreadRequests gui;
     // The screen's first paint (tens of ms, more on a busy machine) is done

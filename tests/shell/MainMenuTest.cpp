@@ -66,7 +66,12 @@ public:
         Gp_Buzzer = buzzer.get();
         Gp_PIM_RLoss_Form = prl = new PIM_RLOSS_From(nullptr, "PIM and RLoss");
         Gp_PIMvsTime_Form = pvt = new PIMvsTime_Form(nullptr, "Pim vs Time");
-        Gp_FreqSweep_Form = sweep = new FreqSweep_Form(nullptr, "Freq Sweep");
+        {
+            // The program builds this screen during start-up, where its
+            // switch-off may wait on the hardware server.
+            CLIENT_BlockingAllowed allow("the screen is built as at start-up");
+            Gp_FreqSweep_Form = sweep = new FreqSweep_Form(nullptr, "Freq Sweep");
+        }
         Gp_DAS_Menu_Form = das = new DAS_Menu_Form(nullptr, "DAS Menu");
         Gp_ManageResources_Form = resources = new ManageResources_Form(nullptr, nullptr);
         MSGBOX_CreateSharedBoxes();
