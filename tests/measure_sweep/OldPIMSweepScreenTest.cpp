@@ -293,6 +293,7 @@ TEST_F(OldSweepScreen, ReportMenuDuringARunStopsItFirst)
     EXPECT_FALSE(form.Running);
     EXPECT_TRUE(form.btn_StopPlot->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 3000));
+    DrainHardwareQueue();  // the switch-off after the run's end
     const auto r = sim.requests(mark);
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
