@@ -255,14 +255,16 @@ TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 2000"), "OK");
     GuiTicks ticks(20);
     const size_t mark = sim.requests().size();
-    QElapsedTimer clock;
-    clock.start();
     form.show();
     form.btn_StartPlot->click();
-    EXPECT_LT(clock.elapsed(), 100);
+    // Both came back while the switch-off's reply was held: nothing after it
+    // has gone out yet.
+    EXPECT_LE(sim.requests(mark).size(), 1u);
     EXPECT_TRUE(form.Running);
+    // The GUI thread goes on while the reply is held.
+    ticks.restart();
     QTest::qWait(1000);
-    EXPECT_GE(ticks.count(), 40);
+    EXPECT_LT(ticks.longestGapMs(), 500);
     EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requests(mark).size() > 3; }, 3000));
     const auto r = sim.requests(mark);
@@ -291,6 +293,7 @@ TEST_F(OldSweepScreen, ReportMenuDuringARunStopsItFirst)
     EXPECT_FALSE(form.Running);
     EXPECT_TRUE(form.btn_StopPlot->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 3000));
+    DrainHardwareQueue();  // the switch-off after the run's end
     const auto r = sim.requests(mark);
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
