@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/StepRunner.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -54,4 +56,14 @@ void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text)
         return;
     }
     MSGBOX_Show(MsgBox::Warning, caption, withLine);
+}
+
+void HWFAULT_StopWithTonesOff(StepRunner& runner, Generator* generator, std::function<void()> unconfirmed)
+{
+    auto confirmed = std::make_shared<bool>(true);
+    runner.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner,
+                    [confirmed, unconfirmed = std::move(unconfirmed)] {
+                        if (!*confirmed && unconfirmed)
+                            unconfirmed();
+                    });
 }

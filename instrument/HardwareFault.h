@@ -13,6 +13,7 @@
 
 class Generator;
 class QString;
+class StepRunner;
 
 // The measurement screens' box: caption and text.
 constexpr const char* HWFAULT_Caption = "Hardware Error";
@@ -38,3 +39,9 @@ bool HWFAULT_TonesOff(Generator* generator);
 // with this caption gets the line at its end; when it has been answered
 // already, the box comes again with its text and the line.
 void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text);
+
+// A run that met a failed request ends now: both tones go off on the hardware
+// queue after the run (runner's StopThen, so the measurement slot goes back
+// after them), confirmed as above; when they could not be confirmed,
+// unconfirmed runs on the runner's thread.
+void HWFAULT_StopWithTonesOff(StepRunner& runner, Generator* generator, std::function<void()> unconfirmed);

@@ -423,13 +423,10 @@ bool LivePimEngine::step()
                 // queue, confirmed, and the slot goes back after them.
                 periodFailed_ = true;
                 markOff();
-                Generator* generator = generator_;
-                auto confirmed = std::make_shared<bool>(true);
-                runner_.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner_,
-                                 [this, confirmed] {
-                                     if (!*confirmed && OnOffUnconfirmed)
-                                         OnOffUnconfirmed();
-                                 });
+                HWFAULT_StopWithTonesOff(runner_, generator_, [this] {
+                    if (OnOffUnconfirmed)
+                        OnOffUnconfirmed();
+                });
             } else {
                 ++epoch_;
             }

@@ -278,13 +278,10 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
         if (end == PIMvsTimeEnd::Failed) {
             // The owner's box comes at once: the tones go off on the
             // hardware queue, confirmed, and the slot goes back after them.
-            Generator* generator = run->generator;
-            auto confirmed = std::make_shared<bool>(true);
-            runner_->StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, runner_.get(),
-                              [this, confirmed] {
-                                  if (!*confirmed && OnOffUnconfirmed)
-                                      OnOffUnconfirmed();
-                              });
+            HWFAULT_StopWithTonesOff(*runner_, run->generator, [this] {
+                if (OnOffUnconfirmed)
+                    OnOffUnconfirmed();
+            });
         } else if (end != PIMvsTimeEnd::None && run->generator) {
             run->generator->TurnOff();
         }

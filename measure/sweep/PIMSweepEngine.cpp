@@ -273,10 +273,8 @@ bool PIMSweepEngine::failed(int result)
 {
     // The run ends now and the owner's box comes at once; the tones go off
     // on the hardware queue, confirmed, and the slot goes back after them.
-    Generator* gen = gen_;
-    auto confirmed = std::make_shared<bool>(true);
-    runner_.StopThen([gen, confirmed] { *confirmed = HWFAULT_TonesOff(gen); }, &runner_, [this, confirmed] {
-        if (!*confirmed && OnOffUnconfirmed)
+    HWFAULT_StopWithTonesOff(runner_, gen_, [this] {
+        if (OnOffUnconfirmed)
             OnOffUnconfirmed();
     });
     return finish(result);

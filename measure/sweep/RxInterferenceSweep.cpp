@@ -87,13 +87,10 @@ bool RxInterferenceSweep::end(End how)
     if (how == End::Failed) {
         // The owner's box comes at once: the generator goes off on the
         // hardware queue, confirmed, and the slot goes back after it.
-        Generator* generator = generator_;
-        auto confirmed = std::make_shared<bool>(true);
-        runner_.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner_,
-                         [this, confirmed] {
-                             if (!*confirmed && OnOffUnconfirmed)
-                                 OnOffUnconfirmed();
-                         });
+        HWFAULT_StopWithTonesOff(runner_, generator_, [this] {
+            if (OnOffUnconfirmed)
+                OnOffUnconfirmed();
+        });
     } else {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (generator_)
