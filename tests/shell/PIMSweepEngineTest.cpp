@@ -11,6 +11,7 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "measure/sweep/PIMSweep2_Form.h"
@@ -70,6 +71,8 @@ protected:
         const size_t mark = sim.requests().size();
         EXPECT_TRUE(engine.Start(run));
         engine.Wait();
+        // A run that met a failed request leaves its switch-off to the queue.
+        HardwareQueue::Instance().WaitForAll();
         return sim.requests(mark);
     }
 
