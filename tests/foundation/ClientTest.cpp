@@ -316,6 +316,7 @@ TEST(Client, TimeoutFromTheEnvironmentIsReadOnce)
 // an empty reply; the next request gets its own reply.
 TEST(Client, ReplyCutByTheTimeoutIsDropped)
 {
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status = -1;
