@@ -20,6 +20,7 @@ std::atomic<int> STATUS_Alarms{0};
 std::atomic<bool> STATUS_PAsTempShutDown_Alarm{false};
 std::atomic<double> STATUS_PAsTemp{0.0};
 std::atomic<double> STATUS_BattCharge{0.0};
+std::atomic<unsigned> STATUS_FailedPolls{0};
 
 namespace {
 
@@ -148,8 +149,11 @@ int STATUS_Update()
 {
     double degrees = 0.0;
     int alarms = 0;
-    STATUS_GetPasTemp(&degrees);  // each publishes its value when the poll succeeds
-    STATUS_GetAlarms(&alarms);
+    // Each publishes its value when its request succeeds.
+    const int temperature = STATUS_GetPasTemp(&degrees);
+    const int alarm = STATUS_GetAlarms(&alarms);
+    if (temperature != 0 || alarm != 0)
+        ++STATUS_FailedPolls;
     STATUS_AnalizeResults();
     return 0;
 }

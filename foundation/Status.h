@@ -15,6 +15,9 @@ class QObject;
 extern std::atomic<int> STATUS_Alarms;                  // last alarm word; nonzero: PAs shut down
 extern std::atomic<bool> STATUS_PAsTempShutDown_Alarm;  // STATUS_Alarms != 0, set at every poll
 extern std::atomic<double> STATUS_PAsTemp;              // last PA temperature, degrees Celsius
+// Polls whose temperature or alarm request failed, since start-up: a
+// measurement that watches the link notes it when its transmitter comes on.
+extern std::atomic<unsigned> STATUS_FailedPolls;
 // Battery charge in whole percent, written by the status bar's battery icon;
 // -1 the battery bus could not be opened, -2 the read failed.
 extern std::atomic<double> STATUS_BattCharge;
@@ -27,7 +30,8 @@ enum {
 };
 
 // Polls the temperature and the alarm word, then analyses them. Returns 0;
-// a failed poll leaves the globals as they were.
+// a failed poll leaves the globals as they were and counts in
+// STATUS_FailedPolls.
 int STATUS_Update();
 // STATUS_Update on the poll's own worker thread, so that neither the GUI
 // thread nor the HardwareQueue waits on a slow or silent server. One poll at

@@ -9,6 +9,7 @@
 #include "foundation/MeasurementSetup.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 
@@ -159,6 +160,16 @@ void DTX_Engine::armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progres
         sweep.PointRead = [this, progress](int i) { post([progress, i] { progress(i); }); };
 }
 
+void DTX_Engine::armFailure(DTX_HalfSweep& sweep)
+{
+    sweep.FailedOff = [this](Generator* generator) {
+        HWFAULT_StopWithTonesOff(runner_, generator, [this] {
+            if (OnOffUnconfirmed)
+                OnOffUnconfirmed();
+        });
+    };
+}
+
 bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended)
 {
     if (!generator || !receiver)
@@ -171,6 +182,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
     armPim(*sweep, nullptr, std::move(progress));
+    armFailure(*sweep);
     cancel_ = false;
     const bool started = begin(
         generator, MeasurementOrigin::Local,
@@ -239,6 +251,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     const DTX_SweepParams p = paramsOf(settings_);
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
+    armFailure(*sweep);
     if (progress)
         sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
     cancel_ = false;
@@ -354,6 +367,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.params, r.generator, r.receiver);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         armPim(*r.sweep, &RMT_DTP_Point, {});
+        armFailure(*r.sweep);
         // The opening requests, then the screen shows the transmitter on.
         if (r.sweep->Step() && RemoteChanged)
             post(RemoteChanged);
@@ -406,6 +420,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         r.sweep->PointRead = [this](int i) { RMT_DTF_Point = i; };
+        armFailure(*r.sweep);
         r.stage = Stage::FaultSweep;
         return true;
     }

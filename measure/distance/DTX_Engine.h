@@ -118,6 +118,10 @@ public:
     // The remote sweep began (its data cleared), switched the transmitter on,
     // or ended (before its final status shows). Owner's thread.
     std::function<void()> RemoteChanged;
+    // A run that met a failed request ends at once and hands its switch-off
+    // to the hardware queue, confirmed (instrument/HardwareFault.h); this
+    // runs on the owner's thread when it could not be confirmed.
+    std::function<void()> OnOffUnconfirmed;
 
     // ---- Runs -------------------------------------------------------------------
     // A half's run with the settings of now. standard: 0 load, 1 open,
@@ -200,6 +204,9 @@ private:
     void keep(const DTX_SweepParams& p);
     bool begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step, std::function<void()> finished);
     void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
+    // The sweep's failure ends the run; its confirmed switch-off goes to the
+    // hardware queue.
+    void armFailure(DTX_HalfSweep& sweep);
     void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
     bool remoteStep(RemoteRun& run);

@@ -17,6 +17,7 @@
 #include "foundation/Settings.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTX_Graph.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "reportui/RecordFlow.h"
 #include "reportui/ReportManeger_Form.h"
@@ -153,6 +154,7 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     PIC_RF_On->hide();
     Engine.TransmitCheck = [this](double txPower) { return dtpTransmitCheck(txPower); };
     Engine.RemoteChanged = [this] { UpdateScreen(); };
+    Engine.OnOffUnconfirmed = [] { REFL_ShowMayBeOn(); };
     cancelPoll_.setInterval(5);
     connect(&cancelPoll_, &QTimer::timeout, this, [this] {
         if (box_ && box_->Cancelled)

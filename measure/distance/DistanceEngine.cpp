@@ -178,8 +178,12 @@ int DTX_HalfSweep::Points() const
 bool DTX_HalfSweep::end(Outcome outcome, bool generatorOff)
 {
     if (generatorOff && generator_) {
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        generator_->TurnOff();
+        if (outcome == Outcome::ReadFailed && FailedOff) {
+            FailedOff(generator_);
+        } else {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            generator_->TurnOff();
+        }
     }
     outcome_ = outcome;
     return false;

@@ -135,10 +135,17 @@ public:
     // When given, sends the opening requests of the sweep in place of the
     // half's own (under the hardware lock, on the thread that steps).
     std::function<void()> Opening;
+    // When given, a sweep that meets a failed request leaves the generator
+    // as it is and hands it to this instead (on the thread that steps,
+    // perhaps under the hardware lock; it must not wait), which sends the
+    // switch-off elsewhere so that the owner tells the failure at once.
+    // Without it the sweep switches the generator off itself.
+    std::function<void(Generator*)> FailedOff;
 
     // The first call sends the opening requests; each further call reads one
     // point. False once the sweep has ended (Result() says how). A sweep that
-    // ended in any other way than Done has the generator switched off.
+    // ended in any other way than Done has the generator switched off (a
+    // failed one: handed to FailedOff when given).
     bool Step();
     Outcome Result() const { return outcome_; }
     int Refusal() const { return refusal_; }

@@ -2,19 +2,23 @@
 
 #include "core/Global.h"
 #include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
 #include "foundation/StepRunner.h"
+#include "instrument/HardwareFault.h"
 #include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start)
 {
@@ -35,6 +39,14 @@ void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Fo
 {
     std::atomic<bool> cancel{false};
     sweep.Cancelled = [&cancel] { return cancel.load(); };
+    sweep.FailedOff = [](Generator* generator) {
+        auto confirmed = std::make_shared<bool>(true);
+        HardwareQueue::Instance().Post([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); },
+                                       QCoreApplication::instance(), [confirmed] {
+                                           if (!*confirmed)
+                                               REFL_ShowMayBeOn();
+                                       });
+    };
     StepRunner runner;
     sweep.PointRead = [&runner, &beforePoint, points](int i) {
         if (beforePoint && i + 1 < points)
@@ -161,7 +173,18 @@ bool REFL_CheckNotTooHot()
     return false;
 }
 
+namespace {
+
+constexpr const char* kHardwareErrorText = "No answer from the hardware server.\nMeasurement Aborted!";
+
+}  // namespace
+
 void REFL_ShowHardwareError()
 {
-    MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!");
+    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, kHardwareErrorText);
+}
+
+void REFL_ShowMayBeOn()
+{
+    HWFAULT_ShowMayBeOn(HWFAULT_Caption, kHardwareErrorText);
 }

@@ -51,6 +51,9 @@ bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& sta
 
 // Runs a distance sweep on a worker, one point per step, while the calling
 // (GUI) thread stays in an event loop of its own until the sweep has ended.
+// A sweep that meets a failed request ends at once: its switch-off goes to
+// the hardware queue, confirmed, and REFL_ShowMayBeOn follows when it could
+// not be.
 // beforePoint(k) runs on the calling thread before point k is read (k from
 // 0, for as many points as the sweep has); the box's Cancel, when a box is
 // given, becomes the flag the sweep reads before its next point. Sets the
@@ -88,3 +91,7 @@ bool REFL_CheckNotTooHot();
 // The box of a reading that failed: "No answer from the hardware
 // server.\nMeasurement Aborted!" (caption "Hardware Error").
 void REFL_ShowHardwareError();
+// After a switch-off that could not be confirmed: that box gets the line
+// "The transmitter may still be on: check the instrument." (or comes again
+// with it when it has been answered).
+void REFL_ShowMayBeOn();

@@ -3,6 +3,7 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "foundation/Status.h"
 #include "instrument/HardwareFault.h"
 
 #include <memory>
@@ -75,6 +76,7 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
                 runner_.Stop();
                 runner_.AwaitEnd(run);
             } else {
+                failedPollsAtOn_ = STATUS_FailedPolls.load();
                 toneOn_ = true;
             }
         },
@@ -98,7 +100,8 @@ bool DasTone::watch(Generator* generator, int tone)
             return false;
         status = generator->GetOnOff(tone, &on);
     }
-    if (status == 0 && on == 1)
+    const bool pollFailed = STATUS_FailedPolls.load() != failedPollsAtOn_.load();
+    if (status == 0 && on == 1 && !pollFailed)
         return true;
     // The tone is not known to be on: the run ends, the tone goes off on
     // the hardware queue, confirmed, and the slot goes back after it.

@@ -4,8 +4,9 @@
 // power and a reading first, and the switch-off) go through the
 // HardwareQueue, each group under CLIENT_HardwareLock(); while the tone is
 // on, the run's worker reads the tone's switch about once a second, and a
-// read that fails or finds the tone off ends the run (OnLinkLost) with the
-// tone's switch-off handed to the queue.
+// read that fails or finds the tone off, or a status poll that failed since
+// the tone came on, ends the run (OnLinkLost) with the tone's switch-off
+// handed to the queue.
 //
 // Threads: the calls from the owner's thread; what the switch-on read back
 // reaches the owner in its done, on the owner's thread.
@@ -74,5 +75,6 @@ private:
 
     StepRunner runner_;
     std::atomic<bool> toneOn_{false};  // the switch-on of the run went out
+    std::atomic<unsigned> failedPollsAtOn_{0};  // STATUS_FailedPolls then
     HardwareQueue::Ticket lastStart_ = 0;  // the last switch-on job (it uses runner_)
 };

@@ -6,6 +6,7 @@
 #include "DasFixture.h"
 #include "GuiThreadRequests.h"
 
+#include "foundation/Status.h"
 #include "instrument/TextIcons.h"
 
 #include <QPushButton>
@@ -365,29 +366,47 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
 }
 
 // While the tone is on, a read of its switch that fails, or that finds it
-// off, stops the test with the box; the tone's switch-off follows the box.
+// off, or a status poll that fails, stops the test with the box; the tone's
+// switch-off follows the box.
 TEST_F(DasTest, TxLinkLostWhileOnStopsWithTheBox)
 {
     load(kDas303);
     tx->show();
-    for (const char* fault : {"ERROR 1", "reply OK 0\\n"}) {
-        SCOPED_TRACE(fault);
+    const struct {
+        const char* name;
+        const char* fault;
+        const char* failed;  // the request that failed
+        bool poll;           // a status poll runs meanwhile
+    } cases[] = {
+        // The next read of the switch (the switch-off is a set, not faulted).
+        {"switch read fails", "txonoff[2]#1 ERROR 1", "get:txonoff[2]\n", false},
+        {"switch reads off", "txonoff[2]#1 reply OK 0\\n", "get:txonoff[2]\n", false},
+        {"status poll fails", "pastemp ERROR 1", "get:pastemp\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         tx->Start();
         DrainHardwareQueue();
         ASSERT_TRUE(tx->TxOn);
         std::string seen;
         answerWarning(&seen);
-        // The next read of the switch (the switch-off is a set, not faulted).
-        ASSERT_EQ(sim.send(std::string("sim.fault txonoff[2]#1 ") + fault), "OK");
         const size_t from = mark();
+        ASSERT_EQ(sim.send(std::string("sim.fault ") + c.fault), "OK");
+        if (c.poll) {
+            ASSERT_TRUE(STATUS_PollInBackground(nullptr, {}));
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
         EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(tx->TxOn);
         EXPECT_FALSE(tx->OffTimer->isActive());
+        STATUS_WaitForPoll();
         DrainHardwareQueue();
         const Requests r = since(from);
         ASSERT_GE(r.size(), 3u);
-        EXPECT_EQ(r.front(), "get:txonoff[2]\n");
+        if (!c.poll) {
+            EXPECT_EQ(r.front(), c.failed);
+        }
+        EXPECT_NE(std::find(r.begin(), r.end(), c.failed), r.end());
         EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
         sim.send("sim.clear");
     }
