@@ -3,6 +3,7 @@
 // switched in each prompt's handler), cables of known loss ended by an open,
 // the average label, the dB-per-division keypad, Cancel, failed readings, the
 // refusals, and the graph's drawing.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "HwTimeout.h"
 #include "ModalAnswer.h"
@@ -331,6 +332,8 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         ASSERT_EQ(answers->boxes.size(), 1u);
         EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
         EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
+        // The switch-off follows the box through the hardware queue.
+        DrainHardwareQueue();
         auto r = sim.requests(from);
         EXPECT_EQ(count(from, "get:s11dbdeg"), 3);
         ASSERT_GE(r.size(), 2u);

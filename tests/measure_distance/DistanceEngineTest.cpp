@@ -527,6 +527,8 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
             HardwareQueue::Instance().WaitFor(engine->StopThen());
         }
         engine->Wait();
+        // A failed reading's switch-off goes out through the hardware queue.
+        HardwareQueue::Instance().WaitForAll();
         EXPECT_EQ(engine->RMT_Status.load(), c.status);
         EXPECT_EQ(engine->Data.PimValid, c.pimValid);
         EXPECT_FALSE(engine->Data.FaultValid);

@@ -3,6 +3,7 @@
 // fault at its distance, a repaired bad point, the Sweep button and its bar,
 // the distance arithmetic, the buttons, the set-up section and its
 // calibration file, failed readings and refusals, and the graph.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "SweepBoxAnswerer.h"
@@ -256,6 +257,8 @@ TEST_F(OldDistanceToFault, CancelAndFailedReadings)
         EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
         EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
         EXPECT_EQ(count(from, "get:s11dbdeg"), 5);
+        // The switch-off follows the box through the hardware queue.
+        DrainHardwareQueue();
         EXPECT_EQ(sim.requests(from).back(), "set:txonoff[2] 0\n");
         calibrate();
     }
