@@ -456,7 +456,8 @@ void DTX_Engine::remoteEnded(RemoteRun& r)
         r.final = 4;
     }
     // The screen shows the data before a client can see the end; the slot
-    // is already free, so the client's next start is taken.
+    // is already free, so the client's next start is taken (after a failed
+    // request, once the switch-off on the hardware queue has gone out).
     if (RemoteChanged)
         RemoteChanged();
     RMT_Status = r.final;
