@@ -460,9 +460,12 @@ void DTX_Form::startBoth()
     }
     ClearGraph();
     UpdateScreen();
+    hardwareFailed_ = false;
     if (dtp)
         DTP_GetNewReadingAndProcess();
-    if (dtf)
+    // A failed request ends the measurement: the fault half is not started
+    // on a server that has just failed.
+    if (dtf && !(dtp && hardwareFailed_))
         DTF_GetNewReadingAndProcess();
     UpdateScreen();
 }

@@ -92,6 +92,7 @@ void DTX_Form::closeBox()
 
 void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
 {
+    hardwareFailed_ = false;
     auto progress = [this](int i) {
         if (!box_)
             return;
@@ -155,6 +156,7 @@ int DTX_Form::pimEnded(const DTX_RunEnd& end)
             return -1;
         }
     default:
+        hardwareFailed_ = true;
         REFL_ShowHardwareError();
         return -1;
     }
@@ -169,6 +171,7 @@ int DTX_Form::faultEnded(const DTX_RunEnd& end)
     case Outcome::Running:
         return -2;
     default:
+        hardwareFailed_ = true;
         REFL_ShowHardwareError();
         return -6;
     }

@@ -8,6 +8,7 @@
 // One table over the screens and the fault kinds: each screen has a small
 // driver (open, start, what it shows, stop), each cell runs the same body.
 #include "DasFixture.h"
+#include "DtxFixture.h"
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "HwTimeout.h"
@@ -585,6 +586,72 @@ private:
     std::unique_ptr<RLossVsDistance_Form> screen_;
 };
 
+// The distance screen, both halves calibrated on the feed line of model 301,
+// measuring both halves (the fault on distance to PIM's reading) or distance
+// to fault alone (the fault on its reading).
+class DtxScreen : public Screen, public Rig<dtxtest::Dtx> {
+public:
+    explicit DtxScreen(bool pimHalf) : pimHalf_(pimHalf) { Dtx::start(dtxtest::P301); }
+    const HwSim& sim() const override { return *Dtx::sim; }
+    void open() override
+    {
+        Dtx::screen->show();
+        calibrateBoth();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (!pimHalf_)
+            Dtx::screen->chk_DTP_Active->setChecked(false);
+        DrainHardwareQueue();
+    }
+    void start() override
+    {
+        from_ = mark();
+        Dtx::screen->btn_Start_Clicked();
+    }
+    void complete() override { DrainHardwareQueue(); }
+    int shown() override
+    {
+        return Dtx::screen->DistanceGraph->PIMTrace->count() + Dtx::screen->DistanceGraph->RLossTrace->count();
+    }
+    // Where and how high the peaks of the halves measured are.
+    std::vector<double> values() override
+    {
+        std::vector<double> out;
+        if (pimHalf_) {
+            const auto [at, level] = peak(Dtx::screen->DTP_DistanceData);
+            out.insert(out.end(), {at, level});
+        }
+        const auto [at, level] = peak(Dtx::screen->DTF_DistanceData);
+        out.insert(out.end(), {at, level});
+        return out;
+    }
+    bool running() override { return Dtx::screen->Engine.Running(); }
+    void close() override { Dtx::screen->btn_Exit_Clicked(); }
+    std::string readingKey() const override { return pimHalf_ ? "rxmagangfwdrev" : "s11dbdeg"; }
+    std::string boxText() const override { return kDistanceText; }
+    // Nothing of the failed run is data; a failed distance-to-PIM half does
+    // not go on to the fault half.
+    void afterFault() override
+    {
+        EXPECT_FALSE(Dtx::screen->DTP_HaveValidData && pimHalf_);
+        EXPECT_FALSE(Dtx::screen->DTF_HaveValidData);
+        EXPECT_FALSE(Dtx::screen->PIC_RF_On->isVisible());
+        if (pimHalf_) {
+            const Requests sent = Dtx::sim->requests(from_);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:s11dbdeg\n"), 0);
+        }
+    }
+
+private:
+    bool pimHalf_;
+    size_t from_ = 0;
+};
+
+template <bool PimHalf>
+std::unique_ptr<Screen> makeDtx()
+{
+    return std::make_unique<DtxScreen>(PimHalf);
+}
+
 // A fault kind: what is put on the reading's key, and when the request
 // fails by itself (the client's limit for a server that does not answer).
 struct Fault {
@@ -627,6 +694,8 @@ std::vector<Row> table()
         {"PimSweep", make<PimSweepScreen>, {}},
         {"CableLoss", make<CableLossScreen>, {kEmptyReply}},
         {"RLossVsDistance", make<RLossVsDistanceScreen>, {}},
+        {"DistanceBothHalves", makeDtx<true>, {}},
+        {"DistanceToFault", makeDtx<false>, {}},
     };
     std::vector<Row> rows;
     for (const auto& s : screens) {
