@@ -4,6 +4,7 @@
 // and abort, the graph document, the settings and their refusals, and a
 // recording read back from the report database.
 #include "DtxFixture.h"
+#include "GuiThreadRequests.h"
 #include "tests/reports/ReportFixture.h"
 
 #include "core/RemoteBridge.h"
@@ -244,6 +245,8 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -8; }, 10000));
     EXPECT_FALSE(screen->DTF_HaveValidData);
+    // The switch-off goes out through the hardware queue after the status.
+    DrainHardwareQueue();
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
 }
 

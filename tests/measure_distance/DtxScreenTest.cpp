@@ -3,6 +3,7 @@
 // has them (metres and feet, three models), the order of a point's requests,
 // the table of sweep endings, and the state file's sections.
 #include "DtxFixture.h"
+#include "GuiThreadRequests.h"
 
 #include "files/ManageState_Form.h"
 #include "foundation/IniFile.h"
@@ -140,6 +141,8 @@ TEST_P(DtxEndings, TransmitterOffAndNoData)
         answerBoxes({nullptr});
     const size_t from = mark();
     EXPECT_EQ(screen->DTP_TakeData(&screen->DTP_RawData), e.code);
+    // A failed reading's switch-off follows its box through the hardware queue.
+    DrainHardwareQueue();
     EXPECT_FALSE(screen->RF_On);
     EXPECT_FALSE(screen->PIC_RF_On->isVisible());
     EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");

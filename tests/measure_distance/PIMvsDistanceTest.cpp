@@ -4,6 +4,7 @@
 // failed reading, refusals (no plan, busy, not calibrated), the distance and
 // antenna conversions, the set-up section with its ".DTPCal" file, and the
 // graph rendered with the report scheme.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -209,6 +210,8 @@ TEST_F(OldDistancePim, FailedReadingsAndRefusals)
     });
     clickButton(f.get(), "btn_StartPlot");
     EXPECT_TRUE(f->NeedsCalibration);
+    // The switch-off follows the box through the hardware queue.
+    DrainHardwareQueue();
     std::vector<std::string> log = sim.requests();
     EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
               (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));

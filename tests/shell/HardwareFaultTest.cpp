@@ -26,6 +26,7 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
 #include "instrument/HardwareFault.h"
@@ -33,6 +34,8 @@
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/CableLossGraph.h"
 #include "measure/distance/DistanceSweepSlot.h"
+#include "measure/distance/PIMvsDistanceGraph.h"
+#include "measure/distance/PIMvsDistance_Form.h"
 #include "measure/distance/RLossVsDistanceGraph.h"
 #include "measure/distance/RLossVsDistance_Form.h"
 #include "measure/sweep/FreqSweepGraph.h"
@@ -41,6 +44,7 @@
 #include "measure/sweep/PIMSweepGraph.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
 #include "shell/ModelSpecific_V3.h"
+#include "toolkit/Artwork.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -586,6 +590,103 @@ private:
     std::unique_ptr<RLossVsDistance_Form> screen_;
 };
 
+// The older distance-to-PIM screen, calibrated on the PIM standard, on a feed
+// line with a PIM source at 40 m (the plan of hardware ID 301).
+class PimVsDistanceScreen : public Screen {
+public:
+    PimVsDistanceScreen()
+    {
+        EXPECT_TRUE(sim_.ok()) << sim_.why();
+        EXPECT_EQ(ART_WriteIconFiles(root_.host("/pim/img")), 0);
+        Gp_Generator = &gen_;
+        Gp_Receiver = &rx_;
+        point_.TargetTxPower = 43.0;
+        point_.Units = 1;
+        point_.IM = 3;
+        point_.PassIMLevel = -97.0;
+        point_.MargIMLevel = -77.0;
+        Gp_LastPIMTestPoint = &point_;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        // The receive frequency climbs, tone 1 mirrors it about the fixed tone.
+        PIMvsDistance_Form::TxRxFreqRule = [](int i, double* rx, double* tx, double start, double step,
+                                              double fixedTx) {
+            *rx = start + i * step;
+            *tx = 2 * fixedTx - *rx;
+            return 0;
+        };
+        f_ = std::make_unique<PIMvsDistance_Form>(nullptr, "PIM vs Distance");
+        f_->AntennaDistance = 100.0;
+        f_->MaxDistance = 330.0;
+        f_->RxBandMinFreq = 698.0;
+        f_->RxBandMaxFreq = 720.4;
+        f_->MinRxFreqStep = 0.2;
+        f_->RxFreqStepIncrement = 0.2;
+        f_->RxFreqStep = 0.2;
+        f_->FixedTone = 2;
+        f_->SweptTone = 1;
+        f_->FixedToneFreq = 733.0;
+        f_->Metric = 1;
+    }
+    ~PimVsDistanceScreen() override
+    {
+        f_.reset();
+        PIMvsDistance_Form::TxRxFreqRule = nullptr;
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        Gp_LastPIMTestPoint = nullptr;
+        DTX_ReleaseSweep();
+    }
+    const HwSim& sim() const override { return sim_; }
+    void open() override
+    {
+        f_->show();
+        press("btn_Cal");
+        ASSERT_FALSE(f_->NeedsCalibration);
+        ASSERT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+        DrainHardwareQueue();
+    }
+    void start() override { press("btn_StartPlot"); }
+    void complete() override
+    {
+        ASSERT_TRUE(f_->HaveResult);
+        DrainHardwareQueue();
+    }
+    int shown() override { return f_->Graph->PIMTrace->count(); }
+    // Where the highest point of the plotted trace lies, and its level.
+    std::vector<double> values() override
+    {
+        double minY = 0, minX = 0, maxY = 0, maxX = 0;
+        f_->Graph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+        return {maxX, maxY};
+    }
+    bool running() override { return false; }
+    void close() override { f_->hide(); }
+    std::string boxText() const override { return kDistanceText; }
+
+private:
+    // Start, answered in the set-up dialog with the button (btn_Cal or
+    // btn_StartPlot); a calibration's prompt is answered with OK.
+    void press(const char* button)
+    {
+        answerModal("ConfigPIMvsDistance", [button](QWidget* d) {
+            if (std::string(button) == "btn_Cal")
+                answerModalClick("Warining OK", "btn_OK");
+            clickButton(d, button);
+        });
+        clickButton(f_.get(), "btn_StartPlot");
+    }
+
+    TestRoot root_;
+    HwSim sim_{R"({"cable": {"model": 305, "velocity": 0.88, "port": "pimstd",
+                             "pim_sources": [{"distance_m": 40, "level_dbm": -90}]}})"};
+    Generator gen_;
+    Receiver rx_;
+    PimTestPoint point_;
+    std::unique_ptr<PIMvsDistance_Form> f_;
+};
+
 // The distance screen, both halves calibrated on the feed line of model 301,
 // measuring both halves (the fault on distance to PIM's reading) or distance
 // to fault alone (the fault on its reading).
@@ -694,6 +795,7 @@ std::vector<Row> table()
         {"PimSweep", make<PimSweepScreen>, {}},
         {"CableLoss", make<CableLossScreen>, {kEmptyReply}},
         {"RLossVsDistance", make<RLossVsDistanceScreen>, {}},
+        {"PimVsDistance", make<PimVsDistanceScreen>, {}},
         {"DistanceBothHalves", makeDtx<true>, {}},
         {"DistanceToFault", makeDtx<false>, {}},
     };
