@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in two builds:
-#   asan     Debug with AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
+#   asan     Debug (-Og) with AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
 #            warning fails this build
 #   scripts/test.sh [asan|release]    no argument: both, one after the other
@@ -23,7 +23,10 @@ run_build() {
   local build options
   case "$1" in
     asan) build="$SRC/build/asan"
-          options=(-DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF) ;;
+          # -Og: the sanitized code compiles and runs faster than at -O0
+          # and still debugs line by line.
+          options=(-DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+                   "-DCMAKE_CXX_FLAGS_DEBUG=-g -Og" "-DCMAKE_C_FLAGS_DEBUG=-g -Og") ;;
     release) build="$SRC/build/release-tests"
              options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
                       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
