@@ -79,6 +79,9 @@ protected:
         if (screen && screen->isVisible())
             screen->btn_Exit_Clicked();
         screen.reset();
+        // A failed sweep's switch-off may still be on the hardware queue,
+        // and it uses the generator.
+        HardwareQueue::Instance().WaitForAll();
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
         DTX_ReleaseSweep();

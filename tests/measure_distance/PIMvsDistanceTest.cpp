@@ -6,6 +6,7 @@
 // graph rendered with the report scheme.
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
+#include "OlderDistanceScreens.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -44,61 +45,9 @@
 
 namespace {
 
-// The rule of hardware ID 301: the receive frequency climbs, tone 1 mirrors it
-// about the fixed tone.
-int rule301(int i, double* rx, double* tx, double start, double step, double fixedTx)
-{
-    *rx = start + i * step;
-    *tx = 2 * fixedTx - *rx;
-    return 0;
-}
-
-// A feed line whose PIM phase climbs with frequency (the sign the screen
-// stores as read), a PIM source at 40 m.
-const char* const kScenario = R"({"cable": {"model": 305, "velocity": 0.88, "port": "pimstd",
-                                          "pim_sources": [{"distance_m": 40, "level_dbm": -90}]}})";
-
-class OldDistancePim : public ::testing::Test {
+class OldDistancePim : public ::testing::Test, protected olddist::PimVsDistanceRig {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(ART_WriteIconFiles(root.host("/pim/img")), 0);
-        Gp_Generator = &gen;
-        Gp_Receiver = &rx;
-        point.TargetTxPower = 43.0;
-        point.Units = 1;
-        point.IM = 3;
-        point.PassIMLevel = -97.0;
-        point.MargIMLevel = -77.0;
-        Gp_LastPIMTestPoint = &point;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        MSGBOX_CreateSharedBoxes();
-        PIMvsDistance_Form::TxRxFreqRule = rule301;
-        f = std::make_unique<PIMvsDistance_Form>(nullptr, "PIM vs Distance");
-        // The model table's plan of ID 301.
-        f->AntennaDistance = 100.0;
-        f->MaxDistance = 330.0;
-        f->RxBandMinFreq = 698.0;
-        f->RxBandMaxFreq = 720.4;
-        f->MinRxFreqStep = 0.2;
-        f->RxFreqStepIncrement = 0.2;
-        f->RxFreqStep = 0.2;
-        f->FixedTone = 2;
-        f->SweptTone = 1;
-        f->FixedToneFreq = 733.0;
-        f->Metric = 1;
-    }
-    void TearDown() override
-    {
-        f.reset();
-        PIMvsDistance_Form::TxRxFreqRule = nullptr;
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        Gp_LastPIMTestPoint = nullptr;
-        DTX_ReleaseSweep();
-    }
+    void SetUp() override { ASSERT_TRUE(sim.ok()) << sim.why(); }
 
     // Start, answered in the set-up dialog with the button (btn_Cal or
     // btn_StartPlot); a calibration's prompt is answered with OK.
@@ -124,12 +73,6 @@ protected:
 
     std::vector<std::string> since(size_t mark) const { return sim.requests(mark); }
 
-    TestRoot root;
-    HwSim sim{kScenario};
-    Generator gen;
-    Receiver rx;
-    PimTestPoint point;
-    std::unique_ptr<PIMvsDistance_Form> f;
 };
 
 // Distance of the graph's highest point.

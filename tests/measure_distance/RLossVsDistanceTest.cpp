@@ -5,6 +5,7 @@
 // calibration file, failed readings and refusals, and the graph.
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
+#include "OlderDistanceScreens.h"
 #include "ModalAnswer.h"
 #include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
@@ -40,54 +41,18 @@
 
 namespace {
 
-constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
+using olddist::RLossVsDistanceRig;
+constexpr double ReflectorM = RLossVsDistanceRig::ReflectorM, ReflectorRL = RLossVsDistanceRig::ReflectorRL,
+                 LossPer100m = RLossVsDistanceRig::LossPer100m;
 
-// The scenario's model 308 reports reflections with the phase sign this
-// screen's negated storage expects.
-const char* const kScenario = R"({"cable": {"model": 308, "velocity": 0.88, "loss_db_per_100m": 5,
-                                            "reflectors": [{"distance_m": 37, "return_loss_db": 12}]}})";
-
-class OldDistanceToFault : public ::testing::Test {
+class OldDistanceToFault : public ::testing::Test, protected RLossVsDistanceRig {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
-        bar = std::make_unique<TestStatusBar>(root, 0);
-        Gp_Generator = &generator;
-        Gp_Receiver = &receiver;
-        receiver.NumberOfBands = 1;
-        receiver.BandMinFreq[0] = 703.0;
-        receiver.BandMaxFreq[0] = 748.0;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        STATUS_PAsTempShutDown_Alarm = false;
-        screen = std::make_unique<RLossVsDistance_Form>(nullptr, "RLoss vs Distance", Qt::Window);
-        // The model table's plan of hardware ID 308, 121 points from the set-up dialog.
-        RLossVsDistance_Form& s = *screen;
-        s.DTF_Tone = 2;
-        s.DTF_TxPower = 40.0;
-        s.AntennaDistance = 100.0;
-        s.MaxDistance = 330.0;
-        s.RxBandMinFreq = 703.0;
-        s.RxBandMaxFreq = 748.0;
-        s.MinRxFreqStep = 0.2;
-        s.RxFreqStepIncrement = 0.2;
-        s.RxFreqStep = 0.2;
-        s.NumberOfFreqPoints = 121;
-        s.CableVelocity = 0.88;
-        s.CableLoss = LossPer100m * 0.3048;  // per 100 ft
         answers = std::make_unique<SweepBoxAnswerer>(sim);
     }
-    void TearDown() override
-    {
-        answers.reset();
-        if (screen && screen->isVisible())
-            screen->Exit();
-        screen.reset();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
-    }
+    void TearDown() override { answers.reset(); }
     void line() { ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK"); }
     void calibrate()
     {
@@ -106,12 +71,6 @@ protected:
         return {t->at(hi)->X, t->at(hi)->Y};
     }
 
-    TestRoot root;
-    HwSim sim{kScenario};
-    std::unique_ptr<TestStatusBar> bar;
-    Generator generator;
-    Receiver receiver;
-    std::unique_ptr<RLossVsDistance_Form> screen;
     std::unique_ptr<SweepBoxAnswerer> answers;
 };
 

@@ -15,6 +15,7 @@
 #include "InstrumentObjects.h"
 #include "LivePimFixture.h"
 #include "ModalAnswer.h"
+#include "OlderDistanceScreens.h"
 #include "PIMvsTimeFixture.h"
 #include "RemoteClient.h"
 #include "SweepBoxAnswerer.h"
@@ -452,6 +453,9 @@ public:
         if (screen_->isVisible())
             screen_->btn_Exit_Clicked();
         screen_.reset();
+        // A failed sweep's switch-off may still be on the hardware queue,
+        // and it uses the generator.
+        HardwareQueue::Instance().WaitForAll();
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
         DTX_ReleaseSweep();
@@ -502,70 +506,38 @@ class RLossVsDistanceScreen : public Screen {
 public:
     RLossVsDistanceScreen()
     {
-        EXPECT_TRUE(sim_.ok()) << sim_.why();
-        bar_ = std::make_unique<TestStatusBar>(root_, 0);
-        Gp_Generator = &gen_;
-        Gp_Receiver = &rx_;
-        rx_.NumberOfBands = 1;
-        rx_.BandMinFreq[0] = 703.0;
-        rx_.BandMaxFreq[0] = 748.0;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
+        EXPECT_TRUE(rig_.sim.ok()) << rig_.sim.why();
         MSGBOX_CreateSharedBoxes();
-        STATUS_PAsTempShutDown_Alarm = false;
-        screen_ = std::make_unique<RLossVsDistance_Form>(nullptr, "RLoss vs Distance", Qt::Window);
-        RLossVsDistance_Form& s = *screen_;
-        s.DTF_Tone = 2;
-        s.DTF_TxPower = 40.0;
-        s.AntennaDistance = 100.0;
-        s.MaxDistance = 330.0;
-        s.RxBandMinFreq = 703.0;
-        s.RxBandMaxFreq = 748.0;
-        s.MinRxFreqStep = 0.2;
-        s.RxFreqStepIncrement = 0.2;
-        s.RxFreqStep = 0.2;
-        s.NumberOfFreqPoints = 121;
-        s.CableVelocity = 0.88;
-        s.CableLoss = 5.0 * 0.3048;  // per 100 ft
     }
-    ~RLossVsDistanceScreen() override
-    {
-        if (screen_->isVisible())
-            screen_->Exit();
-        screen_.reset();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
-    }
-    const HwSim& sim() const override { return sim_; }
+    const HwSim& sim() const override { return rig_.sim; }
     void open() override
     {
-        screen_->show();
+        rig_.screen->show();
         calibrate();
     }
     // The Sweep button, without a progress box.
     void start() override
     {
-        if (screen_->NeedsCalibration)
+        if (rig_.screen->NeedsCalibration)
             calibrate();
-        QTest::mouseClick(screen_->btn_Sweep, Qt::LeftButton);
+        QTest::mouseClick(rig_.screen->btn_Sweep, Qt::LeftButton);
     }
     void complete() override
     {
-        ASSERT_TRUE(screen_->HaveResult);
+        ASSERT_TRUE(rig_.screen->HaveResult);
         DrainHardwareQueue();
     }
-    int shown() override { return screen_->Graph->Trace->count(); }
+    int shown() override { return rig_.screen->Graph->Trace->count(); }
     // Position and level of the highest point of the plotted trace.
     std::vector<double> values() override
     {
-        D3RangeTrace* t = screen_->Graph->Trace;
+        D3RangeTrace* t = rig_.screen->Graph->Trace;
         int lo = 0, hi = 0;
         t->GetMinMaxYPoint(&lo, &hi);
         return {t->at(hi)->X, t->at(hi)->Y};
     }
     bool running() override { return false; }
-    void close() override { screen_->Exit(); }
+    void close() override { rig_.screen->Exit(); }
     std::string readingKey() const override { return "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }
     void afterFault() override { EXPECT_EQ(shown(), 0); }
@@ -573,96 +545,46 @@ public:
 private:
     void calibrate()
     {
-        SweepBoxAnswerer prompts(sim_);
-        screen_->Calibrate();
-        ASSERT_FALSE(screen_->NeedsCalibration);
-        ASSERT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+        SweepBoxAnswerer prompts(rig_.sim);
+        rig_.screen->Calibrate();
+        ASSERT_FALSE(rig_.screen->NeedsCalibration);
+        ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
         DrainHardwareQueue();
     }
 
-    TestRoot root_;
-    // Model 308 reports reflections with the phase sign this screen expects.
-    HwSim sim_{R"({"cable": {"model": 308, "velocity": 0.88, "loss_db_per_100m": 5,
-                             "reflectors": [{"distance_m": 37, "return_loss_db": 12}]}})"};
-    std::unique_ptr<TestStatusBar> bar_;
-    Generator gen_;
-    Receiver rx_;
-    std::unique_ptr<RLossVsDistance_Form> screen_;
+    olddist::RLossVsDistanceRig rig_;
 };
 
 // The older distance-to-PIM screen, calibrated on the PIM standard, on a feed
 // line with a PIM source at 40 m (the plan of hardware ID 301).
 class PimVsDistanceScreen : public Screen {
 public:
-    PimVsDistanceScreen()
-    {
-        EXPECT_TRUE(sim_.ok()) << sim_.why();
-        EXPECT_EQ(ART_WriteIconFiles(root_.host("/pim/img")), 0);
-        Gp_Generator = &gen_;
-        Gp_Receiver = &rx_;
-        point_.TargetTxPower = 43.0;
-        point_.Units = 1;
-        point_.IM = 3;
-        point_.PassIMLevel = -97.0;
-        point_.MargIMLevel = -77.0;
-        Gp_LastPIMTestPoint = &point_;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        MSGBOX_CreateSharedBoxes();
-        // The receive frequency climbs, tone 1 mirrors it about the fixed tone.
-        PIMvsDistance_Form::TxRxFreqRule = [](int i, double* rx, double* tx, double start, double step,
-                                              double fixedTx) {
-            *rx = start + i * step;
-            *tx = 2 * fixedTx - *rx;
-            return 0;
-        };
-        f_ = std::make_unique<PIMvsDistance_Form>(nullptr, "PIM vs Distance");
-        f_->AntennaDistance = 100.0;
-        f_->MaxDistance = 330.0;
-        f_->RxBandMinFreq = 698.0;
-        f_->RxBandMaxFreq = 720.4;
-        f_->MinRxFreqStep = 0.2;
-        f_->RxFreqStepIncrement = 0.2;
-        f_->RxFreqStep = 0.2;
-        f_->FixedTone = 2;
-        f_->SweptTone = 1;
-        f_->FixedToneFreq = 733.0;
-        f_->Metric = 1;
-    }
-    ~PimVsDistanceScreen() override
-    {
-        f_.reset();
-        PIMvsDistance_Form::TxRxFreqRule = nullptr;
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        Gp_LastPIMTestPoint = nullptr;
-        DTX_ReleaseSweep();
-    }
-    const HwSim& sim() const override { return sim_; }
+    PimVsDistanceScreen() { EXPECT_TRUE(rig_.sim.ok()) << rig_.sim.why(); }
+    const HwSim& sim() const override { return rig_.sim; }
     void open() override
     {
-        f_->show();
+        rig_.f->show();
         press("btn_Cal");
-        ASSERT_FALSE(f_->NeedsCalibration);
-        ASSERT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+        ASSERT_FALSE(rig_.f->NeedsCalibration);
+        ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
         DrainHardwareQueue();
     }
     void start() override { press("btn_StartPlot"); }
     void complete() override
     {
-        ASSERT_TRUE(f_->HaveResult);
+        ASSERT_TRUE(rig_.f->HaveResult);
         DrainHardwareQueue();
     }
-    int shown() override { return f_->Graph->PIMTrace->count(); }
+    int shown() override { return rig_.f->Graph->PIMTrace->count(); }
     // Where the highest point of the plotted trace lies, and its level.
     std::vector<double> values() override
     {
         double minY = 0, minX = 0, maxY = 0, maxX = 0;
-        f_->Graph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+        rig_.f->Graph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
         return {maxX, maxY};
     }
     bool running() override { return false; }
-    void close() override { f_->hide(); }
+    void close() override { rig_.f->hide(); }
     std::string boxText() const override { return kDistanceText; }
 
 private:
@@ -675,16 +597,10 @@ private:
                 answerModalClick("Warining OK", "btn_OK");
             clickButton(d, button);
         });
-        clickButton(f_.get(), "btn_StartPlot");
+        clickButton(rig_.f.get(), "btn_StartPlot");
     }
 
-    TestRoot root_;
-    HwSim sim_{R"({"cable": {"model": 305, "velocity": 0.88, "port": "pimstd",
-                             "pim_sources": [{"distance_m": 40, "level_dbm": -90}]}})"};
-    Generator gen_;
-    Receiver rx_;
-    PimTestPoint point_;
-    std::unique_ptr<PIMvsDistance_Form> f_;
+    olddist::PimVsDistanceRig rig_;
 };
 
 // The distance screen, both halves calibrated on the feed line of model 301,
