@@ -58,12 +58,19 @@ void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text)
     MSGBOX_Show(MsgBox::Warning, caption, withLine);
 }
 
-void HWFAULT_StopWithTonesOff(StepRunner& runner, Generator* generator, std::function<void()> unconfirmed)
+HWFAULT_OffJob HWFAULT_ConfirmedOff(std::function<bool()> confirm, std::function<void()> unconfirmed)
 {
     auto confirmed = std::make_shared<bool>(true);
-    runner.StopThen([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); }, &runner,
-                    [confirmed, unconfirmed = std::move(unconfirmed)] {
-                        if (!*confirmed && unconfirmed)
-                            unconfirmed();
-                    });
+    return {[confirmed, confirm = std::move(confirm)] { *confirmed = confirm(); },
+            [confirmed, unconfirmed = std::move(unconfirmed)] {
+                if (!*confirmed && unconfirmed)
+                    unconfirmed();
+            }};
+}
+
+void HWFAULT_StopWithTonesOff(StepRunner& runner, Generator* generator, std::function<void()> unconfirmed)
+{
+    HWFAULT_OffJob off =
+        HWFAULT_ConfirmedOff([generator] { return HWFAULT_TonesOff(generator); }, std::move(unconfirmed));
+    runner.StopThen(std::move(off.run), &runner, std::move(off.done));
 }

@@ -40,6 +40,15 @@ bool HWFAULT_TonesOff(Generator* generator);
 // already, the box comes again with its text and the line.
 void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text);
 
+// A switch-off for the hardware queue: run sends it with confirm (which
+// says whether it was confirmed, e.g. HWFAULT_TonesOff), and done, run
+// after it on the GUI thread, calls unconfirmed when it was not.
+struct HWFAULT_OffJob {
+    std::function<void()> run;
+    std::function<void()> done;
+};
+HWFAULT_OffJob HWFAULT_ConfirmedOff(std::function<bool()> confirm, std::function<void()> unconfirmed);
+
 // A run that met a failed request ends now: both tones go off on the hardware
 // queue after the run (runner's StopThen, so the measurement slot goes back
 // after them), confirmed as above; when they could not be confirmed,

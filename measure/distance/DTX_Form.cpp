@@ -465,7 +465,7 @@ void DTX_Form::startBoth()
         DTP_GetNewReadingAndProcess();
     // A failed request ends the measurement: the fault half is not started
     // on a server that has just failed.
-    if (dtf && !(dtp && hardwareFailed_))
+    if (dtf && !hardwareFailed_)
         DTF_GetNewReadingAndProcess();
     UpdateScreen();
 }

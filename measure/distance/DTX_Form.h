@@ -199,8 +199,8 @@ private:
     // A half's run with its progress box; then(code) once it has ended and
     // its boxes were shown, or at once (-1) when it could not start.
     void runHalf(bool pim, DTX_Engine::Purpose purpose, int standard, Then then);
-    // The last half's run ended on a failed request (its box shown): a
-    // measurement of both halves does not go on to the other.
+    // A half's run ended on a failed request (its box shown) since
+    // startBoth cleared it: the measurement does not go on to the other.
     bool hardwareFailed_ = false;
     // The boxes of a half's end, and its code.
     int pimEnded(const DTX_RunEnd& end);

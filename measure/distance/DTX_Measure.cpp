@@ -92,7 +92,6 @@ void DTX_Form::closeBox()
 
 void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
 {
-    hardwareFailed_ = false;
     auto progress = [this](int i) {
         if (!box_)
             return;

@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
 
 bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start)
 {
@@ -40,12 +39,9 @@ void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Fo
     std::atomic<bool> cancel{false};
     sweep.Cancelled = [&cancel] { return cancel.load(); };
     sweep.FailedOff = [](Generator* generator) {
-        auto confirmed = std::make_shared<bool>(true);
-        HardwareQueue::Instance().Post([generator, confirmed] { *confirmed = HWFAULT_TonesOff(generator); },
-                                       QCoreApplication::instance(), [confirmed] {
-                                           if (!*confirmed)
-                                               REFL_ShowMayBeOn();
-                                       });
+        HWFAULT_OffJob off =
+            HWFAULT_ConfirmedOff([generator] { return HWFAULT_TonesOff(generator); }, REFL_ShowMayBeOn);
+        HardwareQueue::Instance().Post(std::move(off.run), QCoreApplication::instance(), std::move(off.done));
     };
     StepRunner runner;
     sweep.PointRead = [&runner, &beforePoint, points](int i) {

@@ -105,20 +105,20 @@ bool DasTone::watch(Generator* generator, int tone)
         return true;
     // The tone is not known to be on: the run ends, the tone goes off on
     // the hardware queue, confirmed, and the slot goes back after it.
-    auto confirmed = std::make_shared<bool>(true);
-    runner_.StopThen(
-        [generator, tone, confirmed] {
-            *confirmed = HWFAULT_ConfirmOff([generator, tone] {
+    HWFAULT_OffJob off = HWFAULT_ConfirmedOff(
+        [generator, tone] {
+            return HWFAULT_ConfirmOff([generator, tone] {
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
                 const int off = generator->SetOnOff(tone, 0);
                 const int cw = generator->SetCW_OnOff(tone, 0);
                 return off == 0 && cw == 0;
             });
         },
-        &runner_, [this, confirmed] {
-            if (!*confirmed && OnOffUnconfirmed)
+        [this] {
+            if (OnOffUnconfirmed)
                 OnOffUnconfirmed();
         });
+    runner_.StopThen(std::move(off.run), &runner_, std::move(off.done));
     runner_.Post([this] {
         if (OnLinkLost)
             OnLinkLost();
