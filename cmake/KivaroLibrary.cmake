@@ -48,6 +48,13 @@ function(kivaro_library name dir)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  # The forms' files (frm_*) each keep their own fonts and helpers under the
+  # same file-local names: in a unity build they compile one by one.
+  set(forms ${srcs})
+  list(FILTER forms INCLUDE REGEX "/frm_[^/]*\\.cpp$")
+  if(forms)
+    set_source_files_properties(${forms} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KL_DEPS} ${KL_LINKS})
 

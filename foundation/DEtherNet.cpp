@@ -7,12 +7,12 @@
 
 namespace {
 
-using Field = char (_DETHER_NET_IP_Info::*)[sizeof(_DETHER_NET_IP_Info::IP)];
+using IpField = char (_DETHER_NET_IP_Info::*)[sizeof(_DETHER_NET_IP_Info::IP)];
 
 // The keys in the order they are written.
 const struct {
     const char* key;
-    Field field;
+    IpField field;
 } kFields[] = {
     {"IP", &_DETHER_NET_IP_Info::IP},           {"Mask", &_DETHER_NET_IP_Info::Mask},
     {"Gateway", &_DETHER_NET_IP_Info::Gateway}, {"DNS", &_DETHER_NET_IP_Info::DNS},

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 static const char* const kSettingsFile = "/pim/setups/global.settings";
-static const char* const kSection = "Global";
+static const char* const kGlobalSection = "Global";
 
 Settings::Settings()
     : Rev(1), DistanceUnits(1), VSWR_Units(1), TimeFormat(1), DateFormat(1), DefaultSetupFile("Testing123.setup"),
@@ -22,7 +22,7 @@ int Settings::SaveSettings()
         return -1;
     }
     int code = 0;
-    if (INI_WriteSection(kSection) != 0)
+    if (INI_WriteSection(kGlobalSection) != 0)
         code = -2;
     else if (INI_WriteKeyValueInt("Rev", Rev) != 0 || INI_WriteKeyValueInt("DistanceUnits", DistanceUnits) != 0 ||
              INI_WriteKeyValueInt("VSWR_Units", VSWR_Units) != 0)
@@ -77,7 +77,7 @@ int Settings::LoadSettings()
         {"TimeFormat", &TimeFormat, true},       {"DateFormat", &DateFormat, true},
     };
     for (const auto& n : numbers) {
-        int rc = INI_GetInt(kSection, n.key, n.field);
+        int rc = INI_GetInt(kGlobalSection, n.key, n.field);
         if (rc == 0)
             continue;
         *n.field = 1;
@@ -97,7 +97,7 @@ int Settings::LoadSettings()
     int rc = 0;
     for (const auto& t : texts) {
         char value[256];
-        rc = INI_GetValue(kSection, t.key, value);
+        rc = INI_GetValue(kGlobalSection, t.key, value);
         if (rc == 0) {
             *t.field = value;
         } else {

@@ -69,7 +69,7 @@ const SCPI_Command SPCI_Commands[] = {
 
 namespace {
 
-bool startsWith(const std::string& s, const char* prefix)
+bool hasPrefix(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
@@ -169,13 +169,13 @@ bool SCPI_ReadNumber(const std::string& argument, double* value)
 int SCPI_INIT_PIM_MEAS(_RX_Message_* m)
 {
     const std::string& a = m->argument;
-    if (startsWith(a, "DTP"))
+    if (hasPrefix(a, "DTP"))
         return RemoteMenu::SCPI_DTX_Execute(RMT_CMD_DTP_MEAS);
-    if (startsWith(a, "DTF"))
+    if (hasPrefix(a, "DTF"))
         return RemoteMenu::SCPI_DTX_Execute(RMT_CMD_DTF_MEAS);
-    if (startsWith(a, "NOIS"))
+    if (hasPrefix(a, "NOIS"))
         return RemoteMenu::ExecuteCommand(RMT_CMD_PVT_NOISE);
-    if (startsWith(a, "PIM"))
+    if (hasPrefix(a, "PIM"))
         return RemoteMenu::ExecuteCommand(RMT_CMD_PVT_START);
     SCPI_Command_Error(m);
     return -1;

@@ -6,18 +6,12 @@
 #include "foundation/Settings.h"
 #include "measure/distance/DTX_Config_Cal_Form.h"
 #include "measure/distance/DTX_Config_X_Scale_Form.h"
+#include "measure/distance/DistanceFormTools.h"
 
 #include <QCheckBox>
 #include <QMutexLocker>
 
 #include <cstdio>
-
-namespace {
-
-constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
-
-}  // namespace
 
 void DTX_Form::ConfigX_Axis()
 {
@@ -59,7 +53,7 @@ void DTX_Form::btn_Calibrate_Clicked()
         dialog.DTFActive = DTF_Active;
         dialog.CableName = QString::fromStdString(CablePartNumber);
         dialog.CableVelocity = CableRelVolocity;
-        dialog.CableLossPer100ft = CableLossPer100Meters * kMetresPerFoot;
+        dialog.CableLossPer100ft = CableLossPer100Meters * DFT_MetresPerFoot;
         dialog.DTPIMOrder = DTP_PIM;
         dialog.DTPPower = DTP_TxPowerLevel;
         dialog.DistanceUnits = Distance_Units;
@@ -72,7 +66,7 @@ void DTX_Form::btn_Calibrate_Clicked()
         CablePartNumber = dialog.CableName.toStdString();
         if (VelocityAllowed(dialog.CableVelocity))
             CableRelVolocity = dialog.CableVelocity;
-        CableLossPer100Meters = dialog.CableLossPer100ft * kFeetPerMetre;
+        CableLossPer100Meters = dialog.CableLossPer100ft * DFT_FeetPerMetre;
         DTP_PIM = dialog.DTPIMOrder;
         if (PowerAllowed(dialog.DTPPower))
             DTP_TxPowerLevel = dialog.DTPPower;

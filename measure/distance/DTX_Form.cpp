@@ -17,6 +17,7 @@
 #include "foundation/Settings.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTX_Graph.h"
+#include "measure/distance/DistanceFormTools.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "reportui/RecordFlow.h"
@@ -40,8 +41,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kFeetPerMetre = 3.280839895;
 
 const char* const kSection = "DTXTest";
 const char* const kDTPCal = "DTP_CalData";
@@ -132,7 +131,7 @@ void loadWindow(double* start, double* end)
 // of them above it.
 bool lossAllowed(double perHundredMetres)
 {
-    return perHundredMetres >= 0.0 && perHundredMetres <= 100.0 * kFeetPerMetre + 0.5e-6;
+    return perHundredMetres >= 0.0 && perHundredMetres <= 100.0 * DFT_FeetPerMetre + 0.5e-6;
 }
 
 }  // namespace
@@ -337,7 +336,7 @@ int DTX_Form::UpdateGraph()
                 g->RLossTrace->append(new DPoint(p.GetDistance(Distance_Units), -p.Value));
             }
         }
-        const double scale = Distance_Units == DIST_Meters ? 1.0 : kFeetPerMetre;
+        const double scale = Distance_Units == DIST_Meters ? 1.0 : DFT_FeetPerMetre;
         g->SetXScale(Graph_StartDistance * scale, Graph_EndDistance * scale);
         g->SetDistanceUnits(Distance_Units == DIST_Meters ? 1 : 0);
         if (DisplayAntenna)

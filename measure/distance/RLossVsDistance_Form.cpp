@@ -41,8 +41,8 @@
 
 namespace {
 
-const char* const kSection = "RLossVsDistance";
-const char* const kSetupFolder = "/pim/setups";
+const char* const kRLossSection = "RLossVsDistance";
+const char* const kRLossSetupFolder = "/pim/setups";
 constexpr long kSweepSamples = 64;
 constexpr double kFeetPerMetre = 3.280839895;
 
@@ -560,7 +560,7 @@ template <typename Test>
 void readDouble(const char* key, double* member, Test ok)
 {
     double v;
-    if (INI_GetDouble(kSection, key, &v) == 0 && std::isfinite(v) && ok(v))
+    if (INI_GetDouble(kRLossSection, key, &v) == 0 && std::isfinite(v) && ok(v))
         *member = v;
 }
 
@@ -572,7 +572,7 @@ bool velocity(double v) { return v > 0.0 && v <= 1.0; }
 
 void RLossVsDistance_Form::writeSetUpKeys(bool withPoints)
 {
-    INI_WriteSection(kSection);
+    INI_WriteSection(kRLossSection);
     INI_WriteKeyValueInt("Metric", DistanceUnits);
     INI_WriteKeyValueDouble("RxFreqStep", RxFreqStep);
     INI_WriteKeyValueDouble("StartRxFreq", StartRxFreq);
@@ -587,18 +587,18 @@ void RLossVsDistance_Form::writeSetUpKeys(bool withPoints)
 void RLossVsDistance_Form::readSetUpKeys(bool withPoints)
 {
     int metric;
-    if (INI_GetInt(kSection, "Metric", &metric) == 0 && (metric == 0 || metric == 1))
+    if (INI_GetInt(kRLossSection, "Metric", &metric) == 0 && (metric == 0 || metric == 1))
         DistanceUnits = metric;
     readDouble("RxFreqStep", &RxFreqStep, positive);
     readDouble("StartRxFreq", &StartRxFreq, anyValue);
     readDouble("EndRxFreq", &EndRxFreq, anyValue);
     int points;
-    if (withPoints && INI_GetInt(kSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 &&
+    if (withPoints && INI_GetInt(kRLossSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 &&
         points <= RLOSS_MaxPoints)
         NumberOfFreqPoints = points;
     readDouble("CableRelVelocity", &CableVelocity, velocity);
     char text[260];
-    if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
+    if (INI_GetValue(kRLossSection, "CablePartNumber", text, sizeof text) == 0)
         CablePartNumber = QString::fromUtf8(text);
     readDouble("AntennaDistance", &AntennaDistance, anyValue);
 }
@@ -644,8 +644,8 @@ int RLossVsDistance_Form::LoadSetUpAndCalData(const char*)
     readSetUpKeys(true);
     char text[260];
     int available = 0, calibrated = 0;
-    INI_GetInt(kSection, "CalDataAvailable", &available);
-    const bool haveCalibrated = INI_GetInt(kSection, "Calibrated", &calibrated) == 0;
+    INI_GetInt(kRLossSection, "CalDataAvailable", &available);
+    const bool haveCalibrated = INI_GetInt(kRLossSection, "Calibrated", &calibrated) == 0;
     Graph->SetDistanceUnits(DistanceUnits);
     if (haveCalibrated)
         NeedsCalibration = calibrated == 0;
@@ -653,8 +653,8 @@ int RLossVsDistance_Form::LoadSetUpAndCalData(const char*)
         // Only a file of the set-up folder is read.
         std::string resolved;
         bool read = false;
-        if (INI_GetValue(kSection, "CalDataFileName", text, sizeof text) == 0 &&
-            platform::resolveClientPath(text, kSetupFolder, resolved)) {
+        if (INI_GetValue(kRLossSection, "CalDataFileName", text, sizeof text) == 0 &&
+            platform::resolveClientPath(text, kRLossSetupFolder, resolved)) {
             _DTP_JSON_CAL_INFO_ info{};
             info.points = CalFileData;
             info.count = RLOSS_MaxPoints;

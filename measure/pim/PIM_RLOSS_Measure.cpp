@@ -41,16 +41,16 @@
 
 namespace {
 
-PimTestPoint* tp() { return Gp_LastPIMTestPoint; }
+PimTestPoint* testPoint() { return Gp_LastPIMTestPoint; }
 
-double monotonicNow()
+double secondsNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void offer(const QString& line) { Server_Tx(line.toLatin1().constData()); }
+void offerLine(const QString& line) { Server_Tx(line.toLatin1().constData()); }
 
-void silence()
+void silenceBuzzer()
 {
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
@@ -117,7 +117,7 @@ void PIM_RLOSS_From::levelAndTurnOn()
     // (the reverse-power alarm is cleared there too, after any reading under
     // way). Without a worker taking commands and without levelling, they go
     // with the screen's other requests.
-    const bool levelling = queueLevelling(tp()->GetNeedCal());
+    const bool levelling = queueLevelling(testPoint()->GetNeedCal());
     Engine->SetPlan(planFromTestPoint());
     if (levelling || takesCommands()) {
         Engine->QueueOn();
@@ -172,7 +172,7 @@ void PIM_RLOSS_From::hideCalBox()
 
 bool PIM_RLOSS_From::refusedOutOfBand()
 {
-    if (Gp_Receiver->FrequencyInRange(tp()->IMFrequency) != 0)
+    if (Gp_Receiver->FrequencyInRange(testPoint()->IMFrequency) != 0)
         return false;
     MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
     btn_Off->hide();
@@ -242,7 +242,7 @@ void PIM_RLOSS_From::showAlarm(LivePimEngine::Alarm alarm)
 
 void PIM_RLOSS_From::showFailure()
 {
-    silence();
+    silenceBuzzer();
     const bool wasOn = TxOn;
     if (TxOn)
         showTxOff();
@@ -256,7 +256,7 @@ void PIM_RLOSS_From::showReading(const LivePimReading& r)
 {
     if (r.Epoch != Engine->Epoch() || !isVisible() || (r.TxOn != (TxOn != 0)))
         return;
-    PimTestPoint* t = tp();
+    PimTestPoint* t = testPoint();
     Engine->SetOutsideAlarms(STATUS_PAsTempShutDown_Alarm, paOverPower(),
                              TxOn && Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     blinkTxLabel();
@@ -273,7 +273,7 @@ void PIM_RLOSS_From::showReading(const LivePimReading& r)
     LastReadingDBc = LastReading - r.Plan.TargetTxPower;
     if (TxOn) {
         TxElapsed = r.Elapsed;
-        TxStartTime = monotonicNow() - r.Elapsed;
+        TxStartTime = secondsNow() - r.Elapsed;
     }
 
     if (r.HaveFwdRev) {
@@ -308,7 +308,7 @@ void PIM_RLOSS_From::showReading(const LivePimReading& r)
     }
 
     const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
-    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
+    offerLine(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", TxOn, shown,
                             codeOf(LastReading), t->Units));
     drawTxFrame();
 }
@@ -361,8 +361,8 @@ void PIM_RLOSS_From::Calibrate()
 
 void PIM_RLOSS_From::queueCalibration()
 {
-    PimTestPoint* t = tp();
-    offer("update[100]: Mode=2");
+    PimTestPoint* t = testPoint();
+    offerLine("update[100]: Mode=2");
     Engine->QueueGeneratorOff();
     double target;
     {
@@ -389,7 +389,7 @@ void PIM_RLOSS_From::queueCalibration()
                 t->NeedCal = false;
                 t->Calibrated = true;
             }
-            offer("update[100]: Mode=0");
+            offerLine("update[100]: Mode=0");
         });
     }
 }
@@ -407,9 +407,9 @@ void PIM_RLOSS_From::queueQuickCal()
         btn_P1->setText(QString::asprintf("%.1f dBm", fwd - 3));
         btn_P2->setText(QString::asprintf("%.1f dBm", fwd - 3));
         hideCalBox();
-        offer("update[100]: Mode=0");
+        offerLine("update[100]: Mode=0");
     };
-    offer("update[100]: Mode=2");
+    offerLine("update[100]: Mode=2");
     showCalBox("Quick Cal");
     if (!Engine->StartQuickCal(planFromTestPoint(), done))
         done(0);  // one is under way already
@@ -426,7 +426,7 @@ void PIM_RLOSS_From::UpdateIndicators()
 
 void PIM_RLOSS_From::ReadPoint2()
 {
-    PimTestPoint* t = tp();
+    PimTestPoint* t = testPoint();
     UpdateIndicators();
     // The reading, the VSWR and the relevelling with the tones on go out in
     // one job; what it read is shown when it comes back.
@@ -462,7 +462,7 @@ void PIM_RLOSS_From::showReading2(bool ok, double level, double vswr, bool txOn)
 {
     if (!ok)
         return;
-    PimTestPoint* t = tp();
+    PimTestPoint* t = testPoint();
     LastReading = std::clamp(level, -140.0, -60.0);
     Meter->SetValue(RoundHalfDB(LastReading), 1);
     if (Gp_Buzzer) {
@@ -481,7 +481,7 @@ void PIM_RLOSS_From::showReading2(bool ok, double level, double vswr, bool txOn)
         lbl_RLoss->setText("Return Loss = --.- dB");
     }
     const double shown = t->Units == 1 ? RoundHalfDB(LastReading) : RoundHalfDB(LastReadingDBc);
-    offer(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", int(txOn), shown,
+    offerLine(QString::asprintf("update[100]: Mode=1, TxOn=%d, PIM=%.1f, color=%d, units=%d", int(txOn), shown,
                             codeOf(LastReading), t->Units));
 }
 
@@ -514,7 +514,7 @@ void PIM_RLOSS_From::RunLoop()
         case 3:
             TxOn = 0;
             UpdateIndicators();
-            if (tp()->GetNeedCal())
+            if (testPoint()->GetNeedCal())
                 Calibrate();
             else
                 QuickCal();

@@ -47,7 +47,7 @@ namespace {
 
 const char* const kSection = "PIMvsTimeTest";
 
-bool measuresFwdRev()
+bool receiverMeasuresFwdRev()
 {
     return Gp_Receiver && Gp_Receiver->HasFwdRevPower == 1;
 }
@@ -704,11 +704,11 @@ void PIMvsTime_Form::startEngine(bool txOff)
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = true;
         if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
-            settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, measuresFwdRev(), SavedSettings.VSWR_Units);
+            settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, receiverMeasuresFwdRev(), SavedSettings.VSWR_Units);
         } else {
             settings.TestTime = CTestTime;
             settings.TxOff = txOff;
-            settings.FwdRev = measuresFwdRev();
+            settings.FwdRev = receiverMeasuresFwdRev();
             settings.VSWRUnits = SavedSettings.VSWR_Units;
         }
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-double monotonicSeconds()
+double captureSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -128,7 +128,7 @@ bool DasCapture::step()
         r.Alarm = r.Level > plan.FailLimit;
         r.Reset = false;
         r.Captured = false;
-        const double now = monotonicSeconds();
+        const double now = captureSeconds();
         if (resetPending_) {
             r.Min = r.Max = r.Level;
             startTime_ = now;

@@ -34,7 +34,7 @@
 
 namespace {
 
-const char* const kSection = "PIMSweepTest";
+const char* const kPimSweepSection = "PIMSweepTest";
 
 // Sweep frequencies are compared at 3 decimals: each value times 1000,
 // rounded half away from zero to a whole number.
@@ -337,7 +337,7 @@ void PIMSweep2_Form::hideEvent(QHideEvent* event)
 
 int PIMSweep2_Form::SaveSetUpData()
 {
-    INI_WriteSection(kSection);
+    INI_WriteSection(kPimSweepSection);
     INI_WriteKeyValueDouble("MinRxFreq", MinRxFreq);
     INI_WriteKeyValueDouble("MaxRxFreq", MaxRxFreq);
     INI_WriteKeyValueDouble("FreqStep", FreqStep);
@@ -349,13 +349,13 @@ int PIMSweep2_Form::LoadSetUpData()
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     // The span as the range dialog takes it: both ends inside the receive
     // bands, or neither is taken.
-    SETUP_LoadRange("PIMSweep2_Form", kSection, "MinRxFreq", "MaxRxFreq",
+    SETUP_LoadRange("PIMSweep2_Form", kPimSweepSection, "MinRxFreq", "MaxRxFreq",
                     [](double low, double high) {
                         return ConfigFreqRange_Form::FreqAllowed(low) && ConfigFreqRange_Form::FreqAllowed(high);
                     },
                     &MinRxFreq, &MaxRxFreq);
     double step = FreqStep;
-    INI_GetDouble(kSection, "FreqStep", &step);
+    INI_GetDouble(kPimSweepSection, "FreqStep", &step);
     // A step the keypad would refuse (one that is not a positive number would
     // never end a sweep).
     if (ConfigFreqRange_Form::StepAllowed(step))

@@ -16,14 +16,14 @@ namespace {
 
 // Sweep frequencies are compared at 3 decimals: each value times 1000,
 // rounded half away from zero to a whole number.
-long long milli(double MHz)
+long long milliMHz(double MHz)
 {
     return std::llround(MHz * 1000.0);
 }
 
 bool inWindow(double MHz, double low, double high)
 {
-    return milli(low) <= milli(MHz) && milli(MHz) <= milli(high);
+    return milliMHz(low) <= milliMHz(MHz) && milliMHz(MHz) <= milliMHz(high);
 }
 
 // Readings are plotted within these, dBm.
@@ -79,7 +79,7 @@ int PIMSweepEngine::CalculatePoints(const PIMSweepPlan& plan, int s, int order, 
     // The tone is stepped by adding the step, as the hardware is stepped;
     // at most max tone steps, so that any step ends.
     double f = plan.SweepStart[s];
-    for (int n = 0; milli(f) <= milli(plan.SweepStop[s]); ++n, f += step) {
+    for (int n = 0; milliMHz(f) <= milliMHz(plan.SweepStop[s]); ++n, f += step) {
         if (n >= max || count >= max) {
             std::printf("CalculatePoints(%d): stopped at %d points, %d tone steps\n", s, count, n);
             break;

@@ -25,19 +25,6 @@
 
 namespace {
 
-const char* const kIdent =
-    "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
-
-const BoxSeen kNoBox{};
-BoxSeen errorBox(const QString& line)
-{
-    return {"SCPI Command Error", "SCPI Command Error !!!\n" + line};
-}
-BoxSeen refusal(const char* text)
-{
-    return {RMT_CAPTION_REFUSED, text};
-}
-
 class ScpiDispatchTest : public ::testing::Test, protected FakeScreens {
 protected:
     void SetUp() override

@@ -34,9 +34,6 @@
 
 namespace {
 
-const char* const kIdent =
-    "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
-
 int dtxRows(const std::string& file)
 {
     sqlite3* db = nullptr;
@@ -118,11 +115,6 @@ protected:
     int scpiPort = 0;
     int jsonPort = 0;
 };
-
-BoxSeen errorBox(const std::string& line)
-{
-    return {"SCPI Command Error", QString::fromStdString("SCPI Command Error !!!\n" + line)};
-}
 
 }  // namespace
 

@@ -44,9 +44,6 @@
 
 namespace {
 
-const char* const kIdent =
-    "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
-
 class ScpiServerTest : public ::testing::Test, protected FakeScreens {
 protected:
     void SetUp() override
@@ -149,16 +146,6 @@ protected:
     int port = 0;
     ScpiClient client;
 };
-
-const BoxSeen kNoBox{};
-BoxSeen errorBox(const QString& line)
-{
-    return {"SCPI Command Error", "SCPI Command Error !!!\n" + line};
-}
-BoxSeen refusal(const char* text)
-{
-    return {"SCPI Command Error !!!", text};
-}
 
 TEST_F(ScpiServerTest, CommandsRepliesAndBoxesInTheMainMenu)
 {

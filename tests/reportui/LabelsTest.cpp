@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kLabels = "/pim/setups/Labels.list";
+const std::string kLabelsFile = "/pim/setups/Labels.list";
 
 QStringList Items(const QListWidget* list)
 {
@@ -42,13 +42,13 @@ TEST_F(LabelsFile, FileBytesGiveTheseItems)
         {"empty file", "", {}},
     };
     for (const auto& c : cases) {
-        root.write(kLabels, c.bytes);
+        root.write(kLabelsFile, c.bytes);
         LabelManage_Form manager;
         EXPECT_EQ(Items(manager.lst_LabelList), c.items) << c.name;
     }
-    std::filesystem::remove(root.host(kLabels));
+    std::filesystem::remove(root.host(kLabelsFile));
     EXPECT_TRUE(LABELS_Read().isEmpty());
-    std::filesystem::create_directories(root.host(kLabels));
+    std::filesystem::create_directories(root.host(kLabelsFile));
     EXPECT_TRUE(LABELS_Read().isEmpty());
 }
 
@@ -60,42 +60,42 @@ TEST_F(LabelsFile, ManagerWritesEveryChangeAtOnce)
 
     answerKeyboard("New Label", "", "BTS to Feeder Out");
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
-    EXPECT_EQ(root.read(kLabels), "BTS to Feeder Out\n");
+    EXPECT_EQ(root.read(kLabelsFile), "BTS to Feeder Out\n");
     answerKeyboard("New Label", "", "Ant Only");
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
     answerKeyboard("New Label", "", "Ant Only");
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
     answerKeyboard("New Label", "", nullptr);  // cancelled: nothing added
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
-    EXPECT_EQ(root.read(kLabels), "BTS to Feeder Out\nAnt Only\nAnt Only\n");
+    EXPECT_EQ(root.read(kLabelsFile), "BTS to Feeder Out\nAnt Only\nAnt Only\n");
 
     manager.lst_LabelList->setCurrentRow(0);
     answerKeyboard("Edit Label", "BTS to Feeder Out", "Jumper Only");
     QTest::mouseClick(manager.btn_EditLabel, Qt::LeftButton);
     manager.lst_LabelList->setCurrentRow(2);
     QTest::mouseClick(manager.btn_DeleteLabel, Qt::LeftButton);  // only the current one of two equal labels
-    EXPECT_EQ(root.read(kLabels), "Jumper Only\nAnt Only\n");
+    EXPECT_EQ(root.read(kLabelsFile), "Jumper Only\nAnt Only\n");
 
     answerKeyboard("New Label", "", "");  // an empty label is an empty line, gone at the next reading
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
-    EXPECT_EQ(root.read(kLabels), "Jumper Only\nAnt Only\n\n");
+    EXPECT_EQ(root.read(kLabelsFile), "Jumper Only\nAnt Only\n\n");
     EXPECT_EQ(LABELS_Read(), QStringList({"Jumper Only", "Ant Only"}));
 
     for (int i = manager.lst_LabelList->count(); i > 0; --i) {
         manager.lst_LabelList->setCurrentRow(0);
         QTest::mouseClick(manager.btn_DeleteLabel, Qt::LeftButton);
     }
-    EXPECT_TRUE(root.exists(kLabels));
-    EXPECT_EQ(root.read(kLabels), "");
+    EXPECT_TRUE(root.exists(kLabelsFile));
+    EXPECT_EQ(root.read(kLabelsFile), "");
 }
 
 TEST_F(LabelsFile, AFailedWriteKeepsWhatIsInPlace)
 {
-    std::filesystem::create_directories(root.host(kLabels));
+    std::filesystem::create_directories(root.host(kLabelsFile));
     LabelManage_Form manager;
     answerKeyboard("New Label", "", "Ant Only");
     QTest::mouseClick(manager.btn_AddLabel, Qt::LeftButton);
-    EXPECT_TRUE(std::filesystem::is_directory(root.host(kLabels)));
+    EXPECT_TRUE(std::filesystem::is_directory(root.host(kLabelsFile)));
     EXPECT_EQ(Items(manager.lst_LabelList), QStringList{"Ant Only"});
     // Nothing is left beside it.
     size_t n = 0;
@@ -106,7 +106,7 @@ TEST_F(LabelsFile, AFailedWriteKeepsWhatIsInPlace)
 
 TEST_F(LabelsFile, ChooserGivesTheChosenLabelAndComment)
 {
-    root.write(kLabels, "None\nNONE\nAnt Only\n");
+    root.write(kLabelsFile, "None\nNONE\nAnt Only\n");
     const struct {
         int row;
         QString label;
@@ -138,7 +138,7 @@ TEST_F(LabelsFile, CancelReadingKeepsAnAddedLabel)
         QTest::mouseClick(chooser.btn_DeleteLabel, Qt::LeftButton);
     });
     EXPECT_EQ(chooser.exec(), 0);
-    EXPECT_EQ(root.read(kLabels), "Feeder In to Feeder Out\n");
+    EXPECT_EQ(root.read(kLabelsFile), "Feeder In to Feeder Out\n");
 }
 
 TEST_F(LabelsFile, ChooserNewSectorMakesTheSectorCurrent)

@@ -14,6 +14,7 @@
 
 #include "Loopback.h"
 #include "core/ActiveWindow.h"
+#include "core/RemoteBridge.h"
 
 class RemoteEventLoop;
 struct RemoteHooks;
@@ -78,3 +79,17 @@ struct BoxSeen {
     bool operator==(const BoxSeen& o) const { return caption == o.caption && text == o.text; }
 };
 BoxSeen takeBox();
+inline const BoxSeen kNoBox{};
+// The box of a command the instrument could not carry out, and of a refused one.
+inline BoxSeen errorBox(const QString& line)
+{
+    return {"SCPI Command Error", "SCPI Command Error !!!\n" + line};
+}
+inline BoxSeen refusal(const char* text)
+{
+    return {RMT_CAPTION_REFUSED, text};
+}
+
+// What the test instrument answers "*IDN?" with.
+inline const char* const kIdent =
+    "Veltrane, KivaroKivaro-700C, SN:A1-23, Software Rev:5.0.22, Firmware Rev:1.2-3";
