@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the distribution packages the build and the tests need, when missing.
 set -euo pipefail
-PACKAGES=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins
+PACKAGES=(cmake g++ make ninja-build lld pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins
           libsqlite3-dev libjansson-dev libpng-dev libfftw3-dev libgtest-dev libgmock-dev
           fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py locales xvfb)
 # Further package names on the command line are installed too (the run

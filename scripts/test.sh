@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in two builds:
-#   asan     Debug (-Og) with AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
+#   asan     Debug (-Og, line tables) with AddressSanitizer and
+#            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
 #            warning fails this build
 #   scripts/test.sh [asan|release]    no argument: both, one after the other
@@ -24,9 +25,11 @@ run_build() {
   case "$1" in
     asan) build="$SRC/build/asan"
           # -Og: the sanitized code compiles and runs faster than at -O0
-          # and still debugs line by line.
+          # and still debugs line by line. -g1: the line tables the
+          # sanitizers' reports name functions, files and lines with, without
+          # the variables' descriptions, which cost a quarter of the compile.
           options=(-DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
-                   "-DCMAKE_CXX_FLAGS_DEBUG=-g -Og" "-DCMAKE_C_FLAGS_DEBUG=-g -Og") ;;
+                   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -Og" "-DCMAKE_C_FLAGS_DEBUG=-g1 -Og") ;;
     release) build="$SRC/build/release-tests"
              options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
                       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
