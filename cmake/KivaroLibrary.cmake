@@ -27,7 +27,7 @@ function(kivaro_precompile target kind)
   endif()
 endfunction()
 
-# kivaro_library(name dir [DEPS lib...] [LINKS target...]): a static library
+# kivaro_library(name dir [DEPS lib...] [LINKS target...] [FORMS_ALONE]): a static library
 # of every source below dir, linking only the libraries named under DEPS
 # (those below it in the stack; see the top CMakeLists.txt) and the outside
 # libraries named under LINKS (Qt modules, SQLite, ...), which reach the
@@ -36,7 +36,7 @@ endfunction()
 # (measure/pim inside measure) are separate libraries: their sources are not
 # globbed into the enclosing one.
 function(kivaro_library name dir)
-  cmake_parse_arguments(KL "" "" "DEPS;EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(KL "FORMS_ALONE" "" "DEPS;EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h
        ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
@@ -48,12 +48,15 @@ function(kivaro_library name dir)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
-  # The forms' files (frm_*) each keep their own fonts and helpers under the
-  # same file-local names: in a unity build they compile one by one.
-  set(forms ${srcs})
-  list(FILTER forms INCLUDE REGEX "/frm_[^/]*\\.cpp$")
-  if(forms)
-    set_source_files_properties(${forms} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(KL_FORMS_ALONE)
+    # The forms' files (frm_*) of this library each keep their own fonts and
+    # helpers under the same file-local names: in a unity build they compile
+    # one by one.
+    set(forms ${srcs})
+    list(FILTER forms INCLUDE REGEX "/frm_[^/]*\\.cpp$")
+    if(forms)
+      set_source_files_properties(${forms} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KL_DEPS} ${KL_LINKS})

@@ -46,7 +46,7 @@ for m in re.finditer(r"^kivaro_library\((\w+)[ \t]+([^\s)]+)([^)\n]*)\)", open(o
     name, folder, rest = m.group(1), m.group(2), m.group(3)
     deps, key = [], None
     for word in rest.split():
-        if word in ("DEPS", "LINKS", "EXCLUDE"):
+        if word in ("DEPS", "LINKS", "EXCLUDE", "FORMS_ALONE"):
             key = word
         elif key == "DEPS":
             deps.append(word)
