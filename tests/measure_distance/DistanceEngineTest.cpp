@@ -3,6 +3,7 @@
 // line, then corrected, transformed and laid out against distance; and the
 // distance screen's engine: its runs with their copies of the settings, the
 // stop with its switch-off, and the remote sweep's status words.
+#include "FeedLine.h"
 #include "HwSim.h"
 
 #include "core/Global.h"
@@ -28,9 +29,12 @@
 
 namespace {
 
-constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
-constexpr double SourceM = 61.0, SourceDBm = -90.0;
-constexpr double WindowEndM = 100.0;
+using feedline::LossPer100m;
+using feedline::ReflectorM;
+using feedline::ReflectorRL;
+using feedline::SourceDBm;
+using feedline::SourceM;
+using feedline::WindowEndM;
 
 int ruleFor301(int i, double* rx, double* tx, double start, double step, double fixedTx)
 {

@@ -3,6 +3,7 @@
 // step direction, stored phase sign, 64 samples), calibrated on the simulated
 // standards, corrected and transformed over 0 to 100 m. The peaks must lie at
 // the reflector's and the PIM source's delay with their levels.
+#include "FeedLine.h"
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
@@ -21,11 +22,14 @@ namespace {
 
 constexpr double C = 299792458.0;
 constexpr double Velocity = 0.88;
-constexpr double PhysWindowEndM = 100.0;
+using feedline::WindowEndM;
 constexpr int TimePoints = 500;
 
-constexpr double PhysReflectorM = 37.0, PhysReflectorRL = 12.0, PhysLossPer100m = 5.0;
-constexpr double PhysSourceM = 61.0, PhysSourceDBm = -90.0;
+using feedline::LossPer100m;
+using feedline::ReflectorM;
+using feedline::ReflectorRL;
+using feedline::SourceDBm;
+using feedline::SourceM;
 
 // The per-model sweep plans of the DTX screen.
 struct Plan {
@@ -136,7 +140,7 @@ std::vector<float> transform(Sweep sweep, int points, double stepMHz)
     config.Window = F2T_WindowTriangle;
     config.NumberOfTimePoints = TimePoints;
     config.StartTime = 0.0;
-    config.EndTime = 2 * PhysWindowEndM / (Velocity * C);
+    config.EndTime = 2 * WindowEndM / (Velocity * C);
     config.FreqPoints = reinterpret_cast<float(*)[2]>(sweep.data());
     config.TimePoints = reinterpret_cast<float(*)[2]>(time.data());
     EXPECT_EQ(F2T_DoConversion(&config), 0);
@@ -156,7 +160,7 @@ int peakOf(const std::vector<float>& levels)
 }
 
 // The time point of a distance along the cable.
-int pointOf(double meters) { return int(std::lround(meters / PhysWindowEndM * (TimePoints - 1))); }
+int pointOf(double meters) { return int(std::lround(meters / WindowEndM * (TimePoints - 1))); }
 
 }  // namespace
 
@@ -199,19 +203,19 @@ TEST_P(DistancePhysics, FaultAndPimPeaksAtTheirDistances)
     auto trace = calibrate(p.invert);
     Sweep line = dtfSweep(p, p.invert);
     std::vector<float> dtf = transform(corrected(*trace, line), p.dtfPoints, p.dtfStep);
-    const double reflectorDB = -(PhysReflectorRL + 2 * PhysReflectorM * PhysLossPer100m / 100);
-    EXPECT_NEAR(peakOf(dtf), pointOf(PhysReflectorM), 1);
+    const double reflectorDB = -(ReflectorRL + 2 * ReflectorM * LossPer100m / 100);
+    EXPECT_NEAR(peakOf(dtf), pointOf(ReflectorM), 1);
     EXPECT_NEAR(dtf[size_t(peakOf(dtf))], reflectorDB, 0.05);
 
     // Uncorrected, the instrument's own terms show through.
     std::vector<float> uncorrected = transform(line, p.dtfPoints, p.dtfStep);
-    EXPECT_GT(std::fabs(uncorrected[size_t(pointOf(PhysReflectorM))] - reflectorDB), 0.5);
+    EXPECT_GT(std::fabs(uncorrected[size_t(pointOf(ReflectorM))] - reflectorDB), 0.5);
     if (p.invert) {
         // Taken with the opposite phase sign throughout, the reflection falls
         // before time 0 and leaves the window.
         auto asRead = calibrate(false);
         std::vector<float> wrong = transform(corrected(*asRead, dtfSweep(p, false)), p.dtfPoints, p.dtfStep);
-        EXPECT_LT(wrong[size_t(pointOf(PhysReflectorM))], reflectorDB - 10);
+        EXPECT_LT(wrong[size_t(pointOf(ReflectorM))], reflectorDB - 10);
     }
 
     // Distance to PIM: the reference on the PIM standard, then the line.
@@ -225,8 +229,8 @@ TEST_P(DistancePhysics, FaultAndPimPeaksAtTheirDistances)
         dtpCorrected.push_back(raw[2 * size_t(i) + 1] - reference[2 * size_t(i) + 1]);
     }
     std::vector<float> dtp = transform(dtpCorrected, p.dtpSteps, p.dtpStep);
-    EXPECT_NEAR(peakOf(dtp), pointOf(PhysSourceM), 1);
-    EXPECT_NEAR(dtp[size_t(peakOf(dtp))], PhysSourceDBm, 0.05);
+    EXPECT_NEAR(peakOf(dtp), pointOf(SourceM), 1);
+    EXPECT_NEAR(dtp[size_t(peakOf(dtp))], SourceDBm, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DistancePhysics, testing::ValuesIn(Plans),

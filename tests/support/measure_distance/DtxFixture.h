@@ -5,6 +5,7 @@
 // simulated port to a calibration standard) before it presses OK.
 #pragma once
 
+#include "FeedLine.h"
 #include "foundation/ModelTable.h"
 
 #include "HwSim.h"
@@ -42,8 +43,11 @@
 
 namespace dtxtest {
 
-constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
-constexpr double SourceM = 61.0, SourceDBm = -90.0;
+using feedline::LossPer100m;
+using feedline::ReflectorM;
+using feedline::ReflectorRL;
+using feedline::SourceDBm;
+using feedline::SourceM;
 
 // The per-model sweep plans (the model table's) and the distance-to-PIM
 // frequency rule of each model.

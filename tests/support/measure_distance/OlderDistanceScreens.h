@@ -3,6 +3,7 @@
 // Made before a test's SetUp, undone after its TearDown.
 #pragma once
 
+#include "FeedLine.h"
 #include "HwSim.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
@@ -31,7 +32,8 @@ namespace olddist {
 // scenario's model 308 reports reflections with the phase sign this
 // screen's negated storage expects.
 struct RLossVsDistanceRig {
-    static constexpr double ReflectorM = 37.0, ReflectorRL = 12.0, LossPer100m = 5.0;
+    static constexpr double ReflectorM = feedline::ReflectorM, ReflectorRL = feedline::ReflectorRL,
+                            LossPer100m = feedline::LossPer100m;
 
     RLossVsDistanceRig()
     {
