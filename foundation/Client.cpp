@@ -22,10 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <vector>
 #include <unistd.h>
 
 std::mutex& CLIENT_Lock()
@@ -71,10 +73,16 @@ struct Request {
 // receive timeout. Returns the number of bytes read; a reply the timeout cut
 // before its line end is dropped (0): what came of it is no reading, and
 // the rest arrives on a connection that is closed.
-size_t receiveReply(int fd, char* reply, size_t maxReply)
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline replyDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIENT_ReceiveTimeoutMs());
+}
+
+size_t receiveReply(int fd, char* reply, size_t maxReply, Deadline deadline)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(CLIENT_ReceiveTimeoutMs());
     size_t got = 0;
     while (got < maxReply) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -306,29 +314,65 @@ int CLIENT_ReceiveTimeoutMs()
 
 void CLIENT_SetReceiveTimeoutMs(int ms) { receiveTimeoutSetMs = ms > 0 ? ms : 0; }
 
-int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
+namespace {
+
+// The first half of an exchange: connect and send. The connected socket in
+// *fd; 0, 70 when the connection failed, or the negative socket result.
+int sendRequest(const char* request, _Server_ server, int* fd)
 {
     checkRequest(request);
     if (CLIENT_RequestObserverFn observe = requestObserver.load())
         observe(request);
-    reply[0] = '\0';
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return fd;
+    *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (*fd < 0)
+        return *fd;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(serverPort(server)));
     char host[sizeof server.Host + 1];
     std::memcpy(host, server.Host, sizeof server.Host);
     host[sizeof server.Host] = '\0';
-    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 || !connectTo(fd, address)) {
-        ::close(fd);
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 || !connectTo(*fd, address)) {
+        ::close(*fd);
+        *fd = -1;
         return 70;
     }
-    ::send(fd, request, std::strlen(request), MSG_NOSIGNAL);
-    reply[receiveReply(fd, reply, maxReply)] = '\0';
+    ::send(*fd, request, std::strlen(request), MSG_NOSIGNAL);
+    return 0;
+}
+
+}  // namespace
+
+int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server)
+{
+    reply[0] = '\0';
+    int fd = -1;
+    const int rc = sendRequest(request, server, &fd);
+    if (rc != 0)
+        return rc;
+    reply[receiveReply(fd, reply, maxReply, replyDeadline())] = '\0';
     ::close(fd);
     return 0;
+}
+
+void CLIENT_TxRxEach(const char* const* requests, char (*replies)[CLIENT_ReplyBuffer], int* results, int count,
+                     _Server_ server)
+{
+    std::vector<int> fds(size_t(count > 0 ? count : 0), -1);
+    for (int i = 0; i < count; ++i) {
+        replies[i][0] = '\0';
+        results[i] = sendRequest(requests[i], server, &fds[size_t(i)]);
+        if (results[i] == 70)
+            std::strcpy(replies[i], "Error 70\n");
+    }
+    // Every request is out: the replies share one limit.
+    const Deadline deadline = replyDeadline();
+    for (int i = 0; i < count; ++i) {
+        if (fds[size_t(i)] < 0)
+            continue;
+        replies[i][receiveReply(fds[size_t(i)], replies[i], CLIENT_MaxReply, deadline)] = '\0';
+        ::close(fds[size_t(i)]);
+    }
 }
 
 int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
@@ -339,27 +383,29 @@ int CLIENT_TxRx(const char* request, char* reply, int, _Server_ server)
     return rc;
 }
 
+// The status of a numeric set's reply (the exchange itself went out).
+static int numericSetStatus(char* reply)
+{
+    std::lock_guard<std::mutex> lock(CLIENT_Lock());
+    int words = parseReply(reply);
+    if (words > 2)
+        return 203;
+    if (is(0, "OK"))
+        return 0;
+    if (is(0, "ERROR") && words == 2) {
+        const int code = toInt(word(1));
+        return code == 0 ? 999 : code;
+    }
+    return 202;
+}
+
 int CLIENT_SendVarFormattid(const char* request, char* reply, int* status, _Server_ server)
 {
     *status = CLIENT_TxRx(request, reply, 0, server);
     if (*status != 0)
         return 201;
-    std::lock_guard<std::mutex> lock(CLIENT_Lock());
-    int words = parseReply(reply);
-    int code;
-    if (words > 2) {
-        code = 203;
-    } else if (is(0, "OK")) {
-        code = 0;
-    } else if (is(0, "ERROR") && words == 2) {
-        code = toInt(word(1));
-        if (code == 0)
-            code = 999;
-    } else {
-        code = 202;
-    }
-    *status = code;
-    return code;
+    *status = numericSetStatus(reply);
+    return *status;
 }
 
 int CLIENT_SetInt(const char* key, int value, int* status, _Server_ server)
@@ -438,6 +484,51 @@ static int getNumber(const char* key, T* value, int* status, _Server_ server, Co
 int CLIENT_GetInt(const char* key, int* value, int* status, _Server_ server)
 {
     return getNumber(key, value, status, server, toInt);
+}
+
+void CLIENT_SetIntEach(const char* const* keys, const int* values, int* statuses, int count, _Server_ server)
+{
+    std::vector<Request> requests;
+    requests.reserve(size_t(count > 0 ? count : 0));
+    std::vector<const char*> texts;
+    for (int i = 0; i < count; ++i) {
+        requests.emplace_back("set:%s %d\n", keys[i], values[i]);
+        texts.push_back(requests.back().text);
+    }
+    std::unique_ptr<char[][CLIENT_ReplyBuffer]> replies(new char[texts.size() + 1][CLIENT_ReplyBuffer]);
+    std::vector<int> results(texts.size());
+    CLIENT_TxRxEach(texts.data(), replies.get(), results.data(), count, server);
+    for (int i = 0; i < count; ++i)
+        statuses[i] = results[size_t(i)] != 0 ? results[size_t(i)] : numericSetStatus(replies[i]);
+}
+
+void CLIENT_GetIntEach(const char* const* keys, int* values, int* statuses, int count, _Server_ server)
+{
+    std::vector<Request> requests;
+    requests.reserve(size_t(count > 0 ? count : 0));
+    std::vector<const char*> texts;
+    for (int i = 0; i < count; ++i) {
+        requests.emplace_back("get:%s\n", keys[i]);
+        texts.push_back(requests.back().text);
+    }
+    std::unique_ptr<char[][CLIENT_ReplyBuffer]> replies(new char[texts.size() + 1][CLIENT_ReplyBuffer]);
+    std::vector<int> results(texts.size());
+    CLIENT_TxRxEach(texts.data(), replies.get(), results.data(), count, server);
+    for (int i = 0; i < count; ++i) {
+        char value[CLIENT_ValueBuffer] = "";
+        std::lock_guard<std::mutex> lock(CLIENT_Lock());
+        const int words = parseReply(replies[i]);
+        if (words < 2) {
+            statuses[i] = 205;
+        } else {
+            statuses[i] = wordStatus();
+            if (statuses[i] != 2)
+                std::snprintf(value, sizeof value, "%s", word(1));
+        }
+        if (results[size_t(i)] < 0)
+            statuses[i] = results[size_t(i)];
+        values[i] = statuses[i] == 0 ? toInt(value) : 0;
+    }
 }
 
 int CLIENT_GetLong(const char* key, long* value, int* status, _Server_ server)

@@ -73,6 +73,14 @@ int CLIENT_TxRx(const char* request, char* reply, int unused, _Server_ server);
 // empty); the negative socket result.
 int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ server);
 
+// Several exchanges at once, each on its own connection as CLIENT_TxRx:
+// every request is sent, in the order given, before any reply is awaited;
+// then the replies are read, all within one receive limit counted from the
+// last send. results[i] and replies[i] (CLIENT_ReplyBuffer bytes each) as
+// CLIENT_TxRx leaves them for requests[i].
+void CLIENT_TxRxEach(const char* const* requests, char (*replies)[CLIENT_ReplyBuffer], int* results, int count,
+                     _Server_ server);
+
 // Numeric sets. CLIENT_SendVarFormattid takes a complete request text (used
 // for the levelling requests); the others format "set:%s %d\n" / "set:%s %ld\n".
 // Return 201 when there was no connection, otherwise the status.
@@ -99,6 +107,12 @@ int CLIENT_Get(const char* key, char* value, int* status, _Server_ server);
 int CLIENT_GetInt(const char* key, int* value, int* status, _Server_ server);
 int CLIENT_GetLong(const char* key, long* value, int* status, _Server_ server);
 int CLIENT_GetDouble(const char* key, double* value, int* status, _Server_ server);
+
+// Numeric sets "set:KEY VALUE\n" and numeric gets "get:KEY\n" of several keys
+// at once (CLIENT_TxRxEach): statuses[i] (and values[i]) as CLIENT_SetInt and
+// CLIENT_GetInt leave them for keys[i].
+void CLIENT_SetIntEach(const char* const* keys, const int* values, int* statuses, int count, _Server_ server);
+void CLIENT_GetIntEach(const char* const* keys, int* values, int* statuses, int count, _Server_ server);
 
 // Gets of two and four values. Too few words: values 0, status 205, return 0.
 // Get2: "OK" 0, "Error" 1 (values still converted), another word 2 (values

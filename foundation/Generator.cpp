@@ -63,15 +63,58 @@ int Generator::SetOnOff(int tone, int on) { return setTone(CLIENT_SetInt, "txono
 
 int Generator::TurnOn()
 {
-    SetOnOff(1, 1);
-    SetOnOff(2, 1);
+    const int first = SetOnOff(1, 1);
+    const int second = SetOnOff(2, 1);
+    return first != 0 ? first : second;
+}
+
+int Generator::TurnOff() { return SwitchOff(GEN_Tones); }
+
+int Generator::SwitchOff(unsigned switches)
+{
+    // Tone by tone: the tone's switch, then its unmodulated tone's.
+    std::string keys[4];
+    int count = 0;
+    for (int tone = 1; tone <= 2; ++tone) {
+        if (switches & (tone == 1 ? GEN_Tone1 : GEN_Tone2))
+            keys[count++] = toneKey("txonoff", tone);
+        if (switches & (tone == 1 ? GEN_Cw1 : GEN_Cw2))
+            keys[count++] = toneKey("txcwonoff", tone);
+    }
+    const char* texts[4];
+    int values[4] = {};
+    int statuses[4] = {};
+    for (int i = 0; i < count; ++i)
+        texts[i] = keys[i].c_str();
+    CLIENT_SetIntEach(texts, values, statuses, count, HardwareServer);
+    for (int i = 0; i < count; ++i)
+        if (statuses[i] != 0)
+            return statuses[i];
     return 0;
 }
 
-int Generator::TurnOff()
+int Generator::ReadOff(unsigned switches, bool* off)
 {
-    SetOnOff(1, 0);
-    SetOnOff(2, 0);
+    std::string keys[2];
+    int count = 0;
+    for (int tone = 1; tone <= 2; ++tone)
+        if (switches & (tone == 1 ? GEN_Tone1 : GEN_Tone2))
+            keys[count++] = toneKey("txonoff", tone);
+    const char* texts[2];
+    int values[2] = {};
+    int statuses[2] = {};
+    for (int i = 0; i < count; ++i)
+        texts[i] = keys[i].c_str();
+    CLIENT_GetIntEach(texts, values, statuses, count, HardwareServer);
+    *off = true;
+    for (int i = 0; i < count; ++i) {
+        if (statuses[i] != 0) {
+            *off = false;
+            return statuses[i];
+        }
+        if (values[i] != 0)
+            *off = false;
+    }
     return 0;
 }
 

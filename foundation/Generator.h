@@ -6,6 +6,15 @@
 // client's status codes (foundation/Client.h; 0 = "OK").
 #pragma once
 
+// The transmitter's switches, as a set of bits.
+enum GeneratorSwitch : unsigned {
+    GEN_Tone1 = 1,  // "txonoff[1]"
+    GEN_Tone2 = 2,  // "txonoff[2]"
+    GEN_Tones = GEN_Tone1 | GEN_Tone2,
+    GEN_Cw1 = 4,    // "txcwonoff[1]"
+    GEN_Cw2 = 8,    // "txcwonoff[2]"
+};
+
 class Generator {
 public:
     Generator();
@@ -32,9 +41,20 @@ public:
     int GetFrequency(int tone, double* MHz);
     // "txonoff[n]" (1 on, 0 off); returns the status.
     int SetOnOff(int tone, int on);
-    // Both tones on / off; returns 0.
+    // Both tones on (one after the other) / off (SwitchOff of both): 0 when
+    // the server answered "OK" to each, else the first other status.
     int TurnOn();
     int TurnOff();
+    // The off requests of the switches given (GeneratorSwitch bits), tone 1's
+    // first and each tone's switch before its unmodulated tone's, every one
+    // sent before any answer is awaited, so that a silent server holds them
+    // up once, not once per switch. 0 when each was answered "OK", else the
+    // first other status.
+    int SwitchOff(unsigned switches);
+    // Reads the "txonoff[n]" of the tones among the switches, at once as
+    // above: *off is true when each answered "OK" with 0 (an unmodulated
+    // tone is off with its tone). 0, or the first failed read's status.
+    int ReadOff(unsigned switches, bool* off);
     // "txcwonoff[n]": the unmodulated tone of the DAS transmit screen.
     int SetCW_OnOff(int tone, int on);
     // Prints "Generator Setting Power", sends "txlevel[n]"; returns the status.

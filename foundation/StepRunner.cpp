@@ -23,7 +23,7 @@ StepRunner::~StepRunner()
     HardwareQueue::Instance().WaitFor(lastJob_);
 }
 
-bool StepRunner::Start(Step step, std::function<void()> onFinished)
+bool StepRunner::Start(Step step, std::function<void()> onFinished, std::function<void()> atEnd)
 {
     if (running_.load())
         return false;
@@ -47,12 +47,23 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished)
         endJobAsked_ = false;
     }
     const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
-    worker_ = std::thread([this, run, before, step = std::move(step), onFinished = std::move(onFinished)]() {
+    worker_ = std::thread([this, run, before, step = std::move(step), onFinished = std::move(onFinished),
+                           atEnd = std::move(atEnd)]() {
         // The set-up handed to the hardware queue before the start goes out
         // before the first step's requests.
         runnerOfThisThread = this;
         HardwareQueue::Instance().WaitFor(before);
         while ((stepsEnd_ || !stop_.load()) && step()) {
+        }
+        if (atEnd) {
+            // The run is ending: a start may wait for it, and what is handed
+            // to the hardware queue from now on follows its end.
+            {
+                std::lock_guard<std::mutex> lock(holdLock_);
+                MeasurementSlot::MarkEnding(hold_);
+            }
+            FollowEnd();
+            atEnd();
         }
         endHold(run);
         {
@@ -166,6 +177,11 @@ HardwareQueue::Ticket StepRunner::StopThen(std::function<void()> then, QObject* 
                 hold_ = 0;
         },
         context, std::move(done));
+}
+
+HardwareQueue::Ticket StepRunner::FollowEnd()
+{
+    return lastJob_ = HardwareQueue::Instance().Post([this, run = lastRun_.load()] { AwaitEnd(run); });
 }
 
 bool StepRunner::startable() const

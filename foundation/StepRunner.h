@@ -42,9 +42,14 @@ public:
     // Starts the worker. False (and nothing started) while a run is under way,
     // or while another measurement holds the slot this runner uses.
     // The first step waits for the jobs handed to the HardwareQueue before.
-    // onFinished runs on the owner's thread (or the worker, Direct) when the
-    // run ends, whether it ran out of steps or was stopped.
-    bool Start(Step step, std::function<void()> onFinished = {});
+    // atEnd runs on the worker after the last step, whether the run ran out
+    // of steps or was stopped (the run's switch-off): the run and its hold
+    // of the slot last until it has returned. Before it, the slot is marked
+    // ending and the HardwareQueue gets a job that waits for the run's end,
+    // so that what is handed to the queue from then on follows it (a drained
+    // queue has seen the run's switch-off). onFinished runs on the owner's
+    // thread (or the worker, Direct) once the run has ended.
+    bool Start(Step step, std::function<void()> onFinished = {}, std::function<void()> atEnd = {});
 
     // Asks the run to end before its next step; wakes a Pause(); drops a
     // start that QueueStart holds back.
@@ -78,6 +83,10 @@ public:
     // context's thread afterwards. Returns the job's ticket.
     HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
                                    std::function<void()> done = {});
+    // Hands the HardwareQueue a job that waits for the end of the last run
+    // started (at once when it has ended), so that what the owner hands the
+    // queue afterwards follows it. Its ticket.
+    HardwareQueue::Ticket FollowEnd();
 
     // ---- A start while the last run ends ----------------------------------
     // Owner's thread. begin (the owner's start, which calls Start) runs at

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/StepRunner.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
@@ -34,14 +35,7 @@ bool HWFAULT_ConfirmOff(const std::function<bool()>& off)
 
 bool HWFAULT_TonesOff(Generator* generator)
 {
-    if (!generator)
-        return true;
-    return HWFAULT_ConfirmOff([generator] {
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        const int first = generator->SetOnOff(1, 0);
-        const int second = generator->SetOnOff(2, 0);
-        return first == 0 && second == 0;
-    });
+    return MEAS_ConfirmOff(generator, GEN_Tones);
 }
 
 void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text)

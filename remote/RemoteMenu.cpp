@@ -49,6 +49,12 @@ bool testRequested()
     return box.Holds(RMT_CMD_PVT_START) || box.Holds(RMT_CMD_PVT_NOISE);
 }
 
+// A PIM-vs-time test holds the measurement slot (it may be ending).
+bool pvtSlotHeld()
+{
+    return MeasurementSlot::Held() && MeasurementSlot::Holder() == MeasurementKind::PimVsTime;
+}
+
 // A distance step that runs a sweep waits in the mailbox or is being carried out.
 bool distanceStepRequested()
 {
@@ -128,7 +134,9 @@ int RemoteMenu::RMT_Get(int code, double* value)
         // A start taken by the server reads as running from then on: the
         // mailbox is asked first, the screen after (the start is under way
         // before the mailbox empties).
-        *value = testRequested() || GLOBAL_RemoteHooks.pvtRunning() ? 1.0 : 0.0;
+        // A test that has ended reads as running until its switch-off has
+        // given the measurement slot back.
+        *value = testRequested() || GLOBAL_RemoteHooks.pvtRunning() || pvtSlotHeld() ? 1.0 : 0.0;
         return 0;
     default: {
         const auto& get = GLOBAL_RemoteHooks.pvtGet;

@@ -4,10 +4,8 @@
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
-#include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 #include "reports/ReportText.h"
 
 #include <algorithm>
@@ -65,7 +63,7 @@ PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, 
 
 // One run: its settings and readings. The worker writes, everyone reads,
 // under GLOBAL_AppLock; `dropped` is set by the owner when it stops or
-// replaces the run, so that its remaining events are not delivered.
+// replaces the run, so that its remaining readings are not delivered.
 struct PIMvsTimeEngine::Run {
     PIMvsTimeSettings settings;
     Generator* generator = nullptr;
@@ -82,22 +80,17 @@ struct PIMvsTimeEngine::Run {
 };
 
 PIMvsTimeEngine::PIMvsTimeEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
-    : generator_(generator), receiver_(receiver), delivery_(delivery),
-      runner_(std::make_unique<StepRunner>(nullptr, delivery)), clock_(monotonicSeconds)
+    : MeasurementEngine(PIMvsTimeEnd::Stopped, MeasurementKind::PimVsTime, nullptr, delivery),
+      generator_(generator), receiver_(receiver), clock_(monotonicSeconds)
 {
-    runner_->UseSlot(MeasurementKind::PimVsTime, [this] { Stop(); });
 }
 
 PIMvsTimeEngine::~PIMvsTimeEngine()
 {
-    if (running_.load())
-        Stop();
-    // The run's steps use runner_: the worker ends before it goes.
-    runner_->Stop();
-    runner_->Wait();
-    runner_.reset();
-    // The tones-off job uses the generator the owner may destroy next.
-    HardwareQueue::Instance().WaitFor(lastTicket_);
+    Stop();
+    // The steps use this engine's members: the run ends, switch-off and
+    // all, before they go.
+    runner_.Wait();
 }
 
 void PIMvsTimeEngine::SetDevices(Generator* generator, Receiver* receiver)
@@ -115,21 +108,17 @@ void PIMvsTimeEngine::SetTiming(int firstMs, int everyMs, Clock clock)
 
 bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin)
 {
-    // While the worker of a stopped run still ends its step (or its tones-off
-    // has not gone out), the new run begins after it.
-    const StepRunner::StartResult started = runner_->QueueStart([this, settings, origin] {
-        runner_->SetOrigin(origin);
+    // While a stopped run still ends, the new run begins after it.
+    const StepRunner::StartResult started = QueueStart([this, settings, origin] {
+        SetOrigin(origin);
         begin(settings);
     });
-    if (started != StepRunner::StartResult::Queued)
-        return started == StepRunner::StartResult::Started;
-    {
+    if (started == StepRunner::StartResult::Queued) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         if (run_)
             run_->dropped = true;
     }
-    running_ = true;
-    return true;
+    return started != StepRunner::StartResult::Refused;
 }
 
 void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
@@ -144,18 +133,9 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
             run_->dropped = true;
         run_ = run;
     }
-    running_ = true;
-    const bool started = runner_->Start([this, run] { return step(run); },
-                                        [this, run] {
-                                            if (!run->dropped.load()) {
-                                                running_ = false;
-                                                if (OnEnd)
-                                                    OnEnd(run->end);
-                                            }
-                                        });
-    // Another measurement took the slot meanwhile.
-    if (!started)
-        running_ = false;
+    // Whatever the run switched on goes off at its end; a transmitter-off
+    // run sends the same requests, but has nothing of its own to report.
+    start([this, run] { stepRun_ = run; }, MeasurementOff{run->generator, GEN_Tones, !settings.TxOff});
 }
 
 void PIMvsTimeEngine::Stop()
@@ -168,50 +148,35 @@ void PIMvsTimeEngine::Stop()
                 run_->end = PIMvsTimeEnd::Stopped;
         }
     }
-    running_ = false;
-    // The tones go off on the hardware queue once the worker's request under
-    // way has been answered and the worker has ended (it sends nothing after
-    // the stop, which it asks for under the hardware lock); the measurement
-    // slot is given back after them. A start waiting for the run is dropped.
+    if (Running()) {
+        MeasurementEngine::Stop();
+        return;
+    }
+    // No run: the tones go off all the same, as a precaution before a
+    // setting changes (nothing ended, nothing to confirm).
+    MeasurementEngine::Stop();
     Generator* generator = generator_;
-    lastTicket_ = runner_->StopThen([generator] {
+    StopThen([generator] {
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (generator)
             generator->TurnOff();
     });
 }
 
-HardwareQueue::Ticket PIMvsTimeEngine::LastTicket() const
+bool PIMvsTimeEngine::step()
 {
-    return lastTicket_;
-}
-
-void PIMvsTimeEngine::Wait()
-{
-    runner_->Wait();
-}
-
-void PIMvsTimeEngine::post(const std::shared_ptr<Run>& run, std::function<void()> fn)
-{
-    runner_->Post([run, fn = std::move(fn)] {
-        if (!run->dropped.load())
-            fn();
-    });
-}
-
-bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
-{
+    const std::shared_ptr<Run> run = stepRun_;
     if (!run->tonesOn) {
         // The tones go on from the worker, after the set-up handed to the
         // hardware queue before the start.
         run->tonesOn = true;
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        if (runner_->StopRequested())
+        if (runner_.StopRequested())
             return false;
         if (!run->settings.TxOff && run->generator)
             run->generator->TurnOn();
     }
-    if (!runner_->Pause(run->steps == 0 ? firstMs_ : everyMs_))
+    if (!runner_.Pause(run->steps == 0 ? firstMs_ : everyMs_))
         return false;
     ++run->steps;
     const PIMvsTimeSettings& s = run->settings;
@@ -230,60 +195,48 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
     PIMvsTimePoint point;
     bool timed = false, plotted = false;
     double t = 0.0;
-    {
+    if (end == PIMvsTimeEnd::None) {
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        if (runner_->StopRequested())
+        if (runner_.StopRequested())
             return false;
-        if (end == PIMvsTimeEnd::None) {
-            int status = -1;
-            double reading = 0.0;
-            if (run->receiver) {
-                if (s.FwdRev) {
-                    double phase = 0, forward = 0, reverse = 0;
-                    status = run->receiver->GetRSSI_dBm_Deg_Fwd_Rev(&reading, &phase, &forward, &reverse);
-                    if (status == 0)
-                        run->rloss = forward - reverse;
-                } else {
-                    status = run->receiver->GetRSSI(&reading);
-                }
-            }
-            // A reading under way when Stop came is dropped.
-            if (runner_->StopRequested())
-                return false;
-            if (status != 0 || !std::isfinite(reading)) {
-                end = PIMvsTimeEnd::Failed;
+        int status = -1;
+        double reading = 0.0;
+        if (run->receiver) {
+            if (s.FwdRev) {
+                double phase = 0, forward = 0, reverse = 0;
+                status = run->receiver->GetRSSI_dBm_Deg_Fwd_Rev(&reading, &phase, &forward, &reverse);
+                if (status == 0)
+                    run->rloss = forward - reverse;
             } else {
-                const double now = clock_();
-                if (run->steps == 1)
-                    run->startTime = now;
-                else
-                    t = now - run->startTime;
-                timed = true;
-                point.T = t;
-                point.PIMdBm = std::clamp(reading, -140.0, -60.0);
-                // The reading past the test time ends the run and plots nothing.
-                if (t > s.TestTime) {
-                    end = PIMvsTimeEnd::Finished;
-                } else {
-                    point.PIM = s.PIMUnits == 0 ? point.PIMdBm - s.TxPower : point.PIMdBm;
-                    if (s.FwdRev && (s.VSWRUnits == 1 || s.VSWRUnits == 2)) {
-                        point.Right = rightAxisValue(s.VSWRUnits, &run->rloss);
-                        point.HasRight = !s.TxOff;
-                    }
-                    point.RLoss = run->rloss;
-                    plotted = true;
-                }
+                status = run->receiver->GetRSSI(&reading);
             }
         }
-        if (end == PIMvsTimeEnd::Failed) {
-            // The owner's box comes at once: the tones go off on the
-            // hardware queue, confirmed, and the slot goes back after them.
-            HWFAULT_StopWithTonesOff(*runner_, run->generator, [this] {
-                if (OnOffUnconfirmed)
-                    OnOffUnconfirmed();
-            });
-        } else if (end != PIMvsTimeEnd::None && run->generator) {
-            run->generator->TurnOff();
+        // A reading under way when Stop came is dropped.
+        if (runner_.StopRequested())
+            return false;
+        if (status != 0 || !std::isfinite(reading)) {
+            end = PIMvsTimeEnd::Failed;
+        } else {
+            const double now = clock_();
+            if (run->steps == 1)
+                run->startTime = now;
+            else
+                t = now - run->startTime;
+            timed = true;
+            point.T = t;
+            point.PIMdBm = std::clamp(reading, -140.0, -60.0);
+            // The reading past the test time ends the run and plots nothing.
+            if (t > s.TestTime) {
+                end = PIMvsTimeEnd::Finished;
+            } else {
+                point.PIM = s.PIMUnits == 0 ? point.PIMdBm - s.TxPower : point.PIMdBm;
+                if (s.FwdRev && (s.VSWRUnits == 1 || s.VSWRUnits == 2)) {
+                    point.Right = rightAxisValue(s.VSWRUnits, &run->rloss);
+                    point.HasRight = !s.TxOff;
+                }
+                point.RLoss = run->rloss;
+                plotted = true;
+            }
         }
     }
 
@@ -299,11 +252,12 @@ bool PIMvsTimeEngine::step(const std::shared_ptr<Run>& run)
             run->end = end;
     }
     if (plotted)
-        post(run, [this, point] {
-            if (OnPoint)
+        post([this, run, point] {
+            if (!run->dropped.load() && OnPoint)
                 OnPoint(point);
         });
-    return end == PIMvsTimeEnd::None;
+    // The run's end switches the tones off (confirmed) and then tells how.
+    return end == PIMvsTimeEnd::None ? true : this->end(end);
 }
 
 std::vector<PIMvsTimePoint> PIMvsTimeEngine::Readings() const

@@ -7,21 +7,20 @@
 // The owner hands in the devices and, at each start, the settings of the run
 // (PIMvsTimeSettings, a copy: a later change of the test point or the test
 // time applies to the next run). The worker switches the tones on before its
-// first reading and off when the run ends by itself; Stop() asks the worker
-// to end before its next step and hands the tones-off to the HardwareQueue,
-// so the owner's thread never waits on the hardware server. A run holds the
-// instrument's measurement slot until its tones are off.
+// first reading; however the run ends, its end (foundation/MeasurementEngine.h)
+// switches them off and confirms it before the measurement slot goes back.
+// Stop() asks the worker to end before its next step, so the owner's thread
+// never waits on the hardware server.
 //
 // Threads: a step reads the receiver under CLIENT_HardwareLock() and takes
 // GLOBAL_AppLock only to read its inputs and to publish the reading; the time
 // between readings is a pause outside any lock. Events (a reading plotted,
 // the run's end) run on the owner's thread (StepRunner::Delivery::Queued) or
-// at once on the worker (Direct, for tests without an event loop). Events of
-// a run the owner has stopped or replaced are dropped.
+// at once on the worker (Direct, for tests without an event loop). Readings
+// of a run the owner has stopped or replaced are dropped.
 #pragma once
 
-#include "foundation/HardwareQueue.h"
-#include "foundation/StepRunner.h"
+#include "foundation/MeasurementEngine.h"
 
 #include <atomic>
 #include <functional>
@@ -67,15 +66,13 @@ enum class PIMvsTimeEnd {
     Failed,     // no valid reading from the hardware
 };
 
-class PIMvsTimeEngine {
+class PIMvsTimeEngine : public MeasurementEngine<PIMvsTimeEnd> {
 public:
     using Clock = std::function<double()>;  // seconds, monotonic
 
     PIMvsTimeEngine(Generator* generator, Receiver* receiver,
                     StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
-    ~PIMvsTimeEngine();  // stops a run and waits for its worker
-    PIMvsTimeEngine(const PIMvsTimeEngine&) = delete;
-    PIMvsTimeEngine& operator=(const PIMvsTimeEngine&) = delete;
+    ~PIMvsTimeEngine() override;  // stops a run and waits for its end
 
     // Owner's thread; a run keeps the devices it started with.
     void SetDevices(Generator* generator, Receiver* receiver);
@@ -85,37 +82,23 @@ public:
 
     // Owner's thread. Clears the readings and starts the run; its worker
     // switches the tones on (unless TxOff) after the jobs handed to the
-    // HardwareQueue before. The run holds the measurement slot until it has
-    // ended with its tones off. While the worker of a stopped run still ends
-    // its step or its tones-off has not gone out, the new run begins after
-    // them (Queued delivery) or is refused (Direct: false). False, nothing
-    // started, while a run goes on or another measurement holds the slot.
-    // origin: who asked for the run (the slot tells the remote servers).
+    // HardwareQueue before. While a stopped run still ends (its switch-off
+    // included), the new run begins after it (Queued delivery) or is refused
+    // (Direct: false). False, nothing started, while a run goes on or
+    // another measurement holds the slot. origin: who asked for the run (the
+    // slot tells the remote servers).
     bool Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin = MeasurementOrigin::Local);
-    // Ends the run before its next step (a reading under way is dropped) and
-    // hands the tones-off to the HardwareQueue, after the run's end; the slot
-    // is given back after it. Its later events are dropped; OnEnd is not
-    // called. A start that waits is dropped.
-    void Stop();
-    // Another measurement holds the slot and goes on: Start would be refused.
-    bool SlotTaken() const { return runner_->SlotTaken(); }
-    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
-    // its own, which must not wait for the hardware server).
-    void SetSlotStop(std::function<void()> stop) { runner_->UseSlot(MeasurementKind::PimVsTime, std::move(stop)); }
-    // The ticket of the last tones-off handed to the HardwareQueue (0: none).
-    HardwareQueue::Ticket LastTicket() const;
-    // Joins the worker (tests with Direct delivery).
-    void Wait();
-    // A run was started and has neither ended nor been stopped.
-    bool Running() const { return running_.load(); }
+    // Ends the run before its next step (a reading under way is dropped);
+    // the run's end switches the tones off. Its later readings are dropped;
+    // OnEnded is not called, OnFinished(Stopped) follows the switch-off. A
+    // start that waits is dropped.
+    void Stop() override;
 
-    // Events. OnPoint after each plotted reading, OnEnd once when a run ends
-    // by itself (Finished, Alarm, VSWRAlarm, Failed), after its last point.
+    // Events besides the base's (OnEnded when the run ended by itself:
+    // Finished, Alarm, VSWRAlarm, Failed, after its last point; OnFinished
+    // after every run's switch-off; OnOffUnconfirmed). OnPoint after each
+    // plotted reading.
     std::function<void(const PIMvsTimePoint&)> OnPoint;
-    std::function<void(PIMvsTimeEnd)> OnEnd;
-    // After a failed reading (the run's end Failed) the tones' switch-off,
-    // handed to the hardware queue, failed every try.
-    std::function<void()> OnOffUnconfirmed;
     // Checked before every reading on the worker, under GLOBAL_AppLock: true
     // ends the run with Alarm.
     std::function<bool()> AlarmCheck;
@@ -131,18 +114,14 @@ public:
 
 private:
     struct Run;
-    bool step(const std::shared_ptr<Run>& run);
+    bool step() override;
     void begin(const PIMvsTimeSettings& settings);
-    void post(const std::shared_ptr<Run>& run, std::function<void()> fn);
 
     Generator* generator_;
     Receiver* receiver_;
-    StepRunner::Delivery delivery_;
-    std::unique_ptr<StepRunner> runner_;
     int firstMs_ = 250;
     int everyMs_ = 200;
     Clock clock_;
-    std::shared_ptr<Run> run_;  // the current run; guarded by GLOBAL_AppLock
-    std::atomic<bool> running_{false};  // a run is under way or waits to begin
-    HardwareQueue::Ticket lastTicket_ = 0;
+    std::shared_ptr<Run> run_;      // the current run; guarded by GLOBAL_AppLock
+    std::shared_ptr<Run> stepRun_;  // the run the worker steps (set before it starts)
 };

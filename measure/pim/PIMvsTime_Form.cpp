@@ -103,7 +103,8 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
         return STATUS_PAsTempShutDown_Alarm || hotForPower() || (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
-    engine_->OnEnd = [this](PIMvsTimeEnd end) { engineEnd(end); };
+    engine_->OnEnded = [this](PIMvsTimeEnd end) { engineEnd(end); };
+    engine_->OnFinished = [this](PIMvsTimeEnd) { engineFinished(); };
     engine_->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the test stops as by its button.
     engine_->SetSlotStop([this] { Stop(); });
@@ -742,7 +743,9 @@ void PIMvsTime_Form::Stop()
 
 void PIMvsTime_Form::showStopped()
 {
-    SetOnIndicator(0);
+    // The transmitter shows off once the run's end has confirmed it.
+    if (!engine_->Running())
+        SetOnIndicator(0);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
@@ -780,8 +783,8 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
 {
     switch (end) {
     case PIMvsTimeEnd::Finished:
-        // The test time ran out: the plot stays and may be recorded.
-        SetOnIndicator(0);
+        // The test time ran out: the plot stays and may be recorded (the
+        // transmitter shows off once the engine has confirmed it).
         buzzerOff();
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -802,7 +805,7 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
             Gp_Receiver->VSWR_Alarm = false;
         break;
     case PIMvsTimeEnd::Failed:
-        // The engine hands its switch-off to the hardware queue itself.
+        // The box comes now; the engine's end switches the tones off.
         showStopped();
         setUpLost_ = true;
         MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
@@ -810,6 +813,15 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
     default:
         break;
     }
+}
+
+void PIMvsTime_Form::engineFinished()
+{
+    // The run's switch-off is confirmed (or the box says it may not be): the
+    // transmitter shows off unless a new test has begun meanwhile.
+    if (LiveScreenMode || Running.load() == 1 || engine_->Running())
+        return;
+    SetOnIndicator(0);
 }
 
 // ---- Leaving, set-up files, remote layout --------------------------------------------

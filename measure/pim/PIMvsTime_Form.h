@@ -174,6 +174,7 @@ private:
     // The engine's events, on the GUI thread.
     void enginePoint(const PIMvsTimePoint& point);
     void engineEnd(PIMvsTimeEnd end);
+    void engineFinished();
     // Stop and refresh asked for by RMT_Set, carried out on the GUI thread
     // before any later mailbox command.
     void runPendingRemoteWork();

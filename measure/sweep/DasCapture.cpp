@@ -18,7 +18,7 @@ double captureSeconds()
 }  // namespace
 
 DasCapture::DasCapture(Receiver* receiver, QObject* parent, StepRunner::Delivery delivery)
-    : StepEngine(End::Stopped, MeasurementKind::DasRx, parent, delivery), receiver_(receiver)
+    : MeasurementEngine(End::Stopped, MeasurementKind::DasRx, parent, delivery), receiver_(receiver)
 {
 }
 
@@ -34,7 +34,7 @@ bool DasCapture::Start(const DasCapturePlan& plan)
         plan_ = plan;
         resetPending_ = true;
         first_ = true;
-    });
+    }, MeasurementOff{});
 }
 
 void DasCapture::StartCapture()

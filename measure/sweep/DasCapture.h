@@ -7,12 +7,13 @@
 // kept or shown.
 //
 // Threads: the controls and accessors from the owner's thread; the readings
-// on a StepRunner worker that holds CLIENT_HardwareLock() around each
+// on the engine's worker (foundation/MeasurementEngine.h; it switches nothing
+// off at the end) that holds CLIENT_HardwareLock() around each
 // request group and the engine's own mutex only to publish. Events come back
 // on the owner's thread (on the worker with Delivery::Direct).
 #pragma once
 
-#include "measure/sweep/StepEngine.h"
+#include "foundation/MeasurementEngine.h"
 
 #include <functional>
 #include <vector>
@@ -45,7 +46,7 @@ struct DasPoint {
 
 enum class DasCaptureEnd { Stopped, Failed };
 
-class DasCapture : public StepEngine<DasCaptureEnd> {
+class DasCapture : public MeasurementEngine<DasCaptureEnd> {
 public:
     using End = DasCaptureEnd;
 

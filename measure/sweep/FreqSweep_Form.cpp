@@ -59,8 +59,9 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
-    Sweep->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
-    Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
+    // The sweep switches no tone on: its end is told at once (a failure's box
+    // too), while its precautionary switch-off still goes out.
+    Sweep->OnEnded = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
     // Asked to give the measurement slot up, the sweep stops as by its button.
     Sweep->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);
@@ -366,8 +367,9 @@ void FreqSweep_Form::Stop()
 {
     btn_StartPlot->show();
     btn_StopPlot->hide();
-    // A start that waits is dropped.
-    const bool running = Sweep->Running();
+    // A start that waits is dropped. A sweep that has not ended switches the
+    // tones off at its end; after it, they go off here (behind that end).
+    const bool running = Running && Sweep->Running();
     Sweep->Stop();
     if (running) {
         // The engine switches the tones off at its next step.

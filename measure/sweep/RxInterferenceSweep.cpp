@@ -4,7 +4,6 @@
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +27,7 @@ bool below(double a, double b)
 
 RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent,
                                          StepRunner::Delivery delivery)
-    : StepEngine(End::Stopped, MeasurementKind::InterferenceSweep, parent, delivery),
+    : MeasurementEngine(End::Stopped, MeasurementKind::InterferenceSweep, parent, delivery),
       generator_(generator),
       receiver_(receiver)
 {
@@ -37,7 +36,7 @@ RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receive
 RxInterferenceSweep::~RxInterferenceSweep()
 {
     runner_.Stop();
-    runner_.Wait();
+    runner_.Wait();  // the steps use this engine's members
 }
 
 bool RxInterferenceSweep::Start(const InterferencePlan& plan)
@@ -49,7 +48,7 @@ bool RxInterferenceSweep::Start(const InterferencePlan& plan)
         peakFreq_ = plan.F1;
         freq_ = plan.F1;
         first_ = true;
-    });
+    }, MeasurementOff{generator_, GEN_Tones, false});
 }
 
 InterferencePlan RxInterferenceSweep::Plan() const
@@ -80,25 +79,6 @@ bool RxInterferenceSweep::Complete() const
 {
     std::lock_guard<std::mutex> lock(lock_);
     return end_ == End::Complete && !runner_.Running();
-}
-
-bool RxInterferenceSweep::end(End how)
-{
-    if (how == End::Failed) {
-        // The owner's box comes at once: the generator goes off on the
-        // hardware queue, confirmed, and the slot goes back after it.
-        HWFAULT_StopWithTonesOff(runner_, generator_, [this] {
-            if (OnOffUnconfirmed)
-                OnOffUnconfirmed();
-        });
-    } else {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (generator_)
-            generator_->TurnOff();
-    }
-    std::lock_guard<std::mutex> lock(lock_);
-    end_ = how;
-    return false;
 }
 
 // One reading: the receiver was tuned at the end of the step before (or here,

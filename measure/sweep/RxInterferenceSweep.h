@@ -5,14 +5,17 @@
 // peak and whether a reading lies above the fail limit; a failed reading ends
 // the run and is never kept.
 //
+// The sweep switches no tone on: its end sends the tones' off requests as a
+// precaution, and an off it cannot confirm is not told.
+//
 // Threads: Start, Stop and the accessors from the owner's thread; the run
-// goes on a StepRunner worker that holds CLIENT_HardwareLock() around each
-// point's requests and the engine's own mutex only to publish. Events
-// (OnReading, OnFinished) come back on the owner's thread, or on the worker
-// with Delivery::Direct.
+// goes on the engine's worker (foundation/MeasurementEngine.h), which holds
+// CLIENT_HardwareLock() around each point's requests and the engine's own
+// mutex only to publish. Events (OnReading, OnEnded, OnFinished) come back on
+// the owner's thread, or on the worker with Delivery::Direct.
 #pragma once
 
-#include "measure/sweep/StepEngine.h"
+#include "foundation/MeasurementEngine.h"
 
 #include <functional>
 #include <vector>
@@ -42,7 +45,7 @@ struct InterferenceReading {
 
 enum class InterferenceEnd { Complete, Stopped, Failed };
 
-class RxInterferenceSweep : public StepEngine<InterferenceEnd> {
+class RxInterferenceSweep : public MeasurementEngine<InterferenceEnd> {
 public:
     using End = InterferenceEnd;
 
@@ -52,7 +55,7 @@ public:
 
     // Starts a sweep of the plan; false while one runs. The readings and the
     // peak of the last sweep are dropped. Stop() ends the sweep before its
-    // next reading; the tones are switched off.
+    // next reading.
     bool Start(const InterferencePlan& plan);
 
     InterferencePlan Plan() const;
@@ -67,13 +70,9 @@ public:
     int StepPauseMs = 250;
 
     std::function<void(const InterferenceReading&)> OnReading;
-    // After a failed reading the generator's switch-off, handed to the
-    // hardware queue, failed every try.
-    std::function<void()> OnOffUnconfirmed;
 
 private:
     bool step() override;
-    bool end(End how);
 
     Generator* generator_;
     Receiver* receiver_;

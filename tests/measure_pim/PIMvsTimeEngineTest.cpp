@@ -43,7 +43,7 @@ protected:
         }
         engine.SetTiming(0, 0, [this] { return 100.0 + 0.25 * ticks++; });
         engine.OnPoint = [this](const PIMvsTimePoint&) { ++points; };
-        engine.OnEnd = [this](PIMvsTimeEnd end) { ends.push_back(end); };
+        engine.OnEnded = [this](PIMvsTimeEnd end) { ends.push_back(end); };
         settings.TestTime = 2;
         settings.TxPower = 20.0;
         settings.PassLimit = -97.0;
@@ -81,7 +81,9 @@ protected:
     std::atomic<int> points{0};
     std::vector<PIMvsTimeEnd> ends;
     const std::vector<std::string> on{"set:txonoff[1] 1\n", "set:txonoff[2] 1\n"};
-    const std::vector<std::string> off{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"};
+    // A run's end: both offs, then the tones read back.
+    const std::vector<std::string> off{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                       "get:txonoff[2]\n"};
 };
 
 }  // namespace
@@ -174,11 +176,9 @@ TEST_F(PIMvsTimeEngineTest, RunsThatEndByThemselves)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
-        HardwareQueue::Instance().WaitForAll();  // a failed run's tones-off
         EXPECT_EQ(ends, std::vector<PIMvsTimeEnd>{c.end});
         EXPECT_EQ(engine.ReadingCount(), c.plotted);
-        // The tones go off as the run ends: before the owner hears of it, or
-        // after a failed reading on the hardware queue, the box not waiting.
+        // The tones go off as the run ends, confirmed, whatever ended it.
         EXPECT_EQ(stream(mark), join(join(on, readings(c.reads)), off));
     }
 }
@@ -197,7 +197,6 @@ TEST_F(PIMvsTimeEngineTest, StopAfterNReadings)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
-        HardwareQueue::Instance().WaitForAll();  // the tones-off
         EXPECT_EQ(engine.ReadingCount(), n);
         EXPECT_EQ(engine.End(), PIMvsTimeEnd::Stopped);
         EXPECT_TRUE(ends.empty());  // the owner stopped it: no end event
@@ -215,7 +214,7 @@ TEST_F(PIMvsTimeEngineTest, StartWhileTheStoppedRunStillWaitsForTheHardware)
     std::vector<PIMvsTimeEnd> queuedEnds;
     queued.SetTiming(0, 0, [this] { return 100.0 + 0.25 * ticks++; });
     queued.OnPoint = [&](const PIMvsTimePoint& p) { plotted.push_back(p.PIM); };
-    queued.OnEnd = [&](PIMvsTimeEnd end) { queuedEnds.push_back(end); };
+    queued.OnEnded = [&](PIMvsTimeEnd end) { queuedEnds.push_back(end); };
     settings.TestTime = 30;
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#1 delay 500"), "OK");
     const size_t mark = sim.requests().size();
@@ -240,16 +239,14 @@ TEST_F(PIMvsTimeEngineTest, StartWhileTheStoppedRunStillWaitsForTheHardware)
 }
 
 // Stop while the hardware queue is busy with a job handed in before, the
-// stopped worker ended, then a new Start: the tones-off waits behind that
-// job and the new run behind the tones-off; neither waits for the other the
-// wrong way round (a tones-off that awaited the runner's end would wait for
-// the new run, which waits for it).
+// stopped run ended with its tones-off, then a new Start: the new run waits
+// behind that job, and nothing waits for the other the wrong way round.
 TEST_F(PIMvsTimeEngineTest, StopAndStartAgainBehindABusyHardwareQueue)
 {
     PIMvsTimeEngine queued(&gen, &rx);
     std::vector<PIMvsTimeEnd> queuedEnds;
     queued.SetTiming(0, 20, [this] { return 100.0 + 0.25 * ticks++; });
-    queued.OnEnd = [&](PIMvsTimeEnd end) { queuedEnds.push_back(end); };
+    queued.OnEnded = [&](PIMvsTimeEnd end) { queuedEnds.push_back(end); };
     settings.TestTime = 30;
     const size_t mark = sim.requests().size();
     ASSERT_TRUE(queued.Start(settings));
@@ -271,8 +268,8 @@ TEST_F(PIMvsTimeEngineTest, StopAndStartAgainBehindABusyHardwareQueue)
     EXPECT_EQ(queuedEnds, std::vector<PIMvsTimeEnd>{PIMvsTimeEnd::Finished});
     EXPECT_EQ(queued.ReadingCount(), 5);
     const std::vector<std::string> s = stream(mark);
-    ASSERT_GE(s.size(), 15u);
+    ASSERT_GE(s.size(), 19u);
     EXPECT_EQ(std::vector<std::string>(s.begin(), s.begin() + 2), on);
-    EXPECT_EQ(std::vector<std::string>(s.end() - 12, s.end()), join(join(join(off, on), readings(6)), off));
+    EXPECT_EQ(std::vector<std::string>(s.end() - 16, s.end()), join(join(join(off, on), readings(6)), off));
     EXPECT_EQ(std::count(s.begin(), s.end(), on[0]), 2);
 }

@@ -857,9 +857,10 @@ TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
     EXPECT_TRUE(has("set:rxfreq 844400\n"));
     EXPECT_TRUE(has("set:txlevel[2] 30000\n"));
     EXPECT_TRUE(has("set:txonoff[1] 1\n"));
-    ASSERT_GE(r.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(r.end() - 2, r.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(r.end() - 4, r.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
     EXPECT_EQ(tp().IM_Side, 0);
     EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
 }

@@ -191,8 +191,9 @@ TEST_F(InterferenceSweep, TwoBandModelSweepsLowerBandThenJumpsToTheUpper)
     EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3),
               (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:rxfreq 698000\n"}));
     EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), expected.size());
-    EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(std::vector<std::string>(all.end() - 4, all.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
 
     EXPECT_EQ(band1().count(), 25);
     EXPECT_EQ(band2().count(), 19);
@@ -286,8 +287,9 @@ TEST_F(InterferenceSweep, StopMidSweepOffersNoRecordAndSchedulesNothing)
     EXPECT_FALSE(form->Sweep->Running());
     EXPECT_EQ(count(mark, "get:rxmagangfwdrev\n"), 1u);
     const std::vector<std::string> sent = sim.requests(mark);
-    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
 
     // A reading that was already due finds the sweep stopped.
     mark = sim.requests().size();
@@ -744,14 +746,15 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
 
     EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
     const std::string off1 = "set:txonoff[1] 0\n", off2 = "set:txonoff[2] 0\n", read = "get:rxmagangfwdrev\n";
+    const std::string back1 = "get:txonoff[1]\n", back2 = "get:txonoff[2]\n";
     EXPECT_EQ(sim.requests(mark),
               (std::vector<std::string>{
                   // The sweep stopped during its held second reading ...
                   off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
-                  off1, off2,
+                  off1, off2, back1, back2,
                   // ... ends before the next one starts,
                   off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
-                  read, "set:rxfreq 703000\n", read, off1, off2,
+                  read, "set:rxfreq 703000\n", read, off1, off2, back1, back2,
                   // and Exit switches the tones off and gives the count back.
                   off1, off2, "set:rxnos 64\n"}));
 }

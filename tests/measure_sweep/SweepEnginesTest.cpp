@@ -74,8 +74,9 @@ TEST_F(SweepEngines, InterferenceSweepReadsEachStepOnceAndFindsThePeak)
         expected.push_back("set:rxfreq " + std::to_string(kHz) + "\n");
         expected.push_back(kRead);
     }
-    expected.push_back("set:txonoff[1] 0\n");
-    expected.push_back("set:txonoff[2] 0\n");
+    // The end: both offs, then the tones read back.
+    for (const char* r : {"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n", "get:txonoff[2]\n"})
+        expected.push_back(r);
     EXPECT_EQ(sim.requests(mark), expected);
 
     ASSERT_EQ(told.size(), 6u);
@@ -116,11 +117,11 @@ TEST_F(SweepEngines, InterferenceSweepFailedReadingEndsWithTheTonesOffAndIsNotKe
     const size_t mark = sim.requests().size();
     ASSERT_TRUE(sweep.Start(oneBand(700.0, 705.0)));
     sweep.Wait();
-    HardwareQueue::Instance().WaitForAll();  // the generator off, after the run
     const Requests sent = sim.requests(mark);
     EXPECT_EQ(countOf(sent, kRead), 3);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(Requests(sent.end() - 3, sent.end()), (Requests{kRead, "set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(Requests(sent.end() - 5, sent.end()), (Requests{kRead, "set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+                                                             "get:txonoff[1]\n", "get:txonoff[2]\n"}));
     EXPECT_EQ(told, 2);
     EXPECT_EQ(sweep.Readings().size(), 2u);
     EXPECT_EQ(ends, std::vector<RxInterferenceSweep::End>{RxInterferenceSweep::End::Failed});
@@ -147,7 +148,8 @@ TEST_F(SweepEngines, StopAfterNReadingsTakesExactlyN)
             sweep.Wait();
             const Requests sent = sim.requests(mark);
             EXPECT_EQ(countOf(sent, kRead), n);
-            EXPECT_EQ(Requests(sent.end() - 2, sent.end()), (Requests{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+            EXPECT_EQ(Requests(sent.end() - 4, sent.end()), (Requests{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+                                                                     "get:txonoff[1]\n", "get:txonoff[2]\n"}));
             EXPECT_EQ(ends, std::vector<RxInterferenceSweep::End>{RxInterferenceSweep::End::Stopped});
             EXPECT_FALSE(sweep.Complete());
         }

@@ -257,7 +257,8 @@ TEST_F(JsonServer, PIMvsTimeSetUpDelayedLeavesGuiAndClientsFree)
     std::vector<std::string> keys;
     for (const std::string& r : sim.requests(mark))
         if (r.rfind("set:tx", 0) == 0 || r.rfind("get:tx", 0) == 0 || r.rfind("set:rx", 0) == 0 || r.rfind("get:rx", 0) == 0)
-            keys.push_back(r.substr(0, r.find_first_of(" \n")) + (r.find("txonoff") != std::string::npos ? r.substr(r.find(' '), 2) : ""));
+            keys.push_back(r.substr(0, r.find_first_of(" \n")) +
+                           (r.rfind("set:txonoff", 0) == 0 ? r.substr(r.find(' '), 2) : ""));
     ASSERT_GE(keys.size(), 13u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10),
               (std::vector<std::string>{"set:txfreq[1]", "get:txfreq[1]", "set:txfreq[2]", "get:txfreq[2]", "set:txlevel[1]",
@@ -265,8 +266,8 @@ TEST_F(JsonServer, PIMvsTimeSetUpDelayedLeavesGuiAndClientsFree)
                                         "set:txonoff[2] 1"}));
     EXPECT_EQ(keys[10].rfind("get:rx", 0), 0u) << keys[10];
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "set:txonoff[1] 1"), 1);
-    EXPECT_EQ(std::vector<std::string>(keys.end() - 2, keys.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0", "set:txonoff[2] 0"}));
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 4, keys.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0", "set:txonoff[2] 0", "get:txonoff[1]", "get:txonoff[2]"}));
     Gp_PIMvsTime_Form = nullptr;
 }
 

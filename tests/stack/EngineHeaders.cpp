@@ -24,4 +24,4 @@
 #include "measure/sweep/DasTone.h"
 #include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/RxInterferenceSweep.h"
-#include "measure/sweep/StepEngine.h"
+#include "foundation/MeasurementEngine.h"

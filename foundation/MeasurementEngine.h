@@ -1,0 +1,206 @@
+// What every measurement engine shares: a run on a StepRunner worker, one
+// step at a time, holding the instrument's measurement slot; the plan copied
+// at the start under the engine's mutex; Stop, StopThen and the start that
+// waits for the last run's end; and one end, whatever ended the run.
+//
+// The end. However a run ends (its steps ran out, a step ended it: complete,
+// an alarm, a refusal, a failed request; or Stop from the owner, a remote
+// command, Exit or a menu, the slot's StopHolder), the worker, after its last
+// step:
+//  1. tells the owner at once how a run ended that a step ended (OnEnded),
+//     so that a failure's box is up while the transmitter goes off;
+//  2. switches off what the run may have switched on and confirms it
+//     (MEAS_ConfirmOff: every switch's off request out before any answer is
+//     awaited, the switches read back, up to MEAS_OffTries tries); when it
+//     cannot be confirmed and the run transmitted, OnOffUnconfirmed;
+//  3. gives the slot back;
+//  4. tells the owner that the run is over, its transmitter off (OnFinished).
+// Until then Running() reads true: a start asked meanwhile waits for the end
+// (QueueStart) or is refused, and a status read by remote clients reads
+// running. Nothing here waits on the owner's thread: the worker does all of it.
+//
+// Events go to the owner's thread (Delivery::Queued) or run at once on the
+// worker (Direct, engine tests). The end of a run that a newer one followed
+// is not told.
+#pragma once
+
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSlot.h"
+#include "foundation/StepRunner.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class Generator;
+
+// Tries of a confirmed switch-off and the pause between two.
+constexpr int MEAS_OffTries = 3;
+constexpr int MEAS_OffRetryMs = 200;
+
+// The confirmed switch-off: the switches' off requests (GeneratorSwitch bits,
+// Generator::SwitchOff: every one out before any answer is awaited), then the
+// tones read back (Generator::ReadOff), under the hardware lock; again after
+// MEAS_OffRetryMs until the read-back finds every tone off, at most
+// MEAS_OffTries times. True once confirmed (a null generator or no switch:
+// at once). Never on the GUI thread nor under GLOBAL_AppLock.
+bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
+
+// What a run switches off at its end.
+struct MeasurementOff {
+    Generator* Device = nullptr;
+    unsigned Switches = 0;   // GeneratorSwitch bits; 0: nothing is sent
+    // The run switches the transmitter on: an off it cannot confirm is told
+    // (a receive-only run's belt-and-braces off is not).
+    bool Transmits = false;
+};
+
+class MeasurementEngineCore : public QObject {
+public:
+    ~MeasurementEngineCore() override;  // Stop, then the worker is joined
+
+    // Ends the run before its next step; drops a start that waits. What the
+    // owner hands the HardwareQueue afterwards follows the run's end.
+    virtual void Stop();
+    // Stop, and a HardwareQueue job that waits for the run's end (its
+    // switch-off included) and then runs then (when given); the slot goes
+    // back after it, and what the owner hands the queue afterwards follows
+    // it. done on context's thread afterwards. The job's ticket.
+    HardwareQueue::Ticket StopThen(std::function<void()> then = {}, QObject* context = nullptr,
+                                   std::function<void()> done = {});
+    // Owner's thread: begin (the owner's start) at once, or once the run that
+    // is ending has ended with its switch-off; refused while a run goes on
+    // or another measurement holds the slot (see StepRunner::QueueStart).
+    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
+    bool StartQueued() const { return runner_.StartQueued(); }
+    void CancelQueuedStart() { runner_.CancelQueuedStart(); }
+    // From a start until the run has ended with its switch-off.
+    bool Running() const { return runner_.Running(); }
+    // Stop was asked and the run has not ended yet.
+    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
+    // Another measurement holds the slot and goes on: a start would be refused.
+    bool SlotTaken() const { return runner_.SlotTaken(); }
+    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives its
+    // own, which must not wait for the hardware server).
+    void SetSlotStop(std::function<void()> stop) { runner_.UseSlot(kind_, std::move(stop)); }
+    // Who starts the next run (the slot tells the remote servers).
+    void SetOrigin(MeasurementOrigin origin) { runner_.SetOrigin(origin); }
+    // The number of the last run started, and a wait for its end that any
+    // thread but the worker may use.
+    StepRunner::Run LastRun() const { return runner_.LastRun(); }
+    void AwaitEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
+    // Joins the worker (tests; never from an event of this engine).
+    void Wait() { runner_.Wait(); }
+    // The last run's switch-off was confirmed (true before any run).
+    bool OffConfirmed() const { return offConfirmed_.load(); }
+
+    // The run's switch-off at its end (or a period's, switchOff) could not
+    // be confirmed, and the run transmitted: the owner's box gets the line
+    // that the transmitter may still be on. Before OnFinished.
+    std::function<void()> OnOffUnconfirmed;
+
+protected:
+    MeasurementEngineCore(MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery);
+
+    // Starts a run: prepare runs under lock_ while no worker runs (the
+    // plan's copy, the results cleared), off is what the run's end switches
+    // off (the steps may change it: setOff), the worker calls step() until
+    // it returns false or Stop is asked, then the end above; ended and
+    // finished run on the owner's thread (1. and 4.). False, nothing started
+    // and prepare not run, while a run is under way or another measurement
+    // holds the slot.
+    bool startRun(const std::function<void()>& prepare, const MeasurementOff& off, std::function<void()> ended,
+                  std::function<void()> finished);
+    // One step on the worker; false ends the run.
+    virtual bool step() = 0;
+
+    // Worker: what the run's end switches off from now on.
+    void setOff(const MeasurementOff& off);
+    MeasurementOff off() const;
+    // Worker: the confirmed switch-off now, within the run (a transmit-on
+    // period's end); OnOffUnconfirmed when it cannot be confirmed and
+    // off.Transmits. True when confirmed.
+    bool switchOff(const MeasurementOff& off);
+    // From the worker: fn on the owner's thread (at once with Direct).
+    void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
+
+    StepRunner runner_;
+    mutable std::mutex lock_;
+
+private:
+    void endOfRun();
+
+    const MeasurementKind kind_;
+    MeasurementOff off_;  // under lock_
+    std::atomic<bool> offConfirmed_{true};
+};
+
+// The base of the engines whose runs end in one of the values of End.
+template <typename End>
+class MeasurementEngine : public MeasurementEngineCore {
+public:
+    // A step ended the run (not Stop): how, at once after that step, while
+    // the transmitter still goes off (a failure's box comes up now).
+    std::function<void(End)> OnEnded;
+    // Every run, however it ended: after its switch-off, with the slot free.
+    std::function<void(End)> OnFinished;
+
+    // How the last run ended (stopped: as given to the constructor).
+    End Ended() const
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        return end_;
+    }
+
+protected:
+    // stopped: how a run ends that no step has told otherwise.
+    MeasurementEngine(End stopped, MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery)
+        : MeasurementEngineCore(kind, parent, delivery), end_(stopped), stopped_(stopped)
+    {
+    }
+
+    // Starts a run (see startRun); how it ends is stopped until a step says.
+    bool start(const std::function<void()>& prepare, const MeasurementOff& off)
+    {
+        const int run = run_ + 1;
+        return startRun(
+            [&] {
+                prepare();
+                end_ = stopped_;
+                endedByStep_ = false;
+                run_ = run;
+            },
+            off,
+            [this, run] {
+                bool byStep;
+                {
+                    std::lock_guard<std::mutex> lock(lock_);
+                    byStep = endedByStep_;
+                }
+                if (byStep && run == run_.load() && OnEnded)
+                    OnEnded(Ended());
+            },
+            [this, run] {
+                if (run == run_.load() && OnFinished)
+                    OnFinished(Ended());
+            });
+    }
+
+    // From a step: the run ends how; returns false (the step's result).
+    bool end(End how)
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        end_ = how;
+        endedByStep_ = true;
+        return false;
+    }
+
+    End end_;  // how the run ended, under lock_
+
+private:
+    const End stopped_;
+    bool endedByStep_ = false;  // under lock_
+    std::atomic<int> run_{0};
+};
