@@ -156,8 +156,9 @@ int main(int argc, char** argv)
         return bare(1, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    // Each kivaro's servers on ports of their own.
+    setenv("KIVARO_SCPI_PORT", "0", 1);
+    setenv("KIVARO_JSON_PORT", "0", 1);
 
     TestRoot root;
     root.writeEeprom(301);
