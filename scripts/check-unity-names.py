@@ -89,6 +89,9 @@ def skip_balanced(toks, i):
     return i
 
 
+ANGLES = {"<": 1, ">": -1, ">>": -2}
+
+
 def skip_angles(toks, i):
     """Index after the template argument list opening at toks[i] ("<")."""
     depth = 0
@@ -97,12 +100,7 @@ def skip_angles(toks, i):
         if t in ("(", "[", "{"):
             i = skip_balanced(toks, i)
             continue
-        if t == "<":
-            depth += 1
-        elif t == ">":
-            depth -= 1
-        elif t == ">>":
-            depth -= 2
+        depth += ANGLES.get(t, 0)
         i += 1
         if depth <= 0:
             return i
@@ -203,16 +201,10 @@ def declarator_name(ws):
     last = None
     for n, w in enumerate(ws):
         t = w[1]
-        if w[0] == "punct" and t in ("(", "["):
-            if depth == 0:
-                break
-        if t == "<":
-            depth += 1
-        elif t == ">":
-            depth -= 1
-        elif t == ">>":
-            depth -= 2
-        elif depth == 0 and w[0] == "ident":
+        if w[0] == "punct" and t in ("(", "[") and depth == 0:
+            break
+        depth += ANGLES.get(t, 0)
+        if depth == 0 and w[0] == "ident":
             last = (w, n)
     if not last:
         return None
