@@ -16,6 +16,10 @@ declarations marked extern are not file-local and are skipped, and so are
 statements that open with a function-like macro (TEST_F(...) and the like).
 Aliases and using-declarations may repeat word for word, as C++ allows.
 
+The names the project's headers declare count as well: a header that one
+source includes is seen by every source after it in a batch, so a file-local
+name of another source may not repeat a name such a header declares.
+
 Prints each repeat and exits 1.
 
   check-unity-names.py TARGETS_FILE
@@ -23,6 +27,7 @@ Prints each repeat and exits 1.
 TARGETS_FILE holds one target a line: its name, a tab, and its sources
 separated by ";" (absolute paths; anything but a C++ source is ignored).
 """
+import os
 import re
 import sys
 
@@ -343,18 +348,78 @@ def file_names(path):
     return names, macros
 
 
+HEADER = re.compile(r"\.(h|hh|hpp|hxx|inc|inl|ipp|tcc)$")
+INCLUDE = re.compile(r'\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
+
+
+class Headers:
+    """The project's headers below root, and which of them a file includes,
+    directly or through another."""
+
+    def __init__(self, root):
+        self.root = root
+        self.by_suffix = {}
+        for folder, dirs, files in os.walk(root):
+            if folder == root:
+                dirs[:] = [d for d in dirs if not d.startswith((".", "build"))]
+            for f in files:
+                if HEADER.search(f):
+                    path = os.path.join(folder, f)
+                    parts = os.path.relpath(path, root).split(os.sep)
+                    for n in range(len(parts)):
+                        self.by_suffix.setdefault("/".join(parts[n:]), []).append(path)
+        self.closure = {}
+
+    def resolve(self, inc, including):
+        for base in (os.path.dirname(including), self.root):
+            path = os.path.normpath(os.path.join(base, inc))
+            if os.path.isfile(path):
+                return path
+        found = self.by_suffix.get(os.path.normpath(inc), [])
+        return found[0] if len(found) == 1 else None
+
+    def included(self, path):
+        if path not in self.closure:
+            self.closure[path] = set()
+            found = set()
+            for line in open(path, errors="replace"):
+                m = INCLUDE.match(line)
+                header = m and self.resolve(m.group(1) or m.group(2), path)
+                if header and HEADER.search(header):
+                    found |= {header} | self.included(header)
+            self.closure[path] = found
+        return self.closure[path]
+
+
 def main():
     violations = []
-    for row in open(sys.argv[1]):
-        row = row.rstrip("\n")
-        if not row:
-            continue
-        target, _, sources = row.partition("\t")
+    rows = [row.rstrip("\n").partition("\t") for row in open(sys.argv[1]) if row.strip()]
+    every = [s for _, _, sources in rows for s in sources.split(";") if SOURCE.search(s)]
+    headers = Headers(os.path.commonpath(every) if every else "/")
+    header_names = {}
+    for target, _, sources in rows:
         seen = {}    # key -> [(source, line, file-local, alias text)]
         defined = {}  # macro -> (source, line)
         bare = {}    # unqualified name -> (source, line), for macros
-        for src in sorted({s for s in sources.split(";") if SOURCE.search(s)}):
+        srcs = sorted({s for s in sources.split(";") if SOURCE.search(s)})
+        # What the headers each source includes declare, which a source
+        # after it in a batch meets though it includes none of them.
+        offered = {}  # key -> [(header, line, file-local, alias text, source)]
+        for src in srcs:
+            for header in sorted(headers.included(src)):
+                if header not in header_names:
+                    header_names[header] = file_names(header)[0]
+                for key, (line, local, alias) in header_names[header].items():
+                    offered.setdefault(key, []).append((header, line, local, alias, src))
+        for src in srcs:
             names, macros = file_names(src)
+            own = headers.included(src)
+            for key, (line, local, alias) in names.items():
+                for header, hline, hlocal, halias, user in offered.get(key, []):
+                    if user != src and header not in own and (local or hlocal) and (alias is None or alias != halias):
+                        violations.append(f"{src}:{line}: {target}: {key} also declared at {header}:{hline}"
+                                          f" (included by {user})")
+                        break
             for key, (line, local, alias) in names.items():
                 for other, oline, olocal, oalias in seen.get(key, []):
                     if (local or olocal) and (alias is None or alias != oalias):

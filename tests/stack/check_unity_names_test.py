@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The unity-names check against small targets of its own: each planted
 repeat of a file-local name fails it, named by file and line, and each
-repeat that C++ allows in one file passes; the compiler, given the two
+repeat that C++ allows in one file passes, and a file-local name that a
+header of another source declares fails; the compiler, given the two
 sources as one unity batch (in either order), agrees with the check in every
 case.
 
@@ -119,6 +120,20 @@ class UnityNames(unittest.TestCase):
                 self.assertEqual(len(flagged), 1, run.stdout)
                 self.assertIn("unity names: 1 repeat(s)", run.stdout)
                 self.assertFalse(unity_batch_builds(root, paths), "the compiler takes the batch")
+
+    def test_file_local_name_repeating_what_another_sources_header_declares_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            with open(os.path.join(root, "fixture.h"), "w") as f:
+                f.write('#pragma once\ninline const char* const kName = "fixture";\n'
+                        "inline const char* fixtureName() { return kName; }\n")
+            paths = make_target(root, '#include "fixture.h"')
+            run = check(root)
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            lineno = FIRST.split("\n").index('const char* const kName = "first";') + 1
+            flagged = [v for v in run.stdout.splitlines() if v.startswith(f"{paths[0]}:{lineno}: lib: ")]
+            self.assertEqual(len(flagged), 1, run.stdout)
+            self.assertIn("fixture.h", flagged[0])
+            self.assertFalse(unity_batch_builds(root, paths), "the compiler takes the batch")
 
     def test_repeats_one_file_may_hold_pass(self):
         for case, line in ALLOWED:
