@@ -14,7 +14,9 @@ namespace adds nothing: within one batch it is one namespace); an overload of
 the same name counts as a repeat. Qualified definitions (Foo::bar) and
 declarations marked extern are not file-local and are skipped, and so are
 statements that open with a function-like macro (TEST_F(...) and the like).
-Aliases and using-declarations may repeat word for word, as C++ allows.
+Aliases and using-declarations may repeat word for word, as C++ allows; a
+using-directive of a source brings the names its headers declare in that
+namespace to the sources after it.
 
 The names the project's headers declare count as well: a header that one
 source includes is seen by every source after it in a batch, so a file-local
@@ -126,7 +128,8 @@ def declared_names(stmt):
         return []
     if first == "using":
         if len(words) > 1 and words[1][1] == "namespace":
-            return []
+            # A using-directive: noted under a key no name can have.
+            return [("using namespace " + "".join(w[1] for w in words[2:]), words[0][2], False)]
         if len(words) > 2 and words[2][1] == "=":
             return [(words[1][1], words[1][2], False)]
         idents = [w for w in words if w[0] == "ident" and w[1] != "typename"]
@@ -252,6 +255,12 @@ def file_names(path):
 
     def record(name, line, local, alias=None):
         prefix = "::".join(s for s in scopes if s)
+        if name.startswith("using namespace "):
+            # The namespace it names, as seen from where it stands.
+            target = name[len("using namespace "):].lstrip(":")
+            names.setdefault(name if not prefix or name.startswith("using namespace ::")
+                             else f"using namespace {prefix}::{target}", (line, False, None))
+            return
         names.setdefault(f"{prefix}::{name}" if prefix else name, (line, local, alias))
 
     def flush():
@@ -404,15 +413,25 @@ def main():
         srcs = sorted({s for s in sources.split(";") if SOURCE.search(s)})
         # What the headers each source includes declare, which a source
         # after it in a batch meets though it includes none of them.
+        # A using-directive of a source brings the names of its namespace
+        # to the scope it stands in, for the sources after it too.
         offered = {}  # key -> [(header, line, file-local, alias text, source)]
         for src in srcs:
+            names = file_names(src)[0]
+            directives = [k[len("using namespace "):] for k in names if k.startswith("using namespace ")]
             for header in sorted(headers.included(src)):
                 if header not in header_names:
                     header_names[header] = file_names(header)[0]
                 for key, (line, local, alias) in header_names[header].items():
+                    if key.startswith("using namespace "):
+                        continue
                     offered.setdefault(key, []).append((header, line, local, alias, src))
+                    for space in directives:
+                        if key.startswith(space + "::"):
+                            offered.setdefault(key[len(space) + 2:], []).append((header, line, local, alias, src))
         for src in srcs:
             names, macros = file_names(src)
+            names = {k: v for k, v in names.items() if not k.startswith("using namespace ")}
             own = headers.included(src)
             for key, (line, local, alias) in names.items():
                 for header, hline, hlocal, halias, user in offered.get(key, []):

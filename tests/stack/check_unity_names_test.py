@@ -2,7 +2,7 @@
 """The unity-names check against small targets of its own: each planted
 repeat of a file-local name fails it, named by file and line, and each
 repeat that C++ allows in one file passes, and a file-local name that a
-header of another source declares fails; the compiler, given the two
+header of another source declares, or brings with a using-directive, fails; the compiler, given the two
 sources as one unity batch (in either order), agrees with the check in every
 case.
 
@@ -133,6 +133,18 @@ class UnityNames(unittest.TestCase):
             flagged = [v for v in run.stdout.splitlines() if v.startswith(f"{paths[0]}:{lineno}: lib: ")]
             self.assertEqual(len(flagged), 1, run.stdout)
             self.assertIn("fixture.h", flagged[0])
+            self.assertFalse(unity_batch_builds(root, paths), "the compiler takes the batch")
+
+    def test_file_local_name_repeating_what_another_sources_using_directive_brings_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            with open(os.path.join(root, "tools.h"), "w") as f:
+                f.write("#pragma once\nnamespace tools {\nstruct Entry { int x; };\n}\n")
+            paths = make_target(root, '#include "tools.h"\nusing namespace tools;\nstatic Entry entry{1};')
+            run = check(root)
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            lineno = FIRST.split("\n").index("struct Entry { int a; };") + 1
+            flagged = [v for v in run.stdout.splitlines() if v.startswith(f"{paths[0]}:{lineno}: lib: ")]
+            self.assertEqual(len(flagged), 1, run.stdout)
             self.assertFalse(unity_batch_builds(root, paths), "the compiler takes the batch")
 
     def test_repeats_one_file_may_hold_pass(self):
