@@ -72,7 +72,8 @@ struct Request {
 // Reads the reply until a line feed, the peer's close, maxReply bytes or the
 // receive timeout. Returns the number of bytes read; a reply the timeout cut
 // before its line end is dropped (0): what came of it is no reading, and
-// the rest arrives on a connection that is closed.
+// the rest arrives on a connection that is closed. A receive that fails (a
+// reset, any error) drops the reply the same way, whatever bytes came first.
 using Deadline = std::chrono::steady_clock::time_point;
 
 Deadline replyDeadline()
@@ -92,14 +93,14 @@ size_t receiveReply(int fd, char* reply, size_t maxReply, Deadline deadline)
         int ready = ::poll(&p, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0)
+        if (ready <= 0)
             return 0;
-        if (ready < 0)
-            break;
         ssize_t n = ::recv(fd, reply + got, maxReply - got, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
+            return 0;
+        if (n == 0)
             break;
         bool lineEnd = std::memchr(reply + got, '\n', size_t(n)) != nullptr;
         got += size_t(n);

@@ -45,7 +45,7 @@ std::string Faults::add(const std::string& written)
     if (kindEnd != std::string::npos)
         fault.arg = written.substr(kindEnd + 1);
 
-    static const std::set<std::string> plain = {"few", "empty", "silent", "long", "crlf", "split", "stall"};
+    static const std::set<std::string> plain = {"few", "empty", "silent", "long", "crlf", "split", "stall", "reset"};
     long ms;
     if (plain.count(fault.kind)) {
         if (!fault.arg.empty())

@@ -16,6 +16,7 @@
 //   crlf         the normal reply ended by a carriage return and a line feed
 //   split        the normal reply in two writes 50 ms apart
 //   stall        the first half of the normal reply, then silent
+//   reset        the first half of the normal reply, then a connection reset
 //   reply text   exactly these bytes (escapes \n \r \t \\ \xHH; no line feed added)
 // ERROR, Error, refuse and reply leave the state alone; the others let the
 // request take effect.

@@ -253,6 +253,9 @@ void Server::process(Connection& c, double now)
         ::send(c.fd, reply.data(), reply.size() / 2, MSG_NOSIGNAL);
         c.state = State::Silent;
         c.deadline = now + SilentHold;
+    } else if (kind == "reset") {
+        ::send(c.fd, reply.data(), reply.size() / 2, MSG_NOSIGNAL);
+        drop(c, true);
     } else if (kind == "empty") {
         drop(c, false);
     } else if (kind == "silent") {

@@ -176,7 +176,10 @@ void CLoss_Form::btn_Calibrate_Clicked()
 
 void CLoss_Form::btn_Start_Clicked()
 {
+    // The average goes with the graph: a Start that is refused, cancelled or
+    // aborted leaves no earlier average under an empty graph.
     Graph->Clear();
+    lbl_AverageLoss->setText(QString());
     if (!REFL_CheckPlan(planUsable()))
         return;
     if (!Calibrated) {

@@ -11,6 +11,9 @@
 namespace {
 
 const QColor kReadoutGrey(155, 155, 155);
+// The return-loss readout on a report picture's white: the screen's grey
+// would stand out by less than 3:1 there, this one by 4.5:1.
+const QColor kReportReadoutGrey(118, 118, 118);
 
 QString distanceText(double x, int inMeters)
 {
@@ -183,7 +186,7 @@ int DTX_Graph::DrawGrid(QPainter* p)
             RLossTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
             text = "Min(R.Loss): " + QString::number(minY, 'f', 1) + " dB" + distanceText(minX, DistanceInMeters);
         }
-        p->setPen(QPen(kReadoutGrey));
+        p->setPen(QPen(report ? kReportReadoutGrey : kReadoutGrey));
         p->drawText(W - 5 - p->fontMetrics().horizontalAdvance(text), baseline, text);
     }
     return 0;

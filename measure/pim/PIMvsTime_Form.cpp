@@ -576,8 +576,14 @@ void PIMvsTime_Form::SetIM()
 
 void PIMvsTime_Form::ConfigPlot()
 {
-    if (!stopForSetting())
+    if (LiveScreenMode)
         return;
+    // A running test stops first; a finished one stays as it is, to be
+    // recorded after a Cancel, until a new time is accepted.
+    const bool finished = Running.load() == 0 && HaveData;
+    if (!finished)
+        Stop();
+    buzzerOff();
     PIMvsTimeConfig_Form* d = TestTimeDialog;
     d->Mode = Mode;
     d->CTestTime = CTestTime;
@@ -594,6 +600,8 @@ void PIMvsTime_Form::ConfigPlot()
         DCTestEvery = d->DCTestEvery;
         DCAvg = d->DCAvg;
     }
+    if (finished)
+        Stop();
     btn_ReportPlot->hide();
     setTimeAxis();
     Graph->Clear();

@@ -149,6 +149,7 @@ InterferencePlan FreqSweep_Form::plan() const
     p.F4 = F4;
     p.Step = FreqStep;
     p.TwoBands = twoBands();
+    p.Samples = kSweepSamples;
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
         p.FailLimit = tp->MargIMLevel;
     return p;

@@ -92,8 +92,10 @@ bool RxInterferenceSweep::step()
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (generator_)
                 generator_->TurnOff();
-            if (receiver_)
+            if (receiver_) {
                 receiver_->SetFrequency(freq_);
+                receiver_->SetNumberOfSamples(plan.Samples);
+            }
         }
         if (!runner_.Pause(FirstPauseMs))
             return end(End::Stopped);

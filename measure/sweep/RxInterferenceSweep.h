@@ -1,7 +1,9 @@
 // The receive-band interference sweep without its screen: with both tones off
 // the receiver steps from the plan's first edge to its last (jumping the gap
 // between two bands) and one level is read per step, 500 ms after the first
-// tuning and 250 ms after each next one. The engine keeps the readings, the
+// tuning and 250 ms after each next one. Every start sends the whole set-up
+// (tones off, first frequency, sample count), so a hardware server that
+// restarted since the last sweep reads as it did before. The engine keeps the readings, the
 // peak and whether a reading lies above the fail limit; a failed reading ends
 // the run and is never kept.
 //
@@ -32,6 +34,7 @@ struct InterferencePlan {
     double F4 = 0.0;  // MHz, end of band 2 (two bands)
     double Step = 1.0;
     bool TwoBands = false;
+    long Samples = 4;  // receiver samples per reading
     double FailLimit = -77.0;  // dBm: a reading above it raises the alarm
 };
 

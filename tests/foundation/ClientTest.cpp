@@ -337,6 +337,36 @@ TEST(Client, ReplyCutByTheTimeoutIsDropped)
     }
 }
 
+// A reply the server cuts by resetting the connection is no reading either,
+// whatever part of it came before the reset: half of "OK 123456" ("OK 12")
+// and half of the PA temperature's "OK 45000" ("OK 4", 0.004 degrees) read
+// as an empty reply, through the client and through the status poll's own
+// exchange; the next request gets its own reply.
+TEST(Client, ReplyCutByAResetIsDropped)
+{
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
+    HwSim sim(R"({"pa_tau_s": 0, "pa_ambient_c": 45})");
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status = -1;
+    ASSERT_EQ(CLIENT_SetLong("rxnos", 123456, &status, HardwareServer), 0);
+
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 reset"), "OK");
+    long value = -1;
+    EXPECT_EQ(CLIENT_GetLong("rxnos", &value, &status, HardwareServer), 205);
+    EXPECT_EQ(value, 0);
+    CLIENT_GetLong("rxnos", &value, &status, HardwareServer);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(value, 123456);
+
+    ASSERT_EQ(sim.send("sim.fault pastemp@1 reset"), "OK");
+    STATUS_PAsTemp = 20.0;
+    double degrees = -99.0;
+    EXPECT_EQ(STATUS_GetPasTemp(&degrees), STATUS_OtherReply);
+    EXPECT_DOUBLE_EQ(STATUS_PAsTemp, 20.0);
+    EXPECT_EQ(STATUS_GetPasTemp(&degrees), 0);
+    EXPECT_DOUBLE_EQ(degrees, 45.0);
+}
+
 // Threads exchanging at the same time each get their own reply's values.
 TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 {

@@ -312,16 +312,16 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
 }
 
 // A failed reading ends the sweep at once with the generator off: the
-// calibration ends not calibrated, a measurement plots nothing and keeps the
-// label.
+// calibration ends not calibrated, a measurement plots nothing and shows no
+// average (the one measured before it is gone with its graph).
 TEST_F(CableLoss, FailedReadingAbortsTheSweep)
 {
     screen->show();
     calibrate();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     for (const char* fault : {"ERROR 5", "Error", "few", "empty", "silent"}) {
         SCOPED_TRACE(fault);
+        QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+        ASSERT_EQ(label(), "Average Loss: 4.0 dB");
         // A silent server costs the client's limit, here a short one.
         std::optional<HwTimeout> limit;
         if (std::string(fault) == "silent")
@@ -331,7 +331,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         size_t from = mark();
         QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
         EXPECT_EQ(screen->Graph->Trace->count(), 0);
-        EXPECT_EQ(label(), "Average Loss: 4.0 dB");
+        EXPECT_EQ(label(), "");
         ASSERT_EQ(answers->boxes.size(), 1u);
         EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
         EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
@@ -346,6 +346,24 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#30 ERROR 5"), "OK");
     EXPECT_EQ(screen->Calibrate(), -1);
     EXPECT_FALSE(screen->Calibrated);
+}
+
+// A measurement cancelled in its progress box (its first reading held back,
+// so that it is under way) plots nothing and shows no average either.
+TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
+{
+    screen->show();
+    calibrate();
+    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_EQ(label(), "Average Loss: 4.0 dB");
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    answers->cancelDuring = "*";
+    const size_t from = mark();
+    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    EXPECT_TRUE(answers->cancelled);
+    EXPECT_LE(count(from, "get:s11dbdeg"), 1);
+    EXPECT_EQ(screen->Graph->Trace->count(), 0);
+    EXPECT_EQ(label(), "");
 }
 
 // Without a plan, or while a remote sweep holds the slot, Calibrate and Start

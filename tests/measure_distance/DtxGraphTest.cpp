@@ -15,6 +15,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace {
 
 // Graph 625 x 500: plot (65, 50)-(560, 445), grid (68, 50)-(558, 442); on
@@ -173,6 +177,41 @@ TEST_F(DtxGraph, ReadoutLine)
     g.Clear();
     EXPECT_EQ(g.PIMTrace->count(), 0);
     EXPECT_EQ(g.RLossTrace->count(), 0);
+}
+
+// The return-loss readout stands out from what is behind it by 3:1 or more
+// (the web's accessibility measure): on the screen's black and on the report
+// picture's white, with a value and with dashes.
+TEST_F(DtxGraph, ReturnLossReadoutStandsOutOnScreenAndInTheReport)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QRect right(kW - 305, kH - 25, 300, 22);
+    for (const bool points : {false, true}) {
+        if (points) {
+            g.RLossTrace->append(new DPoint(5, 25));
+            g.RLossTrace->append(new DPoint(30, 12));
+        }
+        for (const int scheme : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "scheme " << scheme << (points ? ", a value" : ", dashes"));
+            const QColor background = DGraphColorScheme(scheme).BackgroundColor;
+            const QImage img = render(g, scheme, root);
+            // The text's colour: the one drawn most often there.
+            std::map<QRgb, int> seen;
+            for (int y = right.top(); y <= right.bottom(); ++y)
+                for (int x = right.left(); x <= right.right(); ++x)
+                    if (img.pixelColor(x, y) != background)
+                        ++seen[img.pixel(x, y)];
+            ASSERT_FALSE(seen.empty());
+            const auto text = std::max_element(seen.begin(), seen.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            ASSERT_GT(text->second, 10);
+            const double a = luminance(QColor(text->first)), b = luminance(background);
+            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << QColor(text->first).name().toStdString();
+        }
+    }
 }
 
 TEST_F(DtxGraph, DistanceUnitsAndAntenna)

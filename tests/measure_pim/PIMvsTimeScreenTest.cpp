@@ -129,12 +129,78 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_DOUBLE_EQ(head[2], n);
 
     // A setting change erases the plot and the offer.
-    answerModalClick("PIMvsTimeConfig", "btn_Cancle");
+    answerModalClick("PIMvsTimeConfig", "btn_OK");
     form->ConfigPlot();
     EXPECT_EQ(pim().count(), 0);
     EXPECT_FALSE(form->HaveData);
     EXPECT_FALSE(shown(form->btn_ReportPlot));
     EXPECT_EQ(form->RMT_Get(10, &out), 4);
+    form->Exit();
+}
+
+// The test-time dialog opened on a finished test: Cancel leaves the test as
+// it was (plot, minimum and maximum, Record Plot, which records it) and sends
+// nothing. On a running test the tap stops it first, as every setting change
+// does, and Cancel leaves it stopped with its plot erased.
+TEST_F(PIMvsTimeScreen, TestTimeCancelKeepsAFinishedTestAndStopsARunningOne)
+{
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
+    form->show();
+    form->CTestTime = 1;
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 5000));
+    ASSERT_TRUE(form->HaveData);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
+    DrainHardwareQueue();
+    const int n = pim().count();
+    ASSERT_GE(n, 3);
+    double lowest = 0, highest = 0;
+    ASSERT_EQ(form->RMT_Get(11, &lowest), 0);
+    ASSERT_EQ(form->RMT_Get(10, &highest), 0);
+
+    size_t mark = sim.requests().size();
+    answerModalClick("PIMvsTimeConfig", "btn_Cancle");
+    form->ConfigPlot();
+    DrainHardwareQueue();
+    EXPECT_TRUE(sim.requests(mark).empty());
+    EXPECT_EQ(pim().count(), n);
+    EXPECT_EQ(rloss().count(), n);
+    EXPECT_TRUE(form->HaveData);
+    EXPECT_TRUE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    EXPECT_EQ(form->CTestTime, 1);
+    double out = 0;
+    EXPECT_EQ(form->RMT_Get(11, &out), 0);
+    EXPECT_DOUBLE_EQ(out, lowest);
+    EXPECT_EQ(form->RMT_Get(10, &out), 0);
+    EXPECT_DOUBLE_EQ(out, highest);
+    RPTUI_RecordLabelHook = [](std::string* label, std::string* comment) {
+        *label = "Port 1";
+        *comment = "";
+        return 1;
+    };
+    form->RecoredReading();
+    RPTUI_RecordLabelHook = {};
+    const std::string file = root.host("/pim/reports/Active.report");
+    EXPECT_EQ(reportRows(file, "SELECT TestPoint FROM PIM_RLoss_Point WHERE PIMvsTime = 1"),
+              (std::vector<std::string>{"Port 1"}));
+
+    form->CTestTime = 20;
+    firstPoint();
+    answerModalClick("PIMvsTimeConfig", "btn_Cancle");
+    form->ConfigPlot();
+    EXPECT_EQ(form->Running.load(), 0);
+    EXPECT_EQ(pim().count(), 0);
+    EXPECT_FALSE(form->HaveData);
+    EXPECT_FALSE(shown(form->btn_ReportPlot));
+    EXPECT_TRUE(shown(form->btn_StartPlot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
+    DrainHardwareQueue();
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    SQLREP_CloseCurrentDataBase();
     form->Exit();
 }
 

@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -439,6 +440,69 @@ TEST_F(InterferenceSweep, FailedReadingEndsTheSweepWithoutRecord)
     form->Exit();
 }
 
+// The hardware server restarts with its own defaults (16 samples, another
+// frequency): between two sweeps, unseen by the screen, or under a sweep,
+// whose box is answered. The next Start sets the receiver up again, its
+// sample count included, and the sweep reads what it read before (a sweep
+// at the server's 16 samples reads its noise 6 dB lower).
+TEST_F(InterferenceSweep, SweepAfterAServerRestartReadsAsBefore)
+{
+    const std::string heard = R"({"noise_floor_dbm": -125, "noise_jitter_db": 0,
+                                  "interferers": [{"freq_mhz": 702.0, "level_dbm": -100}]})";
+    auto levels = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < band1().count(); ++i)
+            out.push_back(band1().at(i)->Y);
+        return out;
+    };
+    oneBand(700.0, 705.0);
+    for (const bool underASweep : {false, true}) {
+        SCOPED_TRACE(underASweep ? "restart under a sweep" : "restart between two sweeps");
+        auto before = std::make_unique<HwSim>(heard);
+        ASSERT_TRUE(before->ok()) << before->why();
+        form->show();
+        sweepNow();
+        const std::vector<double> undisturbed = levels();
+        ASSERT_EQ(undisturbed.size(), 6u);
+        ASSERT_NE(undisturbed[0], undisturbed[2]);  // the noise and the interferer
+
+        if (underASweep) {
+            // The box is answered once the switch-off's tries at the stopped
+            // server have failed and their line that the transmitter may
+            // still be on has joined it: no second box comes.
+            bool answered = false;
+            answerModal(
+                "Warining OK",
+                [&](QWidget* box) {
+                    const QLabel* text = box->findChild<QLabel*>("lbl_Message");
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return text->text().endsWith(HWFAULT_MayBeOnLine); }, 20000));
+                    answered = true;
+                    clickButton(box, "btn_OK");
+                },
+                30000);
+            startSlowly();
+            before->stop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !form->Running; }, 30000));
+            EXPECT_FALSE(shown(form->btn_ReportPlot));
+            form->Sweep->StepPauseMs = 0;
+        } else {
+            before->stop();
+        }
+        HwSim restarted(heard);
+        ASSERT_TRUE(restarted.ok()) << restarted.why();
+        sweepNow();
+        const std::vector<double> again = levels();
+        ASSERT_EQ(again.size(), undisturbed.size());
+        for (size_t i = 0; i < again.size(); ++i)
+            EXPECT_NEAR(again[i], undisturbed[i], 0.01) << i;
+        EXPECT_TRUE(shown(form->btn_ReportPlot));
+        const std::vector<std::string> sent = restarted.requests();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "set:rxnos 4\n"), sent.end());
+        form->Exit();
+        DrainHardwareQueue();
+    }
+}
+
 TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
 {
     {
@@ -750,11 +814,21 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
     EXPECT_EQ(sim.requests(mark),
               (std::vector<std::string>{
                   // The sweep stopped during its held second reading ...
-                  off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
-                  off1, off2, back1, back2,
+                  off1, off2, "set:rxfreq 700000
+", "set:rxnos 4
+", read, "set:rxfreq 701000
+", read,
+                  "set:rxfreq 702000
+", off1, off2, back1, back2,
                   // ... ends before the next one starts,
-                  off1, off2, "set:rxfreq 700000\n", read, "set:rxfreq 701000\n", read, "set:rxfreq 702000\n",
-                  read, "set:rxfreq 703000\n", read, off1, off2, back1, back2,
+                  off1, off2, "set:rxfreq 700000
+", "set:rxnos 4
+", read, "set:rxfreq 701000
+", read,
+                  "set:rxfreq 702000
+",
+                  read, "set:rxfreq 703000
+", read, off1, off2, back1, back2,
                   // and Exit switches the tones off and gives the count back.
                   off1, off2, "set:rxnos 64\n"}));
 }

@@ -72,6 +72,8 @@ TEST_F(SweepEngines, InterferenceSweepReadsEachStepOnceAndFindsThePeak)
     Requests expected{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"};
     for (long kHz = 700000; kHz <= 705000; kHz += 1000) {
         expected.push_back("set:rxfreq " + std::to_string(kHz) + "\n");
+        if (kHz == 700000)
+            expected.push_back("set:rxnos 4\n");
         expected.push_back(kReading);
     }
     // The end: both offs, then the tones read back.

@@ -598,12 +598,15 @@ TEST_F(ScpiServerTest, RestartsAtOnceOnTheSamePortAndRefusesABoundPort)
 
 namespace {
 
+// A PyVISA client reads each kind of reply, then runs the README's PyVISA
+// examples of its remote section as they are written.
 TEST_F(ScpiServerTest, PyVisaClientReadsEachKindOfReply)
 {
     const char* python = "/usr/bin/python3";
     if (system("/usr/bin/python3 -c 'import pyvisa, pyvisa_py' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-pyvisa and python3-pyvisa-py are not installed (scripts/deps.sh)";
     const std::string script = std::string(KIVARO_SOURCE_DIR) + "/tests/remote/pyvisa_client.py";
+    const std::string readme = std::string(KIVARO_SOURCE_DIR) + "/README.md";
     const std::string portText = std::to_string(port);
     const std::string lengthText = std::to_string(strlen(kIdent));
     client.close();  // the one slot is the PyVISA client's
@@ -616,7 +619,7 @@ TEST_F(ScpiServerTest, PyVisaClientReadsEachKindOfReply)
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        execl(python, python, script.c_str(), portText.c_str(), lengthText.c_str(), nullptr);
+        execl(python, python, script.c_str(), portText.c_str(), lengthText.c_str(), readme.c_str(), nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -645,7 +648,11 @@ TEST_F(ScpiServerTest, PyVisaClientReadsEachKindOfReply)
         text.append(buf, size_t(n));
     close(out[0]);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_EQ(text, std::string(kIdent) + "\nMETERS\n760000000.000000\n-120.5,-118.0,-121.2\n''\n");
+    // Then the README's examples: the test time, the identity read until a
+    // silence, the readings and the header read up to their "\n\r", and a
+    // value after them without a stray "\r".
+    EXPECT_EQ(text, std::string(kIdent) + "\nMETERS\n760000000.000000\n-120.5,-118.0,-121.2\n''\n" + "30.0\n" +
+                        kIdent + "\n[-120.5, -118.0, -121.2]\n''\n'30.0'\n");
 }
 
 }  // namespace

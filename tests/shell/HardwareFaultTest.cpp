@@ -484,11 +484,11 @@ public:
     void close() override { screen_->btn_Exit_Clicked(); }
     std::string readingKey() const override { return "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }
-    // Nothing plotted, the last result's label kept.
+    // Nothing plotted, and no average of the last result under the cleared graph.
     void afterFault() override
     {
         EXPECT_EQ(shown(), 0);
-        EXPECT_EQ(resultText(), "Average Loss: 4.0 dB");
+        EXPECT_EQ(resultText(), "");
     }
 
 private:
