@@ -731,9 +731,10 @@ void PIMvsTime_Form::startEngine(bool txOff)
 void PIMvsTime_Form::Stop()
 {
     if (LiveScreenMode) {
-        showLiveButtons(false);
+        // The indicator stays until the live screen's switch-off is confirmed.
         if (LiveScreen)
             LiveScreen->btn_Off_Clicked();
+        showLiveButtons(false);
         return;
     }
     // The engine ends before its next reading and the tones go off.
@@ -855,7 +856,12 @@ void PIMvsTime_Form::showLiveButtons(bool txOn)
     btn_StartPlot->setVisible(!txOn);
     btn_StopPlot->setVisible(txOn);
     btn_Back->show();
-    SetOnIndicator(txOn ? 1 : 0);
+    SetOnIndicator(txOn || liveRfShownOn() ? 1 : 0);
+}
+
+bool PIMvsTime_Form::liveRfShownOn() const
+{
+    return LiveScreen && LiveScreen->RfShownOn();
 }
 
 void PIMvsTime_Form::ShowPIMandRLossMode(PIM_RLOSS_From* live)
@@ -892,7 +898,7 @@ int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
         Graph->SetXScale(0, last);
     }
     Graph->Paint("", 1, 0, 1);
-    return SetOnIndicator(LiveScreen && LiveScreen->TxOn ? 3 : 0);
+    return SetOnIndicator(LiveScreen && LiveScreen->TxOn ? 3 : liveRfShownOn() ? 1 : 0);
 }
 
 void PIMvsTime_Form::IndicateTxOff()
@@ -901,7 +907,9 @@ void PIMvsTime_Form::IndicateTxOff()
         w->hide();
     btn_StartPlot->show();
     btn_Exit->show();
-    SetOnIndicator(0);
+    // Off once the live screen's switch-off is confirmed (it clears the
+    // indicator then).
+    SetOnIndicator(liveRfShownOn() ? 1 : 0);
 }
 
 void PIMvsTime_Form::btn_Back_Clicked()

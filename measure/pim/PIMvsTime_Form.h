@@ -151,6 +151,9 @@ private:
     void showSetUpTexts(bool plain);
     // Buttons of the history view while the live transmitter is on or off.
     void showLiveButtons(bool txOn);
+    // The live screen still shows its transmitter on (its switch-off not
+    // confirmed yet).
+    bool liveRfShownOn() const;
     // Stops the test and silences the buzzer before a setting changes; false
     // (nothing done) in live-screen mode.
     bool stopForSetting();
