@@ -237,6 +237,47 @@ TEST_F(PIMvsTimeScreen, VSWRAlarmAndFailedReadingStopTheTest)
     form->Exit();
 }
 
+// Start pressed once the failed reading's box is answered, while that run's
+// switch-off is still held back by the server: the new test begins after the
+// switch-off and its read-back, with no "Busy" box.
+TEST_F(PIMvsTimeScreen, StartWhileAFailedRunStillSwitchesOffBeginsAfterIt)
+{
+    form->show();
+    form->CTestTime = 30;
+    firstPoint();
+    QString text;
+    answerModal("Warining OK", [&](QWidget* box) {
+        text = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 1000"), "OK");
+    const size_t mark = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
+    EXPECT_EQ(text, "Hardware Error");
+    ASSERT_TRUE(form->Engine().Running());  // its switch-off is held back
+    // Any box from here on (a "Busy" refusal) is noted and answered.
+    QString busy;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == "Warining OK" && modal->isVisible()) {
+            busy = modal->windowTitle() + "|" + modal->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(modal, "btn_OK");
+        }
+    });
+    watch.start(5);
+    form->Start();
+    EXPECT_EQ(form->Running.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 5000));
+    EXPECT_EQ(busy.toStdString(), "");
+    const std::vector<std::string> r = sim.requests(mark);
+    const auto readBack = std::find(r.begin(), r.end(), "get:txonoff[2]\n");
+    ASSERT_NE(readBack, r.end());
+    EXPECT_NE(std::find(readBack, r.end(), "set:txonoff[1] 1\n"), r.end());
+    form->Stop();
+}
+
 TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)
 {
     form->show();
