@@ -354,7 +354,7 @@ void PIMvsTime_Form::show()
     GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
     Running = 0;
     ShowButtons();
-    SetOnIndicator(0);
+    showRfWhileEnding();
     buzzerOff();
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -742,11 +742,16 @@ void PIMvsTime_Form::Stop()
     showStopped();
 }
 
+void PIMvsTime_Form::showRfWhileEnding()
+{
+    // A transmitting run that is ending shows RF on, steady, until its end
+    // has confirmed the switch-off (engineFinished).
+    SetOnIndicator(engine_->Running() && !TxOffRun ? 1 : 0);
+}
+
 void PIMvsTime_Form::showStopped()
 {
-    // The transmitter shows off once the run's end has confirmed it.
-    if (!engine_->Running())
-        SetOnIndicator(0);
+    showRfWhileEnding();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
@@ -784,8 +789,8 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
 {
     switch (end) {
     case PIMvsTimeEnd::Finished:
-        // The test time ran out: the plot stays and may be recorded (the
-        // transmitter shows off once the engine has confirmed it).
+        // The test time ran out: the plot stays and may be recorded.
+        showRfWhileEnding();
         buzzerOff();
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

@@ -199,6 +199,8 @@ private:
     bool setUpLost_ = false;
     // The run's end shown on the screen (Stop's, without the engine's stop).
     void showStopped();
+    // The RF-on sign while a run ends: on until its switch-off is confirmed.
+    void showRfWhileEnding();
     void resendSetUp();
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

@@ -110,11 +110,12 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_TRUE(shown(form->btn_ReportPlot));
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
-    EXPECT_FALSE(shown(form->PIC_RF_On));
-    // No further reading comes: the engine's worker, their only source, has ended.
+    // No further reading comes: the engine's worker, their only source, has
+    // ended; with its switch-off, the RF-on sign went.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), n);
+    EXPECT_FALSE(shown(form->PIC_RF_On));
 
     double out = 0;
     EXPECT_EQ(form->RMT_Get(10, &out), 0);
@@ -151,6 +152,38 @@ TEST_F(PIMvsTimeScreen, StopErasesThePlot)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), 0);
+    form->Exit();
+}
+
+// The test ended by its time, by Stop or by showing the screen again, its
+// switch-off held back by the server: the RF-on sign stays, steady, and goes
+// only once the tones have been read back off.
+TEST_F(PIMvsTimeScreen, RfSignGoesOnlyOnceTheSwitchOffIsConfirmed)
+{
+    const struct {
+        const char* name;
+        int testTime;
+        std::function<void()> end;
+    } cases[] = {
+        {"test time", 1, [] {}},
+        {"Stop", 30, [&] { form->Stop(); }},
+        {"shown again", 30, [&] { form->show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->show();
+        form->CTestTime = c.testTime;
+        firstPoint();
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 600"), "OK");
+        const size_t mark = sim.requests().size();
+        c.end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 3000));
+        EXPECT_TRUE(shown(form->PIC_RF_On));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(form->PIC_RF_On); }, 3000));
+        const std::vector<std::string> r = sim.requests(mark);
+        EXPECT_NE(std::find(r.begin(), r.end(), "get:txonoff[2]\n"), r.end());
+        EXPECT_FALSE(form->Engine().Running());
+    }
     form->Exit();
 }
 
