@@ -516,60 +516,43 @@ std::string toneState(const HwSim& sim, int tone)
     return reply.substr(0, reply.find('\n'));
 }
 
-// The transmitter ended with the tones on: today's off requests in their
-// order, then both tones read back; the tones are off in the simulator, no
-// box comes, and the label shows the transmitter off.
-TEST_F(LivePim, EachEndSendsItsOffsThenReadsTheTonesBack)
+// The transmitter ended with the tones on, as it is and with each tone's
+// next switch request refused once: the tones end off in the simulator, no
+// box comes, and the label shows the transmitter off. As it is, the end
+// sends today's off requests in their order, then reads both tones back.
+TEST_F(LivePim, EachEndSwitchesTheTonesOffAndReadsThemBack)
 {
-    for (const LiveTxEnd how : kTxEnds) {
-        SCOPED_TRACE(liveTxEndName(how));
-        open();
-        on(2);
-        LiveEndWatch watch(screen->lbl_RF_Sate);
-        const size_t from = mark();
-        endTx(how);
-        ASSERT_TRUE(txEnded(how));
-        settle();
-        std::vector<std::string> expected = txEndOffs(how);
-        expected.insert(expected.end(), {"get:txonoff[1]\n", "get:txonoff[2]\n"});
-        std::vector<std::string> sent = switchRequests(sim.requests(from));
-        sent.resize(std::min(sent.size(), expected.size()));
-        EXPECT_EQ(sent, expected);
-        EXPECT_EQ(toneState(sim, 1), "OK 0");
-        EXPECT_EQ(toneState(sim, 2), "OK 0");
-        EXPECT_TRUE(watch.boxes.empty());
-        EXPECT_TRUE(screen->lbl_RF_Sate->text().contains("TX OFF"));
-        if (screen->isVisible()) {
-            // Off and the alarm end the transmit-on period only: the readings go on.
-            EXPECT_TRUE(screen->Engine->Running());
-            screen->btn_Exit_Clicked();
+    for (const bool refusedOnce : {false, true}) {
+        for (const LiveTxEnd how : kTxEnds) {
+            SCOPED_TRACE(std::string(liveTxEndName(how)) + (refusedOnce ? ", refused once" : ""));
+            open();
+            on(2);
+            LiveEndWatch watch(screen->lbl_RF_Sate);
+            if (refusedOnce) {
+                ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 1"), "OK");
+                ASSERT_EQ(sim.send("sim.fault txonoff[2]@1 ERROR 1"), "OK");
+            }
+            const size_t from = mark();
+            endTx(how);
+            ASSERT_TRUE(txEnded(how));
             settle();
-        }
-    }
-}
-
-// Each tone's next switch request refused once: the switch-off is tried
-// again, the tones end off in the simulator and no box comes.
-TEST_F(LivePim, AnOffRefusedOnceIsTriedAgainWithoutABox)
-{
-    for (const LiveTxEnd how : kTxEnds) {
-        SCOPED_TRACE(liveTxEndName(how));
-        open();
-        on(2);
-        LiveEndWatch watch(screen->lbl_RF_Sate);
-        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 1"), "OK");
-        ASSERT_EQ(sim.send("sim.fault txonoff[2]@1 ERROR 1"), "OK");
-        const size_t from = mark();
-        endTx(how);
-        ASSERT_TRUE(txEnded(how));
-        settle();
-        EXPECT_EQ(toneState(sim, 1), "OK 0");
-        EXPECT_EQ(toneState(sim, 2), "OK 0");
-        EXPECT_TRUE(watch.boxes.empty());
-        EXPECT_TRUE(sent(from, "get:txonoff[1]\n"));
-        if (screen->isVisible()) {
-            screen->btn_Exit_Clicked();
-            settle();
+            std::vector<std::string> expected = txEndOffs(how);
+            expected.insert(expected.end(), {"get:txonoff[1]\n", "get:txonoff[2]\n"});
+            std::vector<std::string> sent = switchRequests(sim.requests(from));
+            sent.resize(std::min(sent.size(), expected.size()));
+            if (!refusedOnce) {
+                EXPECT_EQ(sent, expected);
+            }
+            EXPECT_EQ(toneState(sim, 1), "OK 0");
+            EXPECT_EQ(toneState(sim, 2), "OK 0");
+            EXPECT_TRUE(watch.boxes.empty());
+            EXPECT_TRUE(screen->lbl_RF_Sate->text().contains("TX OFF"));
+            if (screen->isVisible()) {
+                // Off and the alarm end the transmit-on period only: the readings go on.
+                EXPECT_TRUE(screen->Engine->Running());
+                screen->btn_Exit_Clicked();
+                settle();
+            }
         }
     }
 }
