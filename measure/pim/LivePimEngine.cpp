@@ -1,24 +1,20 @@
 #include "measure/pim/LivePimEngine.h"
 
 #include "foundation/Client.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr int kReadingPeriodMs = 350;
 constexpr int kHeldPollMs = 50;
 constexpr int kSettleMs = 200;
-
-double monotonicNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 using HwLock = std::lock_guard<std::recursive_mutex>;
 
@@ -241,7 +237,7 @@ int LivePimEngine::SwitchOn()
         std::lock_guard<std::mutex> lock(planLock_);
         plan_ = nextPlan_;
         planWaiting_ = false;
-        txLimitAt_ = monotonicNow() + plan_.TxLimitSeconds;
+        txLimitAt_ = DTOOL_MonotonicSeconds() + plan_.TxLimitSeconds;
     }
     mayBeOn_ = true;
     const int rc = generator_->TurnOn();
@@ -389,7 +385,7 @@ void LivePimEngine::checkPeriod()
         std::lock_guard<std::mutex> lock(planLock_);
         limitAt = txLimitAt_;
     }
-    if (txLimitArmed_.load() && monotonicNow() >= limitAt) {
+    if (txLimitArmed_.load() && DTOOL_MonotonicSeconds() >= limitAt) {
         txLimitArmed_ = false;
         if (txOn_.load())
             SwitchOff();
@@ -481,7 +477,7 @@ bool LivePimEngine::step()
         r.Level = std::clamp(level, receiver_->MinRSSI, receiver_->MaxRSSI);
         r.RLoss = fwd - rev;
         if (r.TxOn) {
-            const double now = monotonicNow();
+            const double now = DTOOL_MonotonicSeconds();
             if (txStartTime_ == 0)
                 txStartTime_ = now;
             r.Elapsed = now - txStartTime_;

@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
+const char* const kNoiselessScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
 
 std::string key(const std::string& request)
 {
@@ -77,7 +77,7 @@ protected:
     }
 
     TestRoot root;
-    HwSim sim{kScenario};
+    HwSim sim{kNoiselessScenario};
     InstrumentObjects o;
     Buzzer buzzer;
     PIMSweepRun run;

@@ -55,9 +55,9 @@
 namespace {
 
 // No noise: a reading is the PIM of the product the receiver sits on.
-const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
+const char* const kQuietScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
 
-std::string key(const std::string& request)
+std::string requestKey(const std::string& request)
 {
     return request.substr(0, request.find_first_of(" \n"));
 }
@@ -127,7 +127,7 @@ protected:
     {
         int n = 0;
         for (const std::string& r : rs)
-            n += key(r) == k;
+            n += requestKey(r) == k;
         return n;
     }
     bool shown(QWidget* w) const { return !w->isHidden(); }
@@ -140,7 +140,7 @@ protected:
     }
 
     TestRoot root;
-    HwSim sim{kScenario};
+    HwSim sim{kQuietScenario};
     std::unique_ptr<Buzzer> buzzerObject;
     InstrumentObjects o;
 };
@@ -178,7 +178,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
         EXPECT_EQ(plotted(), c.readings);
         std::vector<long> rxs;
         for (const std::string& r : rs)
-            if (key(r) == "set:rxfreq")
+            if (requestKey(r) == "set:rxfreq")
                 rxs.push_back(value(r));
         ASSERT_FALSE(rxs.empty());
         EXPECT_EQ(rxs.front(), c.firstRx);
@@ -190,7 +190,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
         int switchOns = 0, toneSets = 0;
         bool receiverSet = false;
         for (const std::string& r : rs) {
-            const std::string k = key(r);
+            const std::string k = requestKey(r);
             if (k == "set:txfreq[1]" || k == "set:txfreq[2]")
                 ++toneSets;
             if (k == "set:rxfreq")
@@ -205,7 +205,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
             }
         }
         EXPECT_EQ(switchOns, c.sweeps);
-        EXPECT_EQ(key(rs.back()), "set:txonoff[2]");
+        EXPECT_EQ(requestKey(rs.back()), "set:txonoff[2]");
         EXPECT_EQ(value(rs.back()), 0);
         EXPECT_EQ(count(rs, "set:txlevel[1]"), 1);
         EXPECT_TRUE(shown(form().btn_ReportPlot));
@@ -384,8 +384,8 @@ TEST_F(PIMSweepScreen, PeakMessageAndTapOnAHotSpot)
     EXPECT_TRUE(pvt.isVisible());
     std::vector<std::string> tuned;
     for (const std::string& r : sim.requests(mark))
-        if (key(r) == "set:txfreq[1]" || key(r) == "set:txfreq[2]" || key(r) == "set:rxfreq")
-            tuned.push_back(key(r) + " " + std::to_string(value(r)));
+        if (requestKey(r) == "set:txfreq[1]" || requestKey(r) == "set:txfreq[2]" || requestKey(r) == "set:rxfreq")
+            tuned.push_back(requestKey(r) + " " + std::to_string(value(r)));
     EXPECT_EQ(tuned, (std::vector<std::string>{"set:txfreq[1] 817000", "set:txfreq[2] 791000",
                                                "set:rxfreq 843000"}));
     pvt.Exit();
