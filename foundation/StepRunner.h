@@ -96,8 +96,10 @@ public:
     // thread once that has ended and the jobs handed to the HardwareQueue
     // before have gone out. Stop, CancelQueuedStart and a newer QueueStart
     // drop a begin that waits. Refused: a run under way that was not asked
-    // to stop, or another measurement holds the slot and goes on (begin never
-    // runs). With Delivery::Direct nothing waits: Refused instead.
+    // to stop and has steps left (a run whose last step ended it is ending:
+    // its switch-off is waited for), or another measurement holds the slot
+    // and goes on (begin never runs). With Delivery::Direct nothing waits:
+    // Refused instead.
     enum class StartResult { Started, Queued, Refused };
     StartResult QueueStart(std::function<void()> begin);
     bool StartQueued() const { return queued_; }
@@ -153,6 +155,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::atomic<bool> stepsOver_{false};  // the worker is past its last step
     std::atomic<Run> lastRun_{0};
     Run endedRun_ = 0;  // under pauseLock_
     bool wake_ = false;  // under pauseLock_

@@ -4,13 +4,11 @@
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -23,27 +21,24 @@ using HwLock = std::lock_guard<std::recursive_mutex>;
 }  // namespace
 
 LivePimEngine::LivePimEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
-    : generator_(generator), receiver_(receiver), runner_(nullptr, delivery)
+    : MeasurementEngine(LivePimEnd::Stopped, MeasurementKind::LivePim, nullptr, delivery), generator_(generator),
+      receiver_(receiver)
 {
-    runner_.UseSlot(MeasurementKind::LivePim, [this] { Stop(); });
+    // A stop reaches the next step, which decides what the end switches off.
+    runner_.StepsEndTheRun();
 }
 
 LivePimEngine::~LivePimEngine()
 {
-    runner_.Stop();
-    // The end job uses this engine.
-    HardwareQueue::Instance().WaitFor(endTicket_);
+    Stop();
+    // The steps and the jobs EndReadings handed in use this engine.
     runner_.Wait();
-}
-
-void LivePimEngine::SetSlotStop(std::function<void()> stop)
-{
-    runner_.UseSlot(MeasurementKind::LivePim, std::move(stop));
+    HardwareQueue::Instance().WaitFor(endTicket_);
 }
 
 void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
 {
-    if (runner_.Running())
+    if (Running())
         return;
     generator_ = generator;
     receiver_ = receiver;
@@ -51,7 +46,7 @@ void LivePimEngine::SetDevices(Generator* generator, Receiver* receiver)
 
 bool LivePimEngine::Start()
 {
-    if (runner_.StartQueued() || (runner_.Running() && !runner_.StopRequested()))
+    if (StartQueued() || (Running() && !Stopping() && !ending()))
         return false;
     {
         // What a stopped run left queued is not done by the next one.
@@ -62,34 +57,30 @@ bool LivePimEngine::Start()
     return startWorker();
 }
 
+bool LivePimEngine::ending()
+{
+    std::lock_guard<std::mutex> lock(commandLock_);
+    return ending_;
+}
+
 bool LivePimEngine::startWorker()
 {
-    bool ending;
-    {
-        std::lock_guard<std::mutex> lock(commandLock_);
-        ending = ending_;
-    }
-    // A worker past its last step (after a failed reading) is let end: it
-    // took no stop, and has given the slot back once joined.
-    if (ending)
-        runner_.Wait();
-    // A run that is ending (stopped, or its end job not run yet) is followed
-    // by this one once it has ended, on the owner's thread: a worker started
-    // now would be waited for by the end job, and would wait for it.
-    return runner_.QueueStart([this] { beginWorker(); }) != StepRunner::StartResult::Refused;
+    // A run that is ending (stopped, or past a failed reading with its
+    // switch-off under way) is followed by this one once it has ended, on
+    // the owner's thread.
+    return QueueStart([this] { beginWorker(); }) != StepRunner::StartResult::Refused;
 }
 
 void LivePimEngine::beginWorker()
 {
-    runner_.Wait();  // a worker past its last step
-    {
-        std::lock_guard<std::mutex> lock(commandLock_);
-        ending_ = false;
-    }
-    runner_.Start([this] { return step(); }, [this] {
-        if (OnFinished)
-            OnFinished();
-    });
+    start(
+        [this] {
+            std::lock_guard<std::mutex> lock(commandLock_);
+            ending_ = false;
+            leaving_ = false;
+        },
+        // What the end switches off is decided by the last step.
+        MeasurementOff{generator_, 0, true});
 }
 
 void LivePimEngine::queue(Command command)
@@ -98,7 +89,7 @@ void LivePimEngine::queue(Command command)
     {
         std::lock_guard<std::mutex> lock(commandLock_);
         commands_.push_back(std::move(command));
-        start = ending_ || !runner_.Running() || runner_.StopRequested();
+        start = ending_ || !Running() || runner_.StopRequested();
     }
     if (start)
         startWorker();
@@ -179,19 +170,34 @@ void LivePimEngine::QueueRequests(std::function<void()> run, std::function<void(
     queue({std::move(run), std::move(done)});
 }
 
-void LivePimEngine::Stop()
+HardwareQueue::Ticket LivePimEngine::EndReadings(bool leaving, QObject* context, std::function<void()> done)
 {
-    // A start still waiting does not happen.
-    runner_.Stop();
-}
-
-HardwareQueue::Ticket LivePimEngine::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
-{
-    endTicket_ = runner_.StopThen(std::move(then), context, std::move(done));
+    bool inRun;
+    {
+        // The readings' last step reads leaving_ under the same lock: either
+        // it is still to come and sends the generator's off, or the job
+        // below does.
+        std::lock_guard<std::mutex> lock(commandLock_);
+        inRun = Running() && !ending_;
+        if (inRun && leaving)
+            leaving_ = true;
+    }
+    std::function<void()> then;
+    if (!inRun)
+        then = [this, leaving] {
+            // No readings whose end switches off: what it would send, the
+            // generator's off (leaving) as a precaution.
+            const bool mayBeOn = tonesMayBeOn();
+            if (leaving) {
+                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                generator_->TurnOff();
+            }
+            if (mayBeOn)
+                SwitchOff();
+        };
+    endTicket_ = StopThen(std::move(then), context, std::move(done));
     return endTicket_;
 }
-
-void LivePimEngine::Wait() { runner_.Wait(); }
 
 void LivePimEngine::SetPlan(const LivePimPlan& plan)
 {
@@ -233,6 +239,7 @@ int LivePimEngine::SwitchOn()
         planWaiting_ = false;
         txLimitAt_ = DTOOL_MonotonicSeconds() + plan_.TxLimitSeconds;
     }
+    mayBeOn_ = true;
     const int rc = generator_->TurnOn();
     txStartTime_ = 0;
     firstReading_ = true;
@@ -243,12 +250,17 @@ int LivePimEngine::SwitchOn()
     return rc;
 }
 
-int LivePimEngine::SwitchOff()
+bool LivePimEngine::SwitchOff()
 {
-    HwLock hw(CLIENT_HardwareLock());
-    const int rc = generator_->TurnOff();
+    mayBeOn_ = false;
+    const bool confirmed = switchOff(MeasurementOff{generator_, GEN_Tones, true});
     markOff();
-    return rc;
+    return confirmed;
+}
+
+bool LivePimEngine::tonesMayBeOn() const
+{
+    return txOn_.load() || mayBeOn_.load() || !OffConfirmed();
 }
 
 void LivePimEngine::markOff()
@@ -297,6 +309,7 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
     queue({[this, plan, fwd] {
                double level = 0, phase = 0, rev = 0;
                double& forward = *fwd;
+               mayBeOn_ = true;
                for (int tone = 1; tone <= 2; ++tone) {
                    {
                        HwLock hw(CLIENT_HardwareLock());
@@ -339,63 +352,99 @@ int LivePimEngine::ReadOnce(double* level)
     return status;
 }
 
-bool LivePimEngine::checkAlarms()
+void LivePimEngine::checkPeriod()
 {
     const bool wasOn = txOn_.load();
-    Alarm alarm;
-    if (paShutDown_.load() || paHot_.load()) {
-        alarm = Alarm::PaTemperature;  // the tones go off even when they are off
-    } else if (wasOn && receiver_->VSWR_Alarm) {
-        receiver_->VSWR_Alarm = false;
-        alarm = Alarm::Vswr;
-    } else if (wasOn && noTxOnLinePower_.load()) {
-        alarm = Alarm::NoTxOnLinePower;
-    } else {
-        return false;
+    bool raised = true;
+    Alarm alarm = Alarm::PaTemperature;
+    {
+        HwLock hw(CLIENT_HardwareLock());
+        if (paShutDown_.load() || paHot_.load()) {
+            alarm = Alarm::PaTemperature;  // the generator goes off even when the tones are off
+        } else if (wasOn && receiver_->VSWR_Alarm) {
+            receiver_->VSWR_Alarm = false;
+            alarm = Alarm::Vswr;
+        } else if (wasOn && noTxOnLinePower_.load()) {
+            alarm = Alarm::NoTxOnLinePower;
+        } else {
+            raised = false;
+        }
+        // Off as after every alarm: the generator, then the switch of the
+        // tones (below, confirmed).
+        if (raised)
+            generator_->TurnOff();
     }
-    // Off as after every alarm: the generator, then the switch of the tones.
-    generator_->TurnOff();
-    if (!wasOn)
-        return false;
-    SwitchOff();
-    if (OnAlarm)
-        runner_.Post([this, alarm] { OnAlarm(alarm); });
-    return true;
+    if (raised && wasOn) {
+        SwitchOff();
+        if (OnAlarm)
+            runner_.Post([this, alarm] { OnAlarm(alarm); });
+    }
+
+    double limitAt;
+    {
+        std::lock_guard<std::mutex> lock(planLock_);
+        limitAt = txLimitAt_;
+    }
+    if (txLimitArmed_.load() && DTOOL_MonotonicSeconds() >= limitAt) {
+        txLimitArmed_ = false;
+        if (txOn_.load())
+            SwitchOff();
+        if (OnTxLimit)
+            runner_.Post([this] { OnTxLimit(); });
+    }
 }
 
 bool LivePimEngine::endAfterFailure()
 {
-    // What was queued before the worker ends is still done (an Off pressed
+    // What was queued before the readings end is still done (an Off pressed
     // while the failed reading was under way); what is queued later starts
-    // a worker of its own.
+    // readings of their own after this end.
     for (;;) {
         runCommands();
         std::lock_guard<std::mutex> lock(commandLock_);
-        if (commands_.empty() || runner_.StopRequested()) {
-            ending_ = true;
-            return false;
-        }
+        if (commands_.empty() || runner_.StopRequested())
+            break;
     }
+    return endReadings(true);
+}
+
+bool LivePimEngine::endReadings(bool failed)
+{
+    bool leaving;
+    {
+        std::lock_guard<std::mutex> lock(commandLock_);
+        ending_ = true;
+        leaving = leaving_;
+        leaving_ = false;
+    }
+    const bool mayBeOn = tonesMayBeOn();
+    if (leaving && mayBeOn) {
+        // The generator off, then the switch of the tones: the end's.
+        HwLock hw(CLIENT_HardwareLock());
+        generator_->TurnOff();
+    }
+    mayBeOn_ = false;
+    if (txOn_.load())
+        markOff();
+    setOff(MeasurementOff{generator_, leaving || mayBeOn ? unsigned(GEN_Tones) : 0u, true});
+    return failed ? end(LivePimEnd::Failed) : false;
 }
 
 bool LivePimEngine::step()
 {
+    if (runner_.StopRequested())
+        return endReadings(false);
     // Enabled before the commands: a Resume given after commands were queued
     // finds them run before its reading.
     const bool enabled = Enabled.load() != 0;
     if (runCommands())
         return true;
+    checkPeriod();
+    if (runner_.StopRequested())
+        return true;
     LivePimReading r;
     {
         std::unique_lock<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        checkAlarms();
-        if (txLimitArmed_.load() && DTOOL_MonotonicSeconds() >= txLimitAt_) {
-            txLimitArmed_ = false;
-            if (txOn_.load())
-                SwitchOff();
-            if (OnTxLimit)
-                runner_.Post([this] { OnTxLimit(); });
-        }
         // The epoch before Enabled again: a Hold after the epoch was read
         // makes this reading stale, one before it is found here.
         r.Epoch = epoch_.load();
@@ -414,22 +463,14 @@ bool LivePimEngine::step()
         const bool failed = status != 0 || !std::isfinite(level) || (r.HaveFwdRev && !(std::isfinite(fwd) && std::isfinite(rev)));
         lastFailed_ = failed;
         if (failed) {
+            // The owner hears of it at once (OnEnded); the tones go off at
+            // the readings' end, confirmed, and the slot goes back after.
             if (r.TxOn) {
-                // The box comes at once; the tones go off on the hardware
-                // queue, confirmed, and the slot goes back after them.
                 periodFailed_ = true;
                 markOff();
-                HWFAULT_StopWithTonesOff(runner_, generator_, [this] {
-                    if (OnOffUnconfirmed)
-                        OnOffUnconfirmed();
-                });
             } else {
                 ++epoch_;
             }
-            // After the switch-off was handed in: its done, which may add to
-            // the box, comes after the box.
-            if (OnFailed)
-                runner_.Post([this] { OnFailed(); });
             hw.unlock();
             return endAfterFailure();
         }

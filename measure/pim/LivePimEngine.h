@@ -5,17 +5,24 @@
 // temperature, high reverse power, no transmitting on line power, the
 // transmit-on time limit).
 //
+// The readings are one run of the engine (foundation/MeasurementEngine.h):
+// they hold the measurement slot from their start until their end has
+// switched the tones off. Transmit-on periods come and go within the run;
+// each period's end (Off, an alarm, the time limit) switches the tones off
+// confirmed (every off out before any answer, read back, a few tries) before
+// the readings go on. The run ends when the owner stops it (Stop, EndReadings)
+// or at a failed reading; its end switches off the tones that are or may be
+// on, confirmed, and only then gives the slot back.
+//
 // The owner hands in the devices and a plan (the test point's values the
 // readings use). A plan given while a transmit-on period runs is kept for
 // the next period, so a period's readings are all made and graded alike.
 // Requests go out under CLIENT_HardwareLock(); GLOBAL_AppLock is not taken
-// here at all. Events (a reading, an alarm, the time limit, a failed
-// reading) reach the owner through the runner's Post: on the owner's thread
-// in the program, at once on the worker with Delivery::Direct.
+// here at all. Events reach the owner on its thread in the program, at once
+// on the worker with Delivery::Direct.
 #pragma once
 
-#include "foundation/HardwareQueue.h"
-#include "foundation/StepRunner.h"
+#include "foundation/MeasurementEngine.h"
 
 #include <atomic>
 #include <deque>
@@ -44,63 +51,52 @@ struct LivePimReading {
     LivePimPlan Plan;         // the plan the reading was made with
 };
 
-class LivePimEngine {
+// How the readings ended.
+enum class LivePimEnd {
+    Stopped,  // the owner stopped them (Stop, EndReadings, the slot's StopHolder)
+    Failed,   // a reading's request failed
+};
+
+class LivePimEngine : public MeasurementEngine<LivePimEnd> {
 public:
     enum class Alarm { PaTemperature, Vswr, NoTxOnLinePower };
 
     LivePimEngine(Generator* generator, Receiver* receiver,
                   StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
-    // Stops the worker (after the end job below has run); the generator is
-    // left as it is.
-    ~LivePimEngine();
-    LivePimEngine(const LivePimEngine&) = delete;
-    LivePimEngine& operator=(const LivePimEngine&) = delete;
+    // Stops the readings and waits for their end (switch-off included) and
+    // for the jobs EndReadings handed in; the generator is left as it is.
+    ~LivePimEngine() override;
 
-    // Events, set by the owner before Start.
+    // Events besides the base's (OnEnded(Failed) after a failed reading, at
+    // once, the tones still going off; OnFinished after every run's
+    // switch-off; OnOffUnconfirmed). Set by the owner before Start.
     std::function<void(const LivePimReading&)> OnReading;
-    // The tones were switched off by an alarm (checked before each reading).
+    // An alarm ended the transmit-on period (checked before each reading),
+    // after its switch-off: confirmed, or OnOffUnconfirmed came first.
     std::function<void(Alarm)> OnAlarm;
-    // The transmit-on time limit ran out (the tones are off when it was on).
+    // The transmit-on time limit ran out; the tones, when they were on, are
+    // off as after an alarm.
     std::function<void()> OnTxLimit;
-    // A reading's request failed: the readings ended; the tones, when they
-    // were on, go off on the hardware queue after it.
-    std::function<void()> OnFailed;
-    // The tones' switch-off after a failed reading failed every try.
-    std::function<void()> OnOffUnconfirmed;
-    // The readings ended (stopped, or after a failure).
-    std::function<void()> OnFinished;
 
     // The devices driven; only while the readings do not run.
     void SetDevices(Generator* generator, Receiver* receiver);
 
-    // Owner's thread. The readings run until Stop or a failed reading, and
-    // hold the instrument's measurement slot from their start until they
-    // have ended (after StopThen: until its end job has run). False when
-    // they already run or another measurement holds the slot. While the last
-    // readings are ending (stopped, or the end job of StopThen not run yet)
-    // the start waits for them (StepRunner::QueueStart): the worker starts on
-    // the owner's thread after them.
+    // Owner's thread. The readings run until stopped or a failed reading.
+    // False when they already run or another measurement holds the slot.
+    // While the last readings are ending (stopped, or past a failed reading
+    // with their switch-off under way) the start waits for their end
+    // (QueueStart): the worker starts on the owner's thread after it.
     bool Start();
-    void Stop();   // takes effect before the next step; drops a start that waits
-    void Wait();   // joins the worker
-    bool Running() const { return runner_.Running(); }
-    // A start waits for the end of the last readings.
-    bool StartPending() const { return runner_.StartQueued(); }
-    // Another measurement holds the slot and goes on: Start would be refused.
-    bool SlotTaken() const { return runner_.SlotTaken(); }
-    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
-    // its own, which must not wait for the hardware server).
-    void SetSlotStop(std::function<void()> stop);
-    // Stop was asked and the worker has not ended yet.
-    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
-    // Owner's thread: stops the readings without waiting for them and hands
-    // the HardwareQueue a job that waits for the worker's end, then runs
-    // then (switching the generator off) and gives the measurement slot
-    // back: whatever the owner hands the queue afterwards (the next screen's
-    // set-up) follows it. done runs on context's thread after it. Returns the
-    // job's ticket.
-    HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
-                                   std::function<void()> done = {});
+    // Owner's thread: ends the readings (Stop) and hands the HardwareQueue a
+    // job that waits for their end, switch-off included, and gives the slot
+    // back; what the owner hands the queue afterwards (the next screen's
+    // set-up) follows it, and done runs on context's thread after it.
+    // leaving (the screen is left): the generator goes off first, and the
+    // end's confirmed switch-off goes out whatever the tones; otherwise it
+    // goes out when the tones are or may be on. Without readings under way
+    // the job sends the same itself (the generator's off as a precaution).
+    // The job's ticket.
+    HardwareQueue::Ticket EndReadings(bool leaving, QObject* context = nullptr, std::function<void()> done = {});
 
     // The plan of the next transmit-on period (at once while the tones are
     // off).
@@ -123,11 +119,13 @@ public:
     unsigned Epoch() const { return epoch_.load(); }
 
     // The tones on or off at once on the caller's thread (the worker's
-    // commands and tests; the screen queues them, below). On starts a
-    // transmit-on period with the present plan and arms the transmit-on
-    // limit; Off leaves the limit armed.
+    // commands and tests; the screen queues them, below); never on the GUI
+    // thread. SwitchOn starts a transmit-on period with the present plan and
+    // arms the transmit-on limit; returns the server's status. SwitchOff
+    // ends it with the confirmed switch-off (OnOffUnconfirmed when it cannot
+    // be confirmed) and leaves the limit armed; true when confirmed.
     int SwitchOn();
-    int SwitchOff();
+    bool SwitchOff();
     bool TxOn() const { return txOn_.load(); }
     bool TxLimitArmed() const { return txLimitArmed_.load(); }
     void DisarmTxLimit() { txLimitArmed_ = false; }
@@ -146,9 +144,10 @@ public:
     // allows), and its done runs on the owner's thread afterwards. The worker
     // is started when it does not run (its readings still wait for
     // Enabled). Commands still queued when the readings are stopped are
-    // dropped with their done; the owner then switches the tones off itself.
+    // dropped with their done; the readings' end switches the tones off.
     //  - QueueOn: clears the reverse-power alarm, then SwitchOn.
-    //  - QueueOff: SwitchOff.
+    //  - QueueOff: SwitchOff (done after its confirmation or its
+    //    OnOffUnconfirmed).
     //  - QueueGeneratorOff: the generator off (the tones' switch untouched).
     //  - QueueLevelTone: one tone levelled to the target (DoLevelPower);
     //    done gets the level achieved.
@@ -181,6 +180,8 @@ private:
         std::function<void()> done;  // on the owner's thread
     };
     void queue(Command command);
+    // The worker is past its last step (its end under way).
+    bool ending();
     // The worker started, at once or after the readings that are ending;
     // false when refused.
     bool startWorker();
@@ -190,22 +191,31 @@ private:
     // A settling pause the length of ms, whatever wakes the worker; false
     // when the readings are stopped.
     bool settle(int ms);
-    bool step();
-    // The readings end after a failed one; false.
+    bool step() override;
+    // The alarms and the transmit-on limit, before a reading: each ends the
+    // transmit-on period with its switch-off.
+    void checkPeriod();
+    // The readings end after a failed one (what was queued before still
+    // runs); false.
     bool endAfterFailure();
-    bool checkAlarms();  // under the hardware lock; true when the tones went off
+    // The readings' last step: what their end switches off; false, ended
+    // how (Failed: end()).
+    bool endReadings(bool failed);
+    // Any thread: the tones are on, or may be (switched on since the last
+    // switch-off, or that switch-off was not confirmed).
+    bool tonesMayBeOn() const;
     // The tones' state after their switch-off: off, a new epoch, the plan
     // that waited.
     void markOff();
 
     Generator* generator_;
     Receiver* receiver_;
-    StepRunner runner_;
 
     std::mutex commandLock_;
     std::deque<Command> commands_;
-    bool ending_ = false;  // the worker is past its last step (under commandLock_)
-    // Owner's thread: the end job of the last stopped run.
+    bool ending_ = false;   // the worker is past its last step (under commandLock_)
+    bool leaving_ = false;  // the end sends the generator's off first (under commandLock_)
+    // Owner's thread: the last job EndReadings handed in.
     HardwareQueue::Ticket endTicket_ = 0;
     std::atomic<bool> quickCalQueued_{false};
 
@@ -216,12 +226,15 @@ private:
 
     std::atomic<unsigned> epoch_{0};
     std::atomic<bool> txOn_{false};
+    // Switched on (a period, the quick calibration) and not switched off
+    // since.
+    std::atomic<bool> mayBeOn_{false};
     std::atomic<bool> txLimitArmed_{false};
     std::atomic<bool> paShutDown_{false}, paHot_{false}, noTxOnLinePower_{false};
     std::atomic<bool> lastFailed_{false}, periodFailed_{false};
 
-    // Worker state of the period (under the hardware lock).
-    double txLimitAt_ = 0;     // monotonic s
+    // Worker state of the period.
+    double txLimitAt_ = 0;     // monotonic s (under planLock_)
     double txStartTime_ = 0;   // 0: no reading yet in this period
     bool firstReading_ = true;
     double minIM_ = 0, maxIM_ = 0;

@@ -119,7 +119,13 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     Engine->OnReading = [this](const LivePimReading& r) { showReading(r); };
     Engine->OnAlarm = [this](LivePimEngine::Alarm alarm) { showAlarm(alarm); };
     Engine->OnTxLimit = [this] { TimeIntervalUp(); };
-    Engine->OnFailed = [this] { showFailure(); };
+    Engine->OnEnded = [this](LivePimEnd end) {
+        if (end == LivePimEnd::Failed)
+            showFailure();
+    };
+    // The readings' end has switched the tones off (or the box says they
+    // may still be on).
+    Engine->OnFinished = [this](LivePimEnd) { showOffKnown(); };
     Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the readings stop and the tones
     // go off.
@@ -206,18 +212,10 @@ void PIM_RLOSS_From::resumeReadings()
 void PIM_RLOSS_From::stopReadings()
 {
     Engine->Hold();
-    // What the worker had not done yet is dropped: a levelling left half-way
-    // may have left the generator on.
-    const bool levelling = levelling_;
+    // What the worker had not done yet is dropped; the readings' end switches
+    // off what may be on (a levelling left half-way included).
     hideCalBox();
-    const bool wasOn = TxOn;
-    LivePimEngine* engine = Engine.get();
-    lastTicket_ = Engine->StopThen(
-        [engine, wasOn, levelling] {
-            if (wasOn || levelling || engine->TxOn())
-                engine->SwitchOff();
-        },
-        this, tracked({}));
+    lastTicket_ = Engine->EndReadings(false, this, tracked({}));
 }
 
 std::function<void()> PIM_RLOSS_From::tracked(std::function<void()> done)
@@ -313,6 +311,7 @@ void PIM_RLOSS_From::show()
     if (!reportsRLoss())
         lbl_RLoss->setText(QString());
     lbl_RF_Sate->setText("Working...");
+    rfShownOn_ = false;
     UpdateScreen();
 
     sendSetUp();
@@ -657,23 +656,9 @@ void PIM_RLOSS_From::btn_Exit_Clicked()
     hideCalBox();
     if (Gp_IconBar)
         Gp_IconBar->Release();
-    // The generator off, then the tones when they were on, once the
-    // readings have ended; the next screen's set-up follows.
-    const bool wasOn = TxOn;
-    LivePimEngine* engine = Engine.get();
-    Generator* generator = Gp_Generator;
-    lastTicket_ = Engine->StopThen(
-        [engine, generator, wasOn] {
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                generator->TurnOff();
-            }
-            // An Off still queued when the readings stopped was dropped.
-            if (wasOn || engine->TxOn())
-                engine->SwitchOff();
-            engine->DisarmTxLimit();
-        },
-        this, tracked({}));
+    // The readings end with the generator off, then the tones when they
+    // may be on, confirmed; the next screen's set-up follows.
+    lastTicket_ = Engine->EndReadings(true, this, tracked([this] { Engine->DisarmTxLimit(); }));
     if (TxOn)
         showTxOff();
     PimTestPoint* t = tp();
@@ -689,7 +674,7 @@ void PIM_RLOSS_From::hideEvent(QHideEvent* event)
     frm_LiveIM::hideEvent(event);
     // Left by Exit, the readings are ending already; a start still waiting
     // for the last run's end does not happen.
-    if (Engine->StartPending() || TxOn || (Engine->Running() && !Engine->Stopping()))
+    if (Engine->StartQueued() || TxOn || (Engine->Running() && !Engine->Stopping()))
         stopReadings();
     if (TxOn)
         showTxOff();

@@ -83,6 +83,10 @@ public:
     // True until the screen's own requests handed in last (set-up, keypads,
     // the IM choice, the switch-off on leaving) have been made and shown.
     bool RequestsPending() const { return lastRequest_ && !*lastRequest_; }
+    // The transmitter is shown on ("TX ON"): from On until its switch-off
+    // has been confirmed or the box says it may still be on. The history
+    // view's indicator follows it.
+    bool RfShownOn() const { return rfShownOn_; }
 
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
@@ -182,8 +186,15 @@ private:
     void blinkTxLabel();
     void drawTxFrame();
     double showReturnLoss();
-    // Buttons, label and frame of the transmitter off; TxOn = 0.
+    // Buttons and frame of the transmitter off; TxOn = 0. The label shows
+    // the transmitter off at once unless it showed it on: then "TX ON"
+    // stays, steady, until showOffKnown.
     void showTxOff();
+    // The tones' switch-off is confirmed, or the box says they may still be
+    // on: with the transmitter off, the label (and the history view's
+    // indicator) show it off.
+    void showOffKnown();
+    bool rfShownOn_ = false;
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.
     bool refusedOutOfBand();

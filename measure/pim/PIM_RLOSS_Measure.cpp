@@ -94,6 +94,7 @@ void PIM_RLOSS_From::btn_On_Clicked()
     update();
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
+    rfShownOn_ = true;
 
     if (setUpLost_)
         sendSetUp();
@@ -125,11 +126,13 @@ void PIM_RLOSS_From::levelAndTurnOn()
 
 void PIM_RLOSS_From::tonesOff()
 {
+    // The label shows the transmitter off once the switch-off is confirmed
+    // (or the box says it may not be).
     if (takesCommands()) {
-        Engine->QueueOff();
+        Engine->QueueOff([this] { showOffKnown(); });
     } else {
         LivePimEngine* engine = Engine.get();
-        request([engine] { engine->SwitchOff(); });
+        request([engine] { engine->SwitchOff(); }, [this] { showOffKnown(); });
     }
 }
 
@@ -198,8 +201,25 @@ void PIM_RLOSS_From::showTxOff()
     update();
     btn_On->show();
     btn_Off->hide();
+    if (rfShownOn_) {
+        // Its switch-off is not confirmed yet.
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText("TX ON");
+        return;
+    }
     lbl_RF_Sate->setPalette(RedPalette);
     lbl_RF_Sate->setText("TX OFF");
+}
+
+void PIM_RLOSS_From::showOffKnown()
+{
+    if (TxOn || !rfShownOn_)
+        return;
+    rfShownOn_ = false;
+    lbl_RF_Sate->setPalette(RedPalette);
+    lbl_RF_Sate->setText("TX OFF");
+    if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
+        Gp_PIMvsTime_Form->SetOnIndicator(0);
 }
 
 void PIM_RLOSS_From::TimeIntervalUp()
@@ -207,10 +227,12 @@ void PIM_RLOSS_From::TimeIntervalUp()
     Engine->DisarmTxLimit();
     // The engine switched the tones off when the limit ran out; only a call
     // from elsewhere finds them still on.
-    if (TxOn && Engine->TxOn())
+    if (TxOn && Engine->TxOn()) {
         btn_Off_Clicked();
-    else if (TxOn)
+    } else if (TxOn) {
         showTxOff();
+        showOffKnown();
+    }
     // The history view, when it is up for this screen, shows the
     // transmitter off.
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
@@ -230,7 +252,9 @@ void PIM_RLOSS_From::showAlarm(LivePimEngine::Alarm alarm)
 {
     if (!TxOn)
         return;
+    // The engine has switched the tones off.
     showTxOff();
+    showOffKnown();
     if (alarm == LivePimEngine::Alarm::Vswr)
         MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
                     "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
@@ -240,6 +264,8 @@ void PIM_RLOSS_From::showFailure()
 {
     silenceBuzzer();
     const bool wasOn = TxOn;
+    // The transmitter shows off once the readings' end has switched the
+    // tones off (OnFinished), while the box is up.
     if (TxOn)
         showTxOff();
     if (wasOn && feedsHistory() && Gp_PIMvsTime_Form->isVisible())
@@ -315,6 +341,10 @@ void PIM_RLOSS_From::blinkTxLabel()
     if (TxOn) {
         lbl_RF_Sate->setPalette(GreenPalette);
         lbl_RF_Sate->setText(BlinkPhase ? "TX ON" : "");
+    } else if (rfShownOn_) {
+        // Switched off, not yet confirmed.
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText("TX ON");
     } else {
         lbl_RF_Sate->setPalette(RedPalette);
         lbl_RF_Sate->setText(BlinkPhase ? " TX OFF" : "TX OFF");
@@ -487,11 +517,8 @@ void PIM_RLOSS_From::RunLoop()
     // after a reading, 10 ms while waiting. A reading is taken once the
     // last one has been made; the requests go out on the HardwareQueue.
     QEventLoop loop;
-    Generator* generator = Gp_Generator;
-    auto generatorOff = [generator] {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        generator->TurnOff();
-    };
+    LivePimEngine* engine = Engine.get();
+    auto generatorOff = [engine] { engine->SwitchOff(); };
     QTimer tick;
     tick.setSingleShot(true);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -560,6 +587,7 @@ void PIM_RLOSS_From::btn_On_Clicked2()
     UpdateScreen();
     levelAndTurnOn();
     TxOn = 1;
+    rfShownOn_ = true;
 }
 
 void PIM_RLOSS_From::btn_Off_Clicked2()

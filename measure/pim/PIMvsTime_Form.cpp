@@ -354,7 +354,7 @@ void PIMvsTime_Form::show()
     GLOBAL_SetActiveWindow(ActiveWindow::PIMvsTime);
     Running = 0;
     ShowButtons();
-    SetOnIndicator(0);
+    showRfWhileEnding();
     buzzerOff();
     if (PimTestPoint* tp = Gp_LastPIMTestPoint) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -739,9 +739,10 @@ void PIMvsTime_Form::startEngine(bool txOff)
 void PIMvsTime_Form::Stop()
 {
     if (LiveScreenMode) {
-        showLiveButtons(false);
+        // The indicator stays until the live screen's switch-off is confirmed.
         if (LiveScreen)
             LiveScreen->btn_Off_Clicked();
+        showLiveButtons(false);
         return;
     }
     // The engine ends before its next reading and the tones go off.
@@ -749,11 +750,16 @@ void PIMvsTime_Form::Stop()
     showStopped();
 }
 
+void PIMvsTime_Form::showRfWhileEnding()
+{
+    // A transmitting run that is ending shows RF on, steady, until its end
+    // has confirmed the switch-off (engineFinished).
+    SetOnIndicator(engine_->Running() && !TxOffRun ? 1 : 0);
+}
+
 void PIMvsTime_Form::showStopped()
 {
-    // The transmitter shows off once the run's end has confirmed it.
-    if (!engine_->Running())
-        SetOnIndicator(0);
+    showRfWhileEnding();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
@@ -791,8 +797,8 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
 {
     switch (end) {
     case PIMvsTimeEnd::Finished:
-        // The test time ran out: the plot stays and may be recorded (the
-        // transmitter shows off once the engine has confirmed it).
+        // The test time ran out: the plot stays and may be recorded.
+        showRfWhileEnding();
         buzzerOff();
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -863,7 +869,12 @@ void PIMvsTime_Form::showLiveButtons(bool txOn)
     btn_StartPlot->setVisible(!txOn);
     btn_StopPlot->setVisible(txOn);
     btn_Back->show();
-    SetOnIndicator(txOn ? 1 : 0);
+    SetOnIndicator(txOn || liveRfShownOn() ? 1 : 0);
+}
+
+bool PIMvsTime_Form::liveRfShownOn() const
+{
+    return LiveScreen && LiveScreen->RfShownOn();
 }
 
 void PIMvsTime_Form::ShowPIMandRLossMode(PIM_RLOSS_From* live)
@@ -900,7 +911,7 @@ int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
         Graph->SetXScale(0, last);
     }
     Graph->Paint("", 1, 0, 1);
-    return SetOnIndicator(LiveScreen && LiveScreen->TxOn ? 3 : 0);
+    return SetOnIndicator(LiveScreen && LiveScreen->TxOn ? 3 : liveRfShownOn() ? 1 : 0);
 }
 
 void PIMvsTime_Form::IndicateTxOff()
@@ -909,7 +920,9 @@ void PIMvsTime_Form::IndicateTxOff()
         w->hide();
     btn_StartPlot->show();
     btn_Exit->show();
-    SetOnIndicator(0);
+    // Off once the live screen's switch-off is confirmed (it clears the
+    // indicator then).
+    SetOnIndicator(liveRfShownOn() ? 1 : 0);
 }
 
 void PIMvsTime_Form::btn_Back_Clicked()

@@ -151,6 +151,9 @@ private:
     void showSetUpTexts(bool plain);
     // Buttons of the history view while the live transmitter is on or off.
     void showLiveButtons(bool txOn);
+    // The live screen still shows its transmitter on (its switch-off not
+    // confirmed yet).
+    bool liveRfShownOn() const;
     // Stops the test and silences the buzzer before a setting changes; false
     // (nothing done) in live-screen mode.
     bool stopForSetting();
@@ -196,6 +199,8 @@ private:
     bool setUpLost_ = false;
     // The run's end shown on the screen (Stop's, without the engine's stop).
     void showStopped();
+    // The RF-on sign while a run ends: on until its switch-off is confirmed.
+    void showRfWhileEnding();
     void resendSetUp();
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

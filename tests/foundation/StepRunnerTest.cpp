@@ -384,6 +384,39 @@ TEST(StepRunner, QueueStartWaitsForAnEndingRunAndIsRefusedByOneThatGoesOn)
     EXPECT_EQ(begun, 2);
 }
 
+// A run whose last step ended it (a failed request: no Stop asked) is ending
+// while its end, the switch-off, goes on: a start then waits for that end and
+// the slot, and begins after them, rather than being refused.
+TEST(StepRunner, QueueStartWaitsForARunPastItsLastStep)
+{
+    SlotReset reset;
+    StepRunner runner;
+    runner.UseSlot(MeasurementKind::PimVsTime);
+    std::atomic<bool> release{false};
+    std::atomic<bool> inEnd{false};
+    ASSERT_TRUE(runner.Start([] { return false; }, {}, [&] {
+        inEnd = true;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    ASSERT_TRUE(spinUntil([&] { return inEnd.load(); }));
+    int begun = 0;
+    bool freeAtBegin = false;
+    EXPECT_EQ(runner.QueueStart([&] {
+        ++begun;
+        freeAtBegin = !MeasurementSlot::Held();
+        EXPECT_TRUE(runner.Start([] { return false; }));
+    }),
+              StepRunner::StartResult::Queued);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(begun, 0);
+    release = true;
+    ASSERT_TRUE(spinUntil([&] { return begun == 1; }));
+    EXPECT_TRUE(freeAtBegin);
+    runner.Wait();
+}
+
 // With the steps ending the run themselves, a Stop between two steps still
 // reaches the next step, which switches off and ends the run; without, the
 // run ends before that step.

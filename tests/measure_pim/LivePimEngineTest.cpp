@@ -62,12 +62,13 @@ protected:
             ++limits;
             changed.notify_all();
         };
-        engine.OnFailed = [this] {
+        engine.OnEnded = [this](LivePimEnd end) {
             std::lock_guard<std::mutex> lock(m);
-            ++failures;
+            if (end == LivePimEnd::Failed)
+                ++failures;
             changed.notify_all();
         };
-        engine.OnFinished = [this] {
+        engine.OnFinished = [this](LivePimEnd) {
             std::lock_guard<std::mutex> lock(m);
             ++finished;
             changed.notify_all();

@@ -135,7 +135,9 @@ TEST_F(LivePimHistory, StartAndStopSwitchTheLiveTransmitter)
     view->Stop();
     EXPECT_EQ(screen->TxOn, 0);
     EXPECT_EQ(buttons(), "Start Back ");
-    EXPECT_FALSE(shown(view->PIC_RF_On));
+    // RF on until the live screen's switch-off is confirmed.
+    EXPECT_TRUE(shown(view->PIC_RF_On));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(view->PIC_RF_On); }, 3000));
     // The history stays; with the transmitter off no point is added.
     const int points = graph().PIMTrace->count();
     EXPECT_GE(points, 2);

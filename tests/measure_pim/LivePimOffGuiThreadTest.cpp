@@ -149,7 +149,7 @@ TEST_F(LivePim, HiddenBeforeItsReadingsCouldStartTakesNone)
     QTest::qWait(1000);
     settle();
     EXPECT_FALSE(screen->Engine->Running());
-    EXPECT_FALSE(screen->Engine->StartPending());
+    EXPECT_FALSE(screen->Engine->StartQueued());
     const auto r = sim.requests(from);
     const long setUpEnd = indexOf(r, "set:txlevel[2] 43000\n");
     ASSERT_GE(setUpEnd, 0) << joined(r);

@@ -2,7 +2,10 @@
 // what show() sends and shows, the refusals of On, the reading chain with its
 // meter, labels, buzzer and traces, the alarms, the transmit-on limit, the
 // set-up keypads and IM dialogs, Exit, and faults of the server.
+#include "HwTimeout.h"
 #include "LivePimFixture.h"
+
+#include "foundation/MeasurementEngine.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -143,10 +146,12 @@ TEST_F(LivePim, ReadingsFollowThePimSourceWithMeterLabelsBuzzerAndTraces)
     EXPECT_EQ(screen->lbl_MaxIM->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_LT(screen->MinIM, -110.0);
 
-    // Off: no more trace points, the meter still follows the receiver.
+    // Off: no more trace points, the meter still follows the receiver. The
+    // label shows the transmitter on until its switch-off is confirmed.
     screen->btn_Off_Clicked();
     EXPECT_EQ(screen->TxOn, 0);
-    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
+    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX ON");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().trimmed() == "TX OFF"; }, 3000));
     const int points = screen->PIMTrace->count();
     const int phase = screen->BlinkPhase;
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->BlinkPhase != phase; }, 2000));
@@ -489,6 +494,152 @@ TEST_F(LivePim, UdpSwitchWaitsForReadingsAndPressesOnAndOff)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0; }, 3000));
     off.join();
     EXPECT_EQ(result, 0);
+}
+
+// ---- The ends of the transmitter: Off, an alarm, Exit ---------------------------------
+
+const LiveTxEnd kTxEnds[] = {LiveTxEnd::Off, LiveTxEnd::Alarm, LiveTxEnd::Exit};
+
+// The tones' on/off requests and read-backs among the requests.
+std::vector<std::string> switchRequests(const std::vector<std::string>& requests)
+{
+    std::vector<std::string> out;
+    for (const std::string& r : requests)
+        if (r.find("txonoff[") != std::string::npos)
+            out.push_back(r);
+    return out;
+}
+
+std::string toneState(const HwSim& sim, int tone)
+{
+    const std::string reply = sim.exchange("get:txonoff[" + std::to_string(tone) + "]\n");
+    return reply.substr(0, reply.find('\n'));
+}
+
+// The transmitter ended with the tones on, as it is and with each tone's
+// next switch request refused once: the tones end off in the simulator, no
+// box comes, and the label shows the transmitter off. As it is, the end
+// sends today's off requests in their order, then reads both tones back.
+TEST_F(LivePim, EachEndSwitchesTheTonesOffAndReadsThemBack)
+{
+    for (const bool refusedOnce : {false, true}) {
+        for (const LiveTxEnd how : kTxEnds) {
+            SCOPED_TRACE(std::string(liveTxEndName(how)) + (refusedOnce ? ", refused once" : ""));
+            open();
+            on(2);
+            LiveEndWatch watch(screen->lbl_RF_Sate);
+            if (refusedOnce) {
+                ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 1"), "OK");
+                ASSERT_EQ(sim.send("sim.fault txonoff[2]@1 ERROR 1"), "OK");
+            }
+            const size_t from = mark();
+            endTx(how);
+            ASSERT_TRUE(txEnded(how));
+            settle();
+            std::vector<std::string> expected = txEndOffs(how);
+            expected.insert(expected.end(), {"get:txonoff[1]\n", "get:txonoff[2]\n"});
+            std::vector<std::string> sent = switchRequests(sim.requests(from));
+            sent.resize(std::min(sent.size(), expected.size()));
+            if (!refusedOnce) {
+                EXPECT_EQ(sent, expected);
+            }
+            EXPECT_EQ(toneState(sim, 1), "OK 0");
+            EXPECT_EQ(toneState(sim, 2), "OK 0");
+            EXPECT_TRUE(watch.boxes.empty());
+            EXPECT_TRUE(screen->lbl_RF_Sate->text().contains("TX OFF"));
+            if (screen->isVisible()) {
+                // Off and the alarm end the transmit-on period only: the readings go on.
+                EXPECT_TRUE(screen->Engine->Running());
+                screen->btn_Exit_Clicked();
+                settle();
+            }
+        }
+    }
+}
+
+// Tone 1 refuses every switch request: three tries, then the box with the
+// line that the transmitter may still be on; the label shows the
+// transmitter off only after that box; Exit gives the slot back all the
+// same, and after Off or the alarm the readings go on.
+TEST_F(LivePim, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
+{
+    const std::string box =
+        std::string(HWFAULT_Caption) + "|" + HWFAULT_NoReplyText + "\n" + HWFAULT_MayBeOnLine;
+    for (const LiveTxEnd how : kTxEnds) {
+        SCOPED_TRACE(liveTxEndName(how));
+        open();
+        on(2);
+        LiveEndWatch watch(screen->lbl_RF_Sate);
+        ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+        const size_t from = mark();
+        endTx(how);
+        ASSERT_TRUE(txEnded(how));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.boxes.empty(); }, 5000));
+        EXPECT_EQ(watch.boxes, std::vector<std::string>{box});
+        EXPECT_FALSE(watch.offBeforeLine);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+        const auto r = sim.requests(from);
+        EXPECT_EQ(std::count(r.begin(), r.end(), "get:txonoff[1]\n"), MEAS_OffTries);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        EXPECT_EQ(toneState(sim, 1), "OK 1");
+        if (how == LiveTxEnd::Exit) {
+            EXPECT_FALSE(MeasurementSlot::Held());
+            continue;
+        }
+        EXPECT_TRUE(screen->Engine->Running());
+        EXPECT_FALSE(screen->Engine->TxOn());
+        // The readings' end tries the tones again.
+        screen->btn_Exit_Clicked();
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 5000));
+        EXPECT_EQ(toneState(sim, 1), "OK 0");
+    }
+}
+
+// Every key silent, the client's limit shortened to 1.1 s: a reading held
+// back keeps the readings in their step while the end is asked. Each off
+// request of tone 2 reaches the simulator within a second of the tone-1 off
+// before it, not a client limit after its answer; the box has the line and
+// the label shows the transmitter off only after it.
+TEST_F(LivePim, EveryKeySilentSendsBothTonesOffsTogether)
+{
+    for (const LiveTxEnd how : kTxEnds) {
+        SCOPED_TRACE(liveTxEndName(how));
+        open();
+        on(2);
+        HwTimeout limit(1100);
+        LiveEndWatch watch(screen->lbl_RF_Sate);
+        const size_t from = mark();
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 200"), "OK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent(from, "get:rxmagangfwdrev\n"); }, 3000));
+        ASSERT_EQ(sim.send("sim.fault * silent"), "OK");
+        endTx(how);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.lineSeen; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+        EXPECT_FALSE(watch.offBeforeLine);
+        const std::vector<HwSim::TimedRequest> r = sim.timedRequests(from);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        int pairs = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (r[i].text != "set:txonoff[1] 0\n")
+                continue;
+            const auto second = std::find_if(r.begin() + long(i), r.end(), [](const HwSim::TimedRequest& t) {
+                return t.text == "set:txonoff[2] 0\n";
+            });
+            ASSERT_NE(second, r.end());
+            EXPECT_LT(second->seconds - r[i].seconds, 1.0) << "off request " << pairs;
+            ++pairs;
+        }
+        EXPECT_EQ(pairs, MEAS_OffTries + (how == LiveTxEnd::Off ? 0 : 1));
+        if (how == LiveTxEnd::Alarm) {
+            Gp_IconBar->PATempIcon->HotPowerExceeded = false;
+            screen->Engine->SetOutsideAlarms(false, false, false);
+        }
+        if (screen->isVisible())
+            screen->btn_Exit_Clicked();
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 10000));
+    }
 }
 
 }  // namespace

@@ -110,11 +110,12 @@ TEST_F(PIMvsTimeScreen, TimedRunEndsWithRecordPlotOffered)
     EXPECT_TRUE(shown(form->btn_ReportPlot));
     EXPECT_TRUE(shown(form->btn_StartPlot));
     EXPECT_FALSE(shown(form->btn_StopPlot));
-    EXPECT_FALSE(shown(form->PIC_RF_On));
-    // No further reading comes: the engine's worker, their only source, has ended.
+    // No further reading comes: the engine's worker, their only source, has
+    // ended; with its switch-off, the RF-on sign went.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Running(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pim().count(), n);
+    EXPECT_FALSE(shown(form->PIC_RF_On));
 
     double out = 0;
     EXPECT_EQ(form->RMT_Get(10, &out), 0);
@@ -220,6 +221,38 @@ TEST_F(PIMvsTimeScreen, StopErasesThePlot)
     form->Exit();
 }
 
+// The test ended by its time, by Stop or by showing the screen again, its
+// switch-off held back by the server: the RF-on sign stays, steady, and goes
+// only once the tones have been read back off.
+TEST_F(PIMvsTimeScreen, RfSignGoesOnlyOnceTheSwitchOffIsConfirmed)
+{
+    const struct {
+        const char* name;
+        int testTime;
+        std::function<void()> end;
+    } cases[] = {
+        {"test time", 1, [] {}},
+        {"Stop", 30, [&] { form->Stop(); }},
+        {"shown again", 30, [&] { form->show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->show();
+        form->CTestTime = c.testTime;
+        firstPoint();
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 600"), "OK");
+        const size_t mark = sim.requests().size();
+        c.end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0; }, 3000));
+        EXPECT_TRUE(shown(form->PIC_RF_On));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(form->PIC_RF_On); }, 3000));
+        const std::vector<std::string> r = sim.requests(mark);
+        EXPECT_NE(std::find(r.begin(), r.end(), "get:txonoff[2]\n"), r.end());
+        EXPECT_FALSE(form->Engine().Running());
+    }
+    form->Exit();
+}
+
 TEST_F(PIMvsTimeScreen, ClampsByUnits)
 {
     form->show();
@@ -301,6 +334,47 @@ TEST_F(PIMvsTimeScreen, VSWRAlarmAndFailedReadingStopTheTest)
     EXPECT_FALSE(form->HaveData);
     EXPECT_FALSE(shown(form->btn_ReportPlot));
     form->Exit();
+}
+
+// Start pressed once the failed reading's box is answered, while that run's
+// switch-off is still held back by the server: the new test begins after the
+// switch-off and its read-back, with no "Busy" box.
+TEST_F(PIMvsTimeScreen, StartWhileAFailedRunStillSwitchesOffBeginsAfterIt)
+{
+    form->show();
+    form->CTestTime = 30;
+    firstPoint();
+    QString text;
+    answerModal("Warining OK", [&](QWidget* box) {
+        text = box->windowTitle();
+        clickButton(box, "btn_OK");
+    });
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 1000"), "OK");
+    const size_t mark = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
+    EXPECT_EQ(text, "Hardware Error");
+    ASSERT_TRUE(form->Engine().Running());  // its switch-off is held back
+    // Any box from here on (a "Busy" refusal) is noted and answered.
+    QString busy;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == "Warining OK" && modal->isVisible()) {
+            busy = modal->windowTitle() + "|" + modal->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(modal, "btn_OK");
+        }
+    });
+    watch.start(5);
+    form->Start();
+    EXPECT_EQ(form->Running.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 5000));
+    EXPECT_EQ(busy.toStdString(), "");
+    const std::vector<std::string> r = sim.requests(mark);
+    const auto readBack = std::find(r.begin(), r.end(), "get:txonoff[2]\n");
+    ASSERT_NE(readBack, r.end());
+    EXPECT_NE(std::find(readBack, r.end(), "set:txonoff[1] 1\n"), r.end());
+    form->Stop();
 }
 
 TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)

@@ -73,11 +73,8 @@ protected:
             Driven d;
             d.kind = MeasurementKind::LivePim;
             d.start = [e] { return e->Start(); };
-            d.stop = [e] {
-                LivePimEngine* engine = e.get();
-                e->StopThen([engine] { engine->SwitchOff(); });
-            };
-            d.waiting = [e] { return e->StartPending(); };
+            d.stop = [e] { e->EndReadings(true); };  // leaving the screen: the generator off
+            d.waiting = [e] { return e->StartQueued(); };
             d.taken = [e] { return e->SlotTaken(); };
             d.first = kRead;
             d.keep = e;

@@ -125,7 +125,8 @@ TEST_F(LivePimRemote, OffAndOnPressedWhileAReadingIsHeldBackReturnAtOnce)
     screen->btn_Off_Clicked();
     EXPECT_LT(msSince(pressed), 100);
     EXPECT_EQ(screen->TxOn, 0);
-    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX OFF");
+    // Shown on until the switch-off, still to go out, is confirmed.
+    EXPECT_EQ(screen->lbl_RF_Sate->text(), "TX ON");
     EXPECT_FALSE(screen->btn_On->isHidden());
     pressed = Clock::now();
     screen->btn_On_Clicked();

@@ -12,6 +12,7 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -19,6 +20,7 @@
 #include "foundation/UdpLink.h"
 #include "foundation/VSWR.h"
 #include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "instrument/Meter3Range.h"
 #include "measure/pim/PIM_RLOSS_From.h"
@@ -27,6 +29,7 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MyLable.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +39,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 
 struct Model {
@@ -52,6 +57,51 @@ struct Model {
 inline const Model k301{301, 745.6, 769.4, 732.6, 734.4, 2, 698.0, 722.0, 779.6, 798.0, 760.0, 733.0, 706.0, 0, 1};
 inline const Model k302{302, 811.0, 821.0, 791.0, 795.0, 1, 832.0, 862.0, 0, 0, 815.0, 791.0, 839.0, 1, 0};
 inline const Model k307{307, 2620.0, 2644.0, 2690.0, 2690.0, 1, 2500.0, 2570.0, 0, 0, 2625.0, 2690.0, 2560.0, 0, 0};
+
+// The ends of live PIM's transmitter the tests drive, each with the tones
+// on: Off, an alarm (the PA too hot for the power) ending the transmit-on
+// period within the readings, and Exit ending the readings.
+enum class LiveTxEnd { Off, Alarm, Exit };
+
+inline const char* liveTxEndName(LiveTxEnd how)
+{
+    switch (how) {
+    case LiveTxEnd::Off: return "Off";
+    case LiveTxEnd::Alarm: return "alarm";
+    case LiveTxEnd::Exit: return "Exit";
+    }
+    return "?";
+}
+
+// While it lives: answers each "Warining OK" box as it comes, keeping its
+// caption and text, and watches the transmitter label of the live screen
+// from the event loop: offBeforeLine notes the label showing the transmitter
+// off ("TX OFF") before any box had the line that it may still be on.
+class LiveEndWatch {
+public:
+    explicit LiveEndWatch(QLabel* rfLabel)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, rfLabel] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "Warining OK" && modal->isVisible()) {
+                const QString text = modal->findChild<QLabel*>("lbl_Message")->text();
+                lineSeen = lineSeen || text.endsWith(HWFAULT_MayBeOnLine);
+                boxes.push_back((modal->windowTitle() + "|" + text).toStdString());
+                clickButton(modal, "btn_OK");
+            }
+            if (rfLabel->text().contains("TX OFF") && !lineSeen)
+                offBeforeLine = true;
+        });
+        timer_.start(2);
+    }
+
+    std::vector<std::string> boxes;
+    bool lineSeen = false;
+    bool offBeforeLine = false;
+
+private:
+    QTimer timer_;
+};
 
 class LivePim : public ::testing::Test {
 protected:
@@ -149,6 +199,49 @@ protected:
         screen->btn_On_Clicked();
         ASSERT_EQ(screen->TxOn, 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= n; }, 5000));
+    }
+
+    // Ends the transmitter as how says and returns at once.
+    void endTx(LiveTxEnd how)
+    {
+        switch (how) {
+        case LiveTxEnd::Off:
+            screen->btn_Off_Clicked();
+            break;
+        case LiveTxEnd::Alarm:
+            // The screen hands its alarm inputs to the engine at each reading.
+            Gp_IconBar->PATempIcon->HotPowerExceeded = true;
+            screen->Engine->SetOutsideAlarms(false, true, false);
+            break;
+        case LiveTxEnd::Exit:
+            screen->btn_Exit_Clicked();
+            break;
+        }
+    }
+    // Waits (at most ms) until that end is over: the transmitter shown off
+    // (the alarm's cause gone once the tones went off), or for Exit the
+    // readings' end with the slot given back.
+    bool txEnded(LiveTxEnd how, int ms = 10000)
+    {
+        if (how == LiveTxEnd::Exit)
+            return QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, ms);
+        if (how == LiveTxEnd::Alarm) {
+            if (!QTest::qWaitFor([&] { return !screen->Engine->TxOn(); }, ms))
+                return false;
+            Gp_IconBar->PATempIcon->HotPowerExceeded = false;
+            screen->Engine->SetOutsideAlarms(false, false, false);
+        }
+        return QTest::qWaitFor([&] { return screen->TxOn == 0 && screen->lbl_RF_Sate->text().contains("TX OFF"); },
+                               ms);
+    }
+    // The off requests that end sends, in their order, before the tones are
+    // read back: the alarm and Exit switch the generator off, then the tones.
+    static std::vector<std::string> txEndOffs(LiveTxEnd how)
+    {
+        const std::vector<std::string> tones{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"};
+        if (how == LiveTxEnd::Off)
+            return tones;
+        return {tones[0], tones[1], tones[0], tones[1]};
     }
 
     TestRoot root;
