@@ -320,7 +320,8 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
 {
     if (Engine->StartQueued())
         return;
-    if (blink)
+    // A point that comes after Stop leaves RF ON steady until the end.
+    if (blink && Running)
         SetOnIndicator(3);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

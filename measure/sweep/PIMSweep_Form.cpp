@@ -83,20 +83,20 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     }
     SweepGraph->SetXScale(WindowStart, WindowEnd);
     walk_ = screenWalk();
-    run_ = new OldSweepRun(this);
+    Engine = new OldSweepRun(this);
     // Asked to give the measurement slot up, the run stops as by its button.
-    run_->SetSlotStop([this] { Stop(); });
+    Engine->SetSlotStop([this] { Stop(); });
     // A step's end: its results and its box at once, while the tones go
     // off; the transmitter shows off once they are.
-    run_->OnEnded = [this](OldSweepEnd how) {
+    Engine->OnEnded = [this](OldSweepEnd how) {
         if (!Running)
             return;  // stopped meanwhile
         finishRun(how == OldSweepEnd::Complete && workerPlotted_ > 0);
         if (how == OldSweepEnd::Failed)
             MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     };
-    run_->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
-    run_->OnFinished = [this](OldSweepEnd) { showIdle(); };
+    Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
+    Engine->OnFinished = [this](OldSweepEnd) { showIdle(); };
     generatorOff();
     UpdateScreen();
 }
@@ -105,9 +105,9 @@ PIMSweep_Form::~PIMSweep_Form()
 {
     // The run ends at its next step, switch-off and all, before the members
     // it uses go; the switch-off job handed in without a run has run too.
-    run_->Stop();
+    Engine->Stop();
     HardwareQueue::Instance().WaitFor(lastTicket_);
-    run_->Wait();
+    Engine->Wait();
 }
 
 OldSweepRun::OldSweepRun(QObject* parent)
@@ -242,11 +242,11 @@ int PIMSweep_Form::CalcNextSweepPoint()
 
 void PIMSweep_Form::Start()
 {
-    if (run_->Running())
+    if (Engine->Running())
         return;
     // Another measurement's run changes nothing here; a run (this screen's
     // or another's) that still switches its tones off starts nothing either.
-    if (run_->SlotTaken()) {
+    if (Engine->SlotTaken()) {
         MEASBUSY_ShowBox();
         return;
     }
@@ -287,7 +287,7 @@ bool PIMSweep_Form::startRun(std::function<bool()> steps)
 {
     // The run walks its own copy; the generator band of the last step is
     // carried from run to run.
-    return run_->Start(std::move(steps), Gp_Generator, [this] {
+    return Engine->Start(std::move(steps), Gp_Generator, [this] {
         const int lastBand = walk_.LastBand;
         walk_ = screenWalk();
         walk_.LastBand = lastBand;
@@ -296,14 +296,14 @@ bool PIMSweep_Form::startRun(std::function<bool()> steps)
 
 bool PIMSweep_Form::generatorOff()
 {
-    if (run_->Running()) {
-        run_->Stop();
+    if (Engine->Running()) {
+        Engine->Stop();
         return true;
     }
     Generator* gen = Gp_Generator;
     if (!gen)
         return false;
-    lastTicket_ = run_->StopThen([gen] {
+    lastTicket_ = Engine->StopThen([gen] {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
     });
@@ -386,7 +386,7 @@ bool PIMSweep_Form::runStep()
     if (!begun_) {
         begun_ = true;
         levelOnWorker();
-        if (run_->StopAsked())
+        if (Engine->StopAsked())
             return false;
         const double f1 = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
         const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
@@ -397,7 +397,7 @@ bool PIMSweep_Form::runStep()
         gen->TurnOn();
         return true;
     }
-    if (!run_->Pause(500))
+    if (!Engine->Pause(500))
         return false;  // stopped: the run's end switches the tones off
     return measurePoint();
 }
@@ -429,8 +429,8 @@ bool PIMSweep_Form::measurePoint()
     }
     // The run's end switches the tones off; the box comes at once.
     if (failed)
-        return run_->End(OldSweepEnd::Failed);
-    if (run_->StopAsked())
+        return Engine->End(OldSweepEnd::Failed);
+    if (Engine->StopAsked())
         return false;
     reading = std::clamp(reading, -130.0, -70.0);
     const double value = units == 0 ? reading - power : reading;
@@ -440,17 +440,17 @@ bool PIMSweep_Form::measurePoint()
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(w.IMFreq) != 0)
         ++trace;
     const double im = w.IMFreq;
-    run_->Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
+    Engine->Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
     ++workerPlotted_;
 
     if (!findPoint(w, false)) {
         if (w.CurrentSweep == 1 || !resetPoint(w, 1)) {
             // The last point: the run's end switches the tones off.
-            run_->Post([this, walk = w] {
+            Engine->Post([this, walk = w] {
                 if (Running)
                     setScreenWalk(walk);
             });
-            return run_->End(OldSweepEnd::Complete);
+            return Engine->End(OldSweepEnd::Complete);
         }
         levelOnWorker();
     }
@@ -465,7 +465,7 @@ bool PIMSweep_Form::measurePoint()
     }
     // The stepped tone settles for 50 ms before it is relevelled; a Stop in
     // between ends the run there.
-    if (!run_->Pause(50))
+    if (!Engine->Pause(50))
         return false;
     const int band = gen->GetFreqBandOfFreq(w.SteppedFreq);
     if (band == w.LastBand) {
@@ -477,7 +477,7 @@ bool PIMSweep_Form::measurePoint()
     }
     w.LastBand = band;
     // The screen's walk follows the run's.
-    run_->Post([this, walk = w] {
+    Engine->Post([this, walk = w] {
         if (Running)
             setScreenWalk(walk);
     });
@@ -530,19 +530,19 @@ void PIMSweep_Form::levelOnWorker()
     for (int tone = 1; tone <= 2; ++tone) {
         const QString message =
             QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm";
-        run_->Post([this, message] { showLevelBox(message); });
+        Engine->Post([this, message] { showLevelBox(message); });
         double achieved = 0.0;
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             gen->DoLevelPower(tone, dBm, &achieved, true);
         }
-        run_->Post([this] { hideLevelBox(); });
+        Engine->Post([this] { hideLevelBox(); });
     }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->NeedCal = false;
     }
-    run_->Post([this] {
+    Engine->Post([this] {
         ShowNeedCal = false;
         UpdateScreen();
     });
@@ -560,7 +560,7 @@ void PIMSweep_Form::quickCalOnWorker()
         dBm = tp->TargetTxPower;
         tolerance = tp->LevelTolerance;
     }
-    run_->Post([this] { showLevelBox("Quick Cal"); });
+    Engine->Post([this] { showLevelBox("Quick Cal"); });
     for (int tone = 1; tone <= 2; ++tone) {
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -568,13 +568,13 @@ void PIMSweep_Form::quickCalOnWorker()
             gen->SetOnOff(3 - tone, 0);
         }
         // The tone settles alone; no lock is held meanwhile.
-        if (!run_->Pause(200))
+        if (!Engine->Pause(200))
             break;
         double out = 0.0;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->DoRelevelPower(tone, dBm, tolerance, &out);
     }
-    run_->Post([this] { hideLevelBox(); });
+    Engine->Post([this] { hideLevelBox(); });
 }
 
 int PIMSweep_Form::Calibrate()
@@ -670,7 +670,7 @@ void PIMSweep_Form::ConfigPIM()
 void PIMSweep_Form::OpenReportMenu()
 {
     // A running sweep ends before the report screen comes up.
-    if (Running || run_->Running())
+    if (Running || Engine->Running())
         Stop();
     if (Gp_ReportForm)
         Gp_ReportForm->show();

@@ -102,6 +102,8 @@ public:
     PIMvsTimeConfig_Form* TestTimeDialog;
     ConfigScale3Range_Form* ScaleDialog;
     PIMSweepGraph* SweepGraph;
+    // The screen's runs; its child.
+    OldSweepRun* Engine;
 
 public slots:
     void OpenReportMenu() override;
@@ -156,7 +158,6 @@ private:
     void levelOnWorker();
     void quickCalOnWorker();
     void plot(int trace, double im, double value, double toneLow, double toneHigh);
-    OldSweepRun* run_;  // the screen's child
     HardwareQueue::Ticket lastTicket_ = 0;
     Walk walk_{};         // the worker's while a run is under way
     bool begun_ = false;  // the worker's: levelled and switched on

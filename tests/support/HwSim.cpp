@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <sstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -183,15 +185,29 @@ std::string HwSim::send(const std::string& control) const
 
 std::vector<std::string> HwSim::requests(size_t from) const
 {
-    std::vector<std::string> all;
+    std::vector<std::string> out;
+    for (TimedRequest& r : timedRequests(from))
+        out.push_back(std::move(r.text));
+    return out;
+}
+
+std::vector<HwSim::TimedRequest> HwSim::timedRequests(size_t from) const
+{
+    std::vector<TimedRequest> all;
     std::ifstream in(logPath_);
     std::string line;
     while (std::getline(in, line)) {
         size_t space = line.find(' ');
-        if (space != std::string::npos)
-            all.push_back(hwsim::unescape(line.substr(space + 1)));
+        if (space == std::string::npos)
+            continue;
+        // The stamp in the C locale, whatever the program's is.
+        std::istringstream stamp(line.substr(0, space));
+        stamp.imbue(std::locale::classic());
+        double seconds = 0.0;
+        stamp >> seconds;
+        all.push_back({seconds, hwsim::unescape(line.substr(space + 1))});
     }
     if (from >= all.size())
         return {};
-    return std::vector<std::string>(all.begin() + long(from), all.end());
+    return std::vector<TimedRequest>(all.begin() + long(from), all.end());
 }

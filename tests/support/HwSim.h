@@ -42,6 +42,12 @@ public:
     // The logged requests, exactly as received, from the index "from" on
     // (take requests().size() as a mark before the code under test runs).
     std::vector<std::string> requests(size_t from = 0) const;
+    // The same with the log's monotonic time stamp (seconds) of each.
+    struct TimedRequest {
+        double seconds;
+        std::string text;
+    };
+    std::vector<TimedRequest> timedRequests(size_t from = 0) const;
 
     // Stops the simulator now (connections to its port are then refused).
     void stop();
