@@ -38,8 +38,8 @@ Participant participants[SETUP_PARTICIPANTS] = {
     {"Gp_FreqSweep_Form", {}, {}}, {"Gp_DTX_Form", {}, {}},
 };
 
-const char* const kLocalFolder = "/pim/setups/";
-const char* const kUSBFolder = "/udisk/";
+const char* const kSetupFolder = "/pim/setups/";
+const char* const kSetupUSBFolder = "/udisk/";
 
 // Calls the test point's and each registered participant's pair in order.
 void runParticipants(bool save)
@@ -182,7 +182,7 @@ bool ManageState_Form::HaveUSB()
 
 QString ManageState_Form::folder() const
 {
-    return rbtn_USB_Drive->isChecked() ? kUSBFolder : kLocalFolder;
+    return rbtn_USB_Drive->isChecked() ? kSetupUSBFolder : kSetupFolder;
 }
 
 QString ManageState_Form::pathOf(const QString& name) const
@@ -249,8 +249,8 @@ void ManageState_Form::CopyState()
     }
     const bool toUSB = rbtn_Local_Drive->isChecked();
     const QString file = name + "." + FileExt;
-    const QString from = (toUSB ? kLocalFolder : kUSBFolder) + file;
-    const QString to = (toUSB ? kUSBFolder : kLocalFolder) + file;
+    const QString from = (toUSB ? kSetupFolder : kSetupUSBFolder) + file;
+    const QString to = (toUSB ? kSetupUSBFolder : kSetupFolder) + file;
     const QString direction = toUSB ? "From Internal Memory To USB Disk" : "From USB Disk To Internal Memory";
     if (platform::fileExists(to.toStdString())) {
         const QString question = quoted(name) + " already exists " + (toUSB ? "on USB drive\n" : "on Local drive\n") +
@@ -295,7 +295,7 @@ int ManageState_Form::SCPI_OpenFile(int drive, const char* name)
     // The name comes from a remote client: it must be a plain file name.
     if (!FILES_InvalidFileNameChar(text).isNull() || text.size() > FILES_MaxNameChars)
         return -1;
-    const QString path = (drive == 1 ? kUSBFolder : kLocalFolder) + text + "." + FileExt;
+    const QString path = (drive == 1 ? kSetupUSBFolder : kSetupFolder) + text + "." + FileExt;
     FILES_Progress progress("Loading Setup File" + path);
     return STATE_ReadFile(path) ? 0 : -1;
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const kLocalFolder = "/pim/Snapshots/";
-const char* const kUSBFolder = "/udisk/KivaroSnapshots/";
+const char* const kSnapshotFolder = "/pim/Snapshots/";
+const char* const kSnapshotUSBFolder = "/udisk/KivaroSnapshots/";
 
 bool defaultRenameDialog(const QString& oldName, QString* newName)
 {
@@ -143,14 +143,14 @@ int SnapshotManeger_Form::CheckAndAddUSB_Dir()
         rbtn_Local_Drive->setChecked(true);
         return -1;
     }
-    if (platform::isDirectory(kUSBFolder))
+    if (platform::isDirectory(kSnapshotUSBFolder))
         return 0;
-    return platform::makeDir(kUSBFolder) == platform::FILEOP_OK ? 0 : 1;
+    return platform::makeDir(kSnapshotUSBFolder) == platform::FILEOP_OK ? 0 : 1;
 }
 
 QString SnapshotManeger_Form::folder() const
 {
-    return rbtn_USB_Drive->isChecked() ? kUSBFolder : kLocalFolder;
+    return rbtn_USB_Drive->isChecked() ? kSnapshotUSBFolder : kSnapshotFolder;
 }
 
 QString SnapshotManeger_Form::currentName() const
@@ -163,7 +163,7 @@ void SnapshotManeger_Form::LoadFileList()
 {
     FileList->clear();
     if (rbtn_Local_Drive->isChecked()) {
-        FileList->addItems(listSnapshots(kLocalFolder));
+        FileList->addItems(listSnapshots(kSnapshotFolder));
         return;
     }
     if (!HaveUSB()) {
@@ -171,11 +171,11 @@ void SnapshotManeger_Form::LoadFileList()
         rbtn_Local_Drive->setChecked(true);  // the USB button's change lists the local folder
         return;
     }
-    if (!platform::isDirectory(kUSBFolder)) {
+    if (!platform::isDirectory(kSnapshotUSBFolder)) {
         puts("SnapshotManeger_Form::LoadFileList(): USB Dir Dos't Exist");
         return;
     }
-    FileList->addItems(listSnapshots(kUSBFolder));
+    FileList->addItems(listSnapshots(kSnapshotUSBFolder));
 }
 
 void SnapshotManeger_Form::rbut_DriveSelectionChanged(int)
@@ -206,7 +206,7 @@ void SnapshotManeger_Form::btn_Copy_Clicked()
     if (CheckAndAddUSB_Dir() == -1)
         return;
     const QString file = currentName() + ".png";
-    platform::copyFile((kLocalFolder + file).toStdString(), (kUSBFolder + file).toStdString());
+    platform::copyFile((kSnapshotFolder + file).toStdString(), (kSnapshotUSBFolder + file).toStdString());
     LoadFileList();
 }
 

@@ -9,29 +9,29 @@ using namespace settingsfile;
 
 namespace {
 
-ReadFile readFile(false);
-WriteFile writeFile;
+ReadFile dkvReadFile(false);
+WriteFile dkvWriteFile;
 
 }  // namespace
 
 int DKV_Initialize()
 {
-    readFile.close();
-    writeFile.discard();
+    dkvReadFile.close();
+    dkvWriteFile.discard();
     return 0;
 }
 
-int DKV_OpenReadFile(const char* path) { return readFile.open(path); }
+int DKV_OpenReadFile(const char* path) { return dkvReadFile.open(path); }
 
 int DKV_CloseReadFile()
 {
-    readFile.close();
+    dkvReadFile.close();
     return 0;
 }
 
 int DKV_GetValue(const char* key, char* value, size_t size)
 {
-    return readFile.lookup("", key, value, size);
+    return dkvReadFile.lookup("", key, value, size);
 }
 
 int DKV_GetValue(const char* key, char* value)
@@ -57,11 +57,11 @@ int DKV_GetDouble(const char* key, double* value)
     return storeNumber(DKV_GetValue(key, text, sizeof text), text, value);
 }
 
-int DKV_OpenWriteFile(const char* path) { return writeFile.open(path); }
+int DKV_OpenWriteFile(const char* path) { return dkvWriteFile.open(path); }
 
 int DKV_CloseWriteFile()
 {
-    return writeFile.close();
+    return dkvWriteFile.close();
 }
 
 int DKV_WriteKeyValue(const char* key, const char* value)
@@ -70,7 +70,7 @@ int DKV_WriteKeyValue(const char* key, const char* value)
     // files keep what the field held then: it is refused.
     std::string line;
     const bool accepted = *value && composeEntry(key, "=", value, line);
-    return writeFile.write(accepted, line + "\n");
+    return dkvWriteFile.write(accepted, line + "\n");
 }
 
 int DKV_WriteKeyValueInt(const char* key, int value) { return DKV_WriteKeyValue(key, numberText(value).c_str()); }

@@ -1,5 +1,6 @@
 #include "foundation/DToolBox.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <sys/time.h>
@@ -9,6 +10,11 @@ double DTOOL_GetTimeSecDouble()
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return double(tv.tv_sec) + double(tv.tv_usec) / 1000000.0;
+}
+
+double DTOOL_MonotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Values beyond the 32-bit range (and NaN) saturate rather than overflow.

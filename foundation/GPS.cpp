@@ -1,5 +1,6 @@
 #include "foundation/GPS.h"
 
+#include "foundation/DToolBox.h"
 #include "foundation/GPS_Comm.h"
 
 #include <atomic>
@@ -46,11 +47,6 @@ int failCycle(_GPS_Location_* location, int status)
     location->FixQuality = 0;
     location->GotGGA = 0;
     return status;
-}
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ int GPS_GetLocation(const char* devicePath, _GPS_Location_* location)
 {
     if (GPSCOMM_InitRS232(devicePath) != 0)
         return failCycle(location, GPS_STATUS_NO_DEVICE);
-    const double start = steadySeconds();
+    const double start = DTOOL_MonotonicSeconds();
     for (;;) {
         char line[1000];
         line[0] = '\0';
@@ -167,7 +163,7 @@ int GPS_GetLocation(const char* devicePath, _GPS_Location_* location)
             }
             return location->Status;
         }
-        if (steadySeconds() - start > CycleTimeLimit) {
+        if (DTOOL_MonotonicSeconds() - start > CycleTimeLimit) {
             GPSCOMM_CloseRS232();
             ReadingLock lock;
             location->Status = GPS_STATUS_NO_POSITION;

@@ -11,28 +11,28 @@ using namespace settingsfile;
 
 namespace {
 
-ReadFile readFile(true);
-WriteFile writeFile;
+ReadFile iniReadFile(true);
+WriteFile iniWriteFile;
 
 }  // namespace
 
 void INI_Initialize()
 {
-    readFile.close();
-    writeFile.discard();
+    iniReadFile.close();
+    iniWriteFile.discard();
 }
 
-int INI_OpenReadFile(const char* path) { return readFile.open(path); }
+int INI_OpenReadFile(const char* path) { return iniReadFile.open(path); }
 
 int INI_CloseReadFile()
 {
-    readFile.close();
+    iniReadFile.close();
     return 0;
 }
 
 int INI_GetValue(const char* section, const char* key, char* value, size_t size)
 {
-    return readFile.lookup(section, key, value, size);
+    return iniReadFile.lookup(section, key, value, size);
 }
 
 int INI_GetValue(const char* section, const char* key, char* value)
@@ -58,24 +58,24 @@ int INI_GetDouble(const char* section, const char* key, double* value)
     return storeNumber(INI_GetValue(section, key, text, sizeof text), text, value);
 }
 
-int INI_OpenWriteFile(const char* path) { return writeFile.open(path); }
+int INI_OpenWriteFile(const char* path) { return iniWriteFile.open(path); }
 
 int INI_CloseWriteFile()
 {
-    return writeFile.close();
+    return iniWriteFile.close();
 }
 
 int INI_WriteSection(const char* section)
 {
     const std::string header = std::string("[") + section + "]";
-    return writeFile.write(isWritableName(section) && fitsOneLine(header), "\n" + header + "\n");
+    return iniWriteFile.write(isWritableName(section) && fitsOneLine(header), "\n" + header + "\n");
 }
 
 int INI_WriteKeyValue(const char* key, const char* value)
 {
     std::string line;
     const bool accepted = composeEntry(key, " = ", value, line);
-    return writeFile.write(accepted, line + "\n");
+    return iniWriteFile.write(accepted, line + "\n");
 }
 
 int INI_WriteKeyValueInt(const char* key, int value) { return INI_WriteKeyValue(key, numberText(value).c_str()); }

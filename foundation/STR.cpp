@@ -6,6 +6,11 @@
 
 const char CONST_ValidFileNameChars[200] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
 
+bool STR_StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
 char* STR_ToUpper(char* text)
 {
     if (!text)

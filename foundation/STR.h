@@ -5,6 +5,11 @@
 // and snapshots, followed by zero bytes.
 extern const char CONST_ValidFileNameChars[200];
 
+#include <string>
+
+// Whether text begins with prefix.
+bool STR_StartsWith(const std::string& text, const char* prefix);
+
 char* STR_ToUpper(char* text);
 char* STR_ToLower(char* text);
 // Removes white space from both ends, moving the rest to the start of the buffer.

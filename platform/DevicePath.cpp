@@ -34,21 +34,23 @@ std::string devicePath(const std::string& path)
     return root + path;
 }
 
-static int portFromEnv(const char* name, int fallback)
+// A port number from the environment; 0 only where a listener may take any
+// free port.
+static int portFromEnv(const char* name, int fallback, bool anyPort)
 {
     const char* text = std::getenv(name);
     if (!text || !*text)
         return fallback;
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value <= 0 || value > 65535)
+    if (*end != '\0' || value < (anyPort ? 0 : 1) || value > 65535)
         return fallback;
     return int(value);
 }
 
-int hardwareServerPort() { return portFromEnv("KIVARO_HW_PORT", 9999); }
-int scpiPort() { return portFromEnv("KIVARO_SCPI_PORT", 9996); }
-int jsonPort() { return portFromEnv("KIVARO_JSON_PORT", 9992); }
+int hardwareServerPort() { return portFromEnv("KIVARO_HW_PORT", 9999, false); }
+int scpiPort() { return portFromEnv("KIVARO_SCPI_PORT", 9996, true); }
+int jsonPort() { return portFromEnv("KIVARO_JSON_PORT", 9992, true); }
 
 int hardwareTimeoutMs(int defaultMs)
 {

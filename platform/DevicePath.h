@@ -20,6 +20,7 @@ std::string devicePath(const std::string& path);
 
 // Ports, each overridable by an environment variable so tests can run in
 // parallel: KIVARO_HW_PORT (9999), KIVARO_SCPI_PORT (9996), KIVARO_JSON_PORT (9992).
+// The two servers take 0 as any free port (they print the port they got).
 int hardwareServerPort();
 int scpiPort();
 int jsonPort();

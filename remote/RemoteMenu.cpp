@@ -5,6 +5,7 @@
 #include "foundation/Client.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
+#include "foundation/STR.h"
 #include "foundation/Settings.h"
 #include "foundation/Version.h"
 #include "instrument/Hardware.h"
@@ -20,11 +21,6 @@ namespace {
 // The longest a setting waits for a stopped test's switch-off: two of the
 // hardware client's requests at their time limit.
 constexpr int kSwitchOffWaitMs = 2 * CLIENT_ReceiveTimeoutSec * 1000 + 500;
-
-bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
 
 // The window and direct-mode checks of a PIM value setting or query; false
 // (box shown) when refused.
@@ -211,21 +207,21 @@ int RemoteMenu::SCPI_Units_Set(_RX_Message_* m)
         case 29:
             if (!Gp_LastPIMTestPoint)
                 break;
-            if (startsWith(arg, "DBC"))
+            if (STR_StartsWith(arg, "DBC"))
                 Gp_LastPIMTestPoint->Units = 0;
-            else if (startsWith(arg, "DBM"))
+            else if (STR_StartsWith(arg, "DBM"))
                 Gp_LastPIMTestPoint->Units = 1;
             break;
         case 30:
-            if (startsWith(arg, "MET"))
+            if (STR_StartsWith(arg, "MET"))
                 SavedSettings.DistanceUnits = 2;
-            else if (startsWith(arg, "FEET"))
+            else if (STR_StartsWith(arg, "FEET"))
                 SavedSettings.DistanceUnits = 1;
             break;
         case 31:
-            if (startsWith(arg, "VSWR"))
+            if (STR_StartsWith(arg, "VSWR"))
                 SavedSettings.VSWR_Units = 2;
-            else if (startsWith(arg, "RLOSS"))
+            else if (STR_StartsWith(arg, "RLOSS"))
                 SavedSettings.VSWR_Units = 1;
             break;
         }

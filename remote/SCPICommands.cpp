@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
 #include "foundation/Generator.h"
+#include "foundation/STR.h"
 #include "remote/RemoteMenu.h"
 #include "remote/SCPIParser.h"
 #include "remote/SCPIServer.h"
@@ -68,11 +69,6 @@ const SCPI_Command SPCI_Commands[] = {
 // clang-format on
 
 namespace {
-
-bool hasPrefix(const std::string& s, const char* prefix)
-{
-    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
 
 int replyValue(_RX_Message_* m, const char* format, double value)
 {
@@ -169,13 +165,13 @@ bool SCPI_ReadNumber(const std::string& argument, double* value)
 int SCPI_INIT_PIM_MEAS(_RX_Message_* m)
 {
     const std::string& a = m->argument;
-    if (hasPrefix(a, "DTP"))
+    if (STR_StartsWith(a, "DTP"))
         return RemoteMenu::SCPI_DTX_Execute(RMT_CMD_DTP_MEAS);
-    if (hasPrefix(a, "DTF"))
+    if (STR_StartsWith(a, "DTF"))
         return RemoteMenu::SCPI_DTX_Execute(RMT_CMD_DTF_MEAS);
-    if (hasPrefix(a, "NOIS"))
+    if (STR_StartsWith(a, "NOIS"))
         return RemoteMenu::ExecuteCommand(RMT_CMD_PVT_NOISE);
-    if (hasPrefix(a, "PIM"))
+    if (STR_StartsWith(a, "PIM"))
         return RemoteMenu::ExecuteCommand(RMT_CMD_PVT_START);
     SCPI_Command_Error(m);
     return -1;

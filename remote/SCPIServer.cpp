@@ -161,10 +161,13 @@ int SCPISERV_Initialize(unsigned port)
         close(s);
         return -1;
     }
+    socklen_t length = sizeof SCPISERV_server_address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&SCPISERV_server_address), &length);
+    SCPISERV_ServerPort = ntohs(SCPISERV_server_address.sin_port);
     SCPISERV_server = s;
     g_closing.store(false);
     g_thread = new std::thread(SCPISERV_RxThreadFunction);
-    printf("SCPI Socket open on port %d\n", int(port));
+    printf("SCPI Socket open on port %d\n", SCPISERV_ServerPort);
     return 0;
 }
 

@@ -23,8 +23,9 @@ extern int SCPISERV_client;
 extern sockaddr_in SCPISERV_client_address;
 extern socklen_t SCPISERV_client_size;
 
-// Opens the listening socket on every local address at port (backlog 5) and
-// starts the server thread; prints "SCPI Socket open on port %d\n" and
+// Opens the listening socket on every local address at port (backlog 5; 0:
+// any free port) and starts the server thread; keeps the port it listens on
+// in SCPISERV_ServerPort, prints "SCPI Socket open on port %d\n" with it and
 // returns 0. A port that cannot be bound: "Error Binding Socket", -1; listen
 // failing: -1. No thread is started then.
 int SCPISERV_Initialize(unsigned port);

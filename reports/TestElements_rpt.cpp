@@ -1,4 +1,5 @@
 #include "reports/TestElements_rpt.h"
+#include "foundation/DToolBox.h"
 #include "reports/ReportClock.h"
 #include "reports/ReportText.h"
 
@@ -9,10 +10,10 @@
 
 using namespace ReportText;
 
-double DTP_rpt_UNITS_meters_to_feet(double meters) { return meters * 3.280839895; }
-double DTP_rpt_UNITS_feet_to_meters(double feet) { return feet * 0.3048; }
-double DTX_rpt_UNITS_meters_to_feet(double meters) { return meters * 3.280839895; }
-double DTX_rpt_UNITS_feet_to_meters(double feet) { return feet * 0.3048; }
+double DTP_rpt_UNITS_meters_to_feet(double meters) { return meters * DTOOL_FeetPerMetre; }
+double DTP_rpt_UNITS_feet_to_meters(double feet) { return feet * DTOOL_MetresPerFoot; }
+double DTX_rpt_UNITS_meters_to_feet(double meters) { return meters * DTOOL_FeetPerMetre; }
+double DTX_rpt_UNITS_feet_to_meters(double feet) { return feet * DTOOL_MetresPerFoot; }
 
 namespace {
 

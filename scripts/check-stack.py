@@ -7,10 +7,14 @@ that library or of one below it, and no undefined symbol of a library's
 archive is defined only by a library above it or beside it. The sources that
 hold no screen include no header of Qt Gui or Qt Widgets (Qt Core is fine):
 every file of platform, core and foundation, and the measurement engines.
+Every C and C++ source and header of the tree is read, whatever its
+extension (.inc and the like too).
 
-The engines are the headers that tests/stack/EngineHeaders.cpp includes (that
-file builds them against Qt Core alone), each with the .cpp of the same name.
-A new engine file is one #include line there.
+The engines are the base names listed under ENGINES in a library's
+kivaro_library(...) (base.cpp and base.h); the build compiles them against
+Qt Core alone as the library's own NAME_engines archive, which stands beside
+the library in the stack (the same libraries below it, and the library links
+it). A new engine file is one line in that list.
 
 Prints each violation and exits 1.
 
@@ -37,19 +41,30 @@ GUI_MODULES = ("QtGui", "QtWidgets")
 if not qt or not all(os.path.isdir(os.path.join(qt, m)) for m in GUI_MODULES):
     sys.exit(f"check-stack.py: --qt-headers must name Qt's include folder (got {qt!r})")
 NO_GUI_LIBS = ("platform", "core", "foundation")
-ENGINE_LIST = "tests/stack/EngineHeaders.cpp"
 INCLUDE = re.compile(r'\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
+SOURCE_EXTENSIONS = (".c", ".cc", ".cpp", ".cxx", ".c++", ".h", ".hh", ".hpp", ".hxx", ".h++",
+                     ".inc", ".inl", ".ipp", ".tcc", ".tpp")
 
 libs = {}  # name -> (dir, deps)
 order = []
-for m in re.finditer(r"^kivaro_library\((\w+)[ \t]+([^\s)]+)([^)\n]*)\)", open(os.path.join(src, "CMakeLists.txt")).read(), re.M):
+engines = set()  # engine files, relative to src
+cmake = re.sub(r"#[^\n]*", "", open(os.path.join(src, "CMakeLists.txt")).read())
+for m in re.finditer(r"^\s*kivaro_library\((\w+)\s+([^\s)]+)([^)]*)\)", cmake, re.M):
     name, folder, rest = m.group(1), m.group(2), m.group(3)
-    deps, key = [], None
+    deps, bases, key = [], [], None
     for word in rest.split():
-        if word in ("DEPS", "LINKS", "EXCLUDE", "FORMS_ALONE"):
+        if word in ("DEPS", "LINKS", "EXCLUDE", "ENGINES"):
             key = word
         elif key == "DEPS":
             deps.append(word)
+        elif key == "ENGINES":
+            bases.append(word)
+    if bases:
+        # The engines' archive: beside the library, on what lies below it.
+        libs[name + "_engines"] = (folder, list(deps))
+        deps = deps + [name + "_engines"]
+        for base in bases:
+            engines.update(os.path.join(folder, base + ext) for ext in (".cpp", ".h"))
     libs[name] = (folder, deps)
     order.append(name)
 
@@ -61,13 +76,15 @@ def closure(name):
             seen |= {d} | closure(d)
         below[name] = seen
     return below[name]
-for name in order:
+for name in libs:
     closure(name)
 
 def owner(path):
     """The library whose folder holds path (relative to src), longest first."""
     best = None
     for name, (folder, _) in libs.items():
+        if name not in order:
+            continue  # an engines' archive: its files belong to the library
         if path == folder or path.startswith(folder + "/"):
             if best is None or len(folder) > len(libs[best][0]):
                 best = name
@@ -80,20 +97,12 @@ def gui_module(inc):
         return parts[0] if parts[0] in GUI_MODULES else None
     return next((m for m in GUI_MODULES if os.path.exists(os.path.join(qt, m, inc))), None)
 
-engines = set()
-for line in open(os.path.join(src, ENGINE_LIST)):
-    m = INCLUDE.match(line)
-    if m:
-        header = os.path.normpath(m.group(1) or m.group(2))
-        engines.add(header)
-        engines.add(os.path.splitext(header)[0] + ".cpp")
-
 violations = []
 for name in order:
     folder = libs[name][0]
     for root, _, files in os.walk(os.path.join(src, folder)):
         for f in sorted(files):
-            if not f.endswith((".cpp", ".h")):
+            if not f.lower().endswith(SOURCE_EXTENSIONS):
                 continue
             path = os.path.join(root, f)
             rel = os.path.relpath(path, src)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in two builds:
+# Builds and runs every test, in two builds (compiled at the same time when
+# both are asked for, then tested one after the other):
 #   asan     Debug (-Og, line tables) with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
@@ -20,18 +21,22 @@ esac
 
 "$SRC/scripts/deps.sh"
 
-run_build() {
+build_dir() {
+  case "$1" in asan) echo "$SRC/build/asan" ;; release) echo "$SRC/build/release-tests" ;; esac
+}
+
+# Configures and builds one of the builds.
+build() {
   local build options
+  build=$(build_dir "$1")
   case "$1" in
-    asan) build="$SRC/build/asan"
-          # -Og: the sanitized code compiles and runs faster than at -O0
+    asan) # -Og: the sanitized code compiles and runs faster than at -O0
           # and still debugs line by line. -g1: the line tables the
           # sanitizers' reports name functions, files and lines with, without
           # the variables' descriptions, which cost a quarter of the compile.
           options=(-DCMAKE_BUILD_TYPE=Debug -DKIVARO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
                    "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -Og" "-DCMAKE_C_FLAGS_DEBUG=-g1 -Og") ;;
-    release) build="$SRC/build/release-tests"
-             options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    release) options=(-DCMAKE_BUILD_TYPE=Release -DKIVARO_SANITIZE=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
                       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
   esac
   # CMake keeps the generator a build folder was made with and refuses
@@ -43,22 +48,48 @@ run_build() {
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
   cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
-    cmake --build "$build" -j"$JOBS" &&
-    (cd "$build" && ctest --output-on-failure -j"$JOBS")
+    cmake --build "$build" -j"$JOBS"
+}
+
+# Runs every test of a build.
+run_tests() {
+  (cd "$(build_dir "$1")" && ctest --output-on-failure -j"$JOBS")
 }
 
 failed=()
-for b in "${BUILDS[@]}"; do
-  echo "=== $b build"
-  if ! run_build "$b"; then
-    failed+=("$b")
-  fi
-done
+mkdir -p "$SRC/build"
+if [ ${#BUILDS[@]} -gt 1 ]; then
+  # Both builds compile at once, each line marked with its build: a build's
+  # serial stretches (its precompiled headers, its last links) leave cores
+  # idle that the other one's compiles take. The tests then run one build
+  # after the other, as with one build alone.
+  declare -A built
+  for b in "${BUILDS[@]}"; do
+    { build "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.built"; } &
+  done
+  wait
+  for b in "${BUILDS[@]}"; do
+    built[$b]=$(cat "$SRC/build/.$b.built" 2>/dev/null || echo 1)
+    rm -f "$SRC/build/.$b.built"
+  done
+  for b in "${BUILDS[@]}"; do
+    echo "=== $b tests"
+    if [ "${built[$b]}" != 0 ] || ! run_tests "$b"; then
+      failed+=("$b")
+    fi
+  done
+else
+  for b in "${BUILDS[@]}"; do
+    echo "=== $b build"
+    if ! { build "$b" && run_tests "$b"; }; then
+      failed+=("$b")
+    fi
+  done
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   # The failing tests again at the very end, where a truncated log still shows them.
   for b in "${failed[@]}"; do
-    case "$b" in asan) dir="$SRC/build/asan" ;; release) dir="$SRC/build/release-tests" ;; esac
-    log="$dir/Testing/Temporary/LastTestsFailed.log"
+    log="$(build_dir "$b")/Testing/Temporary/LastTestsFailed.log"
     if [ -s "$log" ]; then
       echo "--- $b: failed tests" >&2
       cat "$log" >&2

@@ -21,6 +21,10 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+// The picture of a screen's side button (in its 156x86 button at x 640),
+// and of the transmit-on sign beside them.
+inline const QSize FORM_SidePicture(150, 80);
+
 // A font of the given family, size and weight. Sizes are pixel heights: the
 // forms were laid out for a toolkit that rendered fonts at 72 dpi, where a
 // point is a pixel, and they keep that layout on any screen.

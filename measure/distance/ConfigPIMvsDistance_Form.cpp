@@ -1,5 +1,6 @@
 #include "measure/distance/ConfigPIMvsDistance_Form.h"
 
+#include "foundation/DToolBox.h"
 #include "measure/distance/Cable.h"
 #include "measure/distance/CableSelect_Form.h"
 #include "measure/distance/DistanceFormTools.h"
@@ -49,7 +50,7 @@ void ConfigPIMvsDistance_Form::UpdateScreen()
 
     const double metres = 150.0 / RxFreqStep * 0.5 * CableRelVelocity;
     lbl_MaxDistance->setText("Max Distance: " + QString::number(metres, 'f', 0) + " m ( " +
-                             QString::number(metres * 3.280839895, 'f', 0) + "ft )");
+                             QString::number(metres * DTOOL_FeetPerMetre, 'f', 0) + "ft )");
     btn_Cable->setText(CablePartNumber);
     btn_VolRatio->setText(QString::number(CableRelVelocity * 100.0, 'f', 1));
     btn_Loss->setText(QString::number(CableLoss, 'f', 1));

@@ -1,5 +1,6 @@
 #include "measure/distance/DTX_Config_Cal_Form.h"
 
+#include "foundation/DToolBox.h"
 #include "measure/distance/CableSelect_Form.h"
 #include "measure/distance/DistanceFormTools.h"
 #include "toolkit/FormTools.h"
@@ -12,12 +13,12 @@
 
 double UNITS_Loss_Per_feet_to_meters(double x)
 {
-    return x * DFT_FeetPerMetre;
+    return x * DTOOL_FeetPerMetre;
 }
 
 double UNITS_Loss_Per_meters_to_feet(double x)
 {
-    return x * DFT_MetresPerFoot;
+    return x * DTOOL_MetresPerFoot;
 }
 
 DTX_Config_Cal_Form::DTX_Config_Cal_Form(QWidget* parent, const char* name, Qt::WindowFlags)
@@ -48,7 +49,7 @@ void DTX_Config_Cal_Form::UpdateScreen()
     btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1) + "%");
     printf("DTX_Config_Cal_Form::UpdateScreen(): Loss Per 100 ft = %.2f\n", CableLossPer100ft);
     if (DistanceUnits == 1) {
-        btn_Loss->setText(QString::number(CableLossPer100ft * DFT_FeetPerMetre, 'f', 1) + "dB");
+        btn_Loss->setText(QString::number(CableLossPer100ft * DTOOL_FeetPerMetre, 'f', 1) + "dB");
         lbl_Loss_Per_100ft->setText("Loss Per 100 meters (dB)");
     } else if (DistanceUnits == 2) {
         btn_Loss->setText(QString::number(CableLossPer100ft, 'f', 1) + "dB");
@@ -103,13 +104,13 @@ void DTX_Config_Cal_Form::btn_DTP_TxPowerLevel_Clicked()
 void DTX_Config_Cal_Form::btn_CableLossClicked()
 {
     const bool metres = DistanceUnits == 1;
-    double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
+    double value = metres ? CableLossPer100ft * DTOOL_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
         1) {
         if (DistanceUnits == 2)
             CableLossPer100ft = value;
         else if (metres)
-            CableLossPer100ft = value * DFT_MetresPerFoot;
+            CableLossPer100ft = value * DTOOL_MetresPerFoot;
         btn_Loss->setText(QString::number(value, 'f', 1) + " dB");
     }
     printf("Loss Per 100 ft = %.2f\n", CableLossPer100ft);

@@ -1,5 +1,6 @@
 #include "measure/distance/DTX_Config_X_Scale_Form.h"
 
+#include "foundation/DToolBox.h"
 #include "measure/distance/DistanceFormTools.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
@@ -26,7 +27,7 @@ void DTX_Config_X_Scale_Form::InitializeScreen()
 
 void DTX_Config_X_Scale_Form::UpdateScreen()
 {
-    const double scale = UnitsMeters ? 1.0 : DFT_FeetPerMetre;
+    const double scale = UnitsMeters ? 1.0 : DTOOL_FeetPerMetre;
     btn_StartDist->setText(QString::number(StartDistance * scale, 'f', 0));
     btn_EndDist->setText(QString::number(EndDistance * scale, 'f', 0));
     btn_AntDist->setText(QString::number(AntennaDistance * scale, 'f', 0));
@@ -61,11 +62,11 @@ void DTX_Config_X_Scale_Form::chk_AntLocation_Changed()
 
 void DTX_Config_X_Scale_Form::enterDistance(double* metres, const char* caption)
 {
-    double value = UnitsMeters ? *metres : *metres * DFT_FeetPerMetre;
+    double value = UnitsMeters ? *metres : *metres * DTOOL_FeetPerMetre;
     if (DFT_EnterNumber(caption, UnitsMeters ? "Meters" : "Feet", 0.0, UnitsMeters ? 1000.0 : 3280.839895,
                         &value) != 1)
         return;
-    *metres = UnitsMeters ? value : value * DFT_MetresPerFoot;
+    *metres = UnitsMeters ? value : value * DTOOL_MetresPerFoot;
     UpdateScreen();
 }
 

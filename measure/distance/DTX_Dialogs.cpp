@@ -3,6 +3,7 @@
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Settings.h"
 #include "measure/distance/DTX_Config_Cal_Form.h"
 #include "measure/distance/DTX_Config_X_Scale_Form.h"
@@ -53,7 +54,7 @@ void DTX_Form::btn_Calibrate_Clicked()
         dialog.DTFActive = DTF_Active;
         dialog.CableName = QString::fromStdString(CablePartNumber);
         dialog.CableVelocity = CableRelVolocity;
-        dialog.CableLossPer100ft = CableLossPer100Meters * DFT_MetresPerFoot;
+        dialog.CableLossPer100ft = CableLossPer100Meters * DTOOL_MetresPerFoot;
         dialog.DTPIMOrder = DTP_PIM;
         dialog.DTPPower = DTP_TxPowerLevel;
         dialog.DistanceUnits = Distance_Units;
@@ -66,7 +67,7 @@ void DTX_Form::btn_Calibrate_Clicked()
         CablePartNumber = dialog.CableName.toStdString();
         if (VelocityAllowed(dialog.CableVelocity))
             CableRelVolocity = dialog.CableVelocity;
-        CableLossPer100Meters = dialog.CableLossPer100ft * DFT_FeetPerMetre;
+        CableLossPer100Meters = dialog.CableLossPer100ft * DTOOL_FeetPerMetre;
         DTP_PIM = dialog.DTPIMOrder;
         if (PowerAllowed(dialog.DTPPower))
             DTP_TxPowerLevel = dialog.DTPPower;

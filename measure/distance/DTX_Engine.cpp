@@ -27,9 +27,6 @@ namespace {
 using AppLock = QMutexLocker<AppLockMutex>;
 using Outcome = DTX_HalfSweep::Outcome;
 
-constexpr double kFeetPerMetre = 3.280839895;
-constexpr double kMetresPerFoot = 0.3048;
-
 // A level for text output: a value that is not a number becomes the lower
 // bound of its scale, an infinite one the nearer bound.
 double finiteOr(double v, double lo, double hi)
@@ -514,13 +511,13 @@ int DTX_Engine::SetScpiParameter(int id, double value)
         if (!feet && !metres)
             id = 0;  // neither stores anything
         else if (feet)
-            stored = id == 20 ? value * kFeetPerMetre : value * kMetresPerFoot;
+            stored = id == 20 ? value * DTOOL_FeetPerMetre : value * DTOOL_MetresPerFoot;
         break;
     case 19: case 27:
-        stored = value * kMetresPerFoot;
+        stored = value * DTOOL_MetresPerFoot;
         break;
     case 22:
-        stored = value * kFeetPerMetre;
+        stored = value * DTOOL_FeetPerMetre;
         break;
     default:
         break;
@@ -587,20 +584,20 @@ int DTX_Engine::GetScpiParameter(int id, double* value) const
     const DTX_Settings& s = settings_;
     const bool feet = s.Distance_Units == DIST_Feet;
     const bool current = feet || s.Distance_Units == DIST_Meters;
-    const double toCurrent = feet ? kFeetPerMetre : 1.0;
+    const double toCurrent = feet ? DTOOL_FeetPerMetre : 1.0;
     switch (id) {
     case 16: *value = s.DTP_TxPowerLevel; break;
     case 17: if (current) *value = s.Graph_EndDistance * toCurrent; break;
     case 18: *value = s.Graph_EndDistance; break;
-    case 19: *value = s.Graph_EndDistance * kFeetPerMetre; break;
-    case 20: if (current) *value = feet ? s.CableLossPer100Meters * kMetresPerFoot : s.CableLossPer100Meters; break;
+    case 19: *value = s.Graph_EndDistance * DTOOL_FeetPerMetre; break;
+    case 20: if (current) *value = feet ? s.CableLossPer100Meters * DTOOL_MetresPerFoot : s.CableLossPer100Meters; break;
     case 21: *value = s.CableLossPer100Meters; break;
-    case 22: *value = s.CableLossPer100Meters * kMetresPerFoot; break;
+    case 22: *value = s.CableLossPer100Meters * DTOOL_MetresPerFoot; break;
     case 23: *value = s.CableRelVolocity; break;
     case 24: *value = s.DisplayAntenna ? 1.0 : 0.0; break;
     case 25: if (current) *value = s.AntennaDistance * toCurrent; break;
     case 26: *value = s.AntennaDistance; break;
-    case 27: *value = s.AntennaDistance * kFeetPerMetre; break;
+    case 27: *value = s.AntennaDistance * DTOOL_FeetPerMetre; break;
     default: break;
     }
     return 0;
@@ -611,7 +608,7 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
     AppLock lock(&GLOBAL_AppLock);
     const DTX_Settings& s = settings_;
     *count = 0;
-    const double toCurrent = s.Distance_Units == DIST_Meters ? 1.0 : kFeetPerMetre;
+    const double toCurrent = s.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
     switch (id) {
     case 101: {
         if (!Data.PimValid)
@@ -866,8 +863,8 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     rec.RLoss_Max = peaks.RLossMin;
     rec.RLoss_MaxLocation = peaks.RLossAt;
     if (s.Distance_Units != DIST_Meters) {
-        rec.PIM_MaxLocation *= kMetresPerFoot;
-        rec.RLoss_MaxLocation *= kMetresPerFoot;
+        rec.PIM_MaxLocation *= DTOOL_MetresPerFoot;
+        rec.RLoss_MaxLocation *= DTOOL_MetresPerFoot;
     }
     // A record without distance-to-PIM data is not judged.
     if (rec.DTP_Active == 0) {

@@ -131,7 +131,7 @@ void loadWindow(double* start, double* end)
 // of them above it.
 bool lossAllowed(double perHundredMetres)
 {
-    return perHundredMetres >= 0.0 && perHundredMetres <= 100.0 * DFT_FeetPerMetre + 0.5e-6;
+    return perHundredMetres >= 0.0 && perHundredMetres <= 100.0 * DTOOL_FeetPerMetre + 0.5e-6;
 }
 
 }  // namespace
@@ -336,7 +336,7 @@ int DTX_Form::UpdateGraph()
                 g->RLossTrace->append(new DPoint(p.GetDistance(Distance_Units), -p.Value));
             }
         }
-        const double scale = Distance_Units == DIST_Meters ? 1.0 : DFT_FeetPerMetre;
+        const double scale = Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
         g->SetXScale(Graph_StartDistance * scale, Graph_EndDistance * scale);
         g->SetDistanceUnits(Distance_Units == DIST_Meters ? 1 : 0);
         if (DisplayAntenna)

@@ -12,6 +12,18 @@
 
 #include <cmath>
 
+QRect DFT_Corners(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+QPushButton* DFT_PictureButton(QWidget* parent, const char* name, const QRect& place, PicSign sign,
+                               PicColour colour, const char* caption, const QFont& font)
+{
+    return FORM_PictureButton(parent, name, place,
+                              PIC_RoundButton(QSize(150, 80), sign, colour, QString::fromLatin1(caption)), font);
+}
+
 QPushButton* DFT_ValueButton(QWidget* parent, const char* name, const QRect& place, const QString& text,
                              const QFont& font)
 {

@@ -17,6 +17,12 @@ QPushButton* DFT_ValueButton(QWidget* parent, const char* name, const QRect& pla
                              const QFont& font);
 // A left-aligned label.
 QLabel* DFT_Label(QWidget* parent, const char* name, const QRect& place, const QString& text, const QFont& font);
+// The rectangle from corner (x1, y1) to corner (x2, y2), both inside it.
+QRect DFT_Corners(int x1, int y1, int x2, int y2);
+// A picture button at place, its caption drawn into a 150 x 80 round-button
+// picture.
+QPushButton* DFT_PictureButton(QWidget* parent, const char* name, const QRect& place, PicSign sign,
+                               PicColour colour, const char* caption, const QFont& font);
 // A 156 x 86 picture button in the right-hand column at y, its caption drawn
 // into a 150 x 80 round-button picture.
 QPushButton* DFT_SideButton(QWidget* parent, const char* name, int y, PicSign sign, PicColour colour,
@@ -42,7 +48,3 @@ void DFT_SetOnIndicator(QWidget* picture, int type);
 // first band while *start is still -1, and 844 to 849 MHz on the "K-850MHz"
 // model.
 void DFT_ShowingReceiveRange(double* start, double* end);
-
-// Metres and feet.
-constexpr double DFT_FeetPerMetre = 3.280839895;
-constexpr double DFT_MetresPerFoot = 0.3048;

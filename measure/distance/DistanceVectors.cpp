@@ -1,12 +1,10 @@
 #include "measure/distance/DistanceVectors.h"
+#include "foundation/DToolBox.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double FeetPerMeter = 3.280839895;
-constexpr double MetersPerFoot = 0.3048;
 
 // The points an operation may touch for a count.
 int pointsInUse(int count) { return std::clamp(count, 0, DIST_VectorCapacity); }
@@ -53,10 +51,10 @@ int DMATH_ConvetDistanceUnits(double value, double* result, int from, int to)
         *result = value;
         return 0;
     case 102:
-        *result = value * FeetPerMeter;
+        *result = value * DTOOL_FeetPerMetre;
         return 0;
     case 201:
-        *result = value * MetersPerFoot;
+        *result = value * DTOOL_MetresPerFoot;
         return 0;
     default:
         return -1;
@@ -72,9 +70,9 @@ double DMATH2_Mag2DB(double mag)
     return 20.0 * std::log10(std::fabs(mag));
 }
 
-double DTX1_rpt_UNITS_meters_to_feet(double m) { return m * FeetPerMeter; }
+double DTX1_rpt_UNITS_meters_to_feet(double m) { return m * DTOOL_FeetPerMetre; }
 
-double DTX1_rpt_UNITS_feet_to_meters(double ft) { return ft * MetersPerFoot; }
+double DTX1_rpt_UNITS_feet_to_meters(double ft) { return ft * DTOOL_MetresPerFoot; }
 
 int DVector_MagAngCorrectData(int n, const float (*measured)[2], const float (*reference)[2], float (*out)[2])
 {
@@ -115,7 +113,7 @@ int ShiftPhaseByInRAD(float (*points)[2], int n, double first, double increment)
 void DIST_TimeToDistance(int n, const float (*in)[2], float (*out)[2], int metric, double antennaMetres,
                          double velocity)
 {
-    const double a = metric != 0 ? antennaMetres : antennaMetres * FeetPerMeter;
+    const double a = metric != 0 ? antennaMetres : antennaMetres * DTOOL_FeetPerMetre;
     for (int i = 0; i < n; ++i) {
         out[i][1] = in[i][1];
         double d;

@@ -1,6 +1,7 @@
 #include "measure/distance/EditCable_Form.h"
 
 #include "core/Global.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Settings.h"
 #include "measure/distance/Cable.h"
 #include "measure/distance/DistanceFormTools.h"
@@ -23,12 +24,12 @@ bool unitsMetres()
 
 double EC_UNITS_Loss_Per_feet_to_meters(double x)
 {
-    return x * DFT_FeetPerMetre;
+    return x * DTOOL_FeetPerMetre;
 }
 
 double EC_UNITS_Loss_Per_meters_to_feet(double x)
 {
-    return x * DFT_MetresPerFoot;
+    return x * DTOOL_MetresPerFoot;
 }
 
 EditCable_Form::EditCable_Form(QWidget* parent, const char* name, Qt::WindowFlags)
@@ -50,7 +51,7 @@ void EditCable_Form::UpdateScreen()
     btn_Cable->setText(CableName);
     btn_VolRatio->setText(QString::number(CableVelocity * 100.0, 'f', 1));
     if (unitsMetres()) {
-        btn_Loss->setText(QString::number(CableLossPer100ft * DFT_FeetPerMetre, 'f', 1) + "dB");
+        btn_Loss->setText(QString::number(CableLossPer100ft * DTOOL_FeetPerMetre, 'f', 1) + "dB");
         lbl_LossPer->setText("Loss Per 100 meters (dB)");
     } else {
         btn_Loss->setText(QString::number(CableLossPer100ft, 'f', 1) + "dB");
@@ -84,10 +85,10 @@ void EditCable_Form::btn_VolocityRationClicked()
 void EditCable_Form::btn_CableLossClicked()
 {
     const bool metres = unitsMetres();
-    double value = metres ? CableLossPer100ft * DFT_FeetPerMetre : CableLossPer100ft;
+    double value = metres ? CableLossPer100ft * DTOOL_FeetPerMetre : CableLossPer100ft;
     if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
         1) {
-        CableLossPer100ft = metres ? value * DFT_MetresPerFoot : value;
+        CableLossPer100ft = metres ? value * DTOOL_MetresPerFoot : value;
         printf("Loss Per 100 ft = %.2f\n", CableLossPer100ft);
     }
     UpdateScreen();

@@ -61,12 +61,12 @@ std::function<int(int, double*, double*, double, double, double)> PIMvsDistance_
 
 double DTP_UNITS_meters_to_feet(double x)
 {
-    return x * DFT_FeetPerMetre;
+    return x * DTOOL_FeetPerMetre;
 }
 
 double DTP_UNITS_feet_to_meters(double x)
 {
-    return x * DFT_MetresPerFoot;
+    return x * DTOOL_MetresPerFoot;
 }
 
 // ---- Construction and display --------------------------------------------------------
@@ -124,7 +124,7 @@ void PIMvsDistance_Form::UpdateScreen()
     if (Metric == 1)
         btn_F1->setText("Antenna: " + QString::number(AntennaDistance, 'f', 0) + " meters");
     else
-        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DFT_FeetPerMetre, 'f', 0) + " feet");
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DTOOL_FeetPerMetre, 'f', 0) + " feet");
     btn_IM->setText("IM:" + QString::number(tp ? tp->IM : 3));
     if (tp) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -147,7 +147,7 @@ void PIMvsDistance_Form::UpdateScreen()
         return;
     }
     Graph->Clear();
-    const double scale = Metric == 1 ? 1.0 : DFT_FeetPerMetre;
+    const double scale = Metric == 1 ? 1.0 : DTOOL_FeetPerMetre;
     Graph->AntennaDistance = AntennaDistance * scale;
     Graph->SetXScale(0.0, MaxDistance * scale);
     Graph->Paint(QString(), 1, 0, 1);
@@ -297,8 +297,8 @@ int PIMvsDistance_Form::PlotPimVsDistance(int n, const float (*points)[2])
             MaxDistance = last;
             Graph->AntennaDistance = AntennaDistance;
         } else {
-            MaxDistance = last * DFT_MetresPerFoot;
-            Graph->AntennaDistance = AntennaDistance * DFT_FeetPerMetre;
+            MaxDistance = last * DTOOL_MetresPerFoot;
+            Graph->AntennaDistance = AntennaDistance * DTOOL_FeetPerMetre;
         }
         Graph->SetXScale(0.0, last);
         Graph->SetDistanceUnits(Metric);
@@ -418,7 +418,7 @@ void PIMvsDistance_Form::Calibrate()
 
 void PIMvsDistance_Form::redrawAfterDistanceChange()
 {
-    Graph->AntennaDistance = Metric == 1 ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre;
+    Graph->AntennaDistance = Metric == 1 ? AntennaDistance : AntennaDistance * DTOOL_FeetPerMetre;
     Graph->SetDistanceUnits(Metric);
     if (HaveResult) {
         ConvertTimeToDistance(NumberOfTimePoints, TimeData, DistanceData);
@@ -426,7 +426,7 @@ void PIMvsDistance_Form::redrawAfterDistanceChange()
         PlotPimVsDistance(NumberOfTimePoints, DistanceData);
         return;
     }
-    Graph->SetXScale(0.0, Metric == 1 ? MaxDistance : MaxDistance * DFT_FeetPerMetre);
+    Graph->SetXScale(0.0, Metric == 1 ? MaxDistance : MaxDistance * DTOOL_FeetPerMetre);
     Graph->Paint(QString(), 1, 0, 1);
 }
 
@@ -439,7 +439,7 @@ void PIMvsDistance_Form::SetF1()
         return;
     const bool metres = Metric == 1;
     pad->setUnits(metres ? "meters" : "feet");
-    pad->setValue(metres ? AntennaDistance : AntennaDistance * DFT_FeetPerMetre);
+    pad->setValue(metres ? AntennaDistance : AntennaDistance * DTOOL_FeetPerMetre);
     pad->setCap("Set Antenna Distance");
     pad->SetLimits(0, 1000);
     pad->SetPrompt("Antenna Distance");
@@ -449,7 +449,7 @@ void PIMvsDistance_Form::SetF1()
     if (!std::isfinite(entered))
         return;
     const double whole = std::trunc(entered);
-    AntennaDistance = metres ? whole : whole * DFT_MetresPerFoot;
+    AntennaDistance = metres ? whole : whole * DTOOL_MetresPerFoot;
     btn_F1->setText("Antenna: " + QString::number(whole, 'f', 0) + (metres ? " meters" : " feet"));
     redrawAfterDistanceChange();
 }
@@ -461,7 +461,7 @@ void PIMvsDistance_Form::ConfigPlot()
     if (Metric == 1)
         btn_F1->setText("Antenna: " + QString::number(AntennaDistance, 'f', 0) + " m");
     else
-        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DFT_FeetPerMetre, 'f', 0) + " feet");
+        btn_F1->setText("Antenna: " + QString::number(AntennaDistance * DTOOL_FeetPerMetre, 'f', 0) + " feet");
     redrawAfterDistanceChange();
 }
 

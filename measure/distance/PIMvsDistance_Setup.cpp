@@ -16,13 +16,13 @@
 
 namespace {
 
-const char* const kSection = "PIMvsDistance";
+const char* const kPvdSection = "PIMvsDistance";
 // Calibration files are read only from the set-up files' folder.
 const char* const kSetupFolder = "/pim/setups";
 
 void writeCommon(const PIMvsDistance_Form& f, bool withPoints)
 {
-    INI_WriteSection(kSection);
+    INI_WriteSection(kPvdSection);
     INI_WriteKeyValueInt("Metric", f.Metric);
     INI_WriteKeyValueDouble("RxFreqStep", f.RxFreqStep);
     INI_WriteKeyValueDouble("StartRxFreq", f.StartRxFreq);
@@ -38,20 +38,20 @@ void writeCommon(const PIMvsDistance_Form& f, bool withPoints)
 
 void readCommon(PIMvsDistance_Form& f, bool withPoints)
 {
-    INI_GetInt(kSection, "Metric", &f.Metric);
-    INI_GetDouble(kSection, "RxFreqStep", &f.RxFreqStep);
-    INI_GetDouble(kSection, "StartRxFreq", &f.StartRxFreq);
-    INI_GetDouble(kSection, "EndRxFreq", &f.EndRxFreq);
+    INI_GetInt(kPvdSection, "Metric", &f.Metric);
+    INI_GetDouble(kPvdSection, "RxFreqStep", &f.RxFreqStep);
+    INI_GetDouble(kPvdSection, "StartRxFreq", &f.StartRxFreq);
+    INI_GetDouble(kPvdSection, "EndRxFreq", &f.EndRxFreq);
     if (withPoints) {
         int points = f.NumberOfPoints;
-        if (INI_GetInt(kSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 && points <= 1000)
+        if (INI_GetInt(kPvdSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 && points <= 1000)
             f.NumberOfPoints = points;
     }
-    INI_GetDouble(kSection, "CableRelVelocity", &f.CableRelVelocity);
+    INI_GetDouble(kPvdSection, "CableRelVelocity", &f.CableRelVelocity);
     char name[260] = "";
-    if (INI_GetValue(kSection, "CablePartNumber", name, sizeof name) == 0)
+    if (INI_GetValue(kPvdSection, "CablePartNumber", name, sizeof name) == 0)
         f.CablePartNumber = QString::fromUtf8(name);
-    INI_GetDouble(kSection, "AntennaDistance", &f.AntennaDistance);
+    INI_GetDouble(kPvdSection, "AntennaDistance", &f.AntennaDistance);
 }
 
 }  // namespace
@@ -97,10 +97,10 @@ int PIMvsDistance_Form::LoadSetUpAndCalData(const char*)
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         readCommon(*this, true);
         int available = 0, calibrated = 0;
-        INI_GetInt(kSection, "CalDataAvailable", &available);
-        const bool haveCalibrated = INI_GetInt(kSection, "Calibrated", &calibrated) == 0;
+        INI_GetInt(kPvdSection, "CalDataAvailable", &available);
+        const bool haveCalibrated = INI_GetInt(kPvdSection, "Calibrated", &calibrated) == 0;
         char file[260] = "";
-        INI_GetValue(kSection, "CalDataFileName", file, sizeof file);
+        INI_GetValue(kPvdSection, "CalDataFileName", file, sizeof file);
         Graph->SetDistanceUnits(Metric);
         if (haveCalibrated)
             NeedsCalibration = calibrated == 0;

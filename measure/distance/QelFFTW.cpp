@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
+constexpr double kFftPi = 3.141592653589793;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ int QELfftwf_MagRadTodBDeg(int n, fftwf_complex* points)
 {
     for (int i = 0; i < n; ++i) {
         points[i][0] = float(20.0 * std::log10(double(points[i][0])));
-        points[i][1] = float(points[i][1] * 180.0 / Pi);
+        points[i][1] = float(points[i][1] * 180.0 / kFftPi);
     }
     return 0;
 }
@@ -182,7 +182,7 @@ int QELfftwf_PrintData_1d(int n, fftwf_complex* points, const char* name)
         float magnitude = QELfftwf_cabs(points[i]);
         std::printf("%d: [%p],  %5.10f,  %5.10f,   %5.10f,   %5.10f     %5.10f\n", i, static_cast<void*>(points + i),
                     double(points[i][0]), double(points[i][1]), double(magnitude),
-                    QELfftwf_carg(points[i]) * 360.0 / (2.0 * Pi), 20.0 * std::log10(magnitude + 1e-27));
+                    QELfftwf_carg(points[i]) * 360.0 / (2.0 * kFftPi), 20.0 * std::log10(magnitude + 1e-27));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "measure/distance/RLossVsDistance_Form.h"
 
 #include "core/Global.h"
+#include "foundation/DToolBox.h"
 #include "measure/distance/ConfigRLossvsDistance_Form.h"
 #include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
@@ -43,8 +44,7 @@ namespace {
 
 const char* const kRLossSection = "RLossVsDistance";
 const char* const kRLossSetupFolder = "/pim/setups";
-constexpr long kSweepSamples = 64;
-constexpr double kFeetPerMetre = 3.280839895;
+constexpr long kRLossSweepSamples = 64;
 
 }  // namespace
 
@@ -52,12 +52,12 @@ constexpr double kFeetPerMetre = 3.280839895;
 
 double DTF_UNITS_meters_to_feet(double x)
 {
-    return x * kFeetPerMetre;
+    return x * DTOOL_FeetPerMetre;
 }
 
 double DTF_UNITS_feet_to_meters(double x)
 {
-    return x * 0.3048;
+    return x * DTOOL_MetresPerFoot;
 }
 
 int RLOSS_DVector_MagAngCorrectData(int n, const float (*a)[2], const float (*b)[2], float (*out)[2])
@@ -120,7 +120,7 @@ bool RLossVsDistance_Form::planUsable() const
 
 double RLossVsDistance_Form::displayDistance(double metres) const
 {
-    return DistanceUnits == 0 ? metres * kFeetPerMetre : metres;
+    return DistanceUnits == 0 ? metres * DTOOL_FeetPerMetre : metres;
 }
 
 void RLossVsDistance_Form::buzzerOff()
@@ -300,7 +300,7 @@ void RLossVsDistance_Form::PlotRLossVsDistance(int n, const float (*points)[2])
             Graph->Trace->append(new DPoint(d, v));
         }
         const double last = points[n - 1][0];
-        MaxDistance = DistanceUnits == 0 ? last * 0.3048 : last;
+        MaxDistance = DistanceUnits == 0 ? last * DTOOL_MetresPerFoot : last;
         Graph->SetXScale(0.0, last);
     }
     Graph->SetDistanceUnits(DistanceUnits);
@@ -367,7 +367,7 @@ void RLossVsDistance_Form::SetF1()
     if (pad->exec() != 1)
         return;
     const double whole = std::trunc(pad->getValue());
-    AntennaDistance = DistanceUnits == 0 ? whole * 0.3048 : whole;
+    AntennaDistance = DistanceUnits == 0 ? whole * DTOOL_MetresPerFoot : whole;
     redrawDistance();
 }
 
@@ -435,7 +435,7 @@ void RLossVsDistance_Form::Calibrate()
     };
     for (const auto& standard : standards) {
         MSGBOX_Show(MsgBox::Warning, "Calibrating", standard.prompt);
-        if (GetFreqReadingsMagRad(standard.target, kSweepSamples, true) != 0) {
+        if (GetFreqReadingsMagRad(standard.target, kRLossSweepSamples, true) != 0) {
             NeedsCalibration = true;
             return;
         }
@@ -473,7 +473,7 @@ void RLossVsDistance_Form::Start__(int, bool showProgress, bool)
         return;
     const int n = NumberOfFreqPoints;
     float (*measured)[2] = scratch_;
-    if (GetFreqReadingsMagRad(measured, kSweepSamples, showProgress) != 0) {
+    if (GetFreqReadingsMagRad(measured, kRLossSweepSamples, showProgress) != 0) {
         NeedsCalibration = true;
         return;
     }
@@ -557,7 +557,7 @@ namespace {
 
 // Reads a real only when it is finite and keeps to the test.
 template <typename Test>
-void readDouble(const char* key, double* member, Test ok)
+void readSetupDouble(const char* key, double* member, Test ok)
 {
     double v;
     if (INI_GetDouble(kRLossSection, key, &v) == 0 && std::isfinite(v) && ok(v))
@@ -589,18 +589,18 @@ void RLossVsDistance_Form::readSetUpKeys(bool withPoints)
     int metric;
     if (INI_GetInt(kRLossSection, "Metric", &metric) == 0 && (metric == 0 || metric == 1))
         DistanceUnits = metric;
-    readDouble("RxFreqStep", &RxFreqStep, positive);
-    readDouble("StartRxFreq", &StartRxFreq, anyValue);
-    readDouble("EndRxFreq", &EndRxFreq, anyValue);
+    readSetupDouble("RxFreqStep", &RxFreqStep, positive);
+    readSetupDouble("StartRxFreq", &StartRxFreq, anyValue);
+    readSetupDouble("EndRxFreq", &EndRxFreq, anyValue);
     int points;
     if (withPoints && INI_GetInt(kRLossSection, "NumberOfFreqPoints", &points) == 0 && points >= 1 &&
         points <= RLOSS_MaxPoints)
         NumberOfFreqPoints = points;
-    readDouble("CableRelVelocity", &CableVelocity, velocity);
+    readSetupDouble("CableRelVelocity", &CableVelocity, velocity);
     char text[260];
     if (INI_GetValue(kRLossSection, "CablePartNumber", text, sizeof text) == 0)
         CablePartNumber = QString::fromUtf8(text);
-    readDouble("AntennaDistance", &AntennaDistance, anyValue);
+    readSetupDouble("AntennaDistance", &AntennaDistance, anyValue);
 }
 
 int RLossVsDistance_Form::SaveSetUpData()

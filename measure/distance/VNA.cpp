@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
+constexpr double kVnaPi = 3.141592653589793;
 
 bool finite(std::complex<double> v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
 
@@ -77,16 +77,16 @@ int DRFMATH_ConverFormat(std::complex<double> value, std::complex<double>& resul
         if (inDB(from) != inDB(to))
             first = inDB(from) ? DMATH2_dB2Mag(first) : DMATH2_Mag2DB(first);
         if (inDegrees(from) != inDegrees(to))
-            second = inDegrees(from) ? second * Pi / 180.0 : second * 180.0 / Pi;
+            second = inDegrees(from) ? second * kVnaPi / 180.0 : second * 180.0 / kVnaPi;
     } else if (isPolar(from)) {
         double m = inDB(from) ? DMATH2_dB2Mag(first) : first;
-        double a = inDegrees(from) ? second * Pi / 180.0 : second;
+        double a = inDegrees(from) ? second * kVnaPi / 180.0 : second;
         first = m * std::cos(a);
         second = m * std::sin(a);
     } else {
         double m = std::abs(value), a = std::arg(value);
         first = inDB(to) ? DMATH2_Mag2DB(m) : m;
-        second = inDegrees(to) ? a * 180.0 / Pi : a;
+        second = inDegrees(to) ? a * 180.0 / kVnaPi : a;
     }
     result = {first, second};
     return 0;

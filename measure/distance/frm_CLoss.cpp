@@ -1,20 +1,13 @@
 #include "measure/distance/frm_CLoss.h"
 
 #include "measure/pim/frm_PIMvsTime.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-
-}  // namespace
 
 frm_CLoss::frm_CLoss(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
 {
@@ -24,9 +17,9 @@ frm_CLoss::frm_CLoss(QWidget* parent, const char* name, Qt::WindowFlags fl) : QW
     setWindowTitle("frm_CLoss");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
     PIC_SetLabelPicture(PIC_RF_On, FRM_RFOnPicture());
@@ -57,7 +50,7 @@ frm_CLoss::frm_CLoss(QWidget* parent, const char* name, Qt::WindowFlags fl) : QW
 void frm_CLoss::applyFonts()
 {
     for (QPushButton* b : {btn_StopPlot, btn_StartPlot, btn_ReportPlot, btn_Cal, btn_Report, btn_Exit})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     lbl_AverageLoss->setFont(FORM_Font(QStringLiteral("helvetica"), 24, true));
 }

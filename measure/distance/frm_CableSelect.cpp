@@ -1,33 +1,27 @@
 #include "measure/distance/frm_CableSelect.h"
 
 #include "measure/distance/DistanceFormTools.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QFont titleFont() { return FORM_Font(QStringLiteral("helvetica"), 24, false); }
-QFont pictureFont() { return FORM_Font(QStringLiteral("times"), 19, true); }
-
-}  // namespace
-
 frm_CableSelect::frm_CableSelect(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
     FORM_SetupDialog(this, name, "frm_CableSelect", modal, QSize(800, 600), true, "Select Cable",
                      QColor(235, 235, 235));
-    lbl_Label = DFT_Label(this, "lbl_Label", QRect(10, 0, 615, 55), "Select Cable", titleFont());
+    lbl_Label = DFT_Label(this, "lbl_Label", QRect(10, 0, 615, 55), "Select Cable", FORM_Font(FormFont::Helvetica24));
     btn_DeleteCable =
-        DFT_SideButton(this, "btn_DeleteCable", 55, PicSign::Cross, PicColour::Red, "Delete Cable", pictureFont());
+        DFT_SideButton(this, "btn_DeleteCable", 55, PicSign::Cross, PicColour::Red, "Delete Cable", FORM_Font(FormFont::Times19Bold));
     btn_AddCable = DFT_SideButton(this, "btn_AddCable", 145, PicSign::Star, PicColour::Green, "Add Cable",
-                                  pictureFont());
+                                  FORM_Font(FormFont::Times19Bold));
     btn_EditCable = DFT_SideButton(this, "btn_EditCable", 235, PicSign::Star, PicColour::Orange, "Edit Cable",
-                                   pictureFont());
-    btn_Cancel = DFT_SideButton(this, "btn_Cancel", 415, PicSign::Cross, PicColour::Red, "Cancel", pictureFont());
-    btn_OK = DFT_SideButton(this, "btn_OK", 505, PicSign::Tick, PicColour::Green, "OK", pictureFont());
+                                   FORM_Font(FormFont::Times19Bold));
+    btn_Cancel = DFT_SideButton(this, "btn_Cancel", 415, PicSign::Cross, PicColour::Red, "Cancel", FORM_Font(FormFont::Times19Bold));
+    btn_OK = DFT_SideButton(this, "btn_OK", 505, PicSign::Tick, PicColour::Green, "OK", FORM_Font(FormFont::Times19Bold));
     FORM_IgnoreEscape(this);
 
     connect(btn_DeleteCable, &QPushButton::clicked, this, &frm_CableSelect::btn_DeleteCable_Clicked);
@@ -39,9 +33,9 @@ frm_CableSelect::frm_CableSelect(QWidget* parent, const char* name, bool modal, 
 
 void frm_CableSelect::applyFonts()
 {
-    lbl_Label->setFont(titleFont());
+    lbl_Label->setFont(FORM_Font(FormFont::Helvetica24));
     for (QPushButton* b : {btn_DeleteCable, btn_AddCable, btn_EditCable, btn_Cancel, btn_OK})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Times19Bold));
 }
 
 void frm_CableSelect::changeEvent(QEvent* event)

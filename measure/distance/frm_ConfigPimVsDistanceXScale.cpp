@@ -1,6 +1,7 @@
 #include "measure/distance/frm_ConfigPimVsDistanceXScale.h"
 
 #include "measure/distance/DistanceFormTools.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -11,15 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-QFont labelFont() { return FORM_Font(QStringLiteral("helvetica"), 25, true); }
-QFont valueFont() { return FORM_Font(QStringLiteral("helvetica"), 25, false); }
-QFont groupFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
-QFont pictureFont() { return FORM_Font(QStringLiteral("times"), 19, true); }
-
-}  // namespace
-
 frm_ConfigPimVsDistanceXScale::frm_ConfigPimVsDistanceXScale(QWidget* parent, const char* name, bool modal,
                                                              Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -27,15 +19,15 @@ frm_ConfigPimVsDistanceXScale::frm_ConfigPimVsDistanceXScale(QWidget* parent, co
     FORM_SetupDialog(this, name, "frm_ConfigPimVsDistanceXScale", modal, QSize(610, 334), true,
                      "Configure PIM vs Distance X Scale", QColor(235, 235, 235));
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(500, 5, 100, 100), MSGBOX_CancelPicture(),
-                                    pictureFont());
+                                    FORM_Font(FormFont::Times19Bold));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(500, 115, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     pictureFont());
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(500, 225, 100, 100), MSGBOX_OKPicture(), pictureFont());
-    TextLabel2 = DFT_Label(this, "TextLabel2", QRect(10, 30, 250, 40), "Start Distance :", labelFont());
-    TextLabel1 = DFT_Label(this, "TextLabel1", QRect(10, 90, 250, 40), "End Distance :", labelFont());
-    btn_StartDistance = DFT_ValueButton(this, "btn_StartDistance", QRect(270, 30, 170, 40), "0.4 MHz", valueFont());
-    btn_EndDistance = DFT_ValueButton(this, "btn_EndDistance", QRect(270, 90, 170, 40), "0.4 MHz", valueFont());
+                                     FORM_Font(FormFont::Times19Bold));
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(500, 225, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Times19Bold));
+    TextLabel2 = DFT_Label(this, "TextLabel2", QRect(10, 30, 250, 40), "Start Distance :", FORM_Font(FormFont::Helvetica25Bold));
+    TextLabel1 = DFT_Label(this, "TextLabel1", QRect(10, 90, 250, 40), "End Distance :", FORM_Font(FormFont::Helvetica25Bold));
+    btn_StartDistance = DFT_ValueButton(this, "btn_StartDistance", QRect(270, 30, 170, 40), "0.4 MHz", FORM_Font(FormFont::Helvetica25));
+    btn_EndDistance = DFT_ValueButton(this, "btn_EndDistance", QRect(270, 90, 170, 40), "0.4 MHz", FORM_Font(FormFont::Helvetica25));
     btng_Units = FORM_ExclusiveGroup(this, "btng_Units", "Units", QRect(10, 170, 430, 110), &UnitsGroup);
     rbtn_Feet = FORM_RadioButton(btng_Units, UnitsGroup, "rbtn_Feet", "Feet", QRect(20, 40, 150, 55));
     rbtn_Meters = FORM_RadioButton(btng_Units, UnitsGroup, "rbtn_Meters", "meters", QRect(230, 40, 150, 55));
@@ -53,12 +45,12 @@ frm_ConfigPimVsDistanceXScale::frm_ConfigPimVsDistanceXScale(QWidget* parent, co
 void frm_ConfigPimVsDistanceXScale::applyFonts()
 {
     for (QLabel* l : {TextLabel1, TextLabel2})
-        l->setFont(labelFont());
+        l->setFont(FORM_Font(FormFont::Helvetica25Bold));
     for (QPushButton* b : {btn_StartDistance, btn_EndDistance})
-        b->setFont(valueFont());
-    btng_Units->setFont(groupFont());
+        b->setFont(FORM_Font(FormFont::Helvetica25));
+    btng_Units->setFont(FORM_Font(FormFont::Helvetica19Bold));
     for (QPushButton* b : {btn_Cancle, btn_Default, btn_OK})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Times19Bold));
 }
 
 void frm_ConfigPimVsDistanceXScale::changeEvent(QEvent* event)

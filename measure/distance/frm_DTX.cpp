@@ -1,5 +1,6 @@
 #include "measure/distance/frm_DTX.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -10,12 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-QFont textFont() { return FORM_Font(QStringLiteral("helvetica"), 25, false); }
-QFont checkFont() { return FORM_Font(QStringLiteral("helvetica"), 25, true); }
 
 // White text on dark blue, grey when disabled.
 QPalette valuePalette()
@@ -49,16 +44,16 @@ frm_DTX::frm_DTX(QWidget* parent, const char* name, Qt::WindowFlags) : QWidget(p
     setWindowTitle("frm_DTX");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_Exit = picture("btn_Exit", 505, PicSign::LeftArrow, PicColour::Green, "Exit");
     btn_LoadState = picture("btn_LoadState", 415, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Report = picture("btn_Report", 325, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     btn_Cal = picture("btn_Cal", 235, PicSign::Star, PicColour::Blue, "Calibrate");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(kPicture));
+    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(FORM_SidePicture));
     PIC_RF_On->setScaledContents(true);
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
     btn_StartPlot = picture("btn_StartPlot", 55, PicSign::Tick, PicColour::Green, "Start Plot");
@@ -92,14 +87,14 @@ frm_DTX::frm_DTX(QWidget* parent, const char* name, Qt::WindowFlags) : QWidget(p
 void frm_DTX::applyFonts()
 {
     for (QPushButton* b : {btn_Exit, btn_Report, btn_Cal, btn_StopPlot, btn_StartPlot, btn_ReportPlot})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     // The power button sits at the screen's left edge: a smaller size than
     // its neighbour's keeps "P: 43.0 dBm" clear of the edge.
     btn_P->setFont(FORM_Font(QStringLiteral("helvetica"), 22, false));
-    btn_IM->setFont(textFont());
-    chk_DTP_Active->setFont(checkFont());
-    chk_DTF_Active->setFont(checkFont());
+    btn_IM->setFont(FORM_Font(FormFont::Helvetica25));
+    chk_DTP_Active->setFont(FORM_Font(FormFont::Helvetica25Bold));
+    chk_DTF_Active->setFont(FORM_Font(FormFont::Helvetica25Bold));
 }
 
 void frm_DTX::changeEvent(QEvent* event)

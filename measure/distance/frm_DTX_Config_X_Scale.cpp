@@ -1,6 +1,7 @@
 #include "measure/distance/frm_DTX_Config_X_Scale.h"
 
 #include "measure/distance/DistanceFormTools.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -12,16 +13,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("times"), 19, true); }
-QFont labelFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 25, true); }
-QFont valueFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 25, false); }
-QFont checkFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 26, true); }
-QFont groupFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
-
-}  // namespace
 
 frm_DTX_Config_X_Scale::frm_DTX_Config_X_Scale(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -37,22 +28,22 @@ frm_DTX_Config_X_Scale::frm_DTX_Config_X_Scale(QWidget* parent, const char* name
     setPalette(pal);
 
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(615, 10, 100, 100), MSGBOX_CancelPicture(),
-                                    pictureFont());
+                                    FORM_Font(FormFont::Times19Bold));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(615, 175, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     pictureFont());
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(615, 340, 100, 100), MSGBOX_OKPicture(), pictureFont());
+                                     FORM_Font(FormFont::Times19Bold));
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(615, 340, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Times19Bold));
 
-    lbl_RxFreq = DFT_Label(this, "lbl_RxFreq", QRect(5, 41, 250, 35), "Start Distance", labelFont());
-    lbl_RxFreq_2 = DFT_Label(this, "lbl_RxFreq_2", QRect(5, 101, 250, 35), "End Distance", labelFont());
-    btn_StartDist = DFT_ValueButton(this, "btn_StartDist", QRect(265, 40, 95, 40), "9999", valueFont());
-    btn_EndDist = DFT_ValueButton(this, "btn_EndDist", QRect(265, 100, 95, 40), "9999", valueFont());
-    lbl_Units_3 = DFT_Label(this, "lbl_Units_3", QRect(375, 45, 130, 35), "Meters", labelFont());
-    lbl_Units_1 = DFT_Label(this, "lbl_Units_1", QRect(375, 105, 130, 35), "Meters", labelFont());
+    lbl_RxFreq = DFT_Label(this, "lbl_RxFreq", QRect(5, 41, 250, 35), "Start Distance", FORM_Font(FormFont::Schoolbook25Bold));
+    lbl_RxFreq_2 = DFT_Label(this, "lbl_RxFreq_2", QRect(5, 101, 250, 35), "End Distance", FORM_Font(FormFont::Schoolbook25Bold));
+    btn_StartDist = DFT_ValueButton(this, "btn_StartDist", QRect(265, 40, 95, 40), "9999", FORM_Font(FormFont::Schoolbook25));
+    btn_EndDist = DFT_ValueButton(this, "btn_EndDist", QRect(265, 100, 95, 40), "9999", FORM_Font(FormFont::Schoolbook25));
+    lbl_Units_3 = DFT_Label(this, "lbl_Units_3", QRect(375, 45, 130, 35), "Meters", FORM_Font(FormFont::Schoolbook25Bold));
+    lbl_Units_1 = DFT_Label(this, "lbl_Units_1", QRect(375, 105, 130, 35), "Meters", FORM_Font(FormFont::Schoolbook25Bold));
     chk_AntLocation = FORM_Place<QCheckBox>(this, "chk_AntLocation", QRect(10, 200, 325, 35));
     chk_AntLocation->setText("Antenna Location");
-    btn_AntDist = DFT_ValueButton(this, "btn_AntDist", QRect(345, 195, 90, 40), "9999", valueFont());
-    lbl_Units_2 = DFT_Label(this, "lbl_Units_2", QRect(445, 201, 130, 35), "Meters", labelFont());
+    btn_AntDist = DFT_ValueButton(this, "btn_AntDist", QRect(345, 195, 90, 40), "9999", FORM_Font(FormFont::Schoolbook25));
+    lbl_Units_2 = DFT_Label(this, "lbl_Units_2", QRect(445, 201, 130, 35), "Meters", FORM_Font(FormFont::Schoolbook25Bold));
 
     btng_DistanceUnits = FORM_ExclusiveGroup(this, "btng_DistanceUnits", "Units", QRect(35, 320, 530, 110),
                                              &DistanceUnitsGroup);
@@ -76,13 +67,13 @@ frm_DTX_Config_X_Scale::frm_DTX_Config_X_Scale(QWidget* parent, const char* name
 void frm_DTX_Config_X_Scale::applyFonts()
 {
     for (QPushButton* b : {btn_Cancle, btn_Default, btn_OK})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Times19Bold));
     for (QLabel* l : {lbl_RxFreq, lbl_RxFreq_2, lbl_Units_3, lbl_Units_1, lbl_Units_2})
-        l->setFont(labelFont());
+        l->setFont(FORM_Font(FormFont::Schoolbook25Bold));
     for (QPushButton* b : {btn_StartDist, btn_EndDist, btn_AntDist})
-        b->setFont(valueFont());
-    chk_AntLocation->setFont(checkFont());
-    btng_DistanceUnits->setFont(groupFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook25));
+    chk_AntLocation->setFont(FORM_Font(FormFont::Schoolbook26Bold));
+    btng_DistanceUnits->setFont(FORM_Font(FormFont::Helvetica19Bold));
 }
 
 void frm_DTX_Config_X_Scale::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #include "measure/distance/frm_PIMvsDistance.h"
 
 #include "measure/distance/DistanceFormTools.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -11,18 +12,9 @@
 
 namespace {
 
-QFont valueFont() { return FORM_Font(QStringLiteral("helvetica"), 25, false); }
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-QFont loadFont() { return FORM_Font(QStringLiteral("times"), 19, true); }
-
-QRect corners(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
-}
-
 QPushButton* valueButton(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
-    QPushButton* b = DFT_ValueButton(parent, name, r, text, valueFont());
+    QPushButton* b = DFT_ValueButton(parent, name, r, text, FORM_Font(FormFont::Helvetica25));
     b->setFlat(false);
     QPalette pal = b->palette();
     pal.setColor(QPalette::Light, QColor(0, 0, 190));
@@ -40,13 +32,6 @@ QPushButton* valueButton(QWidget* parent, const char* name, const QRect& r, cons
     return b;
 }
 
-QPushButton* picture(QWidget* parent, const char* name, const QRect& r, PicSign sign, PicColour colour,
-                     const char* caption, const QFont& font)
-{
-    return FORM_PictureButton(parent, name, r,
-                              PIC_RoundButton(QSize(150, 80), sign, colour, QString::fromLatin1(caption)), font);
-}
-
 }  // namespace
 
 frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
@@ -55,30 +40,30 @@ frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::Wind
     setWindowTitle("frm_PIMvsDistance");
     setFixedSize(800, 480);
 
-    btn_P = valueButton(this, "btn_P", corners(5, 435, 139, 474), "P: 43.5 dBm");
-    btn_IM = valueButton(this, "btn_IM", corners(150, 435, 254, 474), "IM:3");
-    btn_F2 = valueButton(this, "btn_F2", corners(420, 380, 594, 419), "F2: 894.6 MHz");
-    btn_F1 = valueButton(this, "btn_F1", corners(265, 435, 619, 474), "Antenna : 100 ft");
+    btn_P = valueButton(this, "btn_P", DFT_Corners(5, 435, 139, 474), "P: 43.5 dBm");
+    btn_IM = valueButton(this, "btn_IM", DFT_Corners(150, 435, 254, 474), "IM:3");
+    btn_F2 = valueButton(this, "btn_F2", DFT_Corners(420, 380, 594, 419), "F2: 894.6 MHz");
+    btn_F1 = valueButton(this, "btn_F1", DFT_Corners(265, 435, 619, 474), "Antenna : 100 ft");
     // Remote mode's way back to the touch screen.
-    btn_Local = picture(this, "btn_Local", corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Orange, "Local",
-                        pictureFont());
-    btn_Exit = picture(this, "btn_Exit", corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Green, "Exit",
-                       pictureFont());
-    btn_LoadState = picture(this, "btn_LoadState", corners(640, 300, 795, 385), PicSign::UpArrow, PicColour::Blue,
-                            "Load/Save Setup", loadFont());
-    btn_Report = picture(this, "btn_Report", corners(640, 210, 795, 295), PicSign::Star, PicColour::Blue,
-                         "Report Menu", pictureFont());
-    btn_Cal = picture(this, "btn_Cal", corners(640, 210, 795, 295), PicSign::Star, PicColour::Orange, "Calibrate",
-                      pictureFont());
-    PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", corners(640, 120, 795, 205));
+    btn_Local = DFT_PictureButton(this, "btn_Local", DFT_Corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Orange, "Local",
+                        FORM_Font(FormFont::Schoolbook19Bold));
+    btn_Exit = DFT_PictureButton(this, "btn_Exit", DFT_Corners(640, 390, 795, 475), PicSign::LeftArrow, PicColour::Green, "Exit",
+                       FORM_Font(FormFont::Schoolbook19Bold));
+    btn_LoadState = DFT_PictureButton(this, "btn_LoadState", DFT_Corners(640, 300, 795, 385), PicSign::UpArrow, PicColour::Blue,
+                            "Load/Save Setup", FORM_Font(FormFont::Times19Bold));
+    btn_Report = DFT_PictureButton(this, "btn_Report", DFT_Corners(640, 210, 795, 295), PicSign::Star, PicColour::Blue,
+                         "Report Menu", FORM_Font(FormFont::Schoolbook19Bold));
+    btn_Cal = DFT_PictureButton(this, "btn_Cal", DFT_Corners(640, 210, 795, 295), PicSign::Star, PicColour::Orange, "Calibrate",
+                      FORM_Font(FormFont::Schoolbook19Bold));
+    PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", DFT_Corners(640, 120, 795, 205));
     PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(QSize(150, 80)));
     PIC_RF_On->setScaledContents(true);
-    btn_ReportPlot = picture(this, "btn_ReportPlot", corners(640, 120, 795, 205), PicSign::Star, PicColour::Orange,
-                             "Record Plot", pictureFont());
-    btn_StartPlot = picture(this, "btn_StartPlot", corners(640, 30, 795, 115), PicSign::RightArrow, PicColour::Green,
-                            "Start Plot", pictureFont());
-    btn_StopPlot = picture(this, "btn_StopPlot", corners(640, 30, 795, 115), PicSign::Cross, PicColour::Red,
-                           "Stop Plot", pictureFont());
+    btn_ReportPlot = DFT_PictureButton(this, "btn_ReportPlot", DFT_Corners(640, 120, 795, 205), PicSign::Star, PicColour::Orange,
+                             "Record Plot", FORM_Font(FormFont::Schoolbook19Bold));
+    btn_StartPlot = DFT_PictureButton(this, "btn_StartPlot", DFT_Corners(640, 30, 795, 115), PicSign::RightArrow, PicColour::Green,
+                            "Start Plot", FORM_Font(FormFont::Schoolbook19Bold));
+    btn_StopPlot = DFT_PictureButton(this, "btn_StopPlot", DFT_Corners(640, 30, 795, 115), PicSign::Cross, PicColour::Red,
+                           "Stop Plot", FORM_Font(FormFont::Schoolbook19Bold));
     applyFonts();
 
     connect(btn_P, &QPushButton::clicked, this, &frm_PIMvsDistance::SetP);
@@ -98,10 +83,10 @@ frm_PIMvsDistance::frm_PIMvsDistance(QWidget* parent, const char* name, Qt::Wind
 void frm_PIMvsDistance::applyFonts()
 {
     for (QPushButton* b : {btn_P, btn_IM, btn_F2, btn_F1})
-        b->setFont(valueFont());
+        b->setFont(FORM_Font(FormFont::Helvetica25));
     for (QPushButton* b : {btn_Local, btn_Exit, btn_Report, btn_Cal, btn_ReportPlot, btn_StartPlot, btn_StopPlot})
-        b->setFont(pictureFont());
-    btn_LoadState->setFont(loadFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
+    btn_LoadState->setFont(FORM_Font(FormFont::Times19Bold));
 }
 
 void frm_PIMvsDistance::changeEvent(QEvent* event)

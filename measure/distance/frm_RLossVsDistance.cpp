@@ -1,6 +1,7 @@
 #include "measure/distance/frm_RLossVsDistance.h"
 
 #include "measure/pim/frm_PIMvsTime.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -8,14 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-
-}  // namespace
 
 frm_RLossVsDistance::frm_RLossVsDistance(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
 {
@@ -25,9 +18,9 @@ frm_RLossVsDistance::frm_RLossVsDistance(QWidget* parent, const char* name, Qt::
     setWindowTitle("frm_RLossVsDistance");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     // Remote mode's way back to the touch screen.
     btn_Local = picture("btn_Local", 390, PicSign::LeftArrow, PicColour::Orange, "Local");
@@ -80,7 +73,7 @@ frm_RLossVsDistance::frm_RLossVsDistance(QWidget* parent, const char* name, Qt::
 void frm_RLossVsDistance::applyFonts()
 {
     for (QPushButton* b : {btn_Exit, btn_Report, btn_Cal, btn_ReportPlot, btn_StartPlot, btn_StopPlot})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     btn_Sweep->setFont(FORM_Font(QStringLiteral("helvetica"), 19, false));
     btn_AntDistance->setFont(FORM_Font(btn_AntDistance->font(), 25, false));

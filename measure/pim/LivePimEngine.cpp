@@ -1,6 +1,7 @@
 #include "measure/pim/LivePimEngine.h"
 
 #include "foundation/Client.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "instrument/HardwareFault.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr int kReadingPeriodMs = 350;
 constexpr int kHeldPollMs = 50;
 constexpr int kSettleMs = 200;
-
-double monotonicNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 using HwLock = std::lock_guard<std::recursive_mutex>;
 
@@ -235,7 +231,7 @@ int LivePimEngine::SwitchOn()
         std::lock_guard<std::mutex> lock(planLock_);
         plan_ = nextPlan_;
         planWaiting_ = false;
-        txLimitAt_ = monotonicNow() + plan_.TxLimitSeconds;
+        txLimitAt_ = DTOOL_MonotonicSeconds() + plan_.TxLimitSeconds;
     }
     const int rc = generator_->TurnOn();
     txStartTime_ = 0;
@@ -393,7 +389,7 @@ bool LivePimEngine::step()
     {
         std::unique_lock<std::recursive_mutex> hw(CLIENT_HardwareLock());
         checkAlarms();
-        if (txLimitArmed_.load() && monotonicNow() >= txLimitAt_) {
+        if (txLimitArmed_.load() && DTOOL_MonotonicSeconds() >= txLimitAt_) {
             txLimitArmed_ = false;
             if (txOn_.load())
                 SwitchOff();
@@ -440,7 +436,7 @@ bool LivePimEngine::step()
         r.Level = std::clamp(level, receiver_->MinRSSI, receiver_->MaxRSSI);
         r.RLoss = fwd - rev;
         if (r.TxOn) {
-            const double now = monotonicNow();
+            const double now = DTOOL_MonotonicSeconds();
             if (txStartTime_ == 0)
                 txStartTime_ = now;
             r.Elapsed = now - txStartTime_;

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
@@ -37,11 +38,6 @@ QPalette colourPalette(const QColor& colour)
             pal.setColor(group, role, colour);
     }
     return pal;
-}
-
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -100,12 +96,12 @@ void PIM_RLOSS_2_Form::RunLoop()
         });
     };
     tick.setSingleShot(true);
-    double deadline = now();
+    double deadline = DTOOL_MonotonicSeconds();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         switch (State) {
         case 1:
-            if (now() < deadline) {
-                tick.start(std::max(1, int((deadline - now()) * 1000)));
+            if (DTOOL_MonotonicSeconds() < deadline) {
+                tick.start(std::max(1, int((deadline - DTOOL_MonotonicSeconds()) * 1000)));
                 return;
             }
             PIMValue += 0.5;
@@ -113,7 +109,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             std::printf("Run State\n");
             UpdateScreenResults();
             UpdateIndicators();
-            deadline = now() + 0.35;
+            deadline = DTOOL_MonotonicSeconds() + 0.35;
             break;
         case 2:
             generatorOff();
@@ -126,7 +122,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             TxFlag = 1;
             UpdateScreenResults();
             UpdateIndicators();
-            deadline = now();  // a new state is read at once
+            deadline = DTOOL_MonotonicSeconds();  // a new state is read at once
             State = 1;
             break;
         case 4:
@@ -134,11 +130,11 @@ void PIM_RLOSS_2_Form::RunLoop()
             TxFlag = 0;
             UpdateScreenResults();
             UpdateIndicators();
-            deadline = now();
+            deadline = DTOOL_MonotonicSeconds();
             State = 1;
             break;
         case 5:
-            deadline = now();
+            deadline = DTOOL_MonotonicSeconds();
             btn_Off->hide();
             btn_On->show();
             State = 1;
@@ -147,7 +143,7 @@ void PIM_RLOSS_2_Form::RunLoop()
             // Idle until a button changes the state.
             return;
         }
-        tick.start(State == 1 ? std::max(1, int((deadline - now()) * 1000)) : 0);
+        tick.start(State == 1 ? std::max(1, int((deadline - DTOOL_MonotonicSeconds()) * 1000)) : 0);
     });
     tick_ = &tick;
     tick.start(0);

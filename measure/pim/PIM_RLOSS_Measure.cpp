@@ -4,6 +4,7 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
@@ -42,11 +43,6 @@
 namespace {
 
 PimTestPoint* testPoint() { return Gp_LastPIMTestPoint; }
-
-double secondsNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void offerLine(const QString& line) { Server_Tx(line.toLatin1().constData()); }
 
@@ -273,7 +269,7 @@ void PIM_RLOSS_From::showReading(const LivePimReading& r)
     LastReadingDBc = LastReading - r.Plan.TargetTxPower;
     if (TxOn) {
         TxElapsed = r.Elapsed;
-        TxStartTime = secondsNow() - r.Elapsed;
+        TxStartTime = DTOOL_MonotonicSeconds() - r.Elapsed;
     }
 
     if (r.HaveFwdRev) {

@@ -21,9 +21,9 @@
 
 namespace {
 
-int reportsRLoss() { return Gp_VSWR && Gp_VSWR->Enabled ? 1 : 0; }
+int rlossFlag() { return Gp_VSWR && Gp_VSWR->Enabled ? 1 : 0; }
 
-void copyText(char* to, const std::string& text)
+void copyRecordText(char* to, const std::string& text)
 {
     // Cut to 259 bytes without splitting a character.
     size_t n = std::min<size_t>(text.size(), 259);
@@ -38,7 +38,7 @@ int addTestEntry()
     const PimTestPoint* t = Gp_LastPIMTestPoint;
     std::printf("PIM_RLOSS_From::RecoredReading() : Starting New PIM & RLoss Test\n");
     _PIM_RLoss_ setup{};
-    PIMREC_FillSetUp(&setup, *t, reportsRLoss());
+    PIMREC_FillSetUp(&setup, *t, rlossFlag());
     return SQLREP_Add_PIM_RLoss(&setup);
 }
 
@@ -65,10 +65,10 @@ void PIM_RLOSS_From::RecoredReading()
     }
 
     _PIM_RLOSS_POINT point{};
-    copyText(point.TestPoint, label);
-    copyText(point.Comment, comment);
+    copyRecordText(point.TestPoint, label);
+    copyRecordText(point.Comment, comment);
     point.SweepTime = 0;
-    point.RLoss = reportsRLoss() ? rloss : 0;
+    point.RLoss = rlossFlag() ? rloss : 0;
 
     bool txOnReading = wasOn != 0;
     if (!txOnReading) {

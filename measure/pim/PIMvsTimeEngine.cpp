@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -14,12 +15,6 @@
 #include <mutex>
 
 namespace {
-
-double monotonicSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The return loss as the right axis shows it: dB held within 0 to 24 (a
 // reading below -10 dB, a reverse power far above the forward one, is shown
@@ -81,7 +76,7 @@ struct PIMvsTimeEngine::Run {
 
 PIMvsTimeEngine::PIMvsTimeEngine(Generator* generator, Receiver* receiver, StepRunner::Delivery delivery)
     : MeasurementEngine(PIMvsTimeEnd::Stopped, MeasurementKind::PimVsTime, nullptr, delivery),
-      generator_(generator), receiver_(receiver), clock_(monotonicSeconds)
+      generator_(generator), receiver_(receiver), clock_(DTOOL_MonotonicSeconds)
 {
 }
 
@@ -103,7 +98,7 @@ void PIMvsTimeEngine::SetTiming(int firstMs, int everyMs, Clock clock)
 {
     firstMs_ = firstMs;
     everyMs_ = everyMs;
-    clock_ = clock ? std::move(clock) : Clock(monotonicSeconds);
+    clock_ = clock ? std::move(clock) : Clock(DTOOL_MonotonicSeconds);
 }
 
 bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin)

@@ -236,7 +236,7 @@ int PIMvsTime_Form::PVT_RMT_SetSetting(const json_t* settings, std::string* repl
 
 namespace {
 
-void copyText(char* dest, size_t size, const std::string& text)
+void copyField(char* dest, size_t size, const std::string& text)
 {
     snprintf(dest, size, "%s", text.c_str());
 }
@@ -340,9 +340,9 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
 
     const int rc = RPTUI_StoreRecord(g, [&](const std::string& graphFile) {
         _PIM_RLOSS_POINT point{};
-        copyText(point.TestPoint, sizeof point.TestPoint, label);
-        copyText(point.Comment, sizeof point.Comment, comment);
-        copyText(point.GraphFileName, sizeof point.GraphFileName, graphFile);
+        copyField(point.TestPoint, sizeof point.TestPoint, label);
+        copyField(point.Comment, sizeof point.Comment, comment);
+        copyField(point.GraphFileName, sizeof point.GraphFileName, graphFile);
         point.PIM = peak;
         point.PeakPIM = peak;
         point.RLoss = std::clamp(lowest, 0.0, 24.0);
@@ -385,9 +385,9 @@ void PIMvsTime_Form::RecoredReading()
         _PIM_RLOSS_POINT point{};
         point.SweepTime = CTestTime;
         point.TxOn = 1;
-        copyText(point.TestPoint, sizeof point.TestPoint, label);
-        copyText(point.Comment, sizeof point.Comment, comment);
-        copyText(point.GraphFileName, sizeof point.GraphFileName, graphFile);
+        copyField(point.TestPoint, sizeof point.TestPoint, label);
+        copyField(point.Comment, sizeof point.Comment, comment);
+        copyField(point.GraphFileName, sizeof point.GraphFileName, graphFile);
         point.RLoss = worstRLossDB();
         point.PIM = peakPIMdBm();
         point.PeakPIM = point.PIM;
@@ -405,9 +405,9 @@ int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
     const int recorded =
         RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
             _PIMvsTime_ test{};
-            copyText(test.TestPoint, sizeof test.TestPoint, label);
-            copyText(test.Comment, sizeof test.Comment, comment);
-            copyText(test.GraphFileName, sizeof test.GraphFileName, graphFile);
+            copyField(test.TestPoint, sizeof test.TestPoint, label);
+            copyField(test.Comment, sizeof test.Comment, comment);
+            copyField(test.GraphFileName, sizeof test.GraphFileName, graphFile);
             test.TestLength = CTestTime;
             PIMREC_FillSetUp(&test, *tp, (Gp_VSWR && Gp_VSWR->Enabled) ? 1 : 0);
             test.RLoss = worstRLossDB();

@@ -1,5 +1,6 @@
 #include "measure/pim/frm_Config3RangeScale.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -9,13 +10,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QFont titleFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
-QFont buttonFont() { return FORM_Font(QStringLiteral("times"), 19, false); }
-
-}  // namespace
 
 frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -35,7 +29,7 @@ frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, 
     rbtn_dBm = FORM_RadioButton(btng_Units, btng_Units_Buttons, "rbtn_dBm", "dBm", QRect(10, 30, 76, 71));
     rbtn_dBc = FORM_RadioButton(btng_Units, btng_Units_Buttons, "rbtn_dBc", "dBc", QRect(10, 135, 76, 71));
 
-    btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(520, 5, 100, 100), MSGBOX_CancelPicture(), buttonFont());
+    btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(520, 5, 100, 100), MSGBOX_CancelPicture(), FORM_Font(FormFont::Times19));
 
     auto boundary = [this](const char* name, int y) {
         auto* b = FORM_Place<QPushButton>(this, name, QRect(5, y, 90, 60));
@@ -54,10 +48,10 @@ frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, 
     rbtn_NF_High = FORM_RadioButton(btng_NoiseFloor, btng_NoiseFloor_Buttons, "rbtn_NF_High", "Extended",
                                     QRect(345, 35, 150, 55));
 
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(520, 340, 100, 100), MSGBOX_OKPicture(), buttonFont());
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(520, 340, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Times19));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(520, 175, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     buttonFont());
+                                     FORM_Font(FormFont::Times19));
     applyFonts();
     setTabOrder(rbtn_dBm, rbtn_dBc);
 
@@ -80,13 +74,13 @@ frm_Config3RangeScale::frm_Config3RangeScale(QWidget* parent, const char* name, 
 void frm_Config3RangeScale::applyFonts()
 {
     for (QGroupBox* g : {btng_Buzzer, btng_Units, btng_NoiseFloor})
-        g->setFont(titleFont());
+        g->setFont(FORM_Font(FormFont::Helvetica19Bold));
     for (QPushButton* b : {btn_GY_Boundary, btn_YR_Boundary})
-        b->setFont(titleFont());
+        b->setFont(FORM_Font(FormFont::Helvetica19Bold));
     for (QPushButton* b : {btn_Cancle, btn_OK, btn_Default})
-        b->setFont(buttonFont());
+        b->setFont(FORM_Font(FormFont::Times19));
     for (QRadioButton* r : {rbtn_dBm, rbtn_dBc, rbtn_NF_Low, rbtn_NF_Med, rbtn_NF_High})
-        r->setFont(buttonFont());
+        r->setFont(FORM_Font(FormFont::Times19));
 }
 
 void frm_Config3RangeScale::changeEvent(QEvent* event)

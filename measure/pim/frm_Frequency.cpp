@@ -1,5 +1,6 @@
 #include "measure/pim/frm_Frequency.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -10,9 +11,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QFont buttonFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
-QFont radioFont() { return FORM_Font(QStringLiteral("courier"), 19, true); }
 
 QFrame* frame(QWidget* parent, const char* name, const QRect& place)
 {
@@ -37,11 +35,11 @@ frm_Frequency::frm_Frequency(QWidget* parent, const char* name, bool modal, Qt::
     FORM_SetupDialog(this, name, "frm_Frequency", modal, QSize(600, 450), true, "Frequency Allocation",
                      QColor(235, 235, 235));
 
-    btn_Esc = FORM_PictureButton(this, "btn_Esc", QRect(490, 5, 100, 100), MSGBOX_CancelPicture(), buttonFont());
+    btn_Esc = FORM_PictureButton(this, "btn_Esc", QRect(490, 5, 100, 100), MSGBOX_CancelPicture(), FORM_Font(FormFont::Helvetica19Bold));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(490, 175, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     buttonFont());
-    btn_Ent = FORM_PictureButton(this, "btn_Ent", QRect(490, 345, 100, 100), MSGBOX_OKPicture(), buttonFont());
+                                     FORM_Font(FormFont::Helvetica19Bold));
+    btn_Ent = FORM_PictureButton(this, "btn_Ent", QRect(490, 345, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Helvetica19Bold));
 
     Frame1 = frame(this, "Frame1", QRect(5, 5, 470, 170));
     rb_A = radio(Frame1, "rb_A", "A-Band", QRect(15, 15, 200, 60));
@@ -67,7 +65,7 @@ void frm_Frequency::applyFonts()
 {
     for (QRadioButton* r : {rb_A, rb_APrime, rb_Adoubleprime, rb_FullA, rb_B, rb_Bprime, rb_Bdoubleprime, rb_FullB,
                             rb_AllFreq})
-        r->setFont(radioFont());
+        r->setFont(FORM_Font(FormFont::Courier19Bold));
 }
 
 void frm_Frequency::changeEvent(QEvent* event)

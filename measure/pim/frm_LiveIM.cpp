@@ -1,5 +1,6 @@
 #include "measure/pim/frm_LiveIM.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -9,12 +10,6 @@
 #include <QPushButton>
 
 namespace {
-
-const char* const kFamily = "new century schoolbook";
-
-QFont bigFont() { return FORM_Font(kFamily, 25, false); }
-QFont groupFont() { return FORM_Font(kFamily, 19, true); }
-QFont pictureFont() { return FORM_Font(kFamily, 19, true); }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& r, bool centred)
 {
@@ -66,10 +61,10 @@ frm_LiveIM::frm_LiveIM(QWidget* parent, const char* name, Qt::WindowFlags fl) : 
 
     btn_On = FORM_PictureButton(this, "btn_On", QRect(480, 190, 130, 130),
                                 PIC_RoundButton(QSize(128, 128), PicSign::RightArrow, PicColour::Green, QString()),
-                                pictureFont());
+                                FORM_Font(FormFont::Schoolbook19Bold));
     btn_Off = FORM_PictureButton(this, "btn_Off", QRect(480, 190, 130, 130),
                                  PIC_RoundButton(QSize(128, 128), PicSign::Cross, PicColour::Red, QString()),
-                                 pictureFont());
+                                 FORM_Font(FormFont::Schoolbook19Bold));
     btn_Off->setFlat(true);
 
     lbl_MaxIM = label(this, "lbl_MaxIM", QString(), QRect(390, 150, 220, 40), true);
@@ -81,7 +76,7 @@ frm_LiveIM::frm_LiveIM(QWidget* parent, const char* name, Qt::WindowFlags fl) : 
     lbl_RLoss = label(this, "lbl_RLoss", " Return Loss = 15.4 dB", QRect(170, 230, 310, 40), true);
     lbl_MinIM = label(this, "lbl_MinIM", QString(), QRect(170, 150, 220, 40), true);
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     btn_RecoredMeasurment =
         sideButton(this, "btn_RecoredMeasurment", 55, PicSign::Tick, PicColour::Green, "Record Reading", pf);
     btn_SingleFreq_Gen_Report =
@@ -111,12 +106,12 @@ frm_LiveIM::frm_LiveIM(QWidget* parent, const char* name, Qt::WindowFlags fl) : 
 
 void frm_LiveIM::applyFonts()
 {
-    grp_Tx->setFont(groupFont());
+    grp_Tx->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     for (QWidget* w : std::initializer_list<QWidget*>{btn_F1, btn_P1, btn_P2, btn_F2, lbl_MaxIM, btn_IM, lbl_RF_Sate,
                                                       lbl_, lbl_RLoss, lbl_MinIM})
-        w->setFont(bigFont());
+        w->setFont(FORM_Font(FormFont::Schoolbook25));
     for (QLabel* l : {lbl_1, TextLabel3_3, TextLabel3_3_2, lbl_2})
-        l->setFont(groupFont());
+        l->setFont(FORM_Font(FormFont::Schoolbook19Bold));
 }
 
 void frm_LiveIM::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #include "measure/pim/frm_PIMRLOSSRecored.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -8,16 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-const char* const kFamily = "new century schoolbook";
-}
-
 frm_PIMRLOSSRecored::frm_PIMRLOSSRecored(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
     FORM_SetupDialog(this, name, "frm_PIMRLOSSRecored", modal, QSize(668, 380), false, "Status",
                      QColor(235, 235, 235));
-    const QFont pf = FORM_Font(kFamily, 19, true);
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     btn_Cancel = FORM_PictureButton(this, "btn_Cancel", QRect(505, 275, 156, 86),
                                     PIC_RoundButton(QSize(150, 80), PicSign::Cross, PicColour::Red, "Cancel Reading"),
                                     pf);
@@ -42,9 +39,9 @@ frm_PIMRLOSSRecored::frm_PIMRLOSSRecored(QWidget* parent, const char* name, bool
 
 void frm_PIMRLOSSRecored::applyFonts()
 {
-    lbl_2_2->setFont(FORM_Font(kFamily, 24, false));
-    lbl_3->setFont(FORM_Font(kFamily, 24, false));
-    lbl_2->setFont(FORM_Font(kFamily, 24, true));
+    lbl_2_2->setFont(FORM_Font(FormFont::Schoolbook24));
+    lbl_3->setFont(FORM_Font(FormFont::Schoolbook24));
+    lbl_2->setFont(FORM_Font(FormFont::Schoolbook24Bold));
 }
 
 void frm_PIMRLOSSRecored::changeEvent(QEvent* event)

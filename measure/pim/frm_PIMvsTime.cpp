@@ -1,5 +1,6 @@
 #include "measure/pim/frm_PIMvsTime.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -8,11 +9,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-QFont textFont() { return FORM_Font(QStringLiteral("helvetica"), 25, false); }
 
 QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
@@ -27,7 +23,7 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
 
 PIC_Picture FRM_RFOnPicture()
 {
-    return PIC_RfOn(kPicture);
+    return PIC_RfOn(FORM_SidePicture);
 }
 
 frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags fl) : QWidget(parent, fl)
@@ -38,9 +34,9 @@ frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags 
     setWindowTitle("frm_PIMvsTime");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_StartPlot = picture("btn_StartPlot", 55, PicSign::Tick, PicColour::Green, "Start Plot");
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
@@ -77,10 +73,10 @@ frm_PIMvsTime::frm_PIMvsTime(QWidget* parent, const char* name, Qt::WindowFlags 
 void frm_PIMvsTime::applyFonts()
 {
     for (QPushButton* b : {btn_StartPlot, btn_StopPlot, btn_ReportPlot, btn_Report, btn_Back, btn_Local, btn_Exit})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     for (QPushButton* b : {btn_IM, btn_F2, btn_P, btn_F1})
-        b->setFont(textFont());
+        b->setFont(FORM_Font(FormFont::Helvetica25));
 }
 
 void frm_PIMvsTime::changeEvent(QEvent* event)

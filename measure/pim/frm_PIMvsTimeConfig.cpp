@@ -1,5 +1,6 @@
 #include "measure/pim/frm_PIMvsTimeConfig.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-QFont labelFont() { return FORM_Font(QStringLiteral("helvetica"), 20, true); }
-QFont radioFont() { return FORM_Font(QStringLiteral("helvetica"), 24, true); }
-QFont buttonFont() { return FORM_Font(QStringLiteral("times"), 19, false); }
-
-QLabel* label(QWidget* parent, const char* name, const QRect& r, const char* text)
+QLabel* leftLabel(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
     auto* l = FORM_Place<QLabel>(parent, name, r);
     l->setText(QString::fromLatin1(text));
@@ -33,22 +30,22 @@ frm_PIMvsTimeConfig::frm_PIMvsTimeConfig(QWidget* parent, const char* name, bool
                      "Configure PIM vs Time Parameters", QColor(235, 235, 235));
 
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(470, 10, 100, 100), MSGBOX_CancelPicture(),
-                                    buttonFont());
+                                    FORM_Font(FormFont::Times19));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(470, 130, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     buttonFont());
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(470, 250, 100, 100), MSGBOX_OKPicture(), buttonFont());
+                                     FORM_Font(FormFont::Times19));
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(470, 250, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Times19));
 
     gbox_DisContMode = FORM_Place<QGroupBox>(this, "gbox_DisContMode", QRect(30, 400, 431, 236));
-    lbl_IPGateway_2_2_3 = label(gbox_DisContMode, "lbl_IPGateway_2_2_3", QRect(275, -70, 125, 40), " minutes");
-    lbl_3 = label(gbox_DisContMode, "lbl_3", QRect(270, 125, 125, 40), " minutes");
-    lbl_6 = label(gbox_DisContMode, "lbl_6", QRect(40, 125, 145, 40), "Test every:");
-    lbl_7 = label(gbox_DisContMode, "lbl_7", QRect(40, 180, 190, 40), "Average:");
-    lbl_4 = label(gbox_DisContMode, "lbl_4", QRect(270, 180, 100, 40), " points");
-    lbl_2 = label(gbox_DisContMode, "lbl_2", QRect(270, 65, 125, 40), " minutes");
+    lbl_IPGateway_2_2_3 = leftLabel(gbox_DisContMode, "lbl_IPGateway_2_2_3", QRect(275, -70, 125, 40), " minutes");
+    lbl_3 = leftLabel(gbox_DisContMode, "lbl_3", QRect(270, 125, 125, 40), " minutes");
+    lbl_6 = leftLabel(gbox_DisContMode, "lbl_6", QRect(40, 125, 145, 40), "Test every:");
+    lbl_7 = leftLabel(gbox_DisContMode, "lbl_7", QRect(40, 180, 190, 40), "Average:");
+    lbl_4 = leftLabel(gbox_DisContMode, "lbl_4", QRect(270, 180, 100, 40), " points");
+    lbl_2 = leftLabel(gbox_DisContMode, "lbl_2", QRect(270, 65, 125, 40), " minutes");
     rbtn_Non_Continous = FORM_Place<QRadioButton>(gbox_DisContMode, "rbtn_Non_Continous", QRect(15, 10, 410, 50));
     rbtn_Non_Continous->setText("Non-Continuous Test Mode");
-    lbl_5 = label(gbox_DisContMode, "lbl_5", QRect(40, 65, 155, 40), "Test Time:");
+    lbl_5 = leftLabel(gbox_DisContMode, "lbl_5", QRect(40, 65, 155, 40), "Test Time:");
 
     gbox_ContMode = FORM_Place<QGroupBox>(this, "gbox_ContMode", QRect(20, 390, 430, 131));
     rbtn_Continuous = FORM_Place<QRadioButton>(gbox_ContMode, "rbtn_Continuous", QRect(15, 15, 410, 36));
@@ -57,9 +54,9 @@ frm_PIMvsTimeConfig::frm_PIMvsTimeConfig(QWidget* parent, const char* name, bool
     rbtn_Continuous->setAutoExclusive(false);
     rbtn_Non_Continous->setAutoExclusive(false);
 
-    lbl_Test_time = label(this, "lbl_Test_time", QRect(35, 145, 146, 46), "Test Time:");
-    lbl_1 = label(this, "lbl_1", QRect(270, 150, 125, 40), " seconds");
-    lbl_1_2 = label(this, "lbl_1_2", QRect(35, 315, 415, 37), "Sweep Time");
+    lbl_Test_time = leftLabel(this, "lbl_Test_time", QRect(35, 145, 146, 46), "Test Time:");
+    lbl_1 = leftLabel(this, "lbl_1", QRect(270, 150, 125, 40), " seconds");
+    lbl_1_2 = leftLabel(this, "lbl_1_2", QRect(35, 315, 415, 37), "Sweep Time");
     lbl_1_2->setAlignment(Qt::AlignCenter);
     applyFonts();
 
@@ -75,12 +72,12 @@ frm_PIMvsTimeConfig::frm_PIMvsTimeConfig(QWidget* parent, const char* name, bool
 void frm_PIMvsTimeConfig::applyFonts()
 {
     for (QLabel* l : {lbl_IPGateway_2_2_3, lbl_3, lbl_6, lbl_7, lbl_4, lbl_2, lbl_5, lbl_Test_time, lbl_1})
-        l->setFont(labelFont());
-    lbl_1_2->setFont(radioFont());
+        l->setFont(FORM_Font(FormFont::Helvetica20Bold));
+    lbl_1_2->setFont(FORM_Font(FormFont::Helvetica24Bold));
     for (QRadioButton* r : {rbtn_Non_Continous, rbtn_Continuous})
-        r->setFont(radioFont());
+        r->setFont(FORM_Font(FormFont::Helvetica24Bold));
     for (QPushButton* b : {btn_Cancle, btn_Default, btn_OK})
-        b->setFont(buttonFont());
+        b->setFont(FORM_Font(FormFont::Times19));
 }
 
 void frm_PIMvsTimeConfig::changeEvent(QEvent* event)

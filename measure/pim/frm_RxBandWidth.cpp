@@ -1,5 +1,6 @@
 #include "measure/pim/frm_RxBandWidth.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -11,12 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-QFont textFont() { return FORM_Font(QStringLiteral("helvetica"), 19, true); }
-
-}  // namespace
-
 frm_RxBandWidth::frm_RxBandWidth(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
@@ -24,11 +19,11 @@ frm_RxBandWidth::frm_RxBandWidth(QWidget* parent, const char* name, bool modal, 
                      QColor(235, 235, 235));
     FORM_BlankCursor(this, false);
 
-    btn_Cancel = FORM_PictureButton(this, "btn_Cancel", QRect(490, 10, 100, 100), MSGBOX_CancelPicture(), textFont());
+    btn_Cancel = FORM_PictureButton(this, "btn_Cancel", QRect(490, 10, 100, 100), MSGBOX_CancelPicture(), FORM_Font(FormFont::Helvetica19Bold));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(490, 185, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     textFont());
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(490, 340, 100, 100), MSGBOX_OKPicture(), textFont());
+                                     FORM_Font(FormFont::Helvetica19Bold));
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(490, 340, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Helvetica19Bold));
     lbl_PowerTimer = FORM_Place<QLabel>(this, "lbl_PowerTimer", QRect(10, 10, 340, 41));
     lbl_PowerTimer->setText("RX Band Width");
 
@@ -52,9 +47,9 @@ frm_RxBandWidth::frm_RxBandWidth(QWidget* parent, const char* name, bool modal, 
 
 void frm_RxBandWidth::applyFonts()
 {
-    lbl_PowerTimer->setFont(textFont());
+    lbl_PowerTimer->setFont(FORM_Font(FormFont::Helvetica19Bold));
     for (QRadioButton* r : {rb_NOS_64K, rb_NOS_32K, rb_NOS_16K, rb_NOS_8K, rb_NOS_4K, rb_NOS_2K, rb_NOS_1K})
-        r->setFont(textFont());
+        r->setFont(FORM_Font(FormFont::Helvetica19Bold));
 }
 
 void frm_RxBandWidth::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
@@ -29,12 +30,6 @@
 #include <memory>
 
 namespace {
-
-double monotonicSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // To the nearest 0.5 dB, halves away from zero.
 double roundToHalf(double dB)
@@ -294,7 +289,7 @@ void DAS_Rx_Form::ReadPoint()
     MaxReading = r.Max;
     Elapsed = r.Elapsed;
     if (r.Reset) {
-        StartTime = monotonicSeconds();
+        StartTime = DTOOL_MonotonicSeconds();
         ResetPending = false;
         Graph->Clear();
     }

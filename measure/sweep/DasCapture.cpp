@@ -1,21 +1,12 @@
 #include "measure/sweep/DasCapture.h"
 
 #include "foundation/Client.h"
+#include "foundation/DToolBox.h"
 #include "foundation/Receiver.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-namespace {
-
-double captureSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 DasCapture::DasCapture(Receiver* receiver, QObject* parent, StepRunner::Delivery delivery)
     : MeasurementEngine(End::Stopped, MeasurementKind::DasRx, parent, delivery), receiver_(receiver)
@@ -128,7 +119,7 @@ bool DasCapture::step()
         r.Alarm = r.Level > plan.FailLimit;
         r.Reset = false;
         r.Captured = false;
-        const double now = captureSeconds();
+        const double now = DTOOL_MonotonicSeconds();
         if (resetPending_) {
             r.Min = r.Max = r.Level;
             startTime_ = now;

@@ -1,5 +1,6 @@
 #include "measure/sweep/frm_ConfigFreqRange.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Pictures.h"
@@ -12,10 +13,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QFont labelFont() { return FORM_Font(QStringLiteral("helvetica"), 20, true); }
-QFont radioFont() { return FORM_Font(QStringLiteral("helvetica"), 24, true); }
-QFont buttonFont() { return FORM_Font(QStringLiteral("times"), 19, false); }
 
 QLabel* label(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
@@ -62,12 +59,12 @@ frm_ConfigFreqRange::frm_ConfigFreqRange(QWidget* parent, const char* name, bool
     TextLabel1 = label(this, "TextLabel1", QRect(45, 340, 170, 40), "Step Size:");
     lbl_2_2_2 = label(this, "lbl_2_2_2", QRect(375, 340, 80, 40), " MHz");
 
-    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(480, 285, 100, 100), MSGBOX_OKPicture(), buttonFont());
+    btn_OK = FORM_PictureButton(this, "btn_OK", QRect(480, 285, 100, 100), MSGBOX_OKPicture(), FORM_Font(FormFont::Times19));
     btn_Default = FORM_PictureButton(this, "btn_Default", QRect(480, 150, 100, 100),
                                      PIC_RoundButton(QSize(100, 100), PicSign::Star, PicColour::Orange, "Default"),
-                                     buttonFont());
+                                     FORM_Font(FormFont::Times19));
     btn_Cancle = FORM_PictureButton(this, "btn_Cancle", QRect(480, 10, 100, 100), MSGBOX_CancelPicture(),
-                                    buttonFont());
+                                    FORM_Font(FormFont::Times19));
     applyFonts();
 
     connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);
@@ -81,11 +78,11 @@ frm_ConfigFreqRange::frm_ConfigFreqRange(QWidget* parent, const char* name, bool
 void frm_ConfigFreqRange::applyFonts()
 {
     for (QLabel* l : {lbl_5, lbl_6, lbl_2_2, lbl_2, TextLabel1, lbl_2_2_2})
-        l->setFont(labelFont());
+        l->setFont(FORM_Font(FormFont::Helvetica20Bold));
     for (QRadioButton* r : {rbtn_LowBand, rbtn_HighBand, rbtn_CustomFrequency})
-        r->setFont(radioFont());
+        r->setFont(FORM_Font(FormFont::Helvetica24Bold));
     for (QPushButton* b : {btn_OK, btn_Default, btn_Cancle})
-        b->setFont(buttonFont());
+        b->setFont(FORM_Font(FormFont::Times19));
 }
 
 void frm_ConfigFreqRange::changeEvent(QEvent* event)

@@ -1,18 +1,13 @@
 #include "measure/sweep/frm_DAS_Menu.h"
 
 #include "measure/sweep/DasPictures.h"
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QFont titleFont() { return FORM_Font(QStringLiteral("Helvetica"), 24, true); }
-
-}  // namespace
 
 frm_DAS_Menu::frm_DAS_Menu(QWidget* parent, const char* name, Qt::WindowFlags fl)
     : QWidget(parent, fl | Qt::Window | Qt::FramelessWindowHint)
@@ -34,7 +29,7 @@ frm_DAS_Menu::frm_DAS_Menu(QWidget* parent, const char* name, Qt::WindowFlags fl
     lbl_config = FORM_Place<QLabel>(this, "lbl_config", QRect(200, 20, 400, 50));
     lbl_config->setText("DAS");
     lbl_config->setAlignment(Qt::AlignCenter);
-    lbl_config->setFont(titleFont());
+    lbl_config->setFont(FORM_Font(FormFont::Helvetica24Bold));
 
     connect(btn_Tx, &QPushButton::clicked, this, &frm_DAS_Menu::btn_Tx_Clicked);
     connect(btn_Rx, &QPushButton::clicked, this, &frm_DAS_Menu::btn_Rx_Clicked);
@@ -44,7 +39,7 @@ frm_DAS_Menu::frm_DAS_Menu(QWidget* parent, const char* name, Qt::WindowFlags fl
 void frm_DAS_Menu::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ApplicationFontChange)
-        lbl_config->setFont(titleFont());
+        lbl_config->setFont(FORM_Font(FormFont::Helvetica24Bold));
     QWidget::changeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "measure/sweep/frm_DAS_Rx.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -9,13 +10,7 @@
 
 namespace {
 
-const QSize kPicture(150, 80);
-const char* const kFamily = "new century schoolbook";
-
-QFont pictureFont() { return FORM_Font(kFamily, 19, true); }
-QFont textFont() { return FORM_Font(kFamily, 25, false); }
-
-QLabel* label(QWidget* parent, const char* name, const QRect& r, const char* text)
+QLabel* rxLabel(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
     auto* l = FORM_Place<QLabel>(parent, name, r);
     l->setText(QString::fromLatin1(text));
@@ -33,9 +28,9 @@ frm_DAS_Rx::frm_DAS_Rx(QWidget* parent, const char* name, Qt::WindowFlags fl)
     setWindowTitle("Form6");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_Start = picture("btn_Start", 55, PicSign::Tick, PicColour::Green, "Start Test");
     btn_Stop = picture("btn_Stop", 55, PicSign::Cross, PicColour::Red, "Stop Test");
@@ -44,11 +39,11 @@ frm_DAS_Rx::frm_DAS_Rx(QWidget* parent, const char* name, Qt::WindowFlags fl)
     btn_RecoredMeasurment = picture("btn_RecoredMeasurment", 235, PicSign::Star, PicColour::Orange, "Record Reading");
     btn_Load_Save = picture("btn_Load_Save", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_SingleFreq_Exit = picture("btn_SingleFreq_Exit", 505, PicSign::LeftArrow, PicColour::Green, "Exit");
-    lbl_MinRxRSSI = label(this, "lbl_MinRxRSSI", QRect(170, 150, 220, 40), "");
-    lbl_MaxRxRSSI = label(this, "lbl_MaxRxRSSI", QRect(390, 150, 220, 40), "");
-    lbl_Time = label(this, "lbl_Time", QRect(170, 190, 440, 55), "T = 100");
-    lbl_ = label(this, "lbl_", QRect(170, 245, 440, 75), "");
-    lbl_RxFreq = label(this, "lbl_RxFreq", QRect(180, 555, 180, 31), "Rx Frequency");
+    lbl_MinRxRSSI = rxLabel(this, "lbl_MinRxRSSI", QRect(170, 150, 220, 40), "");
+    lbl_MaxRxRSSI = rxLabel(this, "lbl_MaxRxRSSI", QRect(390, 150, 220, 40), "");
+    lbl_Time = rxLabel(this, "lbl_Time", QRect(170, 190, 440, 55), "T = 100");
+    lbl_ = rxLabel(this, "lbl_", QRect(170, 245, 440, 75), "");
+    lbl_RxFreq = rxLabel(this, "lbl_RxFreq", QRect(180, 555, 180, 31), "Rx Frequency");
     lbl_RxFreq->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     btn_RxFreq = FORM_Place<QPushButton>(this, "btn_RxFreq", QRect(380, 550, 155, 40));
     btn_RxFreq->setFlat(true);
@@ -69,12 +64,12 @@ frm_DAS_Rx::frm_DAS_Rx(QWidget* parent, const char* name, Qt::WindowFlags fl)
 void frm_DAS_Rx::applyFonts()
 {
     for (QPushButton* b : {btn_Start, btn_Stop, btn_Display, btn_Graph, btn_RecoredMeasurment, btn_SingleFreq_Exit})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_Load_Save->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     for (QLabel* l : {lbl_MinRxRSSI, lbl_MaxRxRSSI, lbl_Time, lbl_})
-        l->setFont(textFont());
-    lbl_RxFreq->setFont(FORM_Font(kFamily, 25, true));
-    btn_RxFreq->setFont(textFont());
+        l->setFont(FORM_Font(FormFont::Schoolbook25));
+    lbl_RxFreq->setFont(FORM_Font(FormFont::Schoolbook25Bold));
+    btn_RxFreq->setFont(FORM_Font(FormFont::Schoolbook25));
 }
 
 void frm_DAS_Rx::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #include "measure/sweep/frm_DAS_Tx.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -10,13 +11,7 @@
 
 namespace {
 
-const QSize kPicture(150, 80);
-const char* const kFamily = "new century schoolbook";
-
-QFont pictureFont() { return FORM_Font(kFamily, 19, true); }
-QFont textFont() { return FORM_Font(kFamily, 25, false); }
-
-QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const char* text)
+QPushButton* txButton(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
     auto* b = FORM_Place<QPushButton>(parent, name, r);
     b->setFlat(true);
@@ -25,7 +20,7 @@ QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QRect& r, const char* text)
+QLabel* txLabel(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
     auto* l = FORM_Place<QLabel>(parent, name, r);
     l->setText(QString::fromLatin1(text));
@@ -43,21 +38,21 @@ frm_DAS_Tx::frm_DAS_Tx(QWidget* parent, const char* name, Qt::WindowFlags fl)
     setWindowTitle("DAS Tx");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, const QRect& r, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, r, PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, r, PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_StartTest = picture("btn_StartTest", QRect(640, 55, 156, 86), PicSign::Tick, PicColour::Green, "Start Test");
     btn_StopTest = picture("btn_StopTest", QRect(640, 55, 156, 86), PicSign::Cross, PicColour::Red, "Stop Test");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(kPicture));
+    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(FORM_SidePicture));
     PIC_RF_On->setScaledContents(true);
     btn_Exit = picture("btn_Exit", QRect(635, 505, 156, 86), PicSign::LeftArrow, PicColour::Green, "Exit");
-    lbl_2 = label(this, "lbl_2", QRect(10, 145, 270, 40), "Tone Frequency:");
-    btn_Frequency = textButton(this, "btn_Frequency", QRect(300, 145, 175, 40), "F1: 894.6 MHz");
-    lbl_2_2 = label(this, "lbl_2_2", QRect(15, 215, 260, 40), "Tone Power:");
-    btn_Power = textButton(this, "btn_Power", QRect(300, 215, 135, 40), "P: 43.5 dBm");
-    lbl_3 = label(this, "lbl_3", QRect(15, 325, 260, 40), "Test Duration:");
+    lbl_2 = txLabel(this, "lbl_2", QRect(10, 145, 270, 40), "Tone Frequency:");
+    btn_Frequency = txButton(this, "btn_Frequency", QRect(300, 145, 175, 40), "F1: 894.6 MHz");
+    lbl_2_2 = txLabel(this, "lbl_2_2", QRect(15, 215, 260, 40), "Tone Power:");
+    btn_Power = txButton(this, "btn_Power", QRect(300, 215, 135, 40), "P: 43.5 dBm");
+    lbl_3 = txLabel(this, "lbl_3", QRect(15, 325, 260, 40), "Test Duration:");
     slid_Timer = FORM_Place<QSpinBox>(this, "slid_Timer", QRect(300, 305, 280, 90));
     slid_Timer->setSuffix(" Mins");
     slid_Timer->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -79,9 +74,9 @@ frm_DAS_Tx::frm_DAS_Tx(QWidget* parent, const char* name, Qt::WindowFlags fl)
 void frm_DAS_Tx::applyFonts()
 {
     for (QPushButton* b : {btn_StartTest, btn_StopTest, btn_Exit})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     for (QWidget* w : std::initializer_list<QWidget*>{lbl_2, lbl_2_2, lbl_3, btn_Frequency, btn_Power})
-        w->setFont(textFont());
+        w->setFont(FORM_Font(FormFont::Schoolbook25));
     slid_Timer->setFont(FORM_Font(QStringLiteral("Times"), 44, false));
 }
 

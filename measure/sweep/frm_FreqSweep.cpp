@@ -1,19 +1,12 @@
 #include "measure/sweep/frm_FreqSweep.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-
-}  // namespace
 
 frm_FreqSweep::frm_FreqSweep(QWidget* parent, const char* name, Qt::WindowFlags fl)
     : QWidget(parent, fl | Qt::Window | Qt::FramelessWindowHint)
@@ -24,9 +17,9 @@ frm_FreqSweep::frm_FreqSweep(QWidget* parent, const char* name, Qt::WindowFlags 
     setWindowTitle("frm_FreqSweep");
     FORM_SetBackground(this, QColor(0, 0, 0));
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_StartPlot = picture("btn_StartPlot", 55, PicSign::Tick, PicColour::Green, "Start Plot");
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
@@ -52,7 +45,7 @@ frm_FreqSweep::frm_FreqSweep(QWidget* parent, const char* name, Qt::WindowFlags 
 void frm_FreqSweep::applyFonts()
 {
     for (QPushButton* b : {btn_StartPlot, btn_StopPlot, btn_ReportPlot, btn_Report, btn_Exit})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     lbl_dBcNote->setFont(FORM_Font(QStringLiteral("helvetica"), 14, false));
 }

@@ -1,5 +1,6 @@
 #include "measure/sweep/frm_PIMSweep.h"
 
+#include "toolkit/FormFonts.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/Pictures.h"
 
@@ -8,12 +9,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QSize kPicture(150, 80);
-
-QFont pictureFont() { return FORM_Font(QStringLiteral("new century schoolbook"), 19, true); }
-QFont textFont() { return FORM_Font(QStringLiteral("helvetica"), 25, false); }
-QFont peakFont() { return FORM_Font(QStringLiteral("helvetica"), 14, true); }
 
 QPushButton* textButton(QWidget* parent, const char* name, const QRect& r, const char* text)
 {
@@ -54,15 +49,15 @@ frm_PIMSweep::frm_PIMSweep(QWidget* parent, const char* name, Qt::WindowFlags)
     peak.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lbl_PeakPoint->setPalette(peak);
 
-    const QFont pf = pictureFont();
+    const QFont pf = FORM_Font(FormFont::Schoolbook19Bold);
     auto picture = [&](const char* n, int y, PicSign sign, PicColour colour, const char* word) {
-        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(kPicture, sign, colour, word), pf);
+        return FORM_PictureButton(this, n, QRect(640, y, 156, 86), PIC_RoundButton(FORM_SidePicture, sign, colour, word), pf);
     };
     btn_Exit = picture("btn_Exit", 505, PicSign::LeftArrow, PicColour::Green, "Exit");
     btn_LoadState = picture("btn_LoadState", 325, PicSign::UpArrow, PicColour::Blue, "Load/Save Setup");
     btn_Report = picture("btn_Report", 235, PicSign::RightArrow, PicColour::Blue, "Report Menu");
     PIC_RF_On = FORM_Place<QLabel>(this, "PIC_RF_On", QRect(640, 145, 156, 86));
-    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(kPicture));
+    PIC_SetLabelPicture(PIC_RF_On, PIC_RfOn(FORM_SidePicture));
     PIC_RF_On->setScaledContents(true);
     btn_ReportPlot = picture("btn_ReportPlot", 145, PicSign::Star, PicColour::Orange, "Record Plot");
     btn_StopPlot = picture("btn_StopPlot", 55, PicSign::Cross, PicColour::Red, "Stop Plot");
@@ -82,11 +77,11 @@ frm_PIMSweep::frm_PIMSweep(QWidget* parent, const char* name, Qt::WindowFlags)
 void frm_PIMSweep::applyFonts()
 {
     for (QPushButton* b : {btn_Exit, btn_Report, btn_ReportPlot, btn_StopPlot, btn_StartPlot})
-        b->setFont(pictureFont());
+        b->setFont(FORM_Font(FormFont::Schoolbook19Bold));
     btn_LoadState->setFont(FORM_Font(QStringLiteral("times"), 19, true));
     for (QPushButton* b : {btn_P, btn_IM})
-        b->setFont(textFont());
-    lbl_PeakPoint->setFont(peakFont());
+        b->setFont(FORM_Font(FormFont::Helvetica25));
+    lbl_PeakPoint->setFont(FORM_Font(FormFont::Helvetica14Bold));
 }
 
 void frm_PIMSweep::changeEvent(QEvent* event)

@@ -75,13 +75,12 @@ protected:
     {
         ASSERT_TRUE(sim.ok()) << sim.why();
         ASSERT_EQ(sim.send(std::string("sim.scenario ") + kScenario), "OK");
-        scpiPort = freeTcpPort();
-        jsonPort = freeTcpPort();
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("KIVARO_SCPI_PORT", std::to_string(scpiPort).c_str(), 1);
-        setenv("KIVARO_JSON_PORT", std::to_string(jsonPort).c_str(), 1);
         kproc::writeModel301(root);
         ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
+        scpiPort = kivaro.scpiPort;
+        jsonPort = kivaro.jsonPort;
         fd = kproc::connectWithin(scpiPort, 30000);
         ASSERT_GE(fd, 0) << output();
         for (int i = 0; i < 300 && json(R"({"CMD":"Get-Int","Parameter":1})") == "<no connection>"; ++i)

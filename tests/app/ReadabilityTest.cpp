@@ -9,7 +9,6 @@
 // box's arrows are a fingertip wide and stand out from their buttons. The
 // same holds with more fonts installed.
 #include "HwSim.h"
-#include "Loopback.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -381,8 +380,8 @@ root.writeEeprom(301);
         root.write("/sys/class/power_supply/qel-ac-charge/online", "0\n");
         root.write("/etc/eth0-setting",
                    "IP=192.168.1.120\nMask=255.255.255.0\nGateway=192.168.1.1\nDNS=192.168.1.1\nMAC=00:1A:2B:3C:4D:5E\n");
-        setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
-        setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+        setenv("KIVARO_SCPI_PORT", "0", 1);
+        setenv("KIVARO_JSON_PORT", "0", 1);
         FORM_InstallLook();
         ASSERT_EQ(GLOBAL_Initialize(), 0);
         menu = std::make_unique<MainMenu>(nullptr, nullptr, Qt::WindowFlags{});

@@ -1,7 +1,9 @@
-// The program starts its SCPI server on the port KIVARO_SCPI_PORT names and
-// answers a plain socket client.
+// The program starts its SCPI and JSON servers on ports of their own choosing
+// and answers a plain socket client on each.
 #include "HwSim.h"
+#include "KivaroProcess.h"
 #include "Loopback.h"
+#include "RemoteClient.h"
 #include "TestRoot.h"
 
 #include <arpa/inet.h>
@@ -11,28 +13,15 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-int connectWithin(int port, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        const int fd = connectLoopback(port);
-        if (fd >= 0)
-            return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
+using kproc::connectWithin;
 
 // What arrives until the server has been silent for quietMs.
 std::string readUntilQuiet(int fd, int quietMs, int maxMs)
@@ -55,20 +44,23 @@ std::string readUntilQuiet(int fd, int quietMs, int maxMs)
     return text;
 }
 
-TEST(ProgramStart, ScpiServerOnTheConfiguredPort)
+// Started with port 0 for both servers, the program listens on ports the
+// system gave it and names them in its lines; both answer there.
+TEST(ProgramStart, ServersListenOnThePortsTheyPrint)
 {
     TestRoot root;
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
-    const int port = freeTcpPort();
-    setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char program[] = KIVARO_PROGRAM_PATH;
-    char* argv[] = {program, nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    kproc::Kivaro kivaro;
+    ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+    ASSERT_TRUE(kivaro.waitForPorts(20000)) << kivaro.output();
+    EXPECT_NE(kivaro.scpiPort, kivaro.jsonPort);
+    const std::string out = kivaro.output();
+    EXPECT_NE(out.find("SCPI Socket open on port " + std::to_string(kivaro.scpiPort) + "\n"), std::string::npos)
+        << out;
 
-    const int fd = connectWithin(port, 20000);
+    const int fd = connectWithin(kivaro.scpiPort, 20000);
     ASSERT_GE(fd, 0);
     const char request[] = "*IDN?;PIM:AUT?\n";
     ASSERT_EQ(send(fd, request, sizeof request - 1, MSG_NOSIGNAL), ssize_t(sizeof request - 1));
@@ -77,20 +69,22 @@ TEST(ProgramStart, ScpiServerOnTheConfiguredPort)
     EXPECT_NE(reply.find(", Software Rev:5.0.22, Firmware Rev:"), std::string::npos) << reply;
     EXPECT_EQ(reply.substr(reply.size() - 2), "1\n");
     close(fd);
+    const std::string settings = jsonRequest(kivaro.jsonPort, R"({"CMD":"GEN-GetSettings"})");
+    EXPECT_EQ(settings.rfind(R"({"TX1_Freq":)", 0), 0u) << settings;
 
-    kill(pid, SIGTERM);
+    kill(kivaro.pid, SIGTERM);
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 1000 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
+        ended = waitpid(kivaro.pid, &status, WNOHANG) == kivaro.pid;
         if (!ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        kill(kivaro.pid, SIGKILL);
+        waitpid(kivaro.pid, &status, 0);
     }
-    unsetenv("KIVARO_SCPI_PORT");
+    kivaro.pid = -1;
     EXPECT_TRUE(ended) << "kivaro did not quit on SIGTERM";
 }
 

@@ -5,6 +5,7 @@
 // objects it creates.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "KivaroProcess.h"
 #include "Loopback.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -49,18 +50,15 @@ class Kivaro {
 public:
     explicit Kivaro(const TestRoot& root, const std::vector<std::string>& extraArgs = {})
         : out_(root.path() + "/kivaro-" + std::to_string(++runs_) + ".out")
-        , scpiPort_(freeTcpPort())
-        , jsonPort_(freeTcpPort())
     {
-        const std::string scpi = std::to_string(scpiPort_), json = std::to_string(jsonPort_);
         pid_ = ::fork();
         if (pid_ == 0) {
             int fd = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("KIVARO_SCPI_PORT", scpi.c_str(), 1);
-            ::setenv("KIVARO_JSON_PORT", json.c_str(), 1);
+            ::setenv("KIVARO_SCPI_PORT", "0", 1);
+            ::setenv("KIVARO_JSON_PORT", "0", 1);
             std::vector<std::string> args = {KIVARO_PROGRAM_PATH};
             args.insert(args.end(), extraArgs.begin(), extraArgs.end());
             std::vector<char*> argv;
@@ -73,8 +71,9 @@ public:
     }
     ~Kivaro() { stop(); }
 
-    int scpiPort() const { return scpiPort_; }
-    int jsonPort() const { return jsonPort_; }
+    // The ports the servers print once they listen; 0 until then.
+    int scpiPort() const { return kproc::scpiPortIn(output()); }
+    int jsonPort() const { return kproc::jsonPortIn(output()); }
 
     std::string output() const
     {
@@ -123,8 +122,6 @@ public:
 private:
     static inline int runs_ = 0;  // each run writes a file of its own
     std::string out_;
-    int scpiPort_;
-    int jsonPort_;
     pid_t pid_ = -1;
 };
 
@@ -204,7 +201,6 @@ TEST_F(Startup, FreshRoot)
                                               "set:rxnos " + std::to_string(defaultSamples(301)) + "\n"}));
     EXPECT_EQ(root.read("/dev/pwm"), "0\n1 2000\n0\n");
 
-
     ASSERT_EQ(SQLREP_OpenReportAndLoadReportInfo("/pim/reports/Active.report"), 0);
     EXPECT_EQ(SQL_SiteInfo.Blank, 1);
     EXPECT_EQ(SQL_SiteInfo.Changed, 0);
@@ -223,7 +219,8 @@ TEST_F(Startup, ServersAcceptOnlyOnceTheMainMenuIsBuilt)
     Kivaro kivaro(root);
     int scpi = -1;
     while (scpi < 0 && kivaro.running()) {
-        scpi = connectLoopback(kivaro.scpiPort());
+        const int port = kivaro.scpiPort();
+        scpi = port > 0 ? connectLoopback(port) : -1;
         if (scpi < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -296,8 +293,8 @@ TEST_F(Startup, MissingEverythingStillStarts)
 TEST_F(Startup, GlobalObjects)
 {
     root.writeEeprom(302);
-    setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    setenv("KIVARO_SCPI_PORT", "0", 1);
+    setenv("KIVARO_JSON_PORT", "0", 1);
     const int picturesDrawn = PIC_PicturesDrawn();
     ASSERT_EQ(GLOBAL_Initialize(), 0);
     EXPECT_EQ(PIC_PicturesDrawn(), picturesDrawn);

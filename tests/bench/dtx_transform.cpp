@@ -92,10 +92,7 @@ double median(std::vector<double> ms)
 // The end-to-end start; 0 met, 1 missed, 2 could not be measured.
 int endToEnd()
 {
-    const int port = freeTcpPort();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
     TestRoot root;
     kproc::writeModel301(root);
     HwSim sim;
@@ -104,9 +101,9 @@ int endToEnd()
         return 2;
     }
     kproc::Kivaro kivaro;
-    if (!kivaro.start(root.host("/kivaro.log")))
+    if (!kivaro.start(root.host("/kivaro.log")) || !kivaro.waitForPorts(30000))
         return 2;
-    const int fd = kproc::connectWithin(port, 30000);
+    const int fd = kproc::connectWithin(kivaro.scpiPort, 30000);
     if (fd < 0) {
         std::fprintf(stderr, "dtx_transform: no SCPI server\n");
         return 2;

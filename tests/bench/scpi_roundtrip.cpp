@@ -126,10 +126,7 @@ int fail(const char* why, const std::string& got = std::string())
 int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
-    const int port = freeTcpPort();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("KIVARO_SCPI_PORT", std::to_string(port).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
 
     TestRoot root;
     kproc::writeModel301(root);
@@ -143,8 +140,10 @@ int main(int argc, char** argv)
     kproc::Kivaro kivaro;
     if (!kivaro.start(log))
         return fail("kivaro did not start");
+    if (!kivaro.waitForPorts(30000))
+        return fail("kivaro's servers did not open", kivaro.output());
 
-    const int scpi = connectWithin(port, 30000);
+    const int scpi = connectWithin(kivaro.scpiPort, 30000);
     if (scpi < 0)
         return fail("no SCPI server");
     // The identity, learnt once: it has no line end, so the reply of a

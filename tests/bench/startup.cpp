@@ -6,7 +6,7 @@
 // widgets in as many windows as kivaro does (620 in 43) and shows one, its
 // clock and memory taken the same way once that window's first frame is
 // painted. The two programs run in turn; medians of N runs (10). Exits with 1
-// when kivaro takes 2x the bare program's time or more, or 1.5x its memory or
+// when kivaro takes 1.6x the bare program's time or more, or 1.5x its memory or
 // more.
 //   startup [N]
 #include "HwSim.h"
@@ -156,8 +156,9 @@ int main(int argc, char** argv)
         return bare(1, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("KIVARO_SCPI_PORT", std::to_string(freeTcpPort()).c_str(), 1);
-    setenv("KIVARO_JSON_PORT", std::to_string(freeTcpPort()).c_str(), 1);
+    // Each kivaro's servers on ports of their own.
+    setenv("KIVARO_SCPI_PORT", "0", 1);
+    setenv("KIVARO_JSON_PORT", "0", 1);
 
     TestRoot root;
     root.writeEeprom(301);
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
     }
     const double km = median(kivaroMs), bm = median(bareMs), kk = median(kivaroKiB), bk = median(bareKiB);
     std::printf("start-up, median of %d: kivaro %.1f ms, %.0f KiB peak; bare Qt program %.1f ms, %.0f KiB peak; "
-                "ratios %.2fx time, %.2fx memory (goals under 2x and 1.5x)\n",
+                "ratios %.2fx time, %.2fx memory (goals under 1.6x and 1.5x)\n",
                 runs, km, kk, bm, bk, km / bm, kk / bk);
-    return km / bm < 2.0 && kk / bk < 1.5 ? 0 : 1;
+    return km / bm < 1.6 && kk / bk < 1.5 ? 0 : 1;
 }

@@ -32,7 +32,7 @@ using feedline::SourceDBm;
 using feedline::SourceM;
 
 // The per-model sweep plans of the DTX screen.
-struct Plan {
+struct ModelPlan {
     int id;
     int fixedTone;
     double fixedFreq;
@@ -46,18 +46,18 @@ struct Plan {
 };
 
 // The model table's rows of every model with a distance plan.
-Plan planOf(int id)
+ModelPlan modelPlanOf(int id)
 {
     const MODSPC_DistanceRow& r = *MODSPC_FindDistance(id);
     return {r.id, r.dtpFixedTone, r.dtpFixedFreq, r.dtpSteppedTone, r.dtpStart, r.dtpStep, r.dtpSteps,
             2, r.dtfStart, r.dtfStep, r.dtfPoints, r.dtfInvertPhase};
 }
 
-const Plan Plans[] = {planOf(301), planOf(302), planOf(303), planOf(304),
-                      planOf(305), planOf(306), planOf(307), planOf(308)};
+const ModelPlan Plans[] = {modelPlanOf(301), modelPlanOf(302), modelPlanOf(303), modelPlanOf(304),
+                      modelPlanOf(305), modelPlanOf(306), modelPlanOf(307), modelPlanOf(308)};
 
 // Receive and stepped-tone frequency of distance-to-PIM point i.
-void dtpFrequencies(const Plan& p, int i, double& rx, double& tx)
+void dtpFrequencies(const ModelPlan& p, int i, double& rx, double& tx)
 {
     const MODSPC_DistanceRule& rule = *MODSPC_FindDistanceRule(p.id);
     rx = p.dtpStart + (rule.rising ? i : p.dtpSteps - i) * p.dtpStep;
@@ -66,14 +66,14 @@ void dtpFrequencies(const Plan& p, int i, double& rx, double& tx)
 
 using Sweep = std::vector<float>;  // (magnitude, phase) pairs
 
-class DistancePhysics : public testing::TestWithParam<Plan> {
+class DistancePhysics : public testing::TestWithParam<ModelPlan> {
 protected:
     CLIENT_BlockingAllowed allow{"the test drives the device itself"};
     Generator generator;
     Receiver receiver;
     std::unique_ptr<HwSim> sim;
 
-    void start(const Plan& p)
+    void start(const ModelPlan& p)
     {
         std::string cable = R"({"cable": {"model": )" + std::to_string(p.id) +
                             R"(, "velocity": 0.88, "loss_db_per_100m": 5, "reflectors": [{"distance_m": 37, "return_loss_db": 12}], "pim_sources": [{"distance_m": 61, "level_dbm": -90}]}})";
@@ -88,7 +88,7 @@ protected:
 
     // A distance-to-fault sweep: generator off, the stimulus at 40 dBm, the
     // receiver following it; phases stored as read or negated.
-    Sweep dtfSweep(const Plan& p, bool invert)
+    Sweep dtfSweep(const ModelPlan& p, bool invert)
     {
         generator.TurnOff();
         generator.SetTxLevel(p.dtfTone, 40.0);
@@ -108,7 +108,7 @@ protected:
 
     // A distance-to-PIM sweep: both tones at 43 dBm and on, one fixed and one
     // stepped; steps + 1 readings, phases stored negated.
-    Sweep dtpSweep(const Plan& p)
+    Sweep dtpSweep(const ModelPlan& p)
     {
         generator.SetTxLevel(1, 43.0);
         generator.SetTxLevel(2, 43.0);
@@ -166,7 +166,7 @@ int pointOf(double meters) { return int(std::lround(meters / WindowEndM * (TimeP
 
 TEST_P(DistancePhysics, FaultAndPimPeaksAtTheirDistances)
 {
-    const Plan& p = GetParam();
+    const ModelPlan& p = GetParam();
     start(p);
 
     // Distance to fault: load, open, short, then the line.
@@ -234,4 +234,4 @@ TEST_P(DistancePhysics, FaultAndPimPeaksAtTheirDistances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DistancePhysics, testing::ValuesIn(Plans),
-                         [](const testing::TestParamInfo<Plan>& info) { return std::to_string(info.param.id); });
+                         [](const testing::TestParamInfo<ModelPlan>& info) { return std::to_string(info.param.id); });

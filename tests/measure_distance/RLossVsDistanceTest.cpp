@@ -42,8 +42,8 @@
 namespace {
 
 using olddist::RLossVsDistanceRig;
-constexpr double ReflectorM = RLossVsDistanceRig::ReflectorM, ReflectorRL = RLossVsDistanceRig::ReflectorRL,
-                 LossPer100m = RLossVsDistanceRig::LossPer100m;
+constexpr double RigReflectorM = RLossVsDistanceRig::ReflectorM, RigReflectorRL = RLossVsDistanceRig::ReflectorRL,
+                 RigLossPer100m = RLossVsDistanceRig::LossPer100m;
 
 class OldDistanceToFault : public ::testing::Test, protected RLossVsDistanceRig {
 protected:
@@ -97,8 +97,8 @@ TEST_F(OldDistanceToFault, CalibratesAndPlotsTheFaultAtItsDistance)
     ASSERT_TRUE(screen->HaveResult);
     ASSERT_EQ(screen->Graph->Trace->count(), 500);
     auto [where, level] = peak();
-    EXPECT_NEAR(where, ReflectorM, 1.0);
-    EXPECT_NEAR(level, -ReflectorRL, 0.15);
+    EXPECT_NEAR(where, RigReflectorM, 1.0);
+    EXPECT_NEAR(level, -RigReflectorRL, 0.15);
     // The window reaches 1 / (2 x 0.2 MHz) = 2.5 us, 329.8 m of this cable.
     EXPECT_NEAR(screen->MaxDistance, 329.8, 0.1);
     EXPECT_NEAR(screen->Graph->XMax, 329.8, 0.1);
@@ -107,8 +107,8 @@ TEST_F(OldDistanceToFault, CalibratesAndPlotsTheFaultAtItsDistance)
     EXPECT_EQ(screen->DistanceUnits, 0);
     EXPECT_EQ(screen->Graph->XTitle, "Return Loss vs. Distance (feet)");
     std::tie(where, level) = peak();
-    EXPECT_NEAR(where, ReflectorM * 3.280839895, 3.3);
-    EXPECT_NEAR(level, -ReflectorRL, 0.15);
+    EXPECT_NEAR(where, RigReflectorM * 3.280839895, 3.3);
+    EXPECT_NEAR(level, -RigReflectorRL, 0.15);
     EXPECT_NEAR(screen->MaxDistance, 329.8, 0.1);
 }
 
@@ -494,7 +494,7 @@ TEST_F(OldDistanceToFault, SetUpDialogPlanAndResults)
             keypad = Gp_NumericKeyPad->windowTitle() + "|" + Gp_NumericKeyPad->lbl_Units->text();
             Gp_NumericKeyPad->lbl_Value->setText("1001");
             clickButton(pad, "btn_Ent");  // refused
-            Gp_NumericKeyPad->lbl_Value->setText(QString::number(LossPer100m * 0.3048));
+            Gp_NumericKeyPad->lbl_Value->setText(QString::number(RigLossPer100m * 0.3048));
             clickButton(pad, "btn_Ent");
         });
         clickButton(d, "btn_Loss");
@@ -503,7 +503,7 @@ TEST_F(OldDistanceToFault, SetUpDialogPlanAndResults)
     EXPECT_EQ(keypad, "Cable Loss Per 100 ft (dB)|dB");
     EXPECT_EQ(screen->NumberOfFreqPoints, 226);
     EXPECT_EQ(screen->EndRxFreq, 748.0);
-    EXPECT_NEAR(screen->CableLoss, LossPer100m * 0.3048, 1e-9);
+    EXPECT_NEAR(screen->CableLoss, RigLossPer100m * 0.3048, 1e-9);
     ASSERT_FALSE(screen->NeedsCalibration);
     line();
 
@@ -513,6 +513,6 @@ TEST_F(OldDistanceToFault, SetUpDialogPlanAndResults)
     openDialog("btn_StartPlot", &again);
     EXPECT_TRUE(again.startEnabled);
     ASSERT_TRUE(screen->HaveResult);
-    EXPECT_NEAR(peak().first, ReflectorM, 1.0);
-    EXPECT_NEAR(peak().second, -ReflectorRL, 0.15);
+    EXPECT_NEAR(peak().first, RigReflectorM, 1.0);
+    EXPECT_NEAR(peak().second, -RigReflectorRL, 0.15);
 }

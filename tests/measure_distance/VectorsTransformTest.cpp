@@ -11,12 +11,12 @@ namespace {
 
 constexpr double TwoPi = 6.283185307179586;
 
-struct Sweep {
+struct TransformSweep {
     std::vector<float> freq;  // (magnitude, phase) pairs
     std::vector<float> time;  // (time, level) pairs
     _F2T_FreqToTimeConfig_ config{};
 
-    Sweep(int n, int m, double stepHz, int window, double start, double end)
+    TransformSweep(int n, int m, double stepHz, int window, double start, double end)
         : freq(2 * size_t(std::max(n, 1))), time(2 * size_t(std::max(m, 1)), 7.0f)
     {
         config.NumberOfFreqPoints = n;
@@ -144,7 +144,7 @@ TEST(FreqToTime, PartCases)
 {
     {
         SCOPED_TRACE("one point");
-        Sweep s(1, 2, 100e3, F2T_WindowRectangular, 0, 1e-6);
+        TransformSweep s(1, 2, 100e3, F2T_WindowRectangular, 0, 1e-6);
         s.freq = {1.0f, 0.0f};
         ASSERT_EQ(F2T_DoConversion(&s.config), 0);
         EXPECT_EQ(F2T_TimeComplexData[0][0], 1.0f);
@@ -157,7 +157,7 @@ TEST(FreqToTime, PartCases)
     }
     {
         SCOPED_TRACE("delay with a start time");
-        Sweep s(50, 11, 100e3, F2T_WindowRectangular, 1e-6, 2e-6);
+        TransformSweep s(50, 11, 100e3, F2T_WindowRectangular, 1e-6, 2e-6);
         s.delay(1.5e-6);
         ASSERT_EQ(F2T_DoConversion(&s.config), 0);
         EXPECT_EQ(s.peak(), 5);
@@ -169,7 +169,7 @@ TEST(FreqToTime, PartCases)
     {
         SCOPED_TRACE("no points and an all-zero sweep");
         for (int n : {0, 20}) {
-            Sweep s(n, 4, 100e3, F2T_WindowTriangle, 0, 3e-6);
+            TransformSweep s(n, 4, 100e3, F2T_WindowTriangle, 0, 3e-6);
             ASSERT_EQ(F2T_DoConversion(&s.config), 0);
             for (int k = 0; k < 4; ++k) {
                 EXPECT_TRUE(std::isinf(s.level(k)) && s.level(k) < 0) << k;
@@ -186,7 +186,7 @@ TEST(FreqToTime, LevelsWindowsAndRounding)
 {
     for (int window : {0, 1, 3, 7}) {
         SCOPED_TRACE(window);
-        Sweep s(121, 500, 0.2e6, window, 0, 758e-9);
+        TransformSweep s(121, 500, 0.2e6, window, 0, 758e-9);
         double tau = 100 * 758e-9 / 499;  // on time point 100
         s.delay(tau, 0.1);
         ASSERT_EQ(F2T_DoConversion(&s.config), 0);
@@ -195,7 +195,7 @@ TEST(FreqToTime, LevelsWindowsAndRounding)
     }
 
     // A direct re-computation of one accumulator member with the stated roundings.
-    Sweep s(7, 3, 0.4e6, F2T_WindowTriangle, 1e-7, 9e-7);
+    TransformSweep s(7, 3, 0.4e6, F2T_WindowTriangle, 1e-7, 9e-7);
     for (int i = 0; i < 7; ++i) {
         s.freq[2 * i] = 0.3f + 0.1f * i;
         s.freq[2 * i + 1] = 0.7f * i;
@@ -235,13 +235,13 @@ TEST(FreqToTime, TriangleWeights)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        Sweep s(c.n, 2, 1e5, F2T_WindowTriangle, 0, 1e-6);
+        TransformSweep s(c.n, 2, 1e5, F2T_WindowTriangle, 0, 1e-6);
         ASSERT_EQ(F2T_DoConversion(&s.config), 0);
         for (int i = 0; i < c.n; ++i)
             EXPECT_NEAR(F2T_WindowData[i], c.weights[size_t(i)], 1e-12) << i;
     }
     for (int n : {226, 187, 137, 1000, 999}) {
-        Sweep s(n, 2, 1e5, F2T_WindowTriangle, 0, 1e-6);
+        TransformSweep s(n, 2, 1e5, F2T_WindowTriangle, 0, 1e-6);
         ASSERT_EQ(F2T_DoConversion(&s.config), 0);
         double sum = 0;
         for (int i = 0; i < n; ++i)
@@ -257,14 +257,14 @@ TEST(FreqToTime, RefusesCountsOutsideTheArrays)
     } cases[] = {{-1, 10}, {1001, 10}, {10, 1}, {10, 0}, {10, 1001}, {10, -5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.n << " " << c.m);
-        Sweep s(std::max(c.n, 1), std::max(c.m, 1), 1e5, 0, 0, 1e-6);
+        TransformSweep s(std::max(c.n, 1), std::max(c.m, 1), 1e5, 0, 0, 1e-6);
         s.config.NumberOfFreqPoints = c.n;
         s.config.NumberOfTimePoints = c.m;
         EXPECT_EQ(F2T_DoConversion(&s.config), -1);
         for (float v : s.time)
             EXPECT_EQ(v, 7.0f);
     }
-    Sweep s(3, 2, 1e5, 0, 0, 1e-6);
+    TransformSweep s(3, 2, 1e5, 0, 0, 1e-6);
     ASSERT_EQ(F2T_DoConversion(&s.config), 0);
     // The steps refuse indices beyond the points of the last initialisation.
     EXPECT_EQ(F2T_AddFreqPoint_AndCalc_MA_Rad(3, 1, 0), -1);
@@ -278,12 +278,12 @@ TEST(FreqToTime, RefusesCountsOutsideTheArrays)
     EXPECT_EQ(F2T_DoConversion(nullptr), -1);
 
     // The largest sweep fits.
-    Sweep full(1000, 1000, 1e5, F2T_WindowTriangle, 0, 1e-6);
+    TransformSweep full(1000, 1000, 1e5, F2T_WindowTriangle, 0, 1e-6);
     full.delay(5e-7);
     EXPECT_EQ(F2T_DoConversion(&full.config), 0);
 
     // Non-finite input gives non-finite output, nothing worse.
-    Sweep bad(4, 3, 1e5, F2T_WindowRectangular, 0, 1e-6);
+    TransformSweep bad(4, 3, 1e5, F2T_WindowRectangular, 0, 1e-6);
     bad.freq[3] = NAN;
     ASSERT_EQ(F2T_DoConversion(&bad.config), 0);
     EXPECT_TRUE(std::isnan(bad.level(1)));

@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kScenario =
+const char* const kInterfererScenario =
     R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 15,
         "interferers": [{"freq_mhz": 844.0, "level_dbm": -90}]})";
 
@@ -72,7 +72,7 @@ protected:
     }
 
     TestRoot root;
-    HwSim sim{kScenario};
+    HwSim sim{kInterfererScenario};
     Generator gen;
     Receiver rx;
     PIMvsTimeEngine engine{&gen, &rx, StepRunner::Delivery::Direct};

@@ -28,12 +28,12 @@ std::string interferer(double mhz, double dBm)
     return s.str();
 }
 
-long countOf(const Requests& r, const std::string& request)
+long timesSent(const Requests& r, const std::string& request)
 {
     return long(std::count(r.begin(), r.end(), request));
 }
 
-const std::string kRead = "get:rxmagangfwdrev\n";
+const std::string kReading = "get:rxmagangfwdrev\n";
 
 class SweepEngines : public ::testing::Test {
 protected:
@@ -72,7 +72,7 @@ TEST_F(SweepEngines, InterferenceSweepReadsEachStepOnceAndFindsThePeak)
     Requests expected{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"};
     for (long kHz = 700000; kHz <= 705000; kHz += 1000) {
         expected.push_back("set:rxfreq " + std::to_string(kHz) + "\n");
-        expected.push_back(kRead);
+        expected.push_back(kReading);
     }
     // The end: both offs, then the tones read back.
     for (const char* r : {"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n", "get:txonoff[2]\n"})
@@ -118,9 +118,9 @@ TEST_F(SweepEngines, InterferenceSweepFailedReadingEndsWithTheTonesOffAndIsNotKe
     ASSERT_TRUE(sweep.Start(oneBand(700.0, 705.0)));
     sweep.Wait();
     const Requests sent = sim.requests(mark);
-    EXPECT_EQ(countOf(sent, kRead), 3);
+    EXPECT_EQ(timesSent(sent, kReading), 3);
     ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(Requests(sent.end() - 5, sent.end()), (Requests{kRead, "set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+    EXPECT_EQ(Requests(sent.end() - 5, sent.end()), (Requests{kReading, "set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
                                                              "get:txonoff[1]\n", "get:txonoff[2]\n"}));
     EXPECT_EQ(told, 2);
     EXPECT_EQ(sweep.Readings().size(), 2u);
@@ -147,7 +147,7 @@ TEST_F(SweepEngines, StopAfterNReadingsTakesExactlyN)
             ASSERT_TRUE(sweep.Start(oneBand(700.0, 720.0)));
             sweep.Wait();
             const Requests sent = sim.requests(mark);
-            EXPECT_EQ(countOf(sent, kRead), n);
+            EXPECT_EQ(timesSent(sent, kReading), n);
             EXPECT_EQ(Requests(sent.end() - 4, sent.end()), (Requests{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
                                                                      "get:txonoff[1]\n", "get:txonoff[2]\n"}));
             EXPECT_EQ(ends, std::vector<RxInterferenceSweep::End>{RxInterferenceSweep::End::Stopped});
@@ -165,7 +165,7 @@ TEST_F(SweepEngines, StopAfterNReadingsTakesExactlyN)
             const size_t mark = sim.requests().size();
             ASSERT_TRUE(capture.Start(DasCapturePlan{}));
             capture.Wait();
-            EXPECT_EQ(countOf(sim.requests(mark), kRead), n);
+            EXPECT_EQ(timesSent(sim.requests(mark), kReading), n);
             EXPECT_EQ(capture.Count(), n);
         }
     }
@@ -197,7 +197,7 @@ TEST_F(SweepEngines, DasCaptureTunesClampsAndKeepsMinimumAndMaximum)
     capture.Wait();
     const Requests sent = sim.requests(mark);
     ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(Requests(sent.begin(), sent.begin() + 3), (Requests{"set:rxfreq 706000\n", "get:rxfreq\n", kRead}));
+    EXPECT_EQ(Requests(sent.begin(), sent.begin() + 3), (Requests{"set:rxfreq 706000\n", "get:rxfreq\n", kReading}));
     EXPECT_DOUBLE_EQ(tuned, 706.0);
 
     ASSERT_EQ(told.size(), 5u);
@@ -252,7 +252,7 @@ TEST_F(SweepEngines, DasCaptureFailedReadingEndsTheRunAndIsNeverTold)
         const size_t mark = sim.requests().size();
         ASSERT_TRUE(capture.Start(DasCapturePlan{}));
         capture.Wait();
-        EXPECT_EQ(countOf(sim.requests(mark), kRead), 3);
+        EXPECT_EQ(timesSent(sim.requests(mark), kReading), 3);
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(ends, std::vector<DasCapture::End>{DasCapture::End::Failed});
         EXPECT_EQ(capture.Points().size(), 2u);

@@ -63,9 +63,9 @@ protected:
         dtx().RegisterRemote();
         loop = std::make_unique<RemoteEventLoop>();
         loop->Start(0);
-        scpiPort = freeTcpPort();
         SCPISERV_SetReceiveTimeout(60000);
-        ASSERT_EQ(SCPISERV_Initialize(scpiPort), 0);
+        ASSERT_EQ(SCPISERV_Initialize(0), 0);
+        scpiPort = SCPISERV_ServerPort;
         ASSERT_TRUE(client.connect(scpiPort));
         ASSERT_EQ(REPSERV_Initialize(0), 0);
         jsonPort = REPSERV_Port();

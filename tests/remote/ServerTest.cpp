@@ -99,9 +99,9 @@ protected:
         loop->ShowTxOn = [this](bool on) { txOn.push_back(on); };
         loop->Start(0);
 
-        port = freeTcpPort();
         SCPISERV_SetReceiveTimeout(60000);
-        ASSERT_EQ(SCPISERV_Initialize(port), 0);
+        ASSERT_EQ(SCPISERV_Initialize(0), 0);
+        port = SCPISERV_ServerPort;
         ASSERT_TRUE(client.connect(port));
     }
 

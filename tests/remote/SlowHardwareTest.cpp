@@ -82,9 +82,9 @@ protected:
         GLOBAL_SetActiveWindow(ActiveWindow::MainMenu);
         loop = std::make_unique<RemoteEventLoop>();
         loop->Start(0);
-        scpiPort = freeTcpPort();
         SCPISERV_SetReceiveTimeout(60000);
-        ASSERT_EQ(SCPISERV_Initialize(scpiPort), 0);
+        ASSERT_EQ(SCPISERV_Initialize(0), 0);
+        scpiPort = SCPISERV_ServerPort;
         scpi = connectLoopback(scpiPort);
         ASSERT_GE(scpi, 0);
         timeval tv{10, 0};

@@ -110,9 +110,10 @@ def check(name, options, vnc_addresses):
     ss prints them) the VNC server must listen on, and no other."""
     failures = []
     with tempfile.TemporaryDirectory(prefix="kivaro-run-") as tmp:
-        vnc, scpi, json_port = free_port(), free_port(), free_port()
+        vnc = free_port()
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(KIVARO_HW_PORT="0", KIVARO_SCPI_PORT=str(scpi), KIVARO_JSON_PORT=str(json_port))
+        # The instrument's servers take ports of their own and print them.
+        env.update(KIVARO_HW_PORT="0", KIVARO_SCPI_PORT="0", KIVARO_JSON_PORT="0")
         log_path = os.path.join(tmp, "run.log")
         with open(log_path, "w") as log:
             run = subprocess.Popen([os.path.join(src, "scripts", "run.sh"), "--prebuilt", build,
@@ -126,7 +127,11 @@ def check(name, options, vnc_addresses):
             while True:
                 sockets = group_listeners(run.pid)
                 vnc_sockets = {(a, p) for n, a, p in sockets if n == "x11vnc"}
-                if expected_vnc <= vnc_sockets and any(p == json_port for _, _, p in sockets):
+                out = open(log_path).read()
+                scpi = re.search(r"^SCPI Socket open on port (\d+)$", out, re.M)
+                json_port = re.search(r"^REPSERV_Initialize\(\): Socket open on port (\d+)$", out, re.M)
+                servers = {int(scpi.group(1)), int(json_port.group(1))} if scpi and json_port else set()
+                if expected_vnc <= vnc_sockets and servers and servers <= {p for _, _, p in sockets}:
                     break
                 if run.poll() is not None or time.monotonic() > deadline:
                     failures.append("run.sh did not come up: listening " + str(sorted(sockets)) +
@@ -137,7 +142,7 @@ def check(name, options, vnc_addresses):
             for proc, address, port in sorted(sockets):
                 if proc == "x11vnc":
                     ok = (address, port) in expected_vnc
-                elif port in (scpi, json_port):
+                elif port in servers:
                     ok = proc == "kivaro"
                 else:
                     ok = address in ("127.0.0.1", "[::1]")

@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
+const char* const kNoiselessScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
 
 std::string key(const std::string& request)
 {
@@ -39,10 +39,10 @@ std::string key(const std::string& request)
 }
 
 // A run's end: both tones off, then read back.
-const std::vector<std::string> kTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+const std::vector<std::string> kEngineTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
                                                  "get:txonoff[2]\n"};
 
-std::vector<std::string> lastOf(const std::vector<std::string>& rs, size_t n)
+std::vector<std::string> engineLastRequests(const std::vector<std::string>& rs, size_t n)
 {
     return std::vector<std::string>(rs.end() - long(std::min(n, rs.size())), rs.end());
 }
@@ -86,7 +86,7 @@ protected:
     }
 
     TestRoot root;
-    HwSim sim{kScenario};
+    HwSim sim{kNoiselessScenario};
     InstrumentObjects o;
     Buzzer buzzer;
     PIMSweepRun run;
@@ -120,9 +120,9 @@ TEST_F(PIMSweepEngineTest, PeakAtTheHotSpotOfModel303)
     EXPECT_NEAR(peak.F2, 888.0, 1e-9);
     EXPECT_EQ(engine.LastAlarm(), PIMSweepEngine::Alarm::None);
     // The sweep's end and the run's: each switches the tones off, confirmed.
-    std::vector<std::string> twice = kTonesOffConfirmed;
-    twice.insert(twice.end(), kTonesOffConfirmed.begin(), kTonesOffConfirmed.end());
-    EXPECT_EQ(lastOf(rs, 8), twice);
+    std::vector<std::string> twice = kEngineTonesOffConfirmed;
+    twice.insert(twice.end(), kEngineTonesOffConfirmed.begin(), kEngineTonesOffConfirmed.end());
+    EXPECT_EQ(engineLastRequests(rs, 8), twice);
 }
 
 TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
@@ -133,7 +133,7 @@ TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
     EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kHardwareFailed});
     EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 3);
     EXPECT_EQ(engine.PointsMeasured(), 2);
-    EXPECT_EQ(lastOf(rs, 5), (std::vector<std::string>{"get:rxmagangfwdrev\n", "set:txonoff[1] 0\n",
+    EXPECT_EQ(engineLastRequests(rs, 5), (std::vector<std::string>{"get:rxmagangfwdrev\n", "set:txonoff[1] 0\n",
                                                        "set:txonoff[2] 0\n", "get:txonoff[1]\n",
                                                        "get:txonoff[2]\n"}));
 }
@@ -165,7 +165,7 @@ TEST_F(PIMSweepEngineTest, StopAfterNPointsTakesNReadings)
         EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), n);
         EXPECT_EQ(engine.PointsMeasured(), n);
         // Whatever was switched on is off again, confirmed.
-        EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+        EXPECT_EQ(engineLastRequests(rs, 4), kEngineTonesOffConfirmed);
     }
 }
 

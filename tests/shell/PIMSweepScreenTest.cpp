@@ -55,9 +55,9 @@
 namespace {
 
 // No noise: a reading is the PIM of the product the receiver sits on.
-const char* const kScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
+const char* const kQuietScenario = R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": 20})";
 
-std::string key(const std::string& request)
+std::string requestKey(const std::string& request)
 {
     return request.substr(0, request.find_first_of(" \n"));
 }
@@ -70,11 +70,11 @@ long value(const std::string& request)
 }
 
 // A run's end: both tones off, then read back.
-const std::vector<std::string> kTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+const std::vector<std::string> kScreenTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
                                                  "get:txonoff[2]\n"};
 
 // The last n requests (all of them when fewer).
-std::vector<std::string> lastOf(const std::vector<std::string>& rs, size_t n)
+std::vector<std::string> screenLastRequests(const std::vector<std::string>& rs, size_t n)
 {
     return std::vector<std::string>(rs.end() - long(std::min(n, rs.size())), rs.end());
 }
@@ -137,7 +137,7 @@ protected:
     {
         int n = 0;
         for (const std::string& r : rs)
-            n += key(r) == k;
+            n += requestKey(r) == k;
         return n;
     }
     bool shown(QWidget* w) const { return !w->isHidden(); }
@@ -150,7 +150,7 @@ protected:
     }
 
     TestRoot root;
-    HwSim sim{kScenario};
+    HwSim sim{kQuietScenario};
     std::unique_ptr<Buzzer> buzzerObject;
     InstrumentObjects o;
 };
@@ -188,7 +188,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
         EXPECT_EQ(plotted(), c.readings);
         std::vector<long> rxs;
         for (const std::string& r : rs)
-            if (key(r) == "set:rxfreq")
+            if (requestKey(r) == "set:rxfreq")
                 rxs.push_back(value(r));
         ASSERT_FALSE(rxs.empty());
         EXPECT_EQ(rxs.front(), c.firstRx);
@@ -200,7 +200,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
         int switchOns = 0, toneSets = 0;
         bool receiverSet = false;
         for (const std::string& r : rs) {
-            const std::string k = key(r);
+            const std::string k = requestKey(r);
             if (k == "set:txfreq[1]" || k == "set:txfreq[2]")
                 ++toneSets;
             if (k == "set:rxfreq")
@@ -215,7 +215,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
             }
         }
         EXPECT_EQ(switchOns, c.sweeps);
-        EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         EXPECT_EQ(count(rs, "set:txlevel[1]"), 1);
         EXPECT_TRUE(shown(form().btn_ReportPlot));
         EXPECT_TRUE(shown(form().btn_StartPlot));
@@ -265,7 +265,7 @@ TEST_F(PIMSweepScreen, VswrStopsAfterOneMoreReading)
     EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 2);
     EXPECT_EQ(plotted(), 1);
     EXPECT_FALSE(o.receiver->VSWR_Alarm);
-    EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+    EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
     form().Exit();
@@ -294,7 +294,7 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     for (const std::string& r : rs)
         ons += r.find("txonoff") != std::string::npos && value(r) == 1;
     EXPECT_EQ(ons, 2);  // one sweep only
-    EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+    EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_TRUE(shown(form().btn_StartPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
@@ -327,7 +327,7 @@ TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
         EXPECT_FALSE(form().Engine->Running());
         EXPECT_EQ(form().Engine->Result(), PIMSweep2_Form::kStopped);
         EXPECT_LT(count(rs, "get:rxmagangfwdrev"), 10);
-        EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         sim.send("sim.clear");
     }
 }
@@ -351,7 +351,7 @@ TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
         EXPECT_EQ(*text, "No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(shown(form().btn_ReportPlot));
         EXPECT_FALSE(form().Running);
-        EXPECT_EQ(lastOf(rs, 4), kTonesOffConfirmed);
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         sim.send("sim.clear");
         form().Exit();
     }
@@ -389,8 +389,8 @@ TEST_F(PIMSweepScreen, PeakMessageAndTapOnAHotSpot)
     EXPECT_TRUE(pvt.isVisible());
     std::vector<std::string> tuned;
     for (const std::string& r : sim.requests(mark))
-        if (key(r) == "set:txfreq[1]" || key(r) == "set:txfreq[2]" || key(r) == "set:rxfreq")
-            tuned.push_back(key(r) + " " + std::to_string(value(r)));
+        if (requestKey(r) == "set:txfreq[1]" || requestKey(r) == "set:txfreq[2]" || requestKey(r) == "set:rxfreq")
+            tuned.push_back(requestKey(r) + " " + std::to_string(value(r)));
     EXPECT_EQ(tuned, (std::vector<std::string>{"set:txfreq[1] 817000", "set:txfreq[2] 791000",
                                                "set:rxfreq 843000"}));
     pvt.Exit();
@@ -806,7 +806,7 @@ TEST_F(PIMSweepScreen, NoRequestFromTheGuiThreadFromShowToExit)
             form().hide();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 5000));
         DrainHardwareQueue();
-        EXPECT_EQ(lastOf(sim.requests(), 4), kTonesOffConfirmed);
+        EXPECT_EQ(screenLastRequests(sim.requests(), 4), kScreenTonesOffConfirmed);
     }
     for (const std::string& r : rec.Taken())
         ADD_FAILURE() << "from the GUI thread: " << r;

@@ -39,7 +39,7 @@ bool hasColor(const QImage& image, const QColor& color)
     return false;
 }
 
-bool allBlack(const QImage& image)
+bool isAllBlack(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -267,7 +267,7 @@ TEST_F(StatusBar, BatteryChargeAndColourFromTheSmartBattery)
         EXPECT_DOUBLE_EQ(STATUS_BattCharge, c.charge);
         QImage image = shot(bar->BattIcon);
         if (c.charge < 0) {
-            EXPECT_TRUE(allBlack(image));
+            EXPECT_TRUE(isAllBlack(image));
             continue;
         }
         EXPECT_EQ(image.pixelColor(12, c.top), c.color);
@@ -306,7 +306,7 @@ TEST_F(StatusBar, LinePowerFromTheOnlineFileFeedsTheLinePowerLimit)
     root.write(file, "1\n");
     bar->LinePowerIcon->Update();
     EXPECT_EQ(LINEPOWER_OnLinePower(), 0);
-    EXPECT_TRUE(allBlack(shot(bar->LinePowerIcon)));
+    EXPECT_TRUE(isAllBlack(shot(bar->LinePowerIcon)));
 }
 
 TEST(StatusBarPATemperature, ColourThresholds)
@@ -398,12 +398,12 @@ TEST(StatusBarUnmonitored, NoPAPollNoPaintNoWarning)
     EXPECT_TRUE(shown.isEmpty());
     for (const std::string& r : sim.requests())
         EXPECT_EQ(r.find("pastemp"), std::string::npos) << r;
-    EXPECT_TRUE(allBlack(shot(fixture.bar->PATempIcon)));
+    EXPECT_TRUE(isAllBlack(shot(fixture.bar->PATempIcon)));
 
     // The icon itself polls but shows and warns nothing on such a model.
     answeringWarnings([&] { pollShown(fixture.bar->PATempIcon); });
     EXPECT_FALSE(sim.requests().empty());
-    EXPECT_TRUE(allBlack(shot(fixture.bar->PATempIcon)));
+    EXPECT_TRUE(isAllBlack(shot(fixture.bar->PATempIcon)));
 }
 
 TEST_F(StatusBar, UpdateIconsPollsThePATemperatureOnMonitoredModels)
@@ -438,7 +438,7 @@ TEST_F(StatusBar, GpsPictureByStateAndTheShownTime)
         pthread_mutex_unlock(&GPS_ThreadMutex);
         QImage image = shot(bar->GPSIcon);
         if (c.color == Black) {
-            EXPECT_TRUE(allBlack(image));
+            EXPECT_TRUE(isAllBlack(image));
         } else {
             EXPECT_EQ(image.pixelColor(17, 4), c.color);
         }
@@ -459,8 +459,8 @@ TEST(StatusBarPictures, MissingPicturesLeaveTheIconsBlack)
         pthread_mutex_lock(&GPS_ThreadMutex);
         GPS_LastReading.Status = GPS_STATUS_FIX;
         pthread_mutex_unlock(&GPS_ThreadMutex);
-        EXPECT_TRUE(allBlack(shot(bar.GPSIcon)));
-        EXPECT_TRUE(allBlack(shot(bar.PrtScrIcon)));
+        EXPECT_TRUE(isAllBlack(shot(bar.GPSIcon)));
+        EXPECT_TRUE(isAllBlack(shot(bar.PrtScrIcon)));
     }
     std::string out = testing::internal::GetCapturedStdout();
     for (const char* line : {"Error Loading /pim/img/gps_red_V3.bmp", "Error Loading /pim/img/gps_yellow_V3.bmp",

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kSettings = "/pim/setups/global.settings";
+const char* const kGlobalSettings = "/pim/setups/global.settings";
 
 // Runs dialog's exec() with action on it while it is open.
 template <typename Dialog>
@@ -59,7 +59,7 @@ TEST_F(UnitsDialog, StoredUnitsAgainstTheButtonsAndTheSavedValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.reflection));
-        std::filesystem::remove(root.host(kSettings));
+        std::filesystem::remove(root.host(kGlobalSettings));
         SavedSettings.DistanceUnits = c.distance;
         SavedSettings.VSWR_Units = c.reflection;
         Units_Form form;
@@ -94,12 +94,12 @@ TEST_F(UnitsDialog, CancelKeepsTheStoredValues)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(SavedSettings.DistanceUnits, 3);
     EXPECT_EQ(SavedSettings.VSWR_Units, 0);
-    EXPECT_FALSE(root.exists(kSettings));
+    EXPECT_FALSE(root.exists(kGlobalSettings));
 }
 
 TEST_F(UnitsDialog, UnwritableSettingsFileIsReported)
 {
-    std::filesystem::create_directory(root.host(kSettings));
+    std::filesystem::create_directory(root.host(kGlobalSettings));
     Units_Form form;
     QString box;
     const int result = run<Units_Form>(form, [&](Units_Form& f) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -101,12 +102,38 @@ inline void writeModel301(TestRoot& root)
     root.write("/dev/pwm", "");
 }
 
-// kivaro started on the environment's root and ports, its output in log;
-// stopped with SIGTERM and waited for when this goes.
+// The port that the line of output opening with lead names ("... on port N"), or 0.
+inline int portAfter(const std::string& output, const std::string& lead)
+{
+    const size_t at = output.find(lead);
+    if (at == std::string::npos)
+        return 0;
+    const size_t end = output.find('\n', at);
+    if (end == std::string::npos)
+        return 0;  // the line is not whole yet
+    return std::atoi(output.c_str() + at + lead.size());
+}
+
+// The ports kivaro's servers print once they listen.
+inline int scpiPortIn(const std::string& output) { return portAfter(output, "SCPI Socket open on port "); }
+inline int jsonPortIn(const std::string& output)
+{
+    return portAfter(output, "REPSERV_Initialize(): Socket open on port ");
+}
+
+// kivaro started on the environment's root with its servers on ports of their
+// own choosing, its output in log; stopped with SIGTERM and waited for when
+// this goes.
 struct Kivaro {
     pid_t pid = -1;
-    bool start(const std::string& log)
+    std::string log;
+    int scpiPort = 0;
+    int jsonPort = 0;
+    bool start(const std::string& logPath)
     {
+        log = logPath;
+        setenv("KIVARO_SCPI_PORT", "0", 1);
+        setenv("KIVARO_JSON_PORT", "0", 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -117,6 +144,38 @@ struct Kivaro {
         if (!ok)
             pid = -1;
         return ok;
+    }
+    // Waits up to ms for both servers' ports in the output; false when they
+    // did not come (or the program ended).
+    bool waitForPorts(int ms)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            const std::string out = output();
+            scpiPort = scpiPortIn(out);
+            jsonPort = jsonPortIn(out);
+            if (scpiPort > 0 && jsonPort > 0)
+                return true;
+            int status = 0;
+            if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    std::string output() const
+    {
+        std::string text;
+        const int fd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return text;
+        char buf[8192];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            text.append(buf, size_t(n));
+        close(fd);
+        return text;
     }
     ~Kivaro()
     {
