@@ -160,10 +160,15 @@ void PIMSweep2_Form::refillPlan()
 void PIMSweep2_Form::show()
 {
     generatorOff();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
+    // A run still ending shows the transmitter on until its end is done.
+    if (Engine->Running()) {
+        SetOnIndicator(1);
+    } else {
+        Running = false;
+        showRunning(false);
+        SetOnIndicator(0);
+    }
     hideRecord();
-    SetOnIndicator(0);
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Frequency Sweep", "FreqSweep");
     QWidget::show();
@@ -259,7 +264,6 @@ void PIMSweep2_Form::ConfigXAxis()
 {
     Stop();
     generatorOff();
-    SetOnIndicator(0);
     ConfigFreqRange_Form dialog(this, "Config Freq Form");
     dialog.StartFreq = MinRxFreq;
     dialog.EndFreq = MaxRxFreq;
@@ -287,7 +291,6 @@ void PIMSweep2_Form::ConfigPIM()
 {
     Stop();
     generatorOff();
-    SetOnIndicator(0);
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;

@@ -108,8 +108,8 @@ public:
     // (kHotRefused, kNoTxOnLinePower). Empty: always 0.
     std::function<int()> TxCheck;
 
-    // Events on the owner's thread, besides the base's OnEnded, OnFinished
-    // and OnOffUnconfirmed (told with the result code).
+    // Events on the owner's thread, besides the base's OnEnded and
+    // OnFinished (with the run's result code) and OnOffUnconfirmed.
     // The levelling of tone 1 or 2 to dBm begins (begins true) or ends.
     std::function<void(int tone, double dBm, bool begins)> OnLevelling;
     // A point was plotted on trace 1..4 (0: on none); blink when another
