@@ -162,7 +162,10 @@ protected:
     }
 
     // Starts a run (see startRun); how it ends is stopped until a step says.
-    bool start(const std::function<void()>& prepare, const MeasurementOff& off)
+    // finished, when given, is told this run's end in place of OnFinished
+    // (a run of another kind than the engine's usual one).
+    bool start(const std::function<void()>& prepare, const MeasurementOff& off,
+               std::function<void(End)> finished = {})
     {
         const int run = run_ + 1;
         return startRun(
@@ -182,8 +185,12 @@ protected:
                 if (byStep && run == run_.load() && OnEnded)
                     OnEnded(Ended());
             },
-            [this, run] {
-                if (run == run_.load() && OnFinished)
+            [this, run, finished = std::move(finished)] {
+                if (run != run_.load())
+                    return;
+                if (finished)
+                    finished(Ended());
+                else if (OnFinished)
                     OnFinished(Ended());
             });
     }

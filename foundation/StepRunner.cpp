@@ -72,9 +72,13 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished, std::functio
             std::lock_guard<std::mutex> lock(pauseLock_);
             running_ = false;
             endedRun_ = run;
+            // Queued before anyone waiting for the run's end hears of it: a
+            // drained hardware queue finds the run's finish posted.
+            if (onFinished && delivery_ == Delivery::Queued)
+                Post(onFinished);
         }
         ended_.notify_all();
-        if (onFinished)
+        if (onFinished && delivery_ == Delivery::Direct)
             Post(onFinished);
     });
     return true;

@@ -48,7 +48,9 @@ public:
     // ending and the HardwareQueue gets a job that waits for the run's end,
     // so that what is handed to the queue from then on follows it (a drained
     // queue has seen the run's switch-off). onFinished runs on the owner's
-    // thread (or the worker, Direct) once the run has ended.
+    // thread (or the worker, Direct) once the run has ended; it is queued
+    // before AwaitEnd returns for the run, so a test that drained the
+    // hardware queue and then the owner's posted events has seen it.
     bool Start(Step step, std::function<void()> onFinished = {}, std::function<void()> atEnd = {});
 
     // Asks the run to end before its next step; wakes a Pause(); drops a

@@ -34,8 +34,16 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
     Tone = new DasTone(this);
     // Asked to give the measurement slot up, the tone goes off as by Stop.
     Tone->SetSlotStop([this] { Stop(); });
-    Tone->OnLinkLost = [this] { linkLost(); };
+    Tone->OnEnded = [this](DasToneEnd how) {
+        if (how == DasToneEnd::LinkLost)
+            linkLost();
+    };
     Tone->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
+    Tone->OnFinished = [this](DasToneEnd) {
+        // The tone's switch-off is confirmed, or the box says it may not be.
+        offPending_ = false;
+        UpdateScreen();
+    };
     PIC_RF_On->hide();
     TestMinutes = 10;
     UpdateScreen();
@@ -101,7 +109,8 @@ void DAS_Tx_Form::UpdateScreen()
     } else {
         btn_StopTest->hide();
         btn_StartTest->show();
-        PIC_RF_On->hide();
+        // Until the tone's run has switched it off, RF ON stays, steady.
+        PIC_RF_On->setVisible(offPending_);
     }
 }
 
@@ -226,8 +235,10 @@ void DAS_Tx_Form::begin()
             starting_ = false;
             ToneFreq = freq;
             if (failed) {
+                // The run ends: its end switches the tone off.
                 OffTimer->stop();
                 TxOn = false;
+                offPending_ = Tone->Running();
                 UpdateScreen();
                 MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
                 return;
@@ -257,6 +268,7 @@ void DAS_Tx_Form::linkLost()
     OffTimer->stop();
     ++stops_;
     TxOn = false;
+    offPending_ = Tone->Running();
     UpdateScreen();
     MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
@@ -273,6 +285,8 @@ void DAS_Tx_Form::switchOff(std::function<void()> then)
     // A start that waits for the last switch-off is dropped.
     if (Tone->StartQueued())
         starting_ = false;
+    // A run's end switches the tone off, confirmed.
+    offPending_ = Tone->Running();
     lastTicket_ = Tone->Stop(Gp_Generator, ToneNumber, this, std::move(then));
     TxOn = false;
     UpdateScreen();

@@ -11,7 +11,8 @@
 // HardwareQueue, each group holding CLIENT_HardwareLock(), never
 // GLOBAL_AppLock; what they read back, and the boxes that follow them, come
 // in their done. The tone's run (DasTone) holds the measurement slot from
-// Start until its switch-off has gone out.
+// Start until its switch-off is confirmed; RF ON stays up (steady) until
+// then, or until the box says the transmitter may still be on.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -77,12 +78,14 @@ private:
     // Stop(), with then called on this thread once the tone is off.
     void switchOff(std::function<void()> then);
     // The tone's run found the tone not on (or could not read it): the
-    // screen shows the transmitter off and the "Hardware Error" box.
+    // "Hardware Error" box at once; the transmitter shows off once the run's
+    // end has switched it off.
     void linkLost();
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
 
     bool starting_ = false;  // Start's requests are under way, or wait for the last switch-off
+    bool offPending_ = false;  // the tone's run is ending: its switch-off is not done yet
     unsigned stops_ = 0;  // counts Stop()s: a start they overtook is not shown as on
     HardwareQueue::Ticket lastTicket_ = 0;
 };

@@ -4,51 +4,57 @@
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
-#include "instrument/HardwareFault.h"
 
+#include <future>
 #include <memory>
 
 namespace {
 
 // The run's worker only waits while the tone is on.
-constexpr int kIdleMs = 1000;
-
-void toneOff(Generator* g, int tone)
-{
-    g->SetOnOff(tone, 0);
-    g->SetCW_OnOff(tone, 0);
-}
+constexpr int kDasToneWatchMs = 1000;
 
 }  // namespace
 
-DasTone::DasTone(QObject* parent, StepRunner::Delivery delivery) : QObject(parent), runner_(nullptr, delivery)
+DasTone::DasTone(QObject* parent, StepRunner::Delivery delivery)
+    : MeasurementEngine(End::Stopped, MeasurementKind::DasTx, parent, delivery)
 {
-    runner_.UseSlot(MeasurementKind::DasTx);
 }
 
 DasTone::~DasTone()
 {
-    runner_.Stop();
+    MeasurementEngineCore::Stop();
     HardwareQueue::Instance().WaitFor(lastStart_);
+    // The steps use this engine's members.
     runner_.Wait();
+}
+
+unsigned DasTone::Switches(int tone)
+{
+    return tone == 1 ? (GEN_Tone1 | GEN_Cw1) : tone == 2 ? (GEN_Tone2 | GEN_Cw2) : 0u;
 }
 
 HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan,
                                      QObject* context, std::function<void(bool, double)> done)
 {
-    const int tone = plan.Tone;
-    toneOn_ = false;
-    if (!generator || !runner_.Start([this, generator, tone] { return watch(generator, tone); }))
+    if (!generator || Running())
         return 0;
+    // The switch-on is handed in before the run starts, so that the worker
+    // (which waits for the jobs handed in before its start) and the run's
+    // end follow it; it sends nothing unless the run did start.
+    auto started = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> runStarted = started->get_future().share();
     struct Outcome {
         double freq = 0.0;
         bool failed = false;
     };
     auto out = std::make_shared<Outcome>();
     out->freq = plan.FreqMHz;
+    const int tone = plan.Tone;
     const double power = plan.PowerDBm;
-    return lastStart_ = HardwareQueue::Instance().Post(
-        [this, generator, receiver, tone, power, out, run = runner_.LastRun()] {
+    const HardwareQueue::Ticket ticket = HardwareQueue::Instance().Post(
+        [this, generator, receiver, tone, power, out, runStarted] {
+            if (!runStarted.get())
+                return;
             {
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
                 Generator* g = generator;
@@ -65,75 +71,60 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
                     failed = g->SetCW_OnOff(tone, 1) != 0;
                 if (!failed)
                     failed = g->SetOnOff(tone, 1) != 0;
-                // Whatever the generator took, the tone is off again.
-                if (failed)
-                    toneOff(g, tone);
                 out->failed = failed;
             }
-            // A tone that did not come on ends its run (and gives the slot
-            // back) before the owner hears of it.
-            if (out->failed) {
-                runner_.Stop();
-                runner_.AwaitEnd(run);
-            } else {
-                failedPollsAtOn_ = STATUS_FailedPolls.load();
-                toneOn_ = true;
-            }
+            failedPollsAtOn_ = STATUS_FailedPolls.load();
+            switchOnFailed_ = out->failed;
         },
-        context, [out, done = std::move(done)] {
-            if (done)
+        context, [out, runStarted, done = std::move(done)] {
+            if (runStarted.get() && done)
                 done(out->failed, out->freq);
         });
+    const bool ok = start(
+        [&] {
+            gen_ = generator;
+            tone_ = tone;
+            switchOnFailed_ = false;
+        },
+        MeasurementOff{generator, Switches(tone), true});
+    started->set_value(ok);
+    lastStart_ = ticket;
+    return ok ? ticket : 0;
 }
 
-bool DasTone::watch(Generator* generator, int tone)
+bool DasTone::step()
 {
-    if (!runner_.Pause(kIdleMs))
+    // The switch-on has gone out (the worker began after it).
+    if (switchOnFailed_.load())
+        return end(End::SwitchOnFailed);
+    if (!runner_.Pause(kDasToneWatchMs))
         return false;
-    if (!toneOn_.load())
-        return true;
     int on = 0;
     int status;
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (runner_.StopRequested())
             return false;
-        status = generator->GetOnOff(tone, &on);
+        status = gen_->GetOnOff(tone_, &on);
     }
     const bool pollFailed = STATUS_FailedPolls.load() != failedPollsAtOn_.load();
     if (status == 0 && on == 1 && !pollFailed)
         return true;
-    // The tone is not known to be on: the run ends, the tone goes off on
-    // the hardware queue, confirmed, and the slot goes back after it.
-    HWFAULT_OffJob off = HWFAULT_ConfirmedOff(
-        [generator, tone] {
-            return HWFAULT_ConfirmOff([generator, tone] {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                const int off = generator->SetOnOff(tone, 0);
-                const int cw = generator->SetCW_OnOff(tone, 0);
-                return off == 0 && cw == 0;
-            });
-        },
-        [this] {
-            if (OnOffUnconfirmed)
-                OnOffUnconfirmed();
-        });
-    runner_.StopThen(std::move(off.run), &runner_, std::move(off.done));
-    runner_.Post([this] {
-        if (OnLinkLost)
-            OnLinkLost();
-    });
-    return false;
+    // The tone is not known to be on: the run ends, and its end switches
+    // the tone off.
+    return end(End::LinkLost);
 }
 
 HardwareQueue::Ticket DasTone::Stop(Generator* generator, int tone, QObject* context, std::function<void()> done)
 {
-    return runner_.StopThen(
+    if (Running())
+        return StopThen({}, context, std::move(done));
+    return StopThen(
         [generator, tone] {
             if (!generator)
                 return;
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            toneOff(generator, tone);
+            generator->SwitchOff(Switches(tone));
         },
         context, std::move(done));
 }

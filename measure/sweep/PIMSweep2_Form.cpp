@@ -82,12 +82,16 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
-    Engine->OnFinished = [this](int result) {
-        // The end of a run that a waiting start follows is not shown.
+    // The end of a run that a waiting start follows is not shown.
+    Engine->OnEnded = [this](int result) {
         if (!Engine->StartQueued())
-            runEnded(result, true);
+            runEnded(result);
     };
-    Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
+    Engine->OnFinished = [this](int result) {
+        if (!Engine->StartQueued())
+            runFinished(result);
+    };
+    Engine->OnOffUnconfirmed = [this] { offUnconfirmed(); };
     // Asked to give the measurement slot up, the run stops as by its button.
     Engine->SetSlotStop([this] { Stop(); });
 
@@ -100,7 +104,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
 PIMSweep2_Form::~PIMSweep2_Form()
 {
     // The run ends (tones off) before the screen it reports to goes, and the
-    // switch-off handed in for it has run before the engine it waits on goes.
+    // switch-off handed in after it has run before the engine goes.
     Engine->Stop();
     HardwareQueue::Instance().WaitFor(lastTicket_);
     delete Engine;
@@ -118,22 +122,18 @@ void PIMSweep2_Form::RegisterSetUp()
 
 void PIMSweep2_Form::generatorOff()
 {
-    // A run switches its tones off itself at its next step; the switch-off
-    // follows its end, so that no request of the run comes after it, and the
-    // measurement slot is given back after it.
-    const StepRunner::Run run = Engine->LastRun();
+    // A run under way switches its tones off at its end, confirmed, and
+    // gives the measurement slot back after it.
     if (Engine->Running()) {
-        if (offAfterRun_ == run) {
-            Engine->Stop();
-            return;  // handed in already for this run
-        }
-        offAfterRun_ = run;
-    }
-    Generator* gen = Gp_Generator;
-    if (!gen) {
         Engine->Stop();
         return;
     }
+    // Otherwise they go off as a precaution, after a start that waits is
+    // dropped; what is handed to the queue afterwards follows.
+    Engine->Stop();
+    Generator* gen = Gp_Generator;
+    if (!gen)
+        return;
     lastTicket_ = Engine->StopThen([gen] {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
@@ -160,10 +160,15 @@ void PIMSweep2_Form::refillPlan()
 void PIMSweep2_Form::show()
 {
     generatorOff();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
+    // A run still ending shows the transmitter on until its end is done.
+    if (Engine->Running()) {
+        SetOnIndicator(1);
+    } else {
+        Running = false;
+        showRunning(false);
+        SetOnIndicator(0);
+    }
     hideRecord();
-    SetOnIndicator(0);
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Frequency Sweep", "FreqSweep");
     QWidget::show();
@@ -259,7 +264,6 @@ void PIMSweep2_Form::ConfigXAxis()
 {
     Stop();
     generatorOff();
-    SetOnIndicator(0);
     ConfigFreqRange_Form dialog(this, "Config Freq Form");
     dialog.StartFreq = MinRxFreq;
     dialog.EndFreq = MaxRxFreq;
@@ -287,7 +291,6 @@ void PIMSweep2_Form::ConfigPIM()
 {
     Stop();
     generatorOff();
-    SetOnIndicator(0);
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;

@@ -13,10 +13,13 @@
 // A full-screen top-level window without decorations, whatever flags the
 // caller passes. The run is the screen's PIMSweepEngine on a worker thread:
 // Start hands it a copy of the plan and the test point's values, the screen
-// plots its points as they come and shows the results and boxes when it
-// ends. The GUI thread never waits for a reading, and makes no request of its
-// own: the generator off (construction, show, the settings, exit) goes
-// through the HardwareQueue, after the end of a run under way.
+// plots its points as they come, shows the results and a failure's box as
+// soon as the run ends, and the transmitter off (no RF ON, no Stop Plot)
+// once the run's switch-off is confirmed, or its box says that it may not
+// be. The GUI thread never waits for a reading, and makes no request of its
+// own: a run under way switches its tones off at its end; without one, the
+// generator off (construction, show, the settings, exit) goes through the
+// HardwareQueue.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -190,9 +193,9 @@ private:
     void refillPlan();
     // Record and the peak label go together.
     void hideRecord();
-    // The generator off through the HardwareQueue; a run under way is asked
-    // to stop and the tones go off after its end. The GUI thread waits for
-    // neither.
+    // A run under way is asked to stop (its end switches the tones off);
+    // without one, the generator off through the HardwareQueue. The GUI
+    // thread waits for neither.
     void generatorOff();
     // 1 with a box shown when the PA is too hot to transmit, else 0.
     int refuseWhenHot();
@@ -203,8 +206,20 @@ private:
     // The engine's events.
     void levelling(int tone, double dBm, bool begins);
     void pointMeasured(int trace, PIMSweepReading reading, bool blink);
-    // measured: the engine ran (its peak and alarm are this run's).
-    void runEnded(int result, bool measured);
+    // A step ended the run: its results and its box, at once; the
+    // transmitter still shows on (it is going off).
+    void runEnded(int result);
+    // The run is over, its switch-off done: the idle screen, Record when it
+    // measured to its end (after a Stop, the results too).
+    void runFinished(int result);
+    // The run's switch-off could not be confirmed: its box (or the failure
+    // box) gets the line that the transmitter may still be on.
+    void offUnconfirmed();
+    // The results of a run that ended with result; measured: the engine ran
+    // (its peak and alarm are this run's).
+    void takeResults(int result, bool measured);
+    // The idle screen after a run or a refused start; RunFinished.
+    void showEnded(int result);
     // Buttons of a run under way, or of the idle screen.
     void showRunning(bool running);
 
@@ -215,8 +230,13 @@ private:
     int plotted_ = 0;
     // The progress box of the run's levelling.
     CalInProgress_Form* levelBox_ = nullptr;
-    // The last job handed to the HardwareQueue (the destructor waits for
-    // it), and the run after whose end a switch-off is already handed in.
+    // The last job handed to the HardwareQueue (the destructor waits for it).
     HardwareQueue::Ticket lastTicket_ = 0;
-    StepRunner::Run offAfterRun_ = 0;
+    // The run's end was told (OnEnded) and the screen has its results.
+    bool endTold_ = false;
+    // The box of the run's end ("" none), which gets the line when the
+    // switch-off cannot be confirmed; whether the line was told.
+    QString endCaption_;
+    QString endText_;
+    bool mayBeOnTold_ = false;
 };

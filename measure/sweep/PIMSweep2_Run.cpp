@@ -56,10 +56,9 @@ void buzzerOff()
         Gp_Buzzer->TurnOff();
 }
 
-void showHardwareError()
-{
-    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
-}
+// The box of a run that the VSWR alarm ended.
+const char* const kPimSweepVswrCaption = "VSWR Too High !!! ";
+const char* const kPimSweepVswrText = "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!";
 
 }  // namespace
 
@@ -158,13 +157,24 @@ void PIMSweep2_Form::Start()
     // screen shows the run as under way, and the ending run's points and end
     // are not shown.
     auto begin = [this] {
-        showRunning(true);
         hideRecord();
-        SetOnIndicator(3);
         Running = true;
+        endTold_ = false;
+        endCaption_.clear();
+        endText_.clear();
+        mayBeOnTold_ = false;
+        // A start refused here (its box, if any, comes in StartSweeps)
+        // leaves the screen idle: nothing was switched on.
+        showRunning(false);
+        SetOnIndicator(0);
         const int r = StartSweeps();
-        if (r != 0)
-            runEnded(r, false);
+        if (r != 0) {
+            takeResults(r, false);
+            showEnded(r);
+            return;
+        }
+        showRunning(true);
+        SetOnIndicator(3);
     };
     switch (Engine->QueueStart(begin)) {
     case StepRunner::StartResult::Started:
@@ -183,11 +193,18 @@ void PIMSweep2_Form::Start()
 
 void PIMSweep2_Form::Stop()
 {
+    // A run under way shows the transmitter on until its end has switched
+    // it off (runFinished); a start that waits is dropped.
+    const bool ending = Engine->Running();
     Engine->Stop();
     Running = false;
+    buzzerOff();
+    if (ending) {
+        SetOnIndicator(1);
+        return;
+    }
     SetOnIndicator(0);
     showRunning(false);
-    buzzerOff();
 }
 
 // ---- The run ----------------------------------------------------------------------
@@ -303,7 +320,8 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
 {
     if (Engine->StartQueued())
         return;
-    if (blink)
+    // A point that comes after Stop leaves RF ON steady until the end.
+    if (blink && Running)
         SetOnIndicator(3);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -317,7 +335,7 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
     SweepGraph->Paint("", 1, 0, 1);
 }
 
-void PIMSweep2_Form::runEnded(int r, bool measured)
+void PIMSweep2_Form::takeResults(int r, bool measured)
 {
     if (levelBox_)
         levelBox_->hide();
@@ -334,12 +352,50 @@ void PIMSweep2_Form::runEnded(int r, bool measured)
     }
     if (r != 0)
         buzzerOff();
-    if (measured && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
-        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
-                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-    if (r == kHardwareFailed || r == kSwitchOnFailed)
-        showHardwareError();
+}
 
+void PIMSweep2_Form::runEnded(int r)
+{
+    endTold_ = true;
+    takeResults(r, true);
+    // The tones are going off: RF ON stays, steady, until they are.
+    SetOnIndicator(1);
+    if (Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr) {
+        endCaption_ = kPimSweepVswrCaption;
+        endText_ = kPimSweepVswrText;
+    } else if (r == kHardwareFailed || r == kSwitchOnFailed) {
+        endCaption_ = HWFAULT_Caption;
+        endText_ = HWFAULT_NoReplyText;
+    } else {
+        return;
+    }
+    MSGBOX_Show(MsgBox::Warning, endCaption_, endText_);
+}
+
+void PIMSweep2_Form::runFinished(int r)
+{
+    const bool told = endTold_;
+    if (!told)
+        takeResults(r, true);  // stopped: the results now
+    showEnded(r);
+    // An alarm that met the Stop still has its box.
+    if (!told && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
+        MSGBOX_Show(MsgBox::Warning, kPimSweepVswrCaption, kPimSweepVswrText);
+}
+
+void PIMSweep2_Form::offUnconfirmed()
+{
+    if (mayBeOnTold_)
+        return;
+    mayBeOnTold_ = true;
+    if (endCaption_.isEmpty())
+        HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText);
+    else
+        HWFAULT_ShowMayBeOn(endCaption_, endText_);
+}
+
+void PIMSweep2_Form::showEnded(int r)
+{
     showRunning(false);
     SetOnIndicator(0);
     // Only a run that measured something and ended by itself is offered.
@@ -463,8 +519,11 @@ int PIMSweep2_Form::Calibrate()
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         dBm = tp->TargetTxPower;
     }
-    // The engine's levelling events show the box; its end comes back here.
+    // The engine's levelling events show the box; its end comes back here,
+    // once its switch-off is done.
     btn_StopPlot->hide();
+    endCaption_.clear();
+    mayBeOnTold_ = false;
     Engine->StartLevelling(PIMSweepEngine::Levelling::Full, dBm, 0.0, [this, tp] {
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -492,6 +551,8 @@ int PIMSweep2_Form::QuickCal()
         levelBox_ = new CalInProgress_Form(this, "CalInProgress", true);
     levelBox_->SetMessage("Quick Cal");
     btn_StopPlot->hide();
+    endCaption_.clear();
+    mayBeOnTold_ = false;
     const bool started = Engine->StartLevelling(PIMSweepEngine::Levelling::Quick, dBm, tolerance, [this] {
         levelBox_->hide();
         btn_StopPlot->show();

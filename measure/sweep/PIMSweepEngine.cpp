@@ -5,7 +5,6 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,16 +48,18 @@ bool PIMSweepPeak::Offer(double value, double imMHz, double f1MHz, double f2MHz)
 
 PIMSweepEngine::PIMSweepEngine(Generator* generator, Receiver* receiver, Buzzer* buzzer, QObject* parent,
                                StepRunner::Delivery delivery)
-    : QObject(parent), gen_(generator), rx_(receiver), buzzer_(buzzer), runner_(this, delivery)
+    : MeasurementEngine(kStopped, MeasurementKind::PimSweep, parent, delivery),
+      gen_(generator),
+      rx_(receiver),
+      buzzer_(buzzer)
 {
-    // Every stop goes through a step, which switches the tones off.
-    runner_.StepsEndTheRun();
-    runner_.UseSlot(MeasurementKind::PimSweep, [this] { Stop(); });
 }
 
 PIMSweepEngine::~PIMSweepEngine()
 {
     Stop();
+    // The steps use this engine's members: the run ends, switch-off and
+    // all, before they go.
     runner_.Wait();
 }
 
@@ -112,103 +113,64 @@ int PIMSweepEngine::CalculatePoints(const PIMSweepPlan& plan, int s, int order, 
 
 void PIMSweepEngine::SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer)
 {
-    if (runner_.Running())
+    if (Running())
         return;
     gen_ = generator;
     rx_ = receiver;
     buzzer_ = buzzer;
 }
 
+MeasurementOff PIMSweepEngine::tonesOff() const
+{
+    return MeasurementOff{gen_, GEN_Tones, true};
+}
+
 bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
 {
-    if (runner_.Running())
+    if (Running())
         return false;
-    runner_.Wait();  // a finished worker not yet joined
-    run_ = run;
-    if (sweep >= 0) {
-        phase_ = Phase::SweepBegin;
-        sweep_ = lastSweep_ = sweep;
-    } else {
-        phase_ = Phase::Prepare;
-        sweep_ = 0;
-        lastSweep_ = run_.Plan.SweepCount - 1;
-    }
-    index_ = 0;
-    count_ = 0;
-    stopAfterReading_ = false;
-    tones_.assign(kMaxPoints, 0.0);
-    ims_.assign(kMaxPoints, 0.0);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        result_ = 0;
         alarm_ = Alarm::None;
         peak_ = PIMSweepPeak{};
         for (auto& trace : readings_)
             trace.clear();
         measured_ = 0;
     }
-    return startRun([this] { return step(); },
-                    [this] {
-                        if (OnFinished)
-                            OnFinished(Result());
-                    });
-}
-
-bool PIMSweepEngine::startRun(std::function<bool()> steps, std::function<void()> finished)
-{
-    // Stop asks the steps (the runner's flag does not end the run between
-    // them), so every run ends with a step that returns false.
-    return runner_.Start(std::move(steps), std::move(finished));
+    return start(
+        [&] {
+            run_ = run;
+            if (sweep >= 0) {
+                phase_ = Phase::SweepBegin;
+                sweep_ = lastSweep_ = sweep;
+            } else {
+                phase_ = Phase::Prepare;
+                sweep_ = 0;
+                lastSweep_ = run_.Plan.SweepCount - 1;
+            }
+            index_ = 0;
+            count_ = 0;
+            stopAfterReading_ = false;
+            tones_.assign(kMaxPoints, 0.0);
+            ims_.assign(kMaxPoints, 0.0);
+        },
+        tonesOff());
 }
 
 bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done)
 {
-    if (runner_.Running())
-        return false;
-    runner_.Wait();  // a finished worker not yet joined
-    Generator* gen = gen_;
-    auto levelOnce = [this, gen, kind, dBm, toleranceDB]() {
-        if (!gen)
-            return false;
-        for (int tone = 1; tone <= 2 && !runner_.StopRequested(); ++tone) {
-            if (kind == Levelling::Full) {
-                levelTone(gen, tone, dBm);
-                continue;
-            }
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                gen->SetOnOff(tone, 1);
-                gen->SetOnOff(3 - tone, 0);
-            }
-            // The tone settles alone; no lock is held meanwhile.
-            if (!pause(kSwitchOnSettleMs))
-                break;
-            double out = 0.0;
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->DoRelevelPower(tone, dBm, toleranceDB, &out);
-        }
-        return false;  // one step: the whole levelling
-    };
-    return startRun(levelOnce, [done = std::move(done)] {
-        if (done)
-            done();
-    });
-}
-
-void PIMSweepEngine::Stop()
-{
-    runner_.Stop();
-}
-
-HardwareQueue::Ticket PIMSweepEngine::StopThen(std::function<void()> then, QObject* context, std::function<void()> done)
-{
-    return runner_.StopThen(std::move(then), context, std::move(done));
-}
-
-int PIMSweepEngine::Result() const
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_;
+    return start(
+        [&] {
+            phase_ = Phase::Levelling;
+            levelKind_ = kind;
+            levelDBm_ = dBm;
+            levelTolerance_ = toleranceDB;
+        },
+        tonesOff(),
+        [done = std::move(done)](int) {
+            if (done)
+                done();
+        });
 }
 
 PIMSweepEngine::Alarm PIMSweepEngine::LastAlarm() const
@@ -253,38 +215,21 @@ bool PIMSweepEngine::pause(int ms)
 void PIMSweepEngine::levelTone(Generator* gen, int tone, double dBm)
 {
     if (OnLevelling)
-        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
+        post([this, tone, dBm] { OnLevelling(tone, dBm, true); });
     double achieved = 0.0;
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->DoLevelPower(tone, dBm, &achieved, true);
     }
     if (OnLevelling)
-        runner_.Post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
+        post([this, tone, dBm] { OnLevelling(tone, dBm, false); });
 }
 
-int PIMSweepEngine::tonesOff()
+bool PIMSweepEngine::periodOff()
 {
-    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-    return gen_ ? gen_->TurnOff() : 0;
-}
-
-bool PIMSweepEngine::failed(int result)
-{
-    // The run ends now and the owner's box comes at once; the tones go off
-    // on the hardware queue, confirmed, and the slot goes back after them.
-    HWFAULT_StopWithTonesOff(runner_, gen_, [this] {
-        if (OnOffUnconfirmed)
-            OnOffUnconfirmed();
-    });
-    return finish(result);
-}
-
-bool PIMSweepEngine::finish(int result)
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    result_ = result;
-    return false;
+    MeasurementOff off = tonesOff();
+    off.Transmits = false;
+    return switchOff(off);
 }
 
 bool PIMSweepEngine::step()
@@ -295,20 +240,46 @@ bool PIMSweepEngine::step()
     case Phase::Level2: return level(2);
     case Phase::SweepBegin: return beginSweep();
     case Phase::Point: return point();
-    case Phase::Finish: {
+    case Phase::Finish:
+        // The run's end switches the tones off.
         std::printf("StratSweeps Done All Sweeps, Shuting Down Tx\n");
-        return finish(tonesOff());
-    }
+        return end(0);
+    case Phase::Levelling: return levelOutsideARun();
     }
     return false;
+}
+
+bool PIMSweepEngine::levelOutsideARun()
+{
+    Generator* gen = gen_;
+    if (!gen)
+        return false;
+    for (int tone = 1; tone <= 2 && !runner_.StopRequested(); ++tone) {
+        if (levelKind_ == Levelling::Full) {
+            levelTone(gen, tone, levelDBm_);
+            continue;
+        }
+        {
+            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            gen->SetOnOff(tone, 1);
+            gen->SetOnOff(3 - tone, 0);
+        }
+        // The tone settles alone; no lock is held meanwhile.
+        if (!pause(kSwitchOnSettleMs))
+            break;
+        double out = 0.0;
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        gen->DoRelevelPower(tone, levelDBm_, levelTolerance_, &out);
+    }
+    return false;  // one step: the whole levelling
 }
 
 bool PIMSweepEngine::prepare()
 {
     if (const int refused = txCheck())
-        return finish(refused);
+        return end(refused);
     if (runner_.StopRequested())
-        return finish(kStopped);
+        return false;
     std::printf("StratSweeps: ====================== Start Sweeps ==========================\n");
     phase_ = Phase::SweepBegin;
     if (!gen_)
@@ -324,7 +295,7 @@ bool PIMSweepEngine::prepare()
         gen_->SetFreq(2, run_.Plan.LevelFreq2[0]);
     }
     if (!pause(kLevelFreqSettleMs))
-        return finish(kStopped);
+        return false;
     // Without levelling the tones keep the levels they had.
     if (run_.NeedCal)
         phase_ = Phase::Level1;
@@ -334,7 +305,7 @@ bool PIMSweepEngine::prepare()
 bool PIMSweepEngine::level(int tone)
 {
     if (runner_.StopRequested())
-        return finish(kStopped);
+        return false;
     levelTone(gen_, tone, run_.TxPower);
     phase_ = tone == 1 ? Phase::Level2 : Phase::SweepBegin;
     return true;
@@ -347,12 +318,12 @@ bool PIMSweepEngine::beginSweep()
         return true;
     }
     if (runner_.StopRequested())
-        return finish(kStopped);
+        return false;
     if (const int refused = txCheck())
-        return finish(refused);
+        return end(refused);
     const int s = sweep_;
     if (s >= run_.Plan.SweepCount || s >= PIMSweepPlan::kMaxSweeps)
-        return finish(kNoSuchSweep);
+        return end(kNoSuchSweep);
     std::printf("StratSweeps: Going To StatrtSweep(%d)\n", s);
     count_ = CalculatePoints(run_.Plan, s, run_.IM, tones_.data(), ims_.data(), kMaxPoints);
     if (count_ == 0) {
@@ -364,20 +335,18 @@ bool PIMSweepEngine::beginSweep()
         return true;
     }
     if (!gen_ || !rx_)
-        return finish(kHardwareFailed);
+        return end(kHardwareFailed);
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         // Fixed tone, swept tone and receiver first; only then the tones go on.
         if (gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]) != 0 ||
             gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]) != 0 || rx_->SetFrequency(ims_[0]) != 0)
-            return failed(kHardwareFailed);
+            return end(kHardwareFailed);
         if (gen_->SetOnOff(1, 1) != 0 || gen_->SetOnOff(2, 1) != 0)
-            return failed(kSwitchOnFailed);
+            return end(kSwitchOnFailed);
     }
-    if (!pause(kSwitchOnSettleMs)) {
-        tonesOff();
-        return finish(kStopped);
-    }
+    if (!pause(kSwitchOnSettleMs))
+        return false;
     rx_->VSWR_Alarm = false;
     index_ = 1;
     phase_ = Phase::Point;
@@ -390,21 +359,19 @@ bool PIMSweepEngine::point()
     const int i = index_;
     // A stop asked for while the last point was published ends the sweep
     // before another reading.
-    if (runner_.StopRequested()) {
-        tonesOff();
-        return finish(kStopped);
-    }
+    if (runner_.StopRequested())
+        return false;
     // Alarms end the run after one more reading that is not plotted; the
     // tones go off first.
     if (const int refused = txCheck()) {
         (void)refused;
-        tonesOff();
+        periodOff();
         stopAfterReading_ = true;
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::TxForbidden;
     }
     if (rx_->VSWR_Alarm) {
-        tonesOff();
+        periodOff();
         stopAfterReading_ = true;
         rx_->VSWR_Alarm = false;
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -420,12 +387,12 @@ bool PIMSweepEngine::point()
         if (!failed && i < count_)
             failed = gen_->SetFreq(run_.Plan.SweptTone[s], tones_[i]) != 0 || rx_->SetFrequency(ims_[i]) != 0;
     }
-    if (runner_.StopRequested() || stopAfterReading_) {
-        tonesOff();
-        return finish(kStopped);
-    }
+    if (runner_.StopRequested())
+        return false;
+    if (stopAfterReading_)
+        return end(kStopped);
     if (failed)
-        return this->failed(kHardwareFailed);
+        return end(kHardwareFailed);
 
     reading = std::clamp(reading, kFloor, kCeiling);
     if (buzzer_)
@@ -448,11 +415,13 @@ bool PIMSweepEngine::point()
         const PIMSweepReading r{im, value};
         const int plotted = trace >= 1 && trace <= kTraces ? trace : 0;
         const bool blink = i < count_;
-        runner_.Post([this, plotted, r, blink] { OnPoint(plotted, r, blink); });
+        post([this, plotted, r, blink] { OnPoint(plotted, r, blink); });
     }
 
     if (i == count_) {
-        tonesOff();
+        // A sweep's switch-off that cannot be confirmed ends the run.
+        if (!periodOff())
+            return end(kHardwareFailed);
         std::printf("StratSweeps: Sweep %d Done\n", 0);
         if (buzzer_)
             buzzer_->TurnOff();

@@ -4,21 +4,22 @@
 //
 // The owner gives the generator, receiver and buzzer, and at Start a copy of
 // the plan and of the test point's values (PIMSweepRun); a later change of
-// either applies to the next run. The run goes on a worker thread one step at
-// a time: the levelling, each sweep's tuning and switch-on, then one point
-// per step. A point's requests (the reading, then the next point's tone and
-// receiver) are made under CLIENT_HardwareLock(); GLOBAL_AppLock is taken
-// only to publish the point, never across a request or a pause. Stop takes
-// effect at the next step; a stopped or failed run leaves the tones off.
+// either applies to the next run. The run goes on the engine's worker
+// (foundation/MeasurementEngine.h) one step at a time: the levelling, each
+// sweep's tuning and switch-on, then one point per step. A point's requests
+// (the reading, then the next point's tone and receiver) are made under
+// CLIENT_HardwareLock(); GLOBAL_AppLock is taken only to publish the point,
+// never across a request or a pause. Stop takes effect at the next step.
+// Each sweep's end switches the tones off and confirms it; however the run
+// ends, its end switches them off again, confirmed, before the measurement
+// slot goes back. A levelling outside a run ends the same way.
 //
-// Events reach the owner's thread in order (levelling, points, finished
-// last); with Delivery::Direct they run on the worker (engine tests).
+// Events reach the owner's thread in order (levelling, points, OnEnded when
+// a step ended the run, OnFinished last); with Delivery::Direct they run on
+// the worker (engine tests).
 #pragma once
 
-#include "foundation/HardwareQueue.h"
-#include "foundation/StepRunner.h"
-
-#include <QObject>
+#include "foundation/MeasurementEngine.h"
 
 #include <functional>
 #include <vector>
@@ -73,8 +74,9 @@ struct PIMSweepPeak {
     bool Offer(double value, double imMHz, double f1MHz, double f2MHz);
 };
 
-class PIMSweepEngine : public QObject {
-    Q_OBJECT
+// Runs end with a result code (PIMSweepEngine::kStopped and the others, 0
+// when every sweep ran to its end).
+class PIMSweepEngine : public MeasurementEngine<int> {
 public:
     // Result codes besides 0 (every sweep ran to its end, or had no point).
     static constexpr int kHotRefused = -1;         // PA over-temperature
@@ -82,7 +84,7 @@ public:
     static constexpr int kSwitchOnFailed = -3101;  // the generator refused to switch on
     static constexpr int kNoSuchSweep = -3001;     // sweep number not below SweepCount
     static constexpr int kStopped = -3011;         // stopped before the last point
-    static constexpr int kHardwareFailed = -3201;  // a reading or a tone or receiver set failed
+    static constexpr int kHardwareFailed = -3201;  // a reading, a tone or receiver set, or a sweep's switch-off failed
 
     static constexpr int kMaxPoints = 11000;
     static constexpr int kTraces = 4;
@@ -92,7 +94,7 @@ public:
 
     PIMSweepEngine(Generator* generator, Receiver* receiver, Buzzer* buzzer, QObject* parent = nullptr,
                    StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
-    ~PIMSweepEngine() override;  // stops a run (the tones go off) and waits for it
+    ~PIMSweepEngine() override;  // stops a run and waits for its end
 
     // The points of one sweep of a plan for an IM order: stepped-tone and IM
     // frequencies, at most max, the high-side product first. The tone is
@@ -106,17 +108,13 @@ public:
     // (kHotRefused, kNoTxOnLinePower). Empty: always 0.
     std::function<int()> TxCheck;
 
-    // Events on the owner's thread.
+    // Events on the owner's thread, besides the base's OnEnded and
+    // OnFinished (with the run's result code) and OnOffUnconfirmed.
     // The levelling of tone 1 or 2 to dBm begins (begins true) or ends.
     std::function<void(int tone, double dBm, bool begins)> OnLevelling;
     // A point was plotted on trace 1..4 (0: on none); blink when another
     // point follows in the sweep.
     std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
-    // The run ended with a result code.
-    std::function<void(int result)> OnFinished;
-    // After a failure (kHardwareFailed, kSwitchOnFailed) the tones' switch-off,
-    // handed to the hardware queue, failed every try.
-    std::function<void()> OnOffUnconfirmed;
 
     // The devices of the next run (not while one is under way).
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
@@ -129,45 +127,15 @@ public:
     // The tones levelled outside a run, on the worker: Full levels both to
     // dBm one after the other (with OnLevelling as in a run); Quick relevels
     // each alone, the other off, after a 200 ms settling pause taken outside
-    // the hardware lock. done runs on the owner's thread at the end (stopped
-    // or not; OnFinished does not run). False, nothing started, while a run
-    // or a levelling is under way.
+    // the hardware lock. Its end switches the tones off, confirmed; done
+    // runs on the owner's thread after it (stopped or not; OnFinished does
+    // not run). False, nothing started, while a run or a levelling is under
+    // way.
     enum class Levelling { Full, Quick };
     bool StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done);
 
-    // Asks the run to end at its next step; the tones go off there. Drops a
-    // start that waits.
-    void Stop();
-    // Stop, and a HardwareQueue job that waits for the run's end, runs then
-    // (the generator off) and only then gives the measurement slot back;
-    // what the owner hands the queue afterwards follows it. Its ticket.
-    HardwareQueue::Ticket StopThen(std::function<void()> then, QObject* context = nullptr,
-                                   std::function<void()> done = {});
-    bool Running() const { return runner_.Running(); }
-    // Stop was asked and the worker has not ended yet.
-    bool Stopping() const { return runner_.Running() && runner_.StopRequested(); }
-    // Owner's thread: begin (the owner's start: Start or StartLevelling) at
-    // once, or once the run that is ending has ended and its switch-off has
-    // gone out; refused while a run goes on or another measurement holds the
-    // slot (see StepRunner::QueueStart).
-    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
-    bool StartQueued() const { return runner_.StartQueued(); }
-    // Another measurement holds the slot and goes on.
-    bool SlotTaken() const { return runner_.SlotTaken(); }
-    // What MeasurementSlot::StopHolder calls (Stop unless the owner gives
-    // its own, which must not wait for the hardware server).
-    void SetSlotStop(std::function<void()> stop) { runner_.UseSlot(MeasurementKind::PimSweep, std::move(stop)); }
-    // The number of the last run or levelling started (0 before the first),
-    // and a wait for its end that any thread but the worker may use: a
-    // HardwareQueue job switching the generator off after a run it stopped.
-    // The owner waits for such a job before it deletes the engine.
-    StepRunner::Run LastRun() const { return runner_.LastRun(); }
-    void AwaitRunEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
-    // Joins the worker (tests; never from an event of this engine).
-    void Wait() { runner_.Wait(); }
-
     // The last run's results; safe from any thread.
-    int Result() const;
+    int Result() const { return Ended(); }
     Alarm LastAlarm() const;
     PIMSweepPeak Peak() const;
     std::vector<PIMSweepReading> Readings(int trace) const;  // trace 1..4
@@ -175,33 +143,30 @@ public:
     double LastReading() const;                               // dBm, clamped
 
 private:
-    enum class Phase { Prepare, Level1, Level2, SweepBegin, Point, Finish };
+    enum class Phase { Prepare, Level1, Level2, SweepBegin, Point, Finish, Levelling };
 
-    bool step();
+    bool step() override;
     bool prepare();
     bool level(int tone);
     bool beginSweep();
     bool point();
-    bool finish(int result);
-    // Ends the run with result after a failed request; the tones go off
-    // through the hardware queue.
-    bool failed(int result);
-    // The tones off under the hardware lock; the generator's status.
-    int tonesOff();
+    bool levelOutsideARun();
+    // A transmit-on period's end within the run (a sweep's last point, an
+    // alarm): the tones off, confirmed. Not told when unconfirmed: the run
+    // then ends, and its end tries again and tells.
+    bool periodOff();
     // One tone levelled to dBm under the hardware lock, with OnLevelling
     // around it (the worker).
     void levelTone(Generator* gen, int tone, double dBm);
     // Waits ms, less when Stop is asked; false when stopped.
     bool pause(int ms);
     int txCheck() const { return TxCheck ? TxCheck() : 0; }
+    // Both tones, which the run may have switched on.
+    MeasurementOff tonesOff() const;
 
     Generator* gen_;
     Receiver* rx_;
     Buzzer* buzzer_;
-    StepRunner runner_;
-    // Starts the runner on one run's steps; the run's end is counted when
-    // its last step returns.
-    bool startRun(std::function<bool()> steps, std::function<void()> finished);
 
     // The run's own copy and where it is; the worker's alone during a run.
     PIMSweepRun run_;
@@ -213,10 +178,12 @@ private:
     std::vector<double> tones_;
     std::vector<double> ims_;
     int count_ = 0;
-
+    // A levelling's own: its kind, target and tolerance.
+    Levelling levelKind_ = Levelling::Full;
+    double levelDBm_ = 0.0;
+    double levelTolerance_ = 0.0;
 
     // Published under GLOBAL_AppLock.
-    int result_ = 0;
     Alarm alarm_ = Alarm::None;
     PIMSweepPeak peak_;
     std::vector<PIMSweepReading> readings_[kTraces];

@@ -12,6 +12,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/MeasurementBusy.h"
 #include "measure/pim/ConfigScale3Range_Form.h"
 #include "measure/pim/PIMvsTimeConfig_Form.h"
@@ -33,7 +34,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -83,31 +83,63 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     }
     SweepGraph->SetXScale(WindowStart, WindowEnd);
     walk_ = screenWalk();
+    Engine = new OldSweepRun(this);
     // Asked to give the measurement slot up, the run stops as by its button.
-    runner_.UseSlot(MeasurementKind::PimSweep, [this] { Stop(); });
-    generatorOffAfterRun();
+    Engine->SetSlotStop([this] { Stop(); });
+    // A step's end: its results and its box at once, while the tones go
+    // off; the transmitter shows off once they are.
+    Engine->OnEnded = [this](OldSweepEnd how) {
+        if (!Running)
+            return;  // stopped meanwhile
+        finishRun(how == OldSweepEnd::Complete && workerPlotted_ > 0);
+        if (how == OldSweepEnd::Failed)
+            MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+    };
+    Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
+    Engine->OnFinished = [this](OldSweepEnd) { showIdle(); };
+    generatorOff();
     UpdateScreen();
 }
 
 PIMSweep_Form::~PIMSweep_Form()
 {
-    // The run ends at its next step (its switch-off job follows) before the
-    // members it uses go.
-    stopRun();
+    // The run ends at its next step, switch-off and all, before the members
+    // it uses go; the switch-off job handed in without a run has run too.
+    Engine->Stop();
     HardwareQueue::Instance().WaitFor(lastTicket_);
-    runner_.Wait();
+    Engine->Wait();
+}
+
+OldSweepRun::OldSweepRun(QObject* parent)
+    : MeasurementEngine(OldSweepEnd::Stopped, MeasurementKind::PimSweep, parent, StepRunner::Delivery::Queued)
+{
+}
+
+OldSweepRun::~OldSweepRun()
+{
+    runner_.Stop();
+    runner_.Wait();  // the steps use this run's members
+}
+
+bool OldSweepRun::Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare)
+{
+    return start(
+        [&] {
+            steps_ = std::move(steps);
+            prepare();
+        },
+        MeasurementOff{generator, GEN_Tones, true});
 }
 
 void PIMSweep_Form::show()
 {
     // Showing the screen again ends a run still under way.
     Running = false;
-    stopRun();
-    generatorOffAfterRun();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
+    if (generatorOff())
+        SetOnIndicator(1);
+    else
+        showIdle();
     btn_ReportPlot->hide();
-    SetOnIndicator(0);
     ShowNeedCal = true;
     QWidget::show();
     SweepGraph->Clear();
@@ -210,11 +242,11 @@ int PIMSweep_Form::CalcNextSweepPoint()
 
 void PIMSweep_Form::Start()
 {
-    if (runner_.Running())
+    if (Engine->Running())
         return;
     // Another measurement's run changes nothing here; a run (this screen's
     // or another's) that still switches its tones off starts nothing either.
-    if (runner_.SlotTaken()) {
+    if (Engine->SlotTaken()) {
         MEASBUSY_ShowBox();
         return;
     }
@@ -243,49 +275,39 @@ void PIMSweep_Form::Start()
     begun_ = false;
     workerPlotted_ = 0;
     Running = true;
-    startRun([this] { return runStep(); });
+    if (!startRun([this] { return runStep(); })) {
+        // Another measurement took the slot first.
+        Running = false;
+        showIdle();
+        MEASBUSY_ShowBox();
+    }
 }
 
-void PIMSweep_Form::startRun(std::function<bool()> steps)
+bool PIMSweep_Form::startRun(std::function<bool()> steps)
 {
-    if (runner_.Running())
-        return;
     // The run walks its own copy; the generator band of the last step is
     // carried from run to run.
-    const int lastBand = walk_.LastBand;
-    walk_ = screenWalk();
-    walk_.LastBand = lastBand;
-    stopAsked_ = false;
-    runner_.Start([this, steps = std::move(steps)] { return !stopAsked_ && steps(); });
+    return Engine->Start(std::move(steps), Gp_Generator, [this] {
+        const int lastBand = walk_.LastBand;
+        walk_ = screenWalk();
+        walk_.LastBand = lastBand;
+    });
 }
 
-void PIMSweep_Form::stopRun()
+bool PIMSweep_Form::generatorOff()
 {
-    {
-        std::lock_guard<std::mutex> lock(pauseLock_);
-        stopAsked_ = true;
+    if (Engine->Running()) {
+        Engine->Stop();
+        return true;
     }
-    pauseWake_.notify_all();
-    runner_.Stop();
-}
-
-bool PIMSweep_Form::pause(int ms)
-{
-    std::unique_lock<std::mutex> lock(pauseLock_);
-    pauseWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopAsked_.load(); });
-    return !stopAsked_.load();
-}
-
-void PIMSweep_Form::generatorOffAfterRun()
-{
     Generator* gen = Gp_Generator;
     if (!gen)
-        return;
-    // The run's measurement slot goes back after the switch-off.
-    lastTicket_ = runner_.StopThen([gen] {
+        return false;
+    lastTicket_ = Engine->StopThen([gen] {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->TurnOff();
     });
+    return false;
 }
 
 void PIMSweep_Form::Stop()
@@ -293,16 +315,22 @@ void PIMSweep_Form::Stop()
     ReadTimer->stop();
     Running = false;
     hideLevelBox();
-    // The worker ends at its next step or pause (a request under way is
-    // finished first); the tones go off after its end. The GUI thread waits
-    // for neither.
-    stopRun();
-    generatorOffAfterRun();
-    SetOnIndicator(0);
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
+    // A run under way ends at its next step or pause (a request under way is
+    // finished first) and switches the tones off: RF ON and Stop stay until
+    // that is confirmed. The GUI thread waits for neither.
+    if (generatorOff())
+        SetOnIndicator(1);
+    else
+        showIdle();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
+}
+
+void PIMSweep_Form::showIdle()
+{
+    btn_StartPlot->show();
+    btn_StopPlot->hide();
+    SetOnIndicator(0);
 }
 
 void PIMSweep_Form::finishRun(bool measured)
@@ -310,9 +338,8 @@ void PIMSweep_Form::finishRun(bool measured)
     ReadTimer->stop();
     Running = false;
     hideLevelBox();
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
-    SetOnIndicator(0);
+    // The tones are going off: RF ON stays, steady, until they are.
+    SetOnIndicator(1);
     if (!measured) {
         btn_ReportPlot->hide();
         PIMSWEEP_ClearPeak(PeakMessage);
@@ -359,7 +386,7 @@ bool PIMSweep_Form::runStep()
     if (!begun_) {
         begun_ = true;
         levelOnWorker();
-        if (stopAsked_)
+        if (Engine->StopAsked())
             return false;
         const double f1 = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
         const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
@@ -370,8 +397,8 @@ bool PIMSweep_Form::runStep()
         gen->TurnOn();
         return true;
     }
-    if (!pause(500))
-        return false;  // stopped: the tones go off after the run's end
+    if (!Engine->Pause(500))
+        return false;  // stopped: the run's end switches the tones off
     return measurePoint();
 }
 
@@ -399,19 +426,11 @@ bool PIMSweep_Form::measurePoint()
         rx->GetFrequency(&fRx);
         std::printf("\n\nF1=%0.1f, F2=%0.1f, fRx=%0.1f\n", f1, f2, fRx);
         failed = rx->GetRSSI(&reading) != 0 || !std::isfinite(reading);
-        if (failed)
-            gen->TurnOff();
     }
-    if (failed) {
-        runner_.Post([this] {
-            if (!Running)
-                return;  // stopped meanwhile
-            finishRun(false);
-            MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nTest stopped.");
-        });
-        return false;
-    }
-    if (stopAsked_)
+    // The run's end switches the tones off; the box comes at once.
+    if (failed)
+        return Engine->End(OldSweepEnd::Failed);
+    if (Engine->StopAsked())
         return false;
     reading = std::clamp(reading, -130.0, -70.0);
     const double value = units == 0 ? reading - power : reading;
@@ -421,23 +440,17 @@ bool PIMSweep_Form::measurePoint()
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(w.IMFreq) != 0)
         ++trace;
     const double im = w.IMFreq;
-    runner_.Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
+    Engine->Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
     ++workerPlotted_;
 
     if (!findPoint(w, false)) {
         if (w.CurrentSweep == 1 || !resetPoint(w, 1)) {
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                gen->TurnOff();
-            }
-            const bool measured = workerPlotted_ > 0;
-            runner_.Post([this, measured, walk = w] {
-                if (!Running)
-                    return;
-                setScreenWalk(walk);
-                finishRun(measured);
+            // The last point: the run's end switches the tones off.
+            Engine->Post([this, walk = w] {
+                if (Running)
+                    setScreenWalk(walk);
             });
-            return false;
+            return Engine->End(OldSweepEnd::Complete);
         }
         levelOnWorker();
     }
@@ -452,7 +465,7 @@ bool PIMSweep_Form::measurePoint()
     }
     // The stepped tone settles for 50 ms before it is relevelled; a Stop in
     // between ends the run there.
-    if (!pause(50))
+    if (!Engine->Pause(50))
         return false;
     const int band = gen->GetFreqBandOfFreq(w.SteppedFreq);
     if (band == w.LastBand) {
@@ -464,7 +477,7 @@ bool PIMSweep_Form::measurePoint()
     }
     w.LastBand = band;
     // The screen's walk follows the run's.
-    runner_.Post([this, walk = w] {
+    Engine->Post([this, walk = w] {
         if (Running)
             setScreenWalk(walk);
     });
@@ -517,19 +530,19 @@ void PIMSweep_Form::levelOnWorker()
     for (int tone = 1; tone <= 2; ++tone) {
         const QString message =
             QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm";
-        runner_.Post([this, message] { showLevelBox(message); });
+        Engine->Post([this, message] { showLevelBox(message); });
         double achieved = 0.0;
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             gen->DoLevelPower(tone, dBm, &achieved, true);
         }
-        runner_.Post([this] { hideLevelBox(); });
+        Engine->Post([this] { hideLevelBox(); });
     }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->NeedCal = false;
     }
-    runner_.Post([this] {
+    Engine->Post([this] {
         ShowNeedCal = false;
         UpdateScreen();
     });
@@ -547,7 +560,7 @@ void PIMSweep_Form::quickCalOnWorker()
         dBm = tp->TargetTxPower;
         tolerance = tp->LevelTolerance;
     }
-    runner_.Post([this] { showLevelBox("Quick Cal"); });
+    Engine->Post([this] { showLevelBox("Quick Cal"); });
     for (int tone = 1; tone <= 2; ++tone) {
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
@@ -555,13 +568,13 @@ void PIMSweep_Form::quickCalOnWorker()
             gen->SetOnOff(3 - tone, 0);
         }
         // The tone settles alone; no lock is held meanwhile.
-        if (!pause(200))
+        if (!Engine->Pause(200))
             break;
         double out = 0.0;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->DoRelevelPower(tone, dBm, tolerance, &out);
     }
-    runner_.Post([this] { hideLevelBox(); });
+    Engine->Post([this] { hideLevelBox(); });
 }
 
 int PIMSweep_Form::Calibrate()
@@ -657,7 +670,7 @@ void PIMSweep_Form::ConfigPIM()
 void PIMSweep_Form::OpenReportMenu()
 {
     // A running sweep ends before the report screen comes up.
-    if (Running || runner_.Running())
+    if (Running || Engine->Running())
         Stop();
     if (Gp_ReportForm)
         Gp_ReportForm->show();

@@ -7,20 +7,20 @@
 // records into the native report and writes its settings into a set-up file of its own (section
 // "FreqSweepTest", never one of the state manager's sections).
 //
-// The GUI thread makes no hardware request: the run's are the worker's, and
-// the generator off (construction, show, Stop) is a HardwareQueue job that
-// follows the end of a run under way. Stop takes effect at the run's next
-// step or pause.
+// The GUI thread makes no hardware request: the run's are the worker's
+// (OldSweepRun, on the measurement engines' base), whose end switches the
+// tones off and confirms it, whatever ended the run; without a run, the
+// generator off (construction, show, Stop) is a HardwareQueue job. Stop takes
+// effect at the run's next step or pause; RF ON and Stop stay up until the
+// run's switch-off is confirmed, or the box says it may not be.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
-#include "foundation/StepRunner.h"
+#include "foundation/MeasurementEngine.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 class CalInProgress_Form;
 class ConfigScale3Range_Form;
@@ -29,6 +29,34 @@ class PIMSweepGraph;
 class PIMvsTimeConfig_Form;
 class QMouseEvent;
 class QTimer;
+
+enum class OldSweepEnd { Stopped, Complete, Failed };
+
+// The older screen's runs (its sweep, or a levelling) on the measurement
+// engines' base: the steps are the screen's, and every end switches both
+// tones off, confirmed, before the measurement slot goes back.
+class OldSweepRun : public MeasurementEngine<OldSweepEnd> {
+public:
+    explicit OldSweepRun(QObject* parent);
+    ~OldSweepRun() override;  // stops a run and waits for its end
+
+    // Starts a run of steps (prepare as MeasurementEngine::start) whose end
+    // switches generator's tones off. False while a run is under way or
+    // another measurement holds the slot.
+    bool Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare);
+
+    // From a step: a pause (false when stopped), whether Stop was asked,
+    // the run's end (returns false), fn on the owner's thread.
+    bool Pause(int ms) { return runner_.Pause(ms); }
+    bool StopAsked() const { return runner_.StopRequested(); }
+    bool End(OldSweepEnd how) { return end(how); }
+    void Post(std::function<void()> fn) { post(std::move(fn)); }
+
+private:
+    bool step() override { return steps_(); }
+
+    std::function<bool()> steps_;  // set before the run's worker starts
+};
 
 class PIMSweep_Form : public frm_PIMSweep {
     Q_OBJECT
@@ -74,6 +102,8 @@ public:
     PIMvsTimeConfig_Form* TestTimeDialog;
     ConfigScale3Range_Form* ScaleDialog;
     PIMSweepGraph* SweepGraph;
+    // The screen's runs; its child.
+    OldSweepRun* Engine;
 
 public slots:
     void OpenReportMenu() override;
@@ -106,35 +136,29 @@ private:
     // when first is set); the first point of a sweep.
     static int findPoint(Walk& w, bool first);
     static int resetPoint(Walk& w, int sweep);
-    // The run's end: tones off, idle buttons, Record and the peak when a
-    // point was measured.
+    // The run's end as a step told it: Record and the peak when a point was
+    // measured (the transmitter still shows on: its end switches it off).
     void finishRun(bool measured);
+    // Start shown, Stop hidden, no RF ON: the transmitter is off.
+    void showIdle();
     int plotted_ = 0;
 
     // The run on the worker: the levelling and switch-on first, then one
     // point per step, on the worker's walk_.
     bool runStep();
-    // Starts the worker on steps (nothing while a run is under way); the
-    // run's end is counted when a step returns false or sees the stop.
-    void startRun(std::function<bool()> steps);
-    // Asks the run under way to end at its next step or pause.
-    void stopRun();
-    // Waits ms, less when the run is asked to stop; false when it is.
-    bool pause(int ms);
-    // The generator off through the HardwareQueue, after the end of the
-    // last run begun.
-    void generatorOffAfterRun();
+    // Starts a run of steps (nothing while one is under way); false when
+    // none started.
+    bool startRun(std::function<bool()> steps);
+    // A run under way is asked to end (its end switches the tones off):
+    // true. Without one, the generator off through the HardwareQueue.
+    bool generatorOff();
     bool measurePoint();
     // The levelling frequencies, then the quick or full levelling (Calibrate
     // and QuickCal on the worker); its box shown through posted calls.
     void levelOnWorker();
     void quickCalOnWorker();
     void plot(int trace, double im, double value, double toneLow, double toneHigh);
-    StepRunner runner_;
     HardwareQueue::Ticket lastTicket_ = 0;
-    std::atomic<bool> stopAsked_{false};
-    std::mutex pauseLock_;
-    std::condition_variable pauseWake_;
     Walk walk_{};         // the worker's while a run is under way
     bool begun_ = false;  // the worker's: levelled and switched on
     std::atomic<int> workerPlotted_{0};

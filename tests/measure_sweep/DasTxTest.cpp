@@ -272,8 +272,11 @@ TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)
             answerWarning(&seen);
             const size_t from = mark();
             tx->Start();
+            // The box comes at once; the run's end switches the tone off.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->Tone->Running(); }, 5000));
             DrainHardwareQueue();
             EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.") << kind;
+            EXPECT_TRUE(tx->PIC_RF_On->isHidden());
             const Requests r = sentBesidesWatch(from);
             ASSERT_GE(r.size(), 2u);
             EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));

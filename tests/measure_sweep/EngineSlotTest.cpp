@@ -108,18 +108,12 @@ protected:
             p.RxWindowMin[0] = 824.0;
             p.RxWindowMax[0] = 849.0;
             p.TraceNumber[0] = 1;
-            Generator* g = &gen;
             Driven d;
             d.kind = MeasurementKind::PimSweep;
             d.start = [e, run] {
                 return e->QueueStart([e, run] { e->Start(run); }) != StepRunner::StartResult::Refused;
             };
-            d.stop = [e, g] {
-                e->StopThen([g] {
-                    std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                    g->TurnOff();
-                });
-            };
+            d.stop = [e] { e->Stop(); };  // the run's end switches the tones off
             d.waiting = [e] { return e->StartQueued(); };
             d.taken = [e] { return e->SlotTaken(); };
             d.first = "set:txlevel[1] ";

@@ -181,8 +181,8 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
     const size_t stopped = sim.requests().size();
     form.Stop();
     EXPECT_FALSE(form.Running);
+    DrainHardwareQueue();  // the run's end with its switch-off
     EXPECT_FALSE(form.btn_StartPlot->isHidden());
-    DrainHardwareQueue();  // the switch-off after the run's end
     auto r = sim.requests(stopped);
     EXPECT_NE(std::find(r.begin(), r.end(), "set:txonoff[1] 0\n"), r.end());
     const size_t after = sim.requests().size();
@@ -194,7 +194,8 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
 // Stop while the hardware server holds a reading back returns at once and
 // takes effect at the run's next step: the held reading is not plotted, a
 // Start meanwhile starts nothing, and the generator goes off after the
-// reading. From construction to Exit the GUI thread sends nothing.
+// reading, read back; RF ON and Stop stay up until then. From construction
+// to Exit the GUI thread sends nothing.
 TEST_F(OldSweepScreen, StopReturnsAtOnceAndTheSwitchOffFollowsTheRun)
 {
     gen.NumberOfBands = 1;
@@ -221,12 +222,17 @@ TEST_F(OldSweepScreen, StopReturnsAtOnceAndTheSwitchOffFollowsTheRun)
     form.btn_StartPlot->click();  // the run is still ending: nothing starts
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_FALSE(form.Running);
-    EXPECT_FALSE(form.btn_StartPlot->isHidden());
-    EXPECT_TRUE(form.btn_StopPlot->isHidden());
+    EXPECT_TRUE(form.btn_StartPlot->isHidden());
+    EXPECT_FALSE(form.btn_StopPlot->isHidden());
+    EXPECT_FALSE(form.PIC_RF_On->isHidden());
     EXPECT_TRUE(sim.requests(held).empty());  // the switch-off waits for the reading
     DrainHardwareQueue();
-    EXPECT_EQ(sim.requests(held), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(sim.requests(held), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+                                                            "get:txonoff[1]\n", "get:txonoff[2]\n"}));
     EXPECT_EQ(plotted(), 0);
+    EXPECT_FALSE(form.btn_StartPlot->isHidden());
+    EXPECT_TRUE(form.btn_StopPlot->isHidden());
+    EXPECT_TRUE(form.PIC_RF_On->isHidden());
 
     // The next run starts, and Exit while it runs leaves the generator off.
     const size_t again = sim.requests().size();
@@ -236,9 +242,10 @@ TEST_F(OldSweepScreen, StopReturnsAtOnceAndTheSwitchOffFollowsTheRun)
     form.Exit();
     DrainHardwareQueue();
     const auto r = sim.requests(again);
-    ASSERT_GE(r.size(), 2u);
-    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(r.end() - 4, r.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
     for (const std::string& taken : rec.Taken())
         ADD_FAILURE() << "from the GUI thread: " << taken;
 }
@@ -257,15 +264,15 @@ TEST_F(OldSweepScreen, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     const size_t mark = sim.requests().size();
     form.show();
     form.btn_StartPlot->click();
-    // Both came back while the switch-off's reply was held: nothing after it
-    // has gone out yet.
-    EXPECT_LE(sim.requests(mark).size(), 1u);
+    // Both came back while the switch-off's reply was held: nothing after
+    // its two requests (out together) has gone out yet.
+    EXPECT_LE(sim.requests(mark).size(), 2u);
     EXPECT_TRUE(form.Running);
     // The GUI thread goes on while the reply is held.
     ticks.restart();
     QTest::qWait(1000);
     EXPECT_LT(ticks.longestGapMs(), 500);
-    EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
+    EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));  // still held
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requests(mark).size() > 3; }, 3000));
     const auto r = sim.requests(mark);
     EXPECT_EQ(r[0], "set:txonoff[1] 0\n");
@@ -291,13 +298,14 @@ TEST_F(OldSweepScreen, ReportMenuDuringARunStopsItFirst)
     const size_t mark = sim.requests().size();
     form.btn_Report->click();
     EXPECT_FALSE(form.Running);
-    EXPECT_TRUE(form.btn_StopPlot->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 3000));
-    DrainHardwareQueue();  // the switch-off after the run's end
+    DrainHardwareQueue();  // the run's end with its switch-off
+    EXPECT_TRUE(form.btn_StopPlot->isHidden());
     const auto r = sim.requests(mark);
-    ASSERT_GE(r.size(), 2u);
-    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(r.end() - 4, r.end()),
+              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
     const size_t after = sim.requests().size();
     QTest::qWait(700);
     EXPECT_TRUE(sim.requests(after).empty());

@@ -155,7 +155,8 @@ TEST_F(PIMSweepResponsiveness, ShowAndStartGoOnWhileTheSwitchOffIsHeld)
     EXPECT_EQ(reply, "1");
     EXPECT_LT(ms, 100);
     QTest::qWait(500);
-    EXPECT_EQ(sim.requests(mark), std::vector<std::string>{"set:txonoff[1] 0\n"});  // still held
+    // Both offs went out together; the first is still held.
+    EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
     EXPECT_GE(ticks.count(), 10);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));

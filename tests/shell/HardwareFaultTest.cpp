@@ -963,7 +963,8 @@ TEST_F(DasTest, TxLinkLostWhileOnStopsWithTheBox)
             EXPECT_EQ(r.front(), c.failed);
         }
         EXPECT_NE(std::find(r.begin(), r.end(), c.failed), r.end());
-        EXPECT_EQ(Requests(r.end() - 2, r.end()), (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n"}));
+        EXPECT_EQ(Requests(r.end() - 3, r.end()),
+                  (Requests{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "get:txonoff[2]\n"}));
         sim.send("sim.clear");
     }
 }

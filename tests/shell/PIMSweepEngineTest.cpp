@@ -38,6 +38,15 @@ std::string key(const std::string& request)
     return request.substr(0, request.find_first_of(" \n"));
 }
 
+// A run's end: both tones off, then read back.
+const std::vector<std::string> kEngineTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                                 "get:txonoff[2]\n"};
+
+std::vector<std::string> engineLastRequests(const std::vector<std::string>& rs, size_t n)
+{
+    return std::vector<std::string>(rs.end() - long(std::min(n, rs.size())), rs.end());
+}
+
 int count(const std::vector<std::string>& rs, const std::string& k)
 {
     int n = 0;
@@ -110,9 +119,10 @@ TEST_F(PIMSweepEngineTest, PeakAtTheHotSpotOfModel303)
     EXPECT_DOUBLE_EQ(peak.F1, 864.0);
     EXPECT_NEAR(peak.F2, 888.0, 1e-9);
     EXPECT_EQ(engine.LastAlarm(), PIMSweepEngine::Alarm::None);
-    ASSERT_GE(rs.size(), 2u);
-    EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+    // The sweep's end and the run's: each switches the tones off, confirmed.
+    std::vector<std::string> twice = kEngineTonesOffConfirmed;
+    twice.insert(twice.end(), kEngineTonesOffConfirmed.begin(), kEngineTonesOffConfirmed.end());
+    EXPECT_EQ(engineLastRequests(rs, 8), twice);
 }
 
 TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
@@ -123,9 +133,9 @@ TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
     EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kHardwareFailed});
     EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 3);
     EXPECT_EQ(engine.PointsMeasured(), 2);
-    ASSERT_GE(rs.size(), 2u);
-    EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+    EXPECT_EQ(engineLastRequests(rs, 5), (std::vector<std::string>{"get:rxmagangfwdrev\n", "set:txonoff[1] 0\n",
+                                                       "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                                       "get:txonoff[2]\n"}));
 }
 
 TEST_F(PIMSweepEngineTest, StopAfterNPointsTakesNReadings)
@@ -154,12 +164,8 @@ TEST_F(PIMSweepEngineTest, StopAfterNPointsTakesNReadings)
         EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kStopped});
         EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), n);
         EXPECT_EQ(engine.PointsMeasured(), n);
-        // Whatever was switched on is off again.
-        if (count(rs, "set:txonoff[1]") > 0) {
-            ASSERT_GE(rs.size(), 2u);
-            EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
-            EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
-        }
+        // Whatever was switched on is off again, confirmed.
+        EXPECT_EQ(engineLastRequests(rs, 4), kEngineTonesOffConfirmed);
     }
 }
 
@@ -189,9 +195,10 @@ TEST_F(PIMSweepEngineTest, TestPointChangedDuringARunAppliesToTheNextRun)
 }
 
 // Levelling outside a run: on the worker, in the request order the screen's
-// calibrations always sent, a second one (or a run) refused meanwhile (the
-// levelling's last request held back, so that it still runs when they are
-// asked), and its end told by its own callback, not as a run's end.
+// calibrations always sent, then the tones off (read back: the reads are
+// left out here), a second one (or a run) refused meanwhile (the levelling's
+// last request held back, so that it still runs when they are asked), and
+// its end told by its own callback, not as a run's end.
 TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
 {
     engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
@@ -204,11 +211,11 @@ TEST_F(PIMSweepEngineTest, LevellingOutsideARunRunsOnTheWorker)
     };
     const Case cases[] = {
         {PIMSweepEngine::Levelling::Full, "sim.fault txlevel[2]@1 delay 1000",
-         {"set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n"},
+         {"set:txlevel[1] 40000\n", "set:txlevel[2] 40000\n", "set:txonoff[1] 0\n", "set:txonoff[2] 0\n"},
          {"1 40.4 begins", "1 40.4 ends", "2 40.4 begins", "2 40.4 ends", "done"}},
         {PIMSweepEngine::Levelling::Quick, "sim.fault txonoff[1]#2 delay 1000",
          {"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n", "set:txonoff[2] 1\n",
-          "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"},
+          "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n", "set:txonoff[1] 0\n", "set:txonoff[2] 0\n"},
          {"done"}},
     };
     for (const Case& c : cases) {
@@ -247,7 +254,7 @@ TEST_F(PIMSweepEngineTest, AWaitForARunsEndIsNotHeldByTheNextRun)
 {
     engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
     EXPECT_EQ(engine.LastRun(), 0u);
-    engine.AwaitRunEnd(0);  // no run yet: at once
+    engine.AwaitEnd(0);  // no run yet: at once
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
     int seen = 0;
     engine.OnPoint = [&](int, PIMSweepReading, bool) {
@@ -261,8 +268,8 @@ TEST_F(PIMSweepEngineTest, AWaitForARunsEndIsNotHeldByTheNextRun)
     engine.OnPoint = {};
     ASSERT_TRUE(engine.Start(run));  // 63 readings of 30 ms at least
     EXPECT_EQ(engine.LastRun(), first + 1);
-    auto ended = std::async(std::launch::async, [&] { engine.AwaitRunEnd(first); });
-    auto next = std::async(std::launch::async, [&] { engine.AwaitRunEnd(first + 1); });
+    auto ended = std::async(std::launch::async, [&] { engine.AwaitEnd(first); });
+    auto next = std::async(std::launch::async, [&] { engine.AwaitEnd(first + 1); });
     EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
     EXPECT_EQ(next.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     EXPECT_TRUE(engine.Running());

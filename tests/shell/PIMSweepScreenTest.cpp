@@ -69,6 +69,16 @@ long value(const std::string& request)
     return space == std::string::npos ? 0 : std::stol(request.substr(space + 1));
 }
 
+// A run's end: both tones off, then read back.
+const std::vector<std::string> kScreenTonesOffConfirmed{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                                 "get:txonoff[2]\n"};
+
+// The last n requests (all of them when fewer).
+std::vector<std::string> screenLastRequests(const std::vector<std::string>& rs, size_t n)
+{
+    return std::vector<std::string>(rs.end() - long(std::min(n, rs.size())), rs.end());
+}
+
 class PIMSweepScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -205,8 +215,7 @@ TEST_F(PIMSweepScreen, RequestStreamsOfModelsAndAxes)
             }
         }
         EXPECT_EQ(switchOns, c.sweeps);
-        EXPECT_EQ(requestKey(rs.back()), "set:txonoff[2]");
-        EXPECT_EQ(value(rs.back()), 0);
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         EXPECT_EQ(count(rs, "set:txlevel[1]"), 1);
         EXPECT_TRUE(shown(form().btn_ReportPlot));
         EXPECT_TRUE(shown(form().btn_StartPlot));
@@ -256,7 +265,7 @@ TEST_F(PIMSweepScreen, VswrStopsAfterOneMoreReading)
     EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 2);
     EXPECT_EQ(plotted(), 1);
     EXPECT_FALSE(o.receiver->VSWR_Alarm);
-    EXPECT_EQ(value(rs.back()), 0);
+    EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
     form().Exit();
@@ -285,8 +294,7 @@ TEST_F(PIMSweepScreen, StopInTheMiddleOfTheFirstSweep)
     for (const std::string& r : rs)
         ons += r.find("txonoff") != std::string::npos && value(r) == 1;
     EXPECT_EQ(ons, 2);  // one sweep only
-    EXPECT_EQ(value(rs.back()), 0);
-    EXPECT_EQ(rs.back().find("txonoff"), 4u);
+    EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
     EXPECT_FALSE(shown(form().btn_ReportPlot));
     EXPECT_TRUE(shown(form().btn_StartPlot));
     EXPECT_EQ(form().PeakMessage->text(), "");
@@ -319,9 +327,7 @@ TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
         EXPECT_FALSE(form().Engine->Running());
         EXPECT_EQ(form().Engine->Result(), PIMSweep2_Form::kStopped);
         EXPECT_LT(count(rs, "get:rxmagangfwdrev"), 10);
-        ASSERT_GE(rs.size(), 2u);
-        EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
-        EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         sim.send("sim.clear");
     }
 }
@@ -345,8 +351,7 @@ TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
         EXPECT_EQ(*text, "No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(shown(form().btn_ReportPlot));
         EXPECT_FALSE(form().Running);
-        EXPECT_EQ(value(rs.back()), 0);
-        EXPECT_EQ(rs.back().find("txonoff"), 4u);
+        EXPECT_EQ(screenLastRequests(rs, 4), kScreenTonesOffConfirmed);
         sim.send("sim.clear");
         form().Exit();
     }
@@ -712,9 +717,12 @@ TEST_F(PIMSweepScreen, LevellingWhenTheGeneratorLevels)
     // It runs on the engine's worker; the box is up until it ends.
     EXPECT_TRUE(form().Engine->Running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 3000));
+    // Its end switches the tones off, confirmed.
     EXPECT_EQ(sim.requests(mark),
               (std::vector<std::string>{"set:txonoff[1] 1\n", "set:txonoff[2] 0\n", "set: txrelevelp 0 40400 200\n",
-                                        "set:txonoff[2] 1\n", "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n"}));
+                                        "set:txonoff[2] 1\n", "set:txonoff[1] 0\n", "set: txrelevelp 1 40400 200\n",
+                                        "set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                        "get:txonoff[2]\n"}));
     form().Exit();
 }
 
@@ -785,10 +793,11 @@ TEST_F(PIMSweepScreen, NoRequestFromTheGuiThreadFromShowToExit)
     EXPECT_FALSE(form().isVisible());
     EXPECT_DOUBLE_EQ(tp().F1, 817.0);
 
-    // Left while running.
+    // Left while running: within the second reading, held back.
     for (const bool viaExit : {true, false}) {
         SCOPED_TRACE(viaExit ? "Exit" : "hidden");
         form().show();
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 1000"), "OK");
         form().btn_StartPlot->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return plotted() >= 1; }, 5000));
         if (viaExit)
@@ -797,18 +806,15 @@ TEST_F(PIMSweepScreen, NoRequestFromTheGuiThreadFromShowToExit)
             form().hide();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 5000));
         DrainHardwareQueue();
-        const std::vector<std::string> rs = sim.requests();
-        ASSERT_GE(rs.size(), 2u);
-        EXPECT_EQ(rs[rs.size() - 2], "set:txonoff[1] 0\n");
-        EXPECT_EQ(rs.back(), "set:txonoff[2] 0\n");
+        EXPECT_EQ(screenLastRequests(sim.requests(), 4), kScreenTonesOffConfirmed);
     }
     for (const std::string& r : rec.Taken())
         ADD_FAILURE() << "from the GUI thread: " << r;
 }
 
 // The screen left while the levelling's switch-on of a tone is held back by
-// the hardware server: Exit and hiding return at once, and the tone the
-// levelling switched on goes off after it (the levelling itself leaves it on).
+// the hardware server: Exit and hiding return at once, and the levelling's
+// end switches the tones off after it, confirmed.
 TEST_F(PIMSweepScreen, LeftDuringALevellingReturnsAtOnceAndLeavesTheGeneratorOff)
 {
     for (const bool viaExit : {true, false}) {
@@ -832,7 +838,8 @@ TEST_F(PIMSweepScreen, LeftDuringALevellingReturnsAtOnceAndLeavesTheGeneratorOff
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form().Engine->Running(); }, 3000));
         DrainHardwareQueue();
         EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[1] 1\n", "set:txonoff[2] 0\n",
-                                                                "set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+                                                                "set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+                                                                "get:txonoff[1]\n", "get:txonoff[2]\n"}));
         sim.send("sim.clear");
     }
 }

@@ -1,0 +1,375 @@
+#include "SweepEnds.h"
+
+#include "GuiThreadRequests.h"
+#include "ModalAnswer.h"
+
+#include "core/Global.h"
+#include "foundation/MeasurementSlot.h"
+#include "foundation/PimTestPoint.h"
+#include "foundation/Status.h"
+#include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
+#include "measure/sweep/DAS_Tx_Form.h"
+#include "measure/sweep/PIMSweep2_Form.h"
+#include "measure/sweep/PIMSweep_Form.h"
+#include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::string kSweepEndOff1 = "set:txonoff[1] 0\n";
+const std::string kSweepEndOff2 = "set:txonoff[2] 0\n";
+const std::string kSweepEndBack1 = "get:txonoff[1]\n";
+const std::string kSweepEndBack2 = "get:txonoff[2]\n";
+
+// Waits until a request beginning with prefix is logged from `from` on.
+bool sweepEndSent(const HwSim& sim, const std::string& prefix, size_t from, int ms = 5000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const std::string& r : sim.requests(from))
+                if (r.rfind(prefix, 0) == 0)
+                    return true;
+            return false;
+        },
+        ms);
+}
+
+class PimSweepEndDriver : public SweepEndDriver {
+public:
+    PimSweepEndDriver(SweepRig& rig, PimSweepEndKind kind) : rig_(rig), kind_(kind)
+    {
+        form_ = std::make_unique<PIMSweep2_Form>(nullptr, "PIM Sweep", Qt::Window);
+        PIMSweep2_Form* f = form_.get();
+        PIMSweep2_Form::ConfigSweepFreqHook = [f] {
+            f->SweepCount = 1;
+            f->FixedTone[0] = 1;
+            f->SweptTone[0] = 2;
+            f->FixedFreq[0] = 864.0;
+            f->SweepStart[0] = 881.6;
+            f->SweepStop[0] = 882.0;
+            f->SweepStep[0] = 0.2;
+            f->LevelFreq1[0] = 864.0;
+            f->LevelFreq2[0] = 882.0;
+            f->RxWindowMin[0] = 824.0;
+            f->RxWindowMax[0] = 849.0;
+            f->TraceNumber[0] = 1;
+            return 0;
+        };
+        rig_.generator.NoCalTx = kind != PimSweepEndKind::Levelling;
+        form_->show();
+        DrainHardwareQueue();
+    }
+    ~PimSweepEndDriver() override
+    {
+        close();
+        form_.reset();
+        PIMSweep2_Form::ConfigSweepFreqHook = {};
+    }
+    void begin() override
+    {
+        const size_t mark = rig_.sim.requests().size();
+        if (kind_ == PimSweepEndKind::Levelling) {
+            // Tone 2's levelling held back; the levelling switches nothing
+            // on or off before its end.
+            ASSERT_EQ(rig_.sim.send("sim.fault txlevel[2]@1 delay 600"), "OK");
+            form_->Calibrate();
+            ASSERT_TRUE(sweepEndSent(rig_.sim, "set:txlevel[2]", mark));
+            return;
+        }
+        // The first reading held back: the tones are on by then.
+        const int holdMs = kind_ == PimSweepEndKind::Stop ? 2000 : 600;
+        ASSERT_EQ(rig_.sim.send("sim.fault rxmagangfwdrev#1 delay " + std::to_string(holdMs)), "OK");
+        form_->btn_StartPlot->click();
+        ASSERT_TRUE(sweepEndSent(rig_.sim, "get:rxmagangfwdrev", mark));
+        ASSERT_FALSE(form_->btn_StopPlot->isHidden());
+    }
+    void end() override
+    {
+        if (kind_ == PimSweepEndKind::Stop)
+            form_->btn_StopPlot->click();
+    }
+    bool over() const override { return !form_->Engine->Running(); }
+    std::vector<std::string> endRequests() const override
+    {
+        const std::vector<std::string> off{kSweepEndOff1, kSweepEndOff2, kSweepEndBack1, kSweepEndBack2};
+        std::vector<std::string> all = off;
+        if (kind_ == PimSweepEndKind::RunsOut)  // the sweep's end, then the run's
+            all.insert(all.end(), off.begin(), off.end());
+        return all;
+    }
+    std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
+    std::vector<QWidget*> onIndicators() const override
+    {
+        if (kind_ == PimSweepEndKind::Levelling)
+            return {};
+        return {form_->PIC_RF_On, form_->btn_StopPlot};
+    }
+    void close() override
+    {
+        if (form_->isVisible())
+            form_->Exit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form_->Engine->Running(); }, 20000));
+        DrainHardwareQueue();
+    }
+
+private:
+    SweepRig& rig_;
+    PimSweepEndKind kind_;
+    std::unique_ptr<PIMSweep2_Form> form_;
+};
+
+class OldSweepEndDriver : public SweepEndDriver {
+public:
+    explicit OldSweepEndDriver(SweepRig& rig) : rig_(rig)
+    {
+        rig_.generator.NumberOfBands = 1;
+        rig_.generator.BandMinFreq[0] = 728.0;
+        rig_.generator.BandMaxFreq[0] = 757.0;
+        rig_.generator.NoCalTx = true;
+        rig_.receiver.NumberOfBands = 2;
+        rig_.receiver.BandMinFreq[0] = 698.0;
+        rig_.receiver.BandMaxFreq[0] = 722.0;
+        rig_.receiver.BandMinFreq[1] = 779.6;
+        rig_.receiver.BandMaxFreq[1] = 798.0;
+        rig_.bar->hardware.Model = "700MHz";
+        form_ = std::make_unique<PIMSweep_Form>(nullptr, "PIM Sweep Old");
+        form_->show();
+        DrainHardwareQueue();
+    }
+    ~OldSweepEndDriver() override
+    {
+        close();
+        form_.reset();
+    }
+    void begin() override
+    {
+        const size_t mark = rig_.sim.requests().size();
+        ASSERT_EQ(rig_.sim.send("sim.fault rxmagangfwdrev#1 delay 2000"), "OK");
+        form_->btn_StartPlot->click();
+        ASSERT_TRUE(form_->Running);
+        ASSERT_TRUE(sweepEndSent(rig_.sim, "get:rxmagangfwdrev", mark));
+    }
+    void end() override { form_->btn_StopPlot->click(); }
+    bool over() const override { return !form_->Engine->Running(); }
+    std::vector<std::string> endRequests() const override
+    {
+        return {kSweepEndOff1, kSweepEndOff2, kSweepEndBack1, kSweepEndBack2};
+    }
+    std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
+    std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On, form_->btn_StopPlot}; }
+    void close() override
+    {
+        if (form_->isVisible())
+            form_->Exit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over(); }, 20000));
+        DrainHardwareQueue();
+    }
+
+private:
+    SweepRig& rig_;
+    std::unique_ptr<PIMSweep_Form> form_;
+};
+
+class DasTxEndDriver : public SweepEndDriver {
+public:
+    explicit DasTxEndDriver(SweepRig& rig) : rig_(rig)
+    {
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        rig_.generator.NoCalTx = true;
+        form_ = std::make_unique<DAS_Tx_Form>(nullptr, "DAS Tx", Qt::Window);
+        form_->ToneNumber = 2;
+        form_->ToneFreq = 890.0;
+        form_->FreqMin[0] = 881.0;
+        form_->FreqMax[0] = 894.0;
+        form_->BandCount = 1;
+        form_->TonePower = 20.0;
+        form_->PowerMin = 20.0;
+        form_->PowerMax = 30.0;
+        form_->MinutesMin = 5;
+        form_->MinutesMax = 120;
+        form_->MinutesStep = 5;
+        form_->show();
+    }
+    ~DasTxEndDriver() override
+    {
+        close();
+        form_.reset();
+    }
+    void begin() override
+    {
+        form_->btn_StartTest->click();
+        DrainHardwareQueue();
+        ASSERT_TRUE(form_->TxOn);
+        // The watch's next read of the tone's switch held back.
+        const size_t mark = rig_.sim.requests().size();
+        ASSERT_EQ(rig_.sim.send("sim.fault txonoff[2]#1 delay 1500"), "OK");
+        ASSERT_TRUE(sweepEndSent(rig_.sim, kSweepEndBack2, mark, 3000));
+    }
+    void end() override { form_->btn_StopTest->click(); }
+    bool over() const override { return !form_->Tone->Running(); }
+    std::vector<std::string> endRequests() const override
+    {
+        return {kSweepEndOff2, "set:txcwonoff[2] 0\n", kSweepEndBack2};
+    }
+    std::vector<std::string> switchKeys() const override { return {"txonoff[2]", "txcwonoff[2]"}; }
+    std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On}; }
+    void close() override
+    {
+        if (form_->isVisible())
+            form_->Exit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over() && !MeasurementSlot::Held(); }, 20000));
+        DrainHardwareQueue();
+    }
+
+private:
+    SweepRig& rig_;
+    std::unique_ptr<DAS_Tx_Form> form_;
+};
+
+}  // namespace
+
+SweepRig::SweepRig()
+{
+    EXPECT_TRUE(sim.ok()) << sim.why();
+    root.write("/dev/pwm", "");
+    bar = std::make_unique<TestStatusBar>(root, 0);
+    Gp_Generator = &generator;
+    Gp_Receiver = &receiver;
+    Gp_Buzzer = &buzzer;
+    STATUS_PAsTempShutDown_Alarm = false;
+    MeasurementSlot::Clear();
+    receiver.MinRSSI = -140.0;
+    receiver.MaxRSSI = -60.0;
+    receiver.HasFwdRevPower = 1;
+    receiver.RevPowerAlarmLevel = 100.0;
+    generator.MinTxPower = 20.0;
+    generator.MaxTxPower = 46.0;
+    PimTestPoint& tp = bar->testPoint;
+    tp.F1 = 864.0;
+    tp.F2 = 882.0;
+    tp.IM = 3;
+    tp.Units = 1;
+    tp.TargetTxPower = 43.0;
+    tp.PassIMLevel = -97.0;
+    tp.MargIMLevel = -77.0;
+    tp.LevelTolerance = 0.2;
+    tp.NeedCal = false;
+}
+
+SweepRig::~SweepRig()
+{
+    HardwareQueue::Instance().WaitForAll();
+    Gp_Buzzer = nullptr;
+    Gp_Receiver = nullptr;
+    Gp_Generator = nullptr;
+    MeasurementSlot::Clear();
+}
+
+std::unique_ptr<SweepEndDriver> makePimSweepEnd(SweepRig& rig, PimSweepEndKind kind)
+{
+    return std::make_unique<PimSweepEndDriver>(rig, kind);
+}
+
+std::unique_ptr<SweepEndDriver> makeOldSweepEnd(SweepRig& rig)
+{
+    return std::make_unique<OldSweepEndDriver>(rig);
+}
+
+std::unique_ptr<SweepEndDriver> makeDasTxEnd(SweepRig& rig)
+{
+    return std::make_unique<DasTxEndDriver>(rig);
+}
+
+// ---- The warning box's log ------------------------------------------------------------
+
+WarningBoxLog::WarningBoxLog(std::function<bool()> answerWhen, int timeoutMs)
+    : answerWhen_(std::move(answerWhen)), timeoutMs_(timeoutMs)
+{
+    clock_.start();
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start();
+}
+
+bool WarningBoxLog::showsMayBeOn()
+{
+    QWidget* box = Gp_WarningOK;
+    if (!box || !box->isVisible())
+        return false;
+    const QLabel* label = box->findChild<QLabel*>("lbl_Message");
+    return label && label->text().contains(HWFAULT_MayBeOnLine);
+}
+
+void WarningBoxLog::poll()
+{
+    QWidget* box = Gp_WarningOK;
+    if (!box || !box->isVisible() || QApplication::activeModalWidget() != box) {
+        shownAt_ = -1;
+        return;
+    }
+    if (shownAt_ < 0)
+        shownAt_ = clock_.elapsed();
+    const bool timedOut = clock_.elapsed() - shownAt_ > timeoutMs_;
+    if (!timedOut && answerWhen_ && !answerWhen_())
+        return;
+    Box seen;
+    seen.caption = box->windowTitle().toStdString();
+    seen.text = box->findChild<QLabel*>("lbl_Message")->text().toStdString();
+    seen.timedOut = timedOut;
+    boxes.push_back(seen);
+    shownAt_ = -1;
+    clickButton(box, "btn_OK");
+}
+
+// ---- The watch on what shows the transmitter on ----------------------------------------
+
+HideWatch::HideWatch(std::vector<QWidget*> widgets, std::function<bool()> ok)
+    : widgets_(std::move(widgets)), ok_(std::move(ok)), lastHideOk_(widgets_.size(), -1)
+{
+    for (QWidget* w : widgets_)
+        w->installEventFilter(this);
+}
+
+HideWatch::~HideWatch()
+{
+    for (QWidget* w : widgets_)
+        w->removeEventFilter(this);
+}
+
+bool HideWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide) {
+        for (size_t i = 0; i < widgets_.size(); ++i)
+            if (widgets_[i] == watched)
+                lastHideOk_[i] = ok_() ? 1 : 0;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool HideWatch::hiddenWhenOk() const
+{
+    for (size_t i = 0; i < widgets_.size(); ++i) {
+        if (!widgets_[i]->isHidden()) {
+            ADD_FAILURE() << widgets_[i]->objectName().toStdString() << " still shown";
+            return false;
+        }
+        if (lastHideOk_[i] != 1) {
+            ADD_FAILURE() << widgets_[i]->objectName().toStdString()
+                          << (lastHideOk_[i] == 0 ? " hidden before the switch-off was done" : " never shown on");
+            return false;
+        }
+    }
+    return true;
+}
