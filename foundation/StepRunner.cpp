@@ -35,6 +35,7 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished, std::functio
             return false;
     }
     stop_ = false;
+    stepsOver_ = false;
     running_ = true;
     Run run = 0;
     {
@@ -55,6 +56,7 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished, std::functio
         HardwareQueue::Instance().WaitFor(before);
         while ((stepsEnd_ || !stop_.load()) && step()) {
         }
+        stepsOver_ = true;
         if (atEnd) {
             // The run is ending: a start may wait for it, and what is handed
             // to the hardware queue from now on follows its end.
@@ -199,7 +201,7 @@ StepRunner::StartResult StepRunner::QueueStart(std::function<void()> begin)
         return StartResult::Started;
     }
     // A run of this runner that goes on, or another measurement that goes on.
-    if ((running_.load() && !stop_.load()) || delivery_ == Delivery::Direct
+    if ((running_.load() && !stop_.load() && !stepsOver_.load()) || delivery_ == Delivery::Direct
         || (slotKind_ != MeasurementKind::None && MeasurementSlot::Held() && !MeasurementSlot::Ending()))
         return StartResult::Refused;
     queuedBegin_ = std::move(begin);
@@ -223,7 +225,8 @@ void StepRunner::retryQueuedStart(unsigned token, int attempt)
     }
     // Another measurement that was asked to stop gives the slot back once its
     // switch-off has gone out: look again shortly, for a while.
-    const bool waitable = (running_.load() && stop_.load()) || !MeasurementSlot::Held() || MeasurementSlot::Ending();
+    const bool waitable = (running_.load() && (stop_.load() || stepsOver_.load())) || !MeasurementSlot::Held()
+                          || MeasurementSlot::Ending();
     constexpr int kRetryMs = 20;
     constexpr int kRetries = 30000 / kRetryMs;
     if (!waitable || attempt >= kRetries) {

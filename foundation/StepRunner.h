@@ -94,10 +94,12 @@ public:
     // is ending (stopped, or its end job not yet run) or another measurement
     // that was asked to stop still holds the slot, it runs on the owner's
     // thread once that has ended and the jobs handed to the HardwareQueue
-    // before have gone out. Stop, CancelQueuedStart and a newer QueueStart
-    // drop a begin that waits. Refused: a run under way that was not asked
-    // to stop, or another measurement holds the slot and goes on (begin never
-    // runs). With Delivery::Direct nothing waits: Refused instead.
+    // before have gone out; so does a run whose steps are over and that
+    // ends by itself (its switch-off under way). Stop, CancelQueuedStart and
+    // a newer QueueStart drop a begin that waits. Refused: a run under way
+    // that was not asked to stop and still steps, or another measurement
+    // holds the slot and goes on (begin never runs). With Delivery::Direct
+    // nothing waits: Refused instead.
     enum class StartResult { Started, Queued, Refused };
     StartResult QueueStart(std::function<void()> begin);
     bool StartQueued() const { return queued_; }
@@ -152,6 +154,7 @@ private:
     bool stepsEnd_ = false;
     std::thread worker_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> stepsOver_{false};  // the run's last step has returned
     std::atomic<bool> running_{false};
     std::atomic<Run> lastRun_{0};
     Run endedRun_ = 0;  // under pauseLock_

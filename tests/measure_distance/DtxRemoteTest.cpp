@@ -245,9 +245,9 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -8; }, 10000));
     EXPECT_FALSE(screen->DTF_HaveValidData);
-    // The switch-off goes out through the hardware queue after the status.
-    DrainHardwareQueue();
+    // The final status shows once the switch-off is done.
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
 }
 
 TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)

@@ -102,7 +102,8 @@ TEST_F(Dtx, PointRequestsInOrder)
     const std::vector<std::string> r = sim->requests(from);
     // Set-up: levels, the fixed tone, on; then per point stepped tone,
     // receiver, one reading; the first point at 698.0 MHz with the tone at
-    // 2 x 733.0 - 698.0 MHz; 113 readings for 112 steps; off at the end.
+    // 2 x 733.0 - 698.0 MHz; 113 readings for 112 steps; off at the end,
+    // read back.
     ASSERT_GE(r.size(), 8u);
     EXPECT_EQ(r[0], "set:txlevel[1] 43000\n");
     EXPECT_EQ(r[1], "set:txlevel[2] 43000\n");
@@ -113,8 +114,7 @@ TEST_F(Dtx, PointRequestsInOrder)
     EXPECT_EQ(r[6], "set:rxfreq 698000\n");
     EXPECT_EQ(r[7], "get:rxmagangfwdrev\n");
     EXPECT_EQ(std::count(r.begin(), r.end(), std::string("get:rxmagangfwdrev\n")), 113);
-    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
 }
 
 // How a distance-to-PIM sweep ends: the code, the box, the flags and the
@@ -140,13 +140,14 @@ TEST_P(DtxEndings, TransmitterOffAndNoData)
     if (e.caption)
         answerBoxes({nullptr});
     const size_t from = mark();
+    // The take returns once the run's switch-off is done (a box came while
+    // it went out).
     EXPECT_EQ(screen->DTP_TakeData(&screen->DTP_RawData), e.code);
-    // A failed reading's switch-off follows its box through the hardware queue.
-    DrainHardwareQueue();
     EXPECT_FALSE(screen->RF_On);
     EXPECT_FALSE(screen->PIC_RF_On->isVisible());
     EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
     if (e.caption) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, e.caption);
