@@ -485,6 +485,7 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     calibrate();
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 delay 1000"), "OK");
     ASSERT_EQ(sim->send("sim.fault s11dbdeg#5 delay 1000"), "OK");
+    const size_t from = sim->requests().size();
     ASSERT_EQ(engine->StartRemote(&generator, &receiver), 0);
     EXPECT_EQ(engine->StartRemote(&generator, &receiver), -1);
     ASSERT_TRUE(until([&] { return engine->RMT_DTP_Point.load() >= 3; }));
@@ -498,6 +499,12 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     EXPECT_FALSE(MeasurementSlot::Held());
     EXPECT_NEAR(peak(engine->Data.PimDistance).first, SourceM, timePointM());
     EXPECT_NEAR(peak(engine->Data.FaultDistance).first, ReflectorM, 2 * timePointM());
+    // Distance to PIM's tones went off, confirmed, before distance to fault.
+    const auto r = sim->requests(from);
+    const auto pimEnd = std::find(r.rbegin(), r.rend(), "get:rxmagangfwdrev\n").base();
+    ASSERT_LE(size_t(r.end() - pimEnd), r.size() - 4);
+    EXPECT_EQ(std::vector<std::string>(pimEnd, pimEnd + 4), tonesoff::OffAndReadBack);
+    EXPECT_EQ(std::find(r.begin(), pimEnd, "get:s11dbdeg\n"), pimEnd);
 
     // How it ends otherwise, and what it leaves.
     const struct {
@@ -511,6 +518,8 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         {"PimUncalibrated", false, true, nullptr, false, -1, false},
         {"FaultUncalibrated", true, false, nullptr, false, -2, true},
         {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true},
+        // Distance to PIM's switch-off never confirmed: distance to fault does not sweep.
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true},
         {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false},
     };
     for (const auto& c : cases) {

@@ -4,8 +4,13 @@
 // the table of sweep endings, and the state file's sections.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
+#include "SweepBoxAnswerer.h"
+#include "SwitchOffRuns.h"
 
 #include "files/ManageState_Form.h"
+#include "foundation/MeasurementEngine.h"
+#include "foundation/MeasurementSlot.h"
+#include "instrument/HardwareFault.h"
 #include "foundation/IniFile.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
@@ -204,6 +209,67 @@ const Ending kEndings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DtxEndings, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A switch-off that cannot be confirmed adds its line to the box of the
+// run's own end (the box again with it, once answered), whatever box that is.
+TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    const struct {
+        const char* name;
+        const char* arrange;  // a simulator request that ends the sweep
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"HighPim", "sim.fault rxmagangfwdrev#5 reply OK -50000 0 43000 20000\\n", "HIGH PIM DETECTED!",
+         "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."},
+        {"Vswr", R"(sim.scenario {"return_loss_db": 1})", "VSWR Too High !!! ",
+         "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepBoxAnswerer answers(*sim);
+        ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
+        ASSERT_EQ(sim->send(c.arrange), "OK");
+        const size_t from = mark();
+        EXPECT_NE(screen->DTP_TakeData(&screen->DTP_RawData), 0);
+        EXPECT_FALSE(MeasurementSlot::Held());
+        const std::string line = std::string(c.text) + "\n" + HWFAULT_MayBeOnLine;
+        const auto shown = [&](const std::string& text) {
+            return std::count_if(answers.boxes.begin(), answers.boxes.end(),
+                                 [&](const SweepBox& b) { return b.caption == c.caption && b.text == text; });
+        };
+        EXPECT_EQ(shown(line), 1);
+        EXPECT_EQ(answers.boxes.size(), size_t(shown(line) + shown(c.text)));
+        EXPECT_EQ(countRequests(*sim, from, "set:txonoff[1] 0"), MEAS_OffTries);
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        ASSERT_EQ(sim->send(R"(sim.scenario {"return_loss_db": 20})"), "OK");
+    }
+}
+
+// Every end of a half's run, its calibrations' included, switches off what
+// the run may have left on and confirms it before the flow goes on (see
+// SwitchOffRuns.h).
+class DtxSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
+
+TEST_P(DtxSwitchOff, EndsWithTheTonesOffConfirmed)
+{
+    switchoff::check(*GetParam().make(), GetParam().end);
+}
+
+std::vector<switchoff::Row> dtxRuns()
+{
+    std::vector<switchoff::Row> out = switchoff::rows("Measure", switchoff::dtxMeasure, true);
+    for (auto more : {switchoff::rows("Reference", switchoff::dtxReference, true),
+                      switchoff::rows("Standards", switchoff::dtxStandards, false)})
+        out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DtxSwitchOff, ::testing::ValuesIn(dtxRuns()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
 {

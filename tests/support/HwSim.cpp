@@ -181,17 +181,25 @@ std::string HwSim::send(const std::string& control) const
     return reply;
 }
 
-std::vector<std::string> HwSim::requests(size_t from) const
+std::vector<HwSim::TimedRequest> HwSim::timedRequests(size_t from) const
 {
-    std::vector<std::string> all;
+    std::vector<TimedRequest> all;
     std::ifstream in(logPath_);
     std::string line;
     while (std::getline(in, line)) {
         size_t space = line.find(' ');
         if (space != std::string::npos)
-            all.push_back(hwsim::unescape(line.substr(space + 1)));
+            all.push_back({std::strtod(line.c_str(), nullptr), hwsim::unescape(line.substr(space + 1))});
     }
     if (from >= all.size())
         return {};
-    return std::vector<std::string>(all.begin() + long(from), all.end());
+    return std::vector<TimedRequest>(all.begin() + long(from), all.end());
+}
+
+std::vector<std::string> HwSim::requests(size_t from) const
+{
+    std::vector<std::string> texts;
+    for (TimedRequest& r : timedRequests(from))
+        texts.push_back(std::move(r.text));
+    return texts;
 }

@@ -42,6 +42,13 @@ public:
     // The logged requests, exactly as received, from the index "from" on
     // (take requests().size() as a mark before the code under test runs).
     std::vector<std::string> requests(size_t from = 0) const;
+    // The same with the time each was received, in seconds of the
+    // simulator's monotonic clock.
+    struct TimedRequest {
+        double at;
+        std::string text;
+    };
+    std::vector<TimedRequest> timedRequests(size_t from = 0) const;
 
     // Stops the simulator now (connections to its port are then refused).
     void stop();
