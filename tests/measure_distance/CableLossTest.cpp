@@ -8,7 +8,6 @@
 #include "HwTimeout.h"
 #include "ModalAnswer.h"
 #include "SweepBoxAnswerer.h"
-#include "SwitchOffRuns.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
 #include "TonesOff.h"
@@ -345,20 +344,6 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     EXPECT_EQ(screen->Calibrate(), -1);
     EXPECT_FALSE(screen->Calibrated);
 }
-
-// Every end of a sweep switches off what it may have left on (a failed
-// reading's end) and confirms it before the flow goes on (see
-// SwitchOffRuns.h).
-class CableLossSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
-
-TEST_P(CableLossSwitchOff, EndsWithTheTonesOffConfirmed)
-{
-    switchoff::check(*GetParam().make(), GetParam().end);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ends, CableLossSwitchOff,
-                         ::testing::ValuesIn(switchoff::rows("CableLoss", switchoff::cableLoss, false)),
-                         [](const auto& info) { return info.param.name; });
 
 // Without a plan, or while a remote sweep holds the slot, Calibrate and Start
 // are refused and send nothing; a calibration holds the slot while it runs.

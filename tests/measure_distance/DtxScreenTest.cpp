@@ -1,7 +1,9 @@
 // The distance screen on the simulated feed line: first show, calibrating
 // both halves through their prompts and finding both peaks where the line
 // has them (metres and feet, three models), the order of a point's requests,
-// the table of sweep endings, and the state file's sections.
+// the table of sweep endings, the switch-off at every end of the distance
+// runs (the cable loss and the older screen's too), and the state file's
+// sections.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
 #include "SweepBoxAnswerer.h"
@@ -249,26 +251,30 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
     }
 }
 
-// Every end of a half's run, its calibrations' included, switches off what
-// the run may have left on and confirms it before the flow goes on (see
+// Every end of a distance run switches off what the run may have left on and
+// confirms it before the flow goes on: the distance screen's halves and
+// calibrations, the cable loss and the older distance-to-PIM screen (see
 // SwitchOffRuns.h).
-class DtxSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
+class DistanceSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
 
-TEST_P(DtxSwitchOff, EndsWithTheTonesOffConfirmed)
+TEST_P(DistanceSwitchOff, EndsWithTheTonesOffConfirmed)
 {
     switchoff::check(*GetParam().make(), GetParam().end);
 }
 
-std::vector<switchoff::Row> dtxRuns()
+std::vector<switchoff::Row> distanceRuns()
 {
-    std::vector<switchoff::Row> out = switchoff::rows("Measure", switchoff::dtxMeasure, true);
-    for (auto more : {switchoff::rows("Reference", switchoff::dtxReference, true),
-                      switchoff::rows("Standards", switchoff::dtxStandards, false)})
-        out.insert(out.end(), more.begin(), more.end());
+    std::vector<switchoff::Row> out;
+    for (auto rows : {switchoff::rows("DtxMeasure", switchoff::dtxMeasure, true),
+                      switchoff::rows("DtxReference", switchoff::dtxReference, true),
+                      switchoff::rows("DtxStandards", switchoff::dtxStandards, false),
+                      switchoff::rows("CableLoss", switchoff::cableLoss, false),
+                      switchoff::rows("PimVsDistance", switchoff::pimVsDistance, true)})
+        out.insert(out.end(), rows.begin(), rows.end());
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DtxSwitchOff, ::testing::ValuesIn(dtxRuns()),
+INSTANTIATE_TEST_SUITE_P(Runs, DistanceSwitchOff, ::testing::ValuesIn(distanceRuns()),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)

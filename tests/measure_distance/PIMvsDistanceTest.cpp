@@ -7,7 +7,6 @@
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "OlderDistanceScreens.h"
-#include "SwitchOffRuns.h"
 #include "TonesOff.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
@@ -207,19 +206,6 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
     EXPECT_TRUE(tonesoff::endsOffAndReadBack(log));
     EXPECT_LT(std::count(log.begin(), log.end(), std::string("get:rxmagangfwdrev\n")), 113 + 5);
 }
-
-// Every end of a sweep switches both tones off and confirms it before the
-// flow goes on (see SwitchOffRuns.h).
-class OldDistancePimSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
-
-TEST_P(OldDistancePimSwitchOff, EndsWithTheTonesOffConfirmed)
-{
-    switchoff::check(*GetParam().make(), GetParam().end);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ends, OldDistancePimSwitchOff,
-                         ::testing::ValuesIn(switchoff::rows("PimVsDistance", switchoff::pimVsDistance, true)),
-                         [](const auto& info) { return info.param.name; });
 
 TEST_F(OldDistancePim, DistanceConversionAndAntennaEntry)
 {

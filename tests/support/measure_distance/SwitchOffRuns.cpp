@@ -4,21 +4,11 @@
 #include "HwTimeout.h"
 #include "OlderDistanceScreens.h"
 #include "SweepBoxAnswerer.h"
-#include "TestRoot.h"
-#include "TestStatusBar.h"
 #include "TonesOff.h"
 
-#include "core/Global.h"
-#include "foundation/Generator.h"
-#include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
-#include "foundation/Receiver.h"
 #include "instrument/HardwareFault.h"
-#include "measure/distance/CLoss_Form.h"
-#include "measure/distance/DistanceSweepSlot.h"
-#include "toolkit/KeyPad.h"
-#include "toolkit/MessageBoxes.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -72,54 +62,22 @@ private:
     Kind kind_;
 };
 
-// The cable-loss screen with model 301's plan on 50 m of cable ended by an
-// open.
+// The cable-loss screen, calibrated.
 class CableLossRun : public Run {
 public:
-    CableLossRun()
-    {
-        bar_ = std::make_unique<TestStatusBar>(root_, 0);
-        bar_->hardware.HardwareID = 301;
-        Gp_Generator = &generator_;
-        Gp_Receiver = &receiver_;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        MSGBOX_CreateSharedBoxes();
-        screen_ = std::make_unique<CLoss_Form>(nullptr, "CLoss", Qt::Window);
-        screen_->Tone = 2;
-        screen_->StartFreq = 698.0;
-        screen_->StopFreq = 722.0;
-        screen_->NumberOfPoints = 25;
-        screen_->Initialize();
-    }
-    ~CableLossRun() override
-    {
-        if (screen_->isVisible())
-            screen_->btn_Exit_Clicked();
-        screen_.reset();
-        HardwareQueue::Instance().WaitForAll();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
-    }
-    const HwSim& sim() const override { return sim_; }
+    const HwSim& sim() const override { return rig_.sim; }
     void open() override
     {
-        screen_->show();
-        ASSERT_EQ(screen_->Calibrate(), 0);
-        ASSERT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+        rig_.screen->show();
+        ASSERT_EQ(rig_.screen->Calibrate(), 0);
+        ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
     }
-    void run() override { QTest::mouseClick(screen_->btn_StartPlot, Qt::LeftButton); }
+    void run() override { QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton); }
     std::string readingKey() const override { return "s11dbdeg"; }
     bool transmits() const override { return false; }
 
 private:
-    TestRoot root_;
-    HwSim sim_{R"({"cable": {"model": 301, "loss_db_per_100m": 8, "reflectors": [{"distance_m": 50, "return_loss_db": 0}]}})"};
-    std::unique_ptr<TestStatusBar> bar_;
-    Generator generator_;
-    Receiver receiver_;
-    std::unique_ptr<CLoss_Form> screen_;
+    olddist::CableLossRig rig_;
 };
 
 // The older distance-to-PIM screen, its reference taken, measuring the line.
