@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class Generator;
@@ -161,36 +162,47 @@ protected:
     {
     }
 
-    // Starts a run (see startRun); how it ends is stopped until a step says.
-    // finished, when given, is told this run's end in place of OnFinished
-    // (a run of another kind than the engine's usual one).
+    // Starts a run (see startRun); how it ends is stopped until a step says
+    // (end()). ended and finished, when given, are this run's own hooks,
+    // told with how this run ended, also when a newer run has begun by then
+    // (an owner's flow that waits for its run's end is always told): ended
+    // just before OnEnded, finished in place of OnFinished (a run of another
+    // kind than the engine's usual one).
     bool start(const std::function<void()>& prepare, const MeasurementOff& off,
-               std::function<void(End)> finished = {})
+               std::function<void(End)> ended = {}, std::function<void(End)> finished = {})
     {
         const int run = run_ + 1;
+        auto told = std::make_shared<RunEnd>(RunEnd{stopped_, false});
         return startRun(
             [&] {
                 prepare();
                 end_ = stopped_;
-                endedByStep_ = false;
+                runEnd_ = told;
                 run_ = run;
             },
             off,
-            [this, run] {
-                bool byStep;
+            [this, run, told, ended = std::move(ended)] {
+                RunEnd how{stopped_, false};
                 {
                     std::lock_guard<std::mutex> lock(lock_);
-                    byStep = endedByStep_;
+                    how = *told;
                 }
-                if (byStep && run == run_.load() && OnEnded)
+                if (!how.byStep)
+                    return;
+                if (ended)
+                    ended(how.end);
+                if (run == run_.load() && OnEnded)
                     OnEnded(Ended());
             },
-            [this, run, finished = std::move(finished)] {
-                if (run != run_.load())
-                    return;
+            [this, run, told, finished = std::move(finished)] {
+                End how = stopped_;
+                {
+                    std::lock_guard<std::mutex> lock(lock_);
+                    how = told->end;
+                }
                 if (finished)
-                    finished(Ended());
-                else if (OnFinished)
+                    finished(how);
+                else if (run == run_.load() && OnFinished)
                     OnFinished(Ended());
             });
     }
@@ -200,14 +212,20 @@ protected:
     {
         std::lock_guard<std::mutex> lock(lock_);
         end_ = how;
-        endedByStep_ = true;
+        if (runEnd_)
+            *runEnd_ = RunEnd{how, true};
         return false;
     }
 
     End end_;  // how the run ended, under lock_
 
 private:
+    // How one run ended, and whether a step said so (not Stop).
+    struct RunEnd {
+        End end;
+        bool byStep;
+    };
     const End stopped_;
-    bool endedByStep_ = false;  // under lock_
+    std::shared_ptr<RunEnd> runEnd_;  // the run under way or last, under lock_
     std::atomic<int> run_{0};
 };

@@ -9,7 +9,6 @@
 #include "foundation/MeasurementSetup.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 #include "platform/DevicePath.h"
 #include "reports/SQLReport.h"
 
@@ -101,11 +100,8 @@ struct DTX_Engine::RemoteRun {
 };
 
 DTX_Engine::DTX_Engine(DTX_Settings& settings, QObject* parent, StepRunner::Delivery delivery)
-    : QObject(parent), settings_(settings), runner_(nullptr, delivery)
+    : MeasurementEngine(DTX_RunEnd{}, MeasurementKind::Distance, parent, delivery), settings_(settings)
 {
-    // Whoever must end the measurement that holds the slot stops the run
-    // with its switch-off.
-    runner_.UseSlot(MeasurementKind::Distance, [this] { StopThen(); });
 }
 
 DTX_Engine::~DTX_Engine()
@@ -118,6 +114,11 @@ void DTX_Engine::End()
     cancel_ = true;
     RMT_Abort = true;
     Wait();
+}
+
+bool DTX_Engine::Holding() const
+{
+    return Running() || runner_.SlotHold() != 0;
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)
@@ -133,16 +134,59 @@ DTX_SweepParams DTX_Engine::RunParams() const
     return params_;
 }
 
-bool DTX_Engine::begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step,
-                       std::function<void()> finished)
+bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
+                       Ended finished)
 {
-    if (runner_.Running())
+    if (Holding())
         return false;
-    runner_.SetOrigin(origin);
-    if (!runner_.Start(std::move(step), std::move(finished)))
-        return false;
-    generator_ = generator;
-    return true;
+    SetOrigin(origin);
+    return start([&] { step_ = std::move(step); }, off,
+                 [ended = std::move(ended)](DTX_RunEnd end) {
+                     if (ended)
+                         ended(end);
+                 },
+                 [this, finished = std::move(finished)](DTX_RunEnd end) {
+                     // The switch-off is confirmed, or the box says it may not be.
+                     {
+                         AppLock lock(&GLOBAL_AppLock);
+                         RF_On = false;
+                     }
+                     if (finished)
+                         finished(end);
+                 });
+}
+
+bool DTX_Engine::step()
+{
+    return step_();
+}
+
+bool DTX_Engine::endHalf(const DTX_HalfSweep& sweep)
+{
+    setOff(MeasurementOff{sweep.Device(), sweep.OffSwitches(), true});
+    return end(DTX_RunEnd{sweep.Result(), sweep.Refusal()});
+}
+
+void DTX_Engine::stopOff()
+{
+    // A stopped run ends with both tones off, whichever half it was in.
+    if (!Running())
+        return;
+    MeasurementOff o = off();
+    o.Switches |= GEN_Tones;
+    setOff(o);
+}
+
+void DTX_Engine::Stop()
+{
+    stopOff();
+    MeasurementEngine::Stop();
+}
+
+HardwareQueue::Ticket DTX_Engine::StopThen(QObject* context, std::function<void()> done)
+{
+    stopOff();
+    return MeasurementEngine::StopThen({}, context, std::move(done));
 }
 
 void DTX_Engine::armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress)
@@ -157,47 +201,29 @@ void DTX_Engine::armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progres
         sweep.PointRead = [this, progress](int i) { post([progress, i] { progress(i); }); };
 }
 
-void DTX_Engine::armFailure(DTX_HalfSweep& sweep)
-{
-    sweep.FailedOff = [this](Generator* generator) {
-        HWFAULT_StopWithTonesOff(runner_, generator, [this] {
-            if (OnOffUnconfirmed)
-                OnOffUnconfirmed();
-        });
-    };
-}
-
-bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended)
+bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended,
+                          Ended finished)
 {
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (runner_.Running())
+    if (Holding())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
     armPim(*sweep, nullptr, std::move(progress));
-    armFailure(*sweep);
     cancel_ = false;
     const bool started = begin(
-        generator, MeasurementOrigin::Local,
+        MeasurementOrigin::Local,
         [this, sweep, purpose] {
             if (sweep->Step())
                 return true;
             publishPim(*sweep, purpose);
-            return false;
+            return endHalf(*sweep);
         },
-        [this, sweep, ended = std::move(ended)] {
-            DTX_RunEnd end{sweep->Result(), sweep->Refusal()};
-            if (end.Outcome == Outcome::Running) {
-                AppLock lock(&GLOBAL_AppLock);
-                RF_On = false;
-            }
-            if (ended)
-                ended(end);
-        });
+        MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
     if (!started)
         return false;
     keep(p);
@@ -214,8 +240,6 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
 {
     AppLock lock(&GLOBAL_AppLock);
     const DTX_SweepParams& p = sweep.Params();
-    // The sweep has switched the transmitter off however it ended.
-    RF_On = false;
     Vector_FreqComplex& out = purpose == Purpose::Reference ? Data.PimReference : Data.PimRaw;
     out.NumberOfPoints = p.dtpSteps;
     for (int i = 0; i < sweep.PointsRead() && i < DIST_VectorCapacity; ++i)
@@ -238,37 +262,28 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
 }
 
 bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard,
-                            Progress progress, Ended ended)
+                            Progress progress, Ended ended, Ended finished)
 {
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (runner_.Running())
+    if (Holding())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
-    armFailure(*sweep);
     if (progress)
         sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
     cancel_ = false;
     const bool started = begin(
-        generator, MeasurementOrigin::Local,
+        MeasurementOrigin::Local,
         [this, sweep, purpose, standard] {
             if (sweep->Step())
                 return true;
             publishFault(*sweep, purpose, standard);
-            return false;
+            return endHalf(*sweep);
         },
-        [this, sweep, ended = std::move(ended)] {
-            DTX_RunEnd end{sweep->Result(), 0};
-            if (end.Outcome == Outcome::Running) {
-                AppLock lock(&GLOBAL_AppLock);
-                RF_On = false;
-            }
-            if (ended)
-                ended(end);
-        });
+        MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
     if (!started)
         return false;
     keep(p);
@@ -279,22 +294,15 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
 
 void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard)
 {
+    if (sweep.Result() != Outcome::Done)
+        return;
     AppLock lock(&GLOBAL_AppLock);
     const auto* in = reinterpret_cast<const float(*)[2]>(sweep.Fault.data());
-    switch (sweep.Result()) {
-    case Outcome::Done:
-        if (purpose == Purpose::Measure) {
-            Data.ProcessFault(sweep.Params(), in);
-            Data.FaultValid = true;
-        } else if (purpose == Purpose::Standard) {
-            Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
-        }
-        break;
-    case Outcome::Cancelled:
-        break;
-    default:
-        RF_On = false;
-        break;
+    if (purpose == Purpose::Measure) {
+        Data.ProcessFault(sweep.Params(), in);
+        Data.FaultValid = true;
+    } else if (purpose == Purpose::Standard) {
+        Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
     }
 }
 
@@ -309,8 +317,8 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     run->dtf = settings_.DTF_Active;
     run->generator = generator;
     run->receiver = receiver;
-    if (!begin(generator, MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); },
-               [this, run] { remoteEnded(*run); })) {
+    if (!begin(MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); }, MeasurementOff{generator, 0, true},
+               {}, [this, run](const DTX_RunEnd&) { remoteEnded(*run); })) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }
@@ -364,7 +372,8 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.params, r.generator, r.receiver);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         armPim(*r.sweep, &RMT_DTP_Point, {});
-        armFailure(*r.sweep);
+        // The tones the sweep switches on go off at the run's end.
+        setOff(MeasurementOff{r.generator, r.sweep->OffSwitches(), true});
         // The opening requests, then the screen shows the transmitter on.
         if (r.sweep->Step() && RemoteChanged)
             post(RemoteChanged);
@@ -377,7 +386,6 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         const DTX_HalfSweep& s = *r.sweep;
         {
             AppLock lock(&GLOBAL_AppLock);
-            RF_On = false;
             Data.PimRaw.NumberOfPoints = r.params.dtpSteps;
             for (int i = 0; i < s.PointsRead() && i < DIST_VectorCapacity; ++i)
                 Data.PimRaw.Points[i].Value = s.Pim.Points[i].Value;
@@ -389,9 +397,23 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         }
         static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
         switch (s.Result()) {
-        case Outcome::Done:
+        case Outcome::Done: {
+            // The tones go off, confirmed, before distance to fault sweeps;
+            // tried and not confirmed, the sweep ends there (the box says
+            // the transmitter may still be on).
+            const bool off = switchOff(MeasurementOff{r.generator, s.OffSwitches(), true});
+            setOff(MeasurementOff{r.generator, 0, true});
+            {
+                AppLock lock(&GLOBAL_AppLock);
+                RF_On = false;
+            }
+            if (!off)
+                return finish(-8);
+            if (RemoteChanged)
+                post(RemoteChanged);
             r.stage = Stage::Fault;
             return true;
+        }
         case Outcome::Cancelled:
             return finish(4);
         case Outcome::Refused:
@@ -417,23 +439,23 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         r.sweep->PointRead = [this](int i) { RMT_DTF_Point = i; };
-        armFailure(*r.sweep);
         r.stage = Stage::FaultSweep;
         return true;
     }
     case Stage::FaultSweep: {
         if (r.sweep->Step())
             return true;
-        AppLock lock(&GLOBAL_AppLock);
+        setOff(MeasurementOff{r.generator, r.sweep->OffSwitches(), true});
         switch (r.sweep->Result()) {
-        case Outcome::Done:
+        case Outcome::Done: {
+            AppLock lock(&GLOBAL_AppLock);
             Data.ProcessFault(r.params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
             Data.FaultValid = true;
             return finish(0);
+        }
         case Outcome::Cancelled:
             return finish(0);
         default:
-            RF_On = false;
             return finish(-8);
         }
     }
@@ -444,40 +466,18 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
 void DTX_Engine::remoteEnded(RemoteRun& r)
 {
     if (!r.ended) {
-        // Stopped before its end: nothing of it is kept, the switch-off
-        // follows through the hardware queue.
+        // Stopped before its end: nothing of it is kept.
         AppLock lock(&GLOBAL_AppLock);
-        RF_On = false;
         Data.PimValid = false;
         Data.FaultValid = false;
         r.final = 4;
     }
-    // The screen shows the data before a client can see the end; the slot
-    // is already free, so the client's next start is taken (after a failed
-    // request, once the switch-off on the hardware queue has gone out).
+    // The switch-off is done and the slot free: the screen shows the data
+    // before a client can see the end, and the client's next start is taken.
     if (RemoteChanged)
         RemoteChanged();
     RMT_Status = r.final;
     std::printf("DTX_Form::DTX_RMT_TakeReading(): Exiting\n");
-}
-
-HardwareQueue::Ticket DTX_Engine::StopThen(QObject* context, std::function<void()> done)
-{
-    Generator* generator = nullptr;
-    {
-        AppLock lock(&GLOBAL_AppLock);
-        generator = generator_;
-    }
-    return runner_.StopThen(
-        [this, generator] {
-            if (generator) {
-                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-                generator->TurnOff();
-            }
-            AppLock lock(&GLOBAL_AppLock);
-            RF_On = false;
-        },
-        context, std::move(done));
 }
 
 // ---- Settings and data -------------------------------------------------------------
@@ -485,7 +485,7 @@ HardwareQueue::Ticket DTX_Engine::StopThen(QObject* context, std::function<void(
 bool DTX_Engine::Change(const std::function<void()>& change)
 {
     AppLock lock(&GLOBAL_AppLock);
-    if (runner_.Running())
+    if (Holding())
         return false;
     change();
     return true;
@@ -526,7 +526,7 @@ int DTX_Engine::SetScpiParameter(int id, double value)
     if (stored == 0.0)
         stored = 0.0;
     // A run under way keeps the values it started with.
-    if (id >= 16 && id <= 27 && runner_.Running()) {
+    if (id >= 16 && id <= 27 && Holding()) {
         std::printf("DTX_Form::SetSCPI_Parameter(): refused, a distance sweep is running\n");
         return -1;
     }
@@ -577,7 +577,8 @@ int DTX_Engine::SetScpiParameter(int id, double value)
 int DTX_Engine::GetScpiParameter(int id, double* value) const
 {
     if (id == 103 || id == 204) {
-        *value = Busy || runner_.Running() ? 1.0 : 0.0;
+        // Running until the run's slot is free, its switch-off included.
+        *value = Busy || Holding() ? 1.0 : 0.0;
         return 0;
     }
     AppLock lock(&GLOBAL_AppLock);
@@ -783,7 +784,7 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
         }
     }
     AppLock lock(&GLOBAL_AppLock);
-    if (runner_.Running()) {
+    if (Holding()) {
         std::printf("DTX_Form::DTX_RMT_SetSetting(): refused, a distance sweep is running\n");
         return -1;
     }

@@ -6,21 +6,23 @@
 // Threads. The owner (the distance screen, on the GUI thread) starts the
 // local runs; the JSON server thread starts the remote sweep; both servers
 // read and write settings. Settings and data are guarded by GLOBAL_AppLock.
-// A run is taken one point per step on a StepRunner worker that holds the
-// instrument's measurement slot (kind Distance) from its start until it has
-// ended with the transmitter off. A start checks that no run is under way,
-// takes the slot, marks the run under way and copies every setting the run
-// and its processing use, all in one hold of the lock; a setter checks and
-// writes in one hold too, so a change is either refused (a run is under way)
-// or wholly in the copy of the next run. A run processes only with its copy
-// and publishes its data under the lock. The status words clients poll while
-// a run lasts (RMT_Status, the point counters, RMT_Abort, Busy) are atomics
-// read without the lock. The owner hears of progress and of a run's end on
-// its own thread (at once on the worker with Delivery::Direct).
+// A run is taken one point per step on the worker of the engines' base
+// (foundation/MeasurementEngine.h), which holds the instrument's measurement
+// slot (kind Distance) from its start until it has ended through the base's
+// end: what the run may have switched on off and confirmed. A start checks
+// that no run is under way, takes the slot, marks the run under way and
+// copies every setting the run and its processing use, all in one hold of
+// the lock; a setter checks and writes in one hold too, so a change is either
+// refused (a run is under way, its switch-off included) or wholly in the copy
+// of the next run. A run processes only with its copy and publishes its data
+// under the lock. The status words clients poll while a run lasts
+// (RMT_Status, the point counters, RMT_Abort, Busy) are atomics read without
+// the lock. The owner hears of progress and of a run's end on its own thread
+// (at once on the worker with Delivery::Direct).
 #pragma once
 
 #include "foundation/HardwareQueue.h"
-#include "foundation/StepRunner.h"
+#include "foundation/MeasurementEngine.h"
 #include "measure/distance/DistanceEngine.h"
 
 #include <jansson.h>
@@ -83,14 +85,12 @@ struct DTX_Settings {
 
 // How a half's run ended.
 struct DTX_RunEnd {
-    // Running: the run was stopped before its sweep ended (the switch-off
-    // follows through the hardware queue).
+    // Running: the run was stopped before its sweep ended.
     DTX_HalfSweep::Outcome Outcome = DTX_HalfSweep::Outcome::Running;
     int Refusal = 0;  // the transmit check that ended it (Outcome Refused)
 };
 
-class DTX_Engine : public QObject {
-    Q_OBJECT
+class DTX_Engine : public MeasurementEngine<DTX_RunEnd> {
 public:
     // What a half's run is for.
     enum class Purpose {
@@ -100,14 +100,14 @@ public:
         Standard,   // distance to fault: a calibration standard
     };
     using Progress = std::function<void(int point)>;        // after each point read
-    using Ended = std::function<void(const DTX_RunEnd&)>;  // after the run's end
+    using Ended = std::function<void(const DTX_RunEnd&)>;
 
     explicit DTX_Engine(DTX_Settings& settings, QObject* parent = nullptr,
                         StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
     ~DTX_Engine() override;  // End()
-    // A run under way ends at its next point, with its own switch-off, and
-    // the worker is waited for (the owner's thread, before what the run's
-    // hooks use goes).
+    // A run under way ends at its next point, with its switch-off, and the
+    // worker is waited for (the owner's thread, before what the run's hooks
+    // use goes).
     void End();
 
     // Before each distance-to-PIM point, under GLOBAL_AppLock, with the run's
@@ -118,40 +118,40 @@ public:
     // The remote sweep began (its data cleared), switched the transmitter on,
     // or ended (before its final status shows). Owner's thread.
     std::function<void()> RemoteChanged;
-    // A run that met a failed request ends at once and hands its switch-off
-    // to the hardware queue, confirmed (instrument/HardwareFault.h); this
-    // runs on the owner's thread when it could not be confirmed.
-    std::function<void()> OnOffUnconfirmed;
+    // The base's OnOffUnconfirmed tells a run's switch-off that could not be
+    // confirmed (after the run's ended, before its finished).
 
     // ---- Runs -------------------------------------------------------------------
     // A half's run with the settings of now. standard: 0 load, 1 open,
-    // 2 short. progress and ended run on the owner's thread. False (nothing
-    // started, nothing changed) while a run is under way, while another
-    // measurement holds the slot, or without devices.
-    bool StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended);
+    // 2 short. On the owner's thread: progress after each point; ended at
+    // once when the sweep itself ended the run (done, cancelled, refused,
+    // high PIM, a failed request: its box comes now, while the transmitter
+    // goes off); finished after every run's switch-off, with the slot free
+    // and RF_On cleared (the flow goes on). False (nothing started, nothing
+    // changed) while a run is under way, while another measurement holds the
+    // slot, or without devices.
+    bool StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended,
+                  Ended finished);
     bool StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard, Progress progress,
-                    Ended ended);
-    // The remote sweep: both active halves, the status words as it goes.
+                    Ended ended, Ended finished);
+    // The remote sweep: both active halves, the status words as it goes; its
+    // final status once its switch-off is done and the slot is free.
     // 0, or -1 (nothing started) while any measurement runs.
     int StartRemote(Generator* generator, Receiver* receiver);
     // The local run ends before its next point (the progress box's Cancel).
     void Cancel() { cancel_ = true; }
     // The remote sweep ends before its next point.
     void Abort() { RMT_Abort = true; }
-    // Stops the run under way without waiting for it and hands the hardware
-    // queue its switch-off (the generator off), after which the slot is free;
-    // done runs on context's thread afterwards.
+    // Ends the run before its next step; its end switches both tones off,
+    // whichever half it was in.
+    void Stop() override;
+    // Stop without waiting for the run, and a hardware-queue job after its
+    // end (its switch-off included), after which the slot is free; done runs
+    // on context's thread afterwards.
     HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
-    // Owner's thread: begin (the owner's start) runs at once, or, while the
-    // last run ends (its switch-off not yet out), once it has ended; Refused
-    // (begin never runs) while a run goes on or another measurement holds
-    // the slot.
-    StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
-    // From a start until the worker has ended.
-    bool Running() const { return runner_.Running(); }
-    // Joins the last run's worker (never from a run's own hooks). With
-    // Delivery::Direct the run's end has been told afterwards.
-    void Wait() { runner_.Wait(); }
+    // From a start until the run has ended and the slot is free again (its
+    // switch-off included, and the job of StopThen that gives it back).
+    bool Holding() const;
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
 
@@ -202,21 +202,23 @@ private:
     struct RemoteRun;
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
-    bool begin(Generator* generator, MeasurementOrigin origin, StepRunner::Step step, std::function<void()> finished);
+    // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
+    // its end switches off until the steps say otherwise.
+    bool begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
+               Ended finished);
+    bool step() override;
     void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
-    // The sweep's failure ends the run; its confirmed switch-off goes to the
-    // hardware queue.
-    void armFailure(DTX_HalfSweep& sweep);
+    // The end of a half's own run: what its sweep leaves on, and how.
+    bool endHalf(const DTX_HalfSweep& sweep);
+    // Stop's part: the run's end switches both tones off.
+    void stopOff();
     void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
-    void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
 
     DTX_Settings& settings_;
-    Generator* generator_ = nullptr;  // the last run's, switched off by StopThen (under GLOBAL_AppLock)
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
+    std::function<bool()> step_;      // the run's step (set before its worker starts)
     std::atomic<bool> cancel_{false};
-    // Last: the worker ends before the members it uses go.
-    StepRunner runner_;
 };

@@ -153,7 +153,7 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     PIC_RF_On->hide();
     Engine.TransmitCheck = [this](double txPower) { return dtpTransmitCheck(txPower); };
     Engine.RemoteChanged = [this] { UpdateScreen(); };
-    Engine.OnOffUnconfirmed = [] { REFL_ShowMayBeOn(); };
+    Engine.OnOffUnconfirmed = [this] { showMayBeOn(); };
     cancelPoll_.setInterval(5);
     connect(&cancelPoll_, &QTimer::timeout, this, [this] {
         if (box_ && box_->Cancelled)

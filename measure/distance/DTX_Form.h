@@ -23,6 +23,7 @@
 #include "foundation/HardwareQueue.h"
 #include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DistanceVectors.h"
+#include "measure/distance/ReflectionSweep.h"
 #include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_DTX.h"
@@ -156,7 +157,8 @@ public:
 
     // True while a run of this screen is under way, an SCPI step waits for
     // its run, or a touch flow is in progress.
-    bool SweepRunning() const { return Engine.Running() || Busy || flows_.load() > 0; }
+    // A run holds the slot until its switch-off is done.
+    bool SweepRunning() const { return Engine.Holding() || Busy || flows_.load() > 0; }
 
 public slots:
     void btn_Exit_Clicked() override;
@@ -186,9 +188,10 @@ private:
     // The model's plan of a half has points (IDs outside the table have none).
     bool dtpPlanned() const;
     bool dtfPlanned() const;
-    // False while another measurement holds the slot; a remote sweep gets
-    // the "Busy" box.
-    bool slotFree();
+    // False while a measurement holds the slot (a run of this screen still
+    // ending, another measurement): a remote sweep's gets the "Busy" box, and
+    // a remote step (remoteStep) the remote commands' busy refusal.
+    bool slotFree(bool remoteStep = false);
     // The checks before a distance-to-PIM point, at the power given, in
     // order: 0 or the code of the first that fails (1 alarm, 2 PA too hot,
     // 3 line power, 4 VSWR).
@@ -202,9 +205,15 @@ private:
     // A half's run ended on a failed request (its box shown) since
     // startBoth cleared it: the measurement does not go on to the other.
     bool hardwareFailed_ = false;
-    // The boxes of a half's end, and its code.
-    int pimEnded(const DTX_RunEnd& end);
-    int faultEnded(const DTX_RunEnd& end);
+    // A half's end: its code for the flow, and its boxes (at once, while the
+    // transmitter goes off).
+    static int endCode(bool pim, const DTX_RunEnd& end);
+    void showEnd(const DTX_RunEnd& end);
+    void showBox(const REFL_Box& box);
+    // The run's switch-off could not be confirmed: the end's box gets the
+    // line (the hardware-error box when the end had none).
+    void showMayBeOn();
+    REFL_Box endBox_;  // the box of the last run's end (caption nullptr: none)
     // The steps of both flows: then(0) with the half's new data, else then(-1).
     void dtpMeasure(Then then);
     void dtpReference(Then then);

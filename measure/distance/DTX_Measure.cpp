@@ -5,6 +5,7 @@
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
+#include "core/RemoteBridge.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
@@ -13,6 +14,7 @@
 #include "instrument/PowerIcons.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/ReflectionSweep.h"
+#include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QMutexLocker>
@@ -43,12 +45,16 @@ bool DTX_Form::dtfPlanned() const
     return DTF_NumberOfPoints > 0 && DTF_NumberOfPoints <= VNA_CalTracePoints;
 }
 
-bool DTX_Form::slotFree()
+bool DTX_Form::slotFree(bool remoteStep)
 {
     if (!MeasurementSlot::Held())
         return true;
     if (DTX_SweepOwner() == DistanceSweepOwner::Remote)
         warn("Busy", "A remote sweep is running.");
+    else if (remoteStep)
+        // A run still ends, or another measurement: the remote commands'
+        // own refusal, as when the command itself is refused.
+        MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
     else
         std::printf("DTX_Form: a distance sweep is already running\n");
     return false;
@@ -71,6 +77,7 @@ int DTX_Form::dtpTransmitCheck(double txPower)
 
 int DTX_Form::wait(const std::function<void(Then)>& flow)
 {
+    FlowMark mark(flows_);
     int rc = -1;
     REFL_WaitInLoop([&](std::function<void()> ended) {
         flow([&rc, ended](int code) {
@@ -98,13 +105,19 @@ void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
         box_->SetMessage(pointText(i + 1, boxPoints_));
         box_->SetProgressState(i + 2);
     };
-    auto ended = [this, pim, then](const DTX_RunEnd& end) {
+    // The end's box comes at once, while the transmitter goes off; the flow
+    // goes on once the switch-off is done and the slot is free.
+    auto ended = [this](const DTX_RunEnd& end) { showEnd(end); };
+    auto finished = [this, pim, then](const DTX_RunEnd& end) {
         closeBox();
+        endBox_ = {};
         UpdateButtons();
-        then(pim ? pimEnded(end) : faultEnded(end));
+        then(endCode(pim, end));
     };
-    const bool started = pim ? Engine.StartPim(Gp_Generator, Gp_Receiver, purpose, progress, ended)
-                             : Engine.StartFault(Gp_Generator, Gp_Receiver, purpose, standard, progress, ended);
+    endBox_ = {};
+    const bool started = pim ? Engine.StartPim(Gp_Generator, Gp_Receiver, purpose, progress, ended, finished)
+                             : Engine.StartFault(Gp_Generator, Gp_Receiver, purpose, standard, progress, ended,
+                                                 finished);
     if (!started) {
         std::printf("DTX_Form: the sweep could not start\n");
         then(-1);
@@ -125,7 +138,14 @@ void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
     UpdateButtons();
 }
 
-int DTX_Form::pimEnded(const DTX_RunEnd& end)
+namespace {
+
+const REFL_Box kVswrBox{"VSWR Too High !!! ",
+                        "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"};
+
+}  // namespace
+
+int DTX_Form::endCode(bool pim, const DTX_RunEnd& end)
 {
     switch (end.Outcome) {
     case Outcome::Done:
@@ -134,46 +154,52 @@ int DTX_Form::pimEnded(const DTX_RunEnd& end)
     case Outcome::Running:
         return -2;
     case Outcome::HighPim:
-        warn("HIGH PIM DETECTED!",
-             "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
         return -3;
     case Outcome::Refused:
-        switch (end.Refusal) {
-        case 1:
-            REFL_ShowTooHot();
-            return -1;
-        case 3:
-            return -5;
-        case 4: {
-            warn("VSWR Too High !!! ", "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            if (Gp_Receiver)
-                Gp_Receiver->VSWR_Alarm = false;
-            return -4;
-        }
-        default:
-            return -1;
-        }
+        return end.Refusal == 3 ? -5 : end.Refusal == 4 ? -4 : -1;
     default:
-        hardwareFailed_ = true;
-        REFL_ShowHardwareError();
-        return -1;
+        return pim ? -1 : -6;
     }
 }
 
-int DTX_Form::faultEnded(const DTX_RunEnd& end)
+void DTX_Form::showBox(const REFL_Box& box)
 {
+    endBox_ = box;
+    REFL_Show(box);
+}
+
+void DTX_Form::showEnd(const DTX_RunEnd& end)
+{
+    closeBox();
+    UpdateButtons();
     switch (end.Outcome) {
     case Outcome::Done:
-        return 0;
     case Outcome::Cancelled:
     case Outcome::Running:
-        return -2;
+        return;
+    case Outcome::HighPim:
+        showBox(REFL_HighPimBox);
+        return;
+    case Outcome::Refused:
+        if (end.Refusal == 1) {
+            showBox(REFL_TooHotBox);
+        } else if (end.Refusal == 4) {
+            showBox(kVswrBox);
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            if (Gp_Receiver)
+                Gp_Receiver->VSWR_Alarm = false;
+        }
+        return;
     default:
         hardwareFailed_ = true;
-        REFL_ShowHardwareError();
-        return -6;
+        showBox(REFL_HardwareErrorBox);
+        return;
     }
+}
+
+void DTX_Form::showMayBeOn()
+{
+    REFL_ShowMayBeOn(endBox_.caption ? &endBox_ : nullptr);
 }
 
 // ---- Distance to PIM -------------------------------------------------------------

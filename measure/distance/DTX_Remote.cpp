@@ -60,8 +60,9 @@ int DTX_Form::SCPI_DoCMD(int code)
     }
     Busy = true;
     int rc = -1;
-    // The finalisation sweeps nothing; every other step needs the slot free.
-    if (code == RMT_CMD_DTF_CAL_FIN || slotFree())
+    // The finalisation sweeps nothing; every other step needs the slot free
+    // and is refused visibly while it is held.
+    if (code == RMT_CMD_DTF_CAL_FIN || slotFree(true))
         rc = (this->*step)();
     // A step whose run is under way is done when the run has ended.
     if (!scpiRun_)
@@ -226,8 +227,9 @@ int DTX_Form::GetSCPI_DoubleData(int id, double* values, int* count)
 int DTX_Form::DTX_RMT_StartSweep()
 {
     // A touch flow of this screen goes on between its runs (a calibration
-    // prompt): no remote sweep falls in between.
-    if (flows_.load() > 0) {
+    // prompt), or an SCPI step waits for its run's end: no remote sweep
+    // falls in between.
+    if (flows_.load() > 0 || Busy) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }

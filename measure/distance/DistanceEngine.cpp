@@ -175,16 +175,15 @@ int DTX_HalfSweep::Points() const
     return half_ == Half::Pim ? params_.dtpSteps + 1 : params_.dtfPoints;
 }
 
-bool DTX_HalfSweep::end(Outcome outcome, bool generatorOff)
+unsigned DTX_HalfSweep::OffSwitches() const
 {
-    if (generatorOff && generator_) {
-        if (outcome == Outcome::ReadFailed && FailedOff) {
-            FailedOff(generator_);
-        } else {
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            generator_->TurnOff();
-        }
-    }
+    if (!generator_ || !receiver_)
+        return 0;
+    return half_ == Half::Pim || outcome_ == Outcome::ReadFailed ? unsigned(GEN_Tones) : 0u;
+}
+
+bool DTX_HalfSweep::end(Outcome outcome)
+{
     outcome_ = outcome;
     return false;
 }
@@ -193,7 +192,7 @@ bool DTX_HalfSweep::open()
 {
     opened_ = true;
     if (!generator_ || !receiver_)
-        return end(Outcome::ReadFailed, false);
+        return end(Outcome::ReadFailed);
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
     if (Opening) {
         Opening();
@@ -217,14 +216,14 @@ bool DTX_HalfSweep::pimPoint(int i)
 {
     const bool cancelled = Cancelled && !CancelAfterCheck && Cancelled();
     if (cancelled)
-        return end(Outcome::Cancelled, true);
+        return end(Outcome::Cancelled);
     if (TransmitCheck) {
         refusal_ = TransmitCheck();
         if (refusal_ != 0)
-            return end(Outcome::Refused, true);
+            return end(Outcome::Refused);
     }
     if (Cancelled && CancelAfterCheck && Cancelled())
-        return end(Outcome::Cancelled, true);
+        return end(Outcome::Cancelled);
     double mag = 0.0, rad = 0.0;
     {
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
@@ -239,14 +238,14 @@ bool DTX_HalfSweep::pimPoint(int i)
             receiver_->SetFrequency(rx);
         }
         if (!tuned || receiver_->GetRSSI_Mag_Rad(&mag, &rad) != 0)
-            return end(Outcome::ReadFailed, true);
+            return end(Outcome::ReadFailed);
     }
     if (params_.dtpRequireFinite && (!std::isfinite(mag) || !std::isfinite(rad)))
-        return end(Outcome::ReadFailed, true);
+        return end(Outcome::ReadFailed);
     const double dBm = DMATH_Mag2dB(mag);
     std::printf("Reading point %d, Reading dB = %f (Mag = %f) ang = %f Rad\n", i, dBm, mag, rad);
     if (dBm > params_.dtpHighPimLimit)
-        return end(Outcome::HighPim, true);
+        return end(Outcome::HighPim);
     if (i < DIST_VectorCapacity)
         Pim.Points[i].Value = {mag, -rad};
     next_ = i + 1;
@@ -258,7 +257,7 @@ bool DTX_HalfSweep::pimPoint(int i)
 bool DTX_HalfSweep::faultPoint(int i)
 {
     if (Cancelled && Cancelled())
-        return end(Outcome::Cancelled, false);
+        return end(Outcome::Cancelled);
     // Each frequency is the last one plus the step, as the plan has always
     // been walked.
     const double f = i == 0 ? params_.dtfStartFreq : freq_ + params_.dtfFreqStep;
@@ -268,7 +267,7 @@ bool DTX_HalfSweep::faultPoint(int i)
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (generator_->SetFreq(params_.dtfTone, f) != 0 || receiver_->SetFrequency(f) != 0 ||
             receiver_->GetS11_Mag_Rad(&mag, &rad) != 0)
-            return end(Outcome::ReadFailed, true);
+            return end(Outcome::ReadFailed);
     }
     Fault[size_t(i) * 2] = float(mag);
     Fault[size_t(i) * 2 + 1] = float(params_.invertPhase ? -rad : rad);
@@ -286,10 +285,36 @@ bool DTX_HalfSweep::Step()
         return false;
     if (!opened_)
         return open();
-    if (next_ >= Points()) {
-        // Distance to PIM ends with the tones off; distance to fault leaves
-        // its tone as it is.
-        return end(Outcome::Done, half_ == Half::Pim);
-    }
+    if (next_ >= Points())
+        return end(Outcome::Done);
     return half_ == Half::Pim ? pimPoint(next_) : faultPoint(next_);
+}
+
+// ---- One half's run ------------------------------------------------------------------
+
+DTX_HalfRun::DTX_HalfRun(StepRunner::Delivery delivery)
+    : MeasurementEngine(DTX_HalfSweep::Outcome::Running, MeasurementKind::None, nullptr, delivery)
+{
+}
+
+DTX_HalfRun::~DTX_HalfRun()
+{
+    Stop();
+    // The steps use the sweep: the run ends, switch-off and all, first.
+    runner_.Wait();
+}
+
+bool DTX_HalfRun::Start(DTX_HalfSweep* sweep)
+{
+    if (!sweep)
+        return false;
+    return start([this, sweep] { sweep_ = sweep; }, MeasurementOff{sweep->Device(), sweep->OffSwitches(), true});
+}
+
+bool DTX_HalfRun::step()
+{
+    if (sweep_->Step())
+        return true;
+    setOff(MeasurementOff{sweep_->Device(), sweep_->OffSwitches(), true});
+    return end(sweep_->Result());
 }

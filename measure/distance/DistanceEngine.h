@@ -1,14 +1,17 @@
 // The distance measurements without a screen: the parameters a sweep and its
 // processing use (copied when the sweep starts), the sweep of one half taken
-// one point per step, and the processing that turns a sweep into levels
-// against distance (correction, transform, time to distance, cable loss).
+// one point per step, the run of one half on the engines' base, and the
+// processing that turns a sweep into levels against distance (correction,
+// transform, time to distance, cable loss).
 //
 // A half's sweep takes CLIENT_HardwareLock() around each point's requests
 // and nothing else; it holds no application lock and touches no global. Its
-// owner runs Step() on a worker (StepRunner) or in a loop of its own, reads
-// the outcome and publishes the data under GLOBAL_AppLock.
+// owner steps it on a worker (a MeasurementEngine), whose end switches off
+// what the sweep leaves on, reads the outcome and publishes the data under
+// GLOBAL_AppLock.
 #pragma once
 
+#include "foundation/MeasurementEngine.h"
 #include "measure/distance/DistanceVectors.h"
 #include "measure/distance/VNA.h"
 
@@ -135,19 +138,19 @@ public:
     // When given, sends the opening requests of the sweep in place of the
     // half's own (under the hardware lock, on the thread that steps).
     std::function<void()> Opening;
-    // When given, a sweep that meets a failed request leaves the generator
-    // as it is and hands it to this instead (on the thread that steps,
-    // perhaps under the hardware lock; it must not wait), which sends the
-    // switch-off elsewhere so that the owner tells the failure at once.
-    // Without it the sweep switches the generator off itself.
-    std::function<void(Generator*)> FailedOff;
 
     // The first call sends the opening requests; each further call reads one
-    // point. False once the sweep has ended (Result() says how). A sweep that
-    // ended in any other way than Done has the generator switched off (a
-    // failed one: handed to FailedOff when given).
+    // point. False once the sweep has ended (Result() says how). The sweep
+    // switches nothing off at its end: its owner's run end does
+    // (OffSwitches).
     bool Step();
     Outcome Result() const { return outcome_; }
+    // What the end of the sweep's run switches off (GeneratorSwitch bits):
+    // both tones for distance to PIM, which switches them on; for distance
+    // to fault, which switches no tone on itself, both after a failed
+    // request only. Nothing without devices.
+    unsigned OffSwitches() const;
+    Generator* Device() const { return generator_; }
     int Refusal() const { return refusal_; }
     int PointsRead() const { return next_; }
     int Points() const;
@@ -161,7 +164,7 @@ private:
     bool open();
     bool pimPoint(int i);
     bool faultPoint(int i);
-    bool end(Outcome outcome, bool generatorOff);
+    bool end(Outcome outcome);
 
     Half half_;
     DTX_SweepParams params_;
@@ -173,4 +176,28 @@ private:
     int refusal_ = 0;
     double freq_ = 0.0;  // frequency of the last distance-to-fault point
     Outcome outcome_ = Outcome::Running;
+};
+
+// ---- One half's run ----------------------------------------------------------------
+
+// A half's sweep as a run of the engines' base: the sweep stepped on the
+// worker, then the base's end: the sweep's OffSwitches() off and confirmed
+// (OnOffUnconfirmed when they could not be), OnEnded at once when the sweep
+// ended by itself, OnFinished after the switch-off. The older distance
+// screens and the cable-loss screen run their sweeps on it; their flows hold
+// the measurement slot around their sweeps, so the run takes none itself.
+class DTX_HalfRun : public MeasurementEngine<DTX_HalfSweep::Outcome> {
+public:
+    explicit DTX_HalfRun(StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
+    ~DTX_HalfRun() override;
+
+    // Starts the sweep, which outlives the run. False while a run is under way.
+    bool Start(DTX_HalfSweep* sweep);
+    // From the worker (the sweep's PointRead): fn on the owner's thread.
+    using MeasurementEngine::post;
+
+private:
+    bool step() override;
+
+    DTX_HalfSweep* sweep_ = nullptr;  // set before the worker starts
 };

@@ -188,7 +188,7 @@ void PIMvsDistance_Form::CalculateTxAndRxFreq(int i, double* rx, double* tx)
         TxRxFreqRule(i, rx, tx, StartRxFreq, RxFreqStep, FixedToneFreq);
 }
 
-int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
+int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2], bool refusalBoxes)
 {
     const int n = std::min(NumberOfPoints, kMaxPoints);
     Generator* gen = Gp_Generator;
@@ -226,10 +226,27 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     };
     sweep.CancelAfterCheck = true;
     SetOnIndicator(1);
-    REFL_RunInLoop(sweep, n, &box, [&box, n](int i) {
-        box.SetMessage("Taking Data: Point " + QString::number(i + 1) + " of " + QString::number(n));
-        box.SetProgressState(i + 1);
-    });
+    // The end's box comes while the tones go off.
+    const auto endBox = [refusalBoxes](DTX_HalfSweep::Outcome how) {
+        switch (how) {
+        case DTX_HalfSweep::Outcome::Done:
+        case DTX_HalfSweep::Outcome::Cancelled:
+            return REFL_Box{};
+        case DTX_HalfSweep::Outcome::Refused:
+            return refusalBoxes ? REFL_TooHotBox : REFL_Box{};
+        case DTX_HalfSweep::Outcome::HighPim:
+            return refusalBoxes ? REFL_HighPimBox : REFL_Box{};
+        default:
+            return REFL_HardwareErrorBox;
+        }
+    };
+    REFL_RunInLoop(
+        sweep, n, &box,
+        [&box, n](int i) {
+            box.SetMessage("Taking Data: Point " + QString::number(i + 1) + " of " + QString::number(n));
+            box.SetProgressState(i + 1);
+        },
+        endBox);
     for (int i = 0; i < sweep.PointsRead(); ++i) {
         points[i][0] = static_cast<float>(sweep.Pim.Points[i].Value.real());
         points[i][1] = static_cast<float>(-sweep.Pim.Points[i].Value.imag());
@@ -246,7 +263,6 @@ int PIMvsDistance_Form::GetFreqReadingsMagRad(float (*points)[2])
     case DTX_HalfSweep::Outcome::HighPim:
         return -3;
     default:
-        REFL_ShowHardwareError();
         return -4;
     }
 }
@@ -366,15 +382,9 @@ void PIMvsDistance_Form::Start__()
     std::optional<DistanceSweepClaim> claim;
     if (!openSweep(claim))
         return;
-    const int rc = GetFreqReadingsMagRad(MeasuredData);
-    if (rc != 0) {
+    if (GetFreqReadingsMagRad(MeasuredData, true) != 0) {
         HaveResult = true;
         Graph->Clear();
-        if (rc == -3)
-            warn("HIGH PIM DETECTED!",
-                 "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM.");
-        else if (rc == -1)
-            REFL_ShowTooHot();
         return;
     }
     const int n = std::min(NumberOfPoints, kMaxPoints);

@@ -47,8 +47,10 @@ public:
     void CalculateTxAndRxFreq(int i, double* rx, double* tx);
     // One sweep of NumberOfPoints points into points: 0; -1 PA too hot; -2
     // cancelled; -3 high PIM; -4 a failed reading (box "Hardware Error").
-    // The tones end off.
-    int GetFreqReadingsMagRad(float (*points)[2]);
+    // With refusalBoxes, a high PIM and a PA too hot have their boxes too.
+    // Each box comes as the sweep ends, while the tones go off; returns once
+    // their switch-off is done (or its box says it may not be).
+    int GetFreqReadingsMagRad(float (*points)[2], bool refusalBoxes = false);
     int ConvertTimeToDistance(int n, const float (*in)[2], float (*out)[2]);
     int PlotPimVsDistance(int n, const float (*points)[2]);
 

@@ -1,18 +1,14 @@
 #include "measure/distance/ReflectionSweep.h"
 
 #include "core/Global.h"
-#include "foundation/Generator.h"
-#include "foundation/HardwareQueue.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
-#include "foundation/StepRunner.h"
 #include "instrument/HardwareFault.h"
 #include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -33,21 +29,40 @@ bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& sta
     return true;
 }
 
-void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
-                    const std::function<void(int)>& beforePoint)
+const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"};
+const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
+const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
+                               "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
+
+void REFL_Show(const REFL_Box& box)
 {
+    if (box.caption)
+        MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(box.caption), QString::fromUtf8(box.text));
+}
+
+DTX_HalfSweep::Outcome REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
+                                      const std::function<void(int)>& beforePoint,
+                                      const std::function<REFL_Box(DTX_HalfSweep::Outcome)>& endBox)
+{
+    using Outcome = DTX_HalfSweep::Outcome;
     std::atomic<bool> cancel{false};
     sweep.Cancelled = [&cancel] { return cancel.load(); };
-    sweep.FailedOff = [](Generator* generator) {
-        HWFAULT_OffJob off =
-            HWFAULT_ConfirmedOff([generator] { return HWFAULT_TonesOff(generator); }, REFL_ShowMayBeOn);
-        HardwareQueue::Instance().Post(std::move(off.run), QCoreApplication::instance(), std::move(off.done));
-    };
-    StepRunner runner;
-    sweep.PointRead = [&runner, &beforePoint, points](int i) {
+    DTX_HalfRun run;
+    sweep.PointRead = [&run, &beforePoint, points](int i) {
         if (beforePoint && i + 1 < points)
-            runner.Post([&beforePoint, i] { beforePoint(i + 1); });
+            run.post([&beforePoint, i] { beforePoint(i + 1); });
     };
+    // The end's box comes at once, while the transmitter goes off; it gets
+    // the line when the switch-off cannot be confirmed.
+    REFL_Box shown;
+    run.OnEnded = [&](Outcome how) {
+        if (box)
+            box->hide();
+        if (endBox)
+            shown = endBox(how);
+        REFL_Show(shown);
+    };
+    run.OnOffUnconfirmed = [&shown] { REFL_ShowMayBeOn(shown.caption ? &shown : nullptr); };
     QTimer poll;
     if (box) {
         poll.setInterval(5);
@@ -59,10 +74,18 @@ void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Fo
     }
     if (beforePoint && points > 0)
         beforePoint(0);
+    Outcome how = Outcome::Running;
     REFL_WaitInLoop([&](std::function<void()> ended) {
-        return runner.Start([&sweep] { return sweep.Step(); }, std::move(ended));
+        run.OnFinished = [&how, ended = std::move(ended)](Outcome end) {
+            how = end;
+            ended();
+        };
+        return run.Start(&sweep);
     });
-    runner.Wait();
+    run.Wait();
+    if (box)
+        box->hide();
+    return how;
 }
 
 int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
@@ -76,14 +99,21 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
     params.invertPhase = plan.negatePhase;
     DTX_HalfSweep sweep(DTX_HalfSweep::Half::Fault, params, Gp_Generator, Gp_Receiver, int(plan.samples));
     sweep.Opening = plan.opening;
-    REFL_RunInLoop(sweep, plan.points, box, [box, &plan, &eachPoint](int k) {
+    const auto beforePoint = [box, &plan, &eachPoint](int k) {
         if (box) {
             box->SetMessage("Taking Data: Point " + QString::number(k + 1) + " of " + QString::number(plan.points));
             box->SetProgressState(k + 1);
         }
         if (eachPoint)
             eachPoint(k + 1);
-    });
+    };
+    const auto endBox = [&sweep](DTX_HalfSweep::Outcome how) {
+        if (how == DTX_HalfSweep::Outcome::Done || how == DTX_HalfSweep::Outcome::Cancelled)
+            return REFL_Box{};
+        printf("REFL_RunSweep(): point %d failed, sweep aborted\n", sweep.PointsRead() + 1);
+        return REFL_HardwareErrorBox;
+    };
+    REFL_RunInLoop(sweep, plan.points, box, beforePoint, endBox);
     // Point k was tuned to the last point's frequency plus the step.
     double f = plan.startMHz;
     for (int k = 0; k < sweep.PointsRead(); ++k) {
@@ -93,16 +123,12 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
             freqs[k] = f;
         f += plan.stepMHz;
     }
-    if (box)
-        box->hide();
     switch (sweep.Result()) {
     case DTX_HalfSweep::Outcome::Done:
         return 0;
     case DTX_HalfSweep::Outcome::Cancelled:
         return REFL_Cancelled;
     default:
-        printf("REFL_RunSweep(): point %d failed, sweep aborted\n", sweep.PointsRead() + 1);
-        REFL_ShowHardwareError();
         return REFL_HardwareFailed;
     }
 }
@@ -158,7 +184,7 @@ bool REFL_CheckNoRemoteSweep()
 
 void REFL_ShowTooHot()
 {
-    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!");
+    REFL_Show(REFL_TooHotBox);
 }
 
 bool REFL_CheckNotTooHot()
@@ -169,18 +195,13 @@ bool REFL_CheckNotTooHot()
     return false;
 }
 
-namespace {
-
-constexpr const char* kHardwareErrorText = "No answer from the hardware server.\nMeasurement Aborted!";
-
-}  // namespace
-
 void REFL_ShowHardwareError()
 {
-    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, kHardwareErrorText);
+    REFL_Show(REFL_HardwareErrorBox);
 }
 
-void REFL_ShowMayBeOn()
+void REFL_ShowMayBeOn(const REFL_Box* box)
 {
-    HWFAULT_ShowMayBeOn(HWFAULT_Caption, kHardwareErrorText);
+    const REFL_Box& b = box && box->caption ? *box : REFL_HardwareErrorBox;
+    HWFAULT_ShowMayBeOn(QString::fromUtf8(b.caption), QString::fromUtf8(b.text));
 }

@@ -9,12 +9,12 @@
 
 #include <QString>
 
+#include "measure/distance/DistanceEngine.h"
 #include "measure/distance/DistanceSweepSlot.h"
 
 #include <functional>
 #include <optional>
 
-class DTX_HalfSweep;
 class MessageWithCancelButton_Form;
 class QWidget;
 
@@ -37,9 +37,9 @@ constexpr int REFL_HardwareFailed = -1;
 // when given). With a progress box, its Cancel ends the sweep before its next
 // point (then the box is hidden and REFL_Cancelled returned) and its message
 // and progress follow the points; eachPoint(k + 1) runs before point k when
-// given. A reading that fails ends the sweep at once: the generator is
-// switched off, the box hidden and the hardware-error box shown
-// (REFL_HardwareFailed). 0 when every point was read.
+// given. A reading that fails ends the sweep at once: the box hidden and the
+// hardware-error box shown while the generator goes off (REFL_HardwareFailed).
+// Returns once the sweep's switch-off is done: 0 when every point was read.
 int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, MessageWithCancelButton_Form* box,
                   const std::function<void(int)>& eachPoint = {});
 
@@ -49,17 +49,38 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
 // once, when start returns false (nothing started).
 bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start);
 
-// Runs a distance sweep on a worker, one point per step, while the calling
-// (GUI) thread stays in an event loop of its own until the sweep has ended.
-// A sweep that meets a failed request ends at once: its switch-off goes to
-// the hardware queue, confirmed, and REFL_ShowMayBeOn follows when it could
-// not be.
-// beforePoint(k) runs on the calling thread before point k is read (k from
-// 0, for as many points as the sweep has); the box's Cancel, when a box is
-// given, becomes the flag the sweep reads before its next point. Sets the
-// sweep's Cancelled and PointRead.
-void REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
-                    const std::function<void(int)>& beforePoint);
+// A box of a sweep's end: caption and text (caption nullptr: no box).
+struct REFL_Box {
+    const char* caption = nullptr;
+    const char* text = nullptr;
+};
+// "PAs Too Hot": "Unit is too hot !!! Tx shut down.\nPlease wait for unit to
+// cool down!!".
+extern const REFL_Box REFL_TooHotBox;
+// "Hardware Error": "No answer from the hardware server.\nMeasurement
+// Aborted!".
+extern const REFL_Box REFL_HardwareErrorBox;
+// "HIGH PIM DETECTED!": "HIGH PIM DETECTED!  Measurement Aborted!\nTry
+// lowering TX Power to measure distance to PIM.".
+extern const REFL_Box REFL_HighPimBox;
+// Shows the box (the shared warning box), when it has a caption.
+void REFL_Show(const REFL_Box& box);
+
+// Runs a distance sweep as one run of a DTX_HalfRun (on a worker, one point
+// per step, ending through the engines' confirmed switch-off), while the
+// calling (GUI) thread stays in an event loop of its own until the run has
+// ended and its switch-off is done. beforePoint(k) runs on the calling thread
+// before point k is read (k from 0, for as many points as the sweep has);
+// the box's Cancel, when a box is given, becomes the flag the sweep reads
+// before its next point, and the box is hidden once the sweep has ended.
+// endBox, when given, names the box of how the sweep ended by itself: it is
+// shown at once, while the transmitter goes off, and gets the line that the
+// transmitter may still be on when the switch-off cannot be confirmed
+// (REFL_ShowMayBeOn). Sets the sweep's Cancelled and PointRead. Returns how
+// the sweep ended.
+DTX_HalfSweep::Outcome REFL_RunInLoop(DTX_HalfSweep& sweep, int points, MessageWithCancelButton_Form* box,
+                                     const std::function<void(int)>& beforePoint,
+                                     const std::function<REFL_Box(DTX_HalfSweep::Outcome)>& endBox = {});
 
 // The progress box of a sweep: modal, Cancel only marks it cancelled.
 // Object name "Sweep Progress".
@@ -82,16 +103,15 @@ bool REFL_ClaimSweep(bool usable, std::optional<DistanceSweepClaim>& claim);
 // nothing is claimed.
 bool REFL_CheckNoRemoteSweep();
 
-// The box "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool
-// down!!" (caption "PAs Too Hot").
+// The too-hot box above.
 void REFL_ShowTooHot();
 // False, after that box, while the PAs are shut down for heat.
 bool REFL_CheckNotTooHot();
 
-// The box of a reading that failed: "No answer from the hardware
-// server.\nMeasurement Aborted!" (caption "Hardware Error").
+// The hardware-error box above, of a reading that failed.
 void REFL_ShowHardwareError();
-// After a switch-off that could not be confirmed: that box gets the line
-// "The transmitter may still be on: check the instrument." (or comes again
-// with it when it has been answered).
-void REFL_ShowMayBeOn();
+// After a switch-off that could not be confirmed: the box of the sweep's end
+// (the hardware-error box when none is given) gets the line "The transmitter
+// may still be on: check the instrument.", or comes again with it when it
+// has been answered.
+void REFL_ShowMayBeOn(const REFL_Box* box = nullptr);

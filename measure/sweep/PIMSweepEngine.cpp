@@ -166,7 +166,7 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
             levelDBm_ = dBm;
             levelTolerance_ = toleranceDB;
         },
-        tonesOff(),
+        tonesOff(), {},
         [done = std::move(done)](int) {
             if (done)
                 done();

@@ -10,6 +10,7 @@
 #include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
+#include "TonesOff.h"
 
 #include "core/Global.h"
 #include "foundation/Client.h"
@@ -335,13 +336,9 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         ASSERT_EQ(answers->boxes.size(), 1u);
         EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
         EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
-        // The switch-off follows the box through the hardware queue.
-        DrainHardwareQueue();
-        auto r = sim.requests(from);
+        // The box came while the tones went off; the sweep ended after them.
         EXPECT_EQ(count(from, "get:s11dbdeg"), 3);
-        ASSERT_GE(r.size(), 2u);
-        EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-        EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+        EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests(from)));
     }
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#30 ERROR 5"), "OK");
     EXPECT_EQ(screen->Calibrate(), -1);

@@ -5,6 +5,7 @@
 // stop with its switch-off, and the remote sweep's status words.
 #include "FeedLine.h"
 #include "HwSim.h"
+#include "TonesOff.h"
 
 #include "core/Global.h"
 #include "foundation/Client.h"
@@ -88,20 +89,23 @@ protected:
     {
         ASSERT_EQ(sim->send(std::string(R"(sim.scenario {"cable": {"port": ")") + name + "\"}}"), "OK");
     }
-    // Runs one half to its end on a worker, one point per step.
+    // Runs one half to its end on a worker, one point per step, and through
+    // its run's switch-off.
     std::unique_ptr<DTX_HalfSweep> run(DTX_HalfSweep::Half half, const DTX_SweepParams& p,
                                        std::function<void(DTX_HalfSweep&)> arm = {})
     {
         auto sweep = std::make_unique<DTX_HalfSweep>(half, p, &generator, &receiver);
         if (arm)
             arm(*sweep);
-        StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+        DTX_HalfRun engine(StepRunner::Delivery::Direct);
         std::atomic<bool> finished{false};
-        EXPECT_TRUE(runner.Start([&] { return sweep->Step(); }, [&] { finished = true; }));
-        runner.Wait();
+        engine.OnFinished = [&](DTX_HalfSweep::Outcome) { finished = true; };
+        EXPECT_TRUE(engine.Start(sweep.get()));
+        engine.Wait();
         EXPECT_TRUE(finished.load());
         return sweep;
     }
+
     int count(size_t from, const std::string& key) const
     {
         int n = 0;
@@ -194,10 +198,7 @@ TEST_F(DistanceEngine, CancelAfterNPointsReadsExactlyN)
         EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::Cancelled) << n;
         EXPECT_EQ(s->PointsRead(), n);
         EXPECT_EQ(count(from, "get:rxmagangfwdrev"), n) << n;
-        const auto r = sim->requests(from);
-        ASSERT_GE(r.size(), 2u);
-        EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-        EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+        EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
     }
 }
 
@@ -213,8 +214,7 @@ TEST_F(DistanceEngine, FailedReadingEndsTheSweepWithTheToneOff)
     EXPECT_EQ(s->PointsRead(), 19);
     EXPECT_EQ(lastPoint, 18);
     EXPECT_EQ(count(from, "get:s11dbdeg"), 20);
-    const auto r = sim->requests(from);
-    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
 }
 
 TEST_F(DistanceEngine, SettingsChangedDuringASweepLeaveItsResult)
@@ -309,7 +309,7 @@ TEST_F(DistanceEngine, TuneFailureAndOwnOpening)
         ASSERT_FALSE(r.empty());
         EXPECT_EQ(r.front(), "set:txlevel[1] 30000\n");
         EXPECT_EQ(count(from, "set:txlevel"), 1);
-        EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+        EXPECT_TRUE(tonesoff::endsOffAndReadBack(r));
     }
 }
 
@@ -356,8 +356,8 @@ protected:
             end = e;
             ended = true;
         };
-        const bool started = pim ? engine->StartPim(&generator, &receiver, purpose, progress, told)
-                                 : engine->StartFault(&generator, &receiver, purpose, standard, progress, told);
+        const bool started = pim ? engine->StartPim(&generator, &receiver, purpose, progress, {}, told)
+                                 : engine->StartFault(&generator, &receiver, purpose, standard, progress, {}, told);
         EXPECT_TRUE(started);
         engine->Wait();
         EXPECT_TRUE(ended.load());
@@ -439,9 +439,9 @@ TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
     EXPECT_NEAR(w.lastTime / (2 * 50.0 / (0.5 * kC)), 1.0, 1e-6);
 }
 
-// A stopped run reads no further point; its switch-off goes out through the
-// hardware queue, and the slot stays held until the generator-off request
-// has been answered.
+// A stopped run reads no further point; its end switches the tones off, and
+// the slot stays held until the generator-off request has been answered and
+// the tones read back.
 TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
 {
     port("line");
@@ -452,7 +452,7 @@ TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
     std::atomic<int> read{-1};
     std::atomic<bool> ended{false};
     DTX_RunEnd end;
-    ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, [&](int i) { read = i; },
+    ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, [&](int i) { read = i; }, {},
                                  [&](const DTX_RunEnd& e) {
                                      end = e;
                                      ended = true;
@@ -468,14 +468,13 @@ TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
     EXPECT_TRUE(MeasurementSlot::Ending());
     HardwareQueue::Instance().WaitFor(ticket);
     EXPECT_FALSE(MeasurementSlot::Held());
+    engine->Wait();
     EXPECT_TRUE(ended.load());
     EXPECT_EQ(end.Outcome, Outcome::Running);
     EXPECT_FALSE(engine->RF_On);
     EXPECT_FALSE(engine->Data.PimValid);
     EXPECT_EQ(count(from, "get:rxmagangfwdrev"), 3);
-    const auto r = sim->requests(from);
-    ASSERT_GE(r.size(), 2u);
-    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
 }
 
 // The remote sweep's status words: 1 while distance to PIM runs, 2 while
@@ -486,6 +485,7 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     calibrate();
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 delay 1000"), "OK");
     ASSERT_EQ(sim->send("sim.fault s11dbdeg#5 delay 1000"), "OK");
+    const size_t from = sim->requests().size();
     ASSERT_EQ(engine->StartRemote(&generator, &receiver), 0);
     EXPECT_EQ(engine->StartRemote(&generator, &receiver), -1);
     ASSERT_TRUE(until([&] { return engine->RMT_DTP_Point.load() >= 3; }));
@@ -499,6 +499,12 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     EXPECT_FALSE(MeasurementSlot::Held());
     EXPECT_NEAR(peak(engine->Data.PimDistance).first, SourceM, timePointM());
     EXPECT_NEAR(peak(engine->Data.FaultDistance).first, ReflectorM, 2 * timePointM());
+    // Distance to PIM's tones went off, confirmed, before distance to fault.
+    const auto r = sim->requests(from);
+    const auto pimEnd = std::find(r.rbegin(), r.rend(), "get:rxmagangfwdrev\n").base();
+    ASSERT_LE(size_t(r.end() - pimEnd), r.size() - 4);
+    EXPECT_EQ(std::vector<std::string>(pimEnd, pimEnd + 4), tonesoff::OffAndReadBack);
+    EXPECT_EQ(std::find(r.begin(), pimEnd, "get:s11dbdeg\n"), pimEnd);
 
     // How it ends otherwise, and what it leaves.
     const struct {
@@ -512,6 +518,8 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         {"PimUncalibrated", false, true, nullptr, false, -1, false},
         {"FaultUncalibrated", true, false, nullptr, false, -2, true},
         {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true},
+        // Distance to PIM's switch-off never confirmed: distance to fault does not sweep.
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true},
         {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false},
     };
     for (const auto& c : cases) {

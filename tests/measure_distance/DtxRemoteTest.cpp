@@ -7,12 +7,15 @@
 #include "GuiThreadRequests.h"
 #include "tests/reports/ReportFixture.h"
 
+#include "core/ActiveWindow.h"
 #include "core/RemoteBridge.h"
+#include "files/ManageState_Form.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
 #include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -245,9 +248,9 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -8; }, 10000));
     EXPECT_FALSE(screen->DTF_HaveValidData);
-    // The switch-off goes out through the hardware queue after the status.
-    DrainHardwareQueue();
+    // The final status shows once the switch-off is done.
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
 }
 
 TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)
@@ -490,6 +493,7 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     ASSERT_NE(off, r.end());
     EXPECT_EQ(std::find(off, r.end(), "get:rxmagangfwdrev\n"), r.end());
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    EXPECT_NE(std::search(off, r.end(), tonesoff::OffAndReadBack.begin(), tonesoff::OffAndReadBack.end()), r.end());
 
     // Again, and back at once with Start while the stop's last off is held.
     ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 2000"), "OK");
@@ -506,6 +510,89 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     const std::vector<std::string> log = sim->requests(again);
     const auto stopped = std::find(log.begin(), log.end(), "set:txonoff[2] 0\n");
     EXPECT_LT(stopped - log.begin(), std::find(log.begin(), log.end(), "set:txlevel[1] 43000\n") - log.begin());
+}
+
+// A remote start while a failed run's switch-off is still out (the reply to
+// its end's tone-2 off held): until the slot is free the distance status
+// reads running and the remote bridge busy; an SCPI step is refused with the
+// remote commands' busy box (by the mailbox's decision, and by the screen
+// should one reach it), nothing sent; the JSON start answers "Busy". Once the
+// slot is free both start and run.
+TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
+{
+    start(P301);
+    screen->show();
+    screen->RegisterRemote();
+    screen->DTP_Calibrated = true;
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    screen->DTF_Calibrated = true;
+    screen->DTF_Active = false;
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 ERROR 5"), "OK");
+    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1500"), "OK");
+    answerBoxes({nullptr});
+    const size_t from = mark();
+    ASSERT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+
+    // From another thread, as the servers ask: never idle while the slot is held.
+    std::atomic<bool> stop{false};
+    std::atomic<int> idleWhileHeld{0}, samples{0};
+    std::thread poll([&] {
+        while (!stop) {
+            double stat = -1.0;
+            screen->GetSCPI_Parameter(103, &stat);
+            const bool busy = GLOBAL_RemoteHooks.dtxBusy();
+            if (MeasurementSlot::Held() && (stat != 1.0 || !busy))
+                ++idleWhileHeld;
+            ++samples;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    // The failure's box answered, tone 2's off held.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1 && lastOnOff(from, 2) == "set:txonoff[2] 0\n"; },
+                                10000));
+    EXPECT_EQ(boxes[0].caption, "Hardware Error");
+    EXPECT_TRUE(MeasurementSlot::Held());
+    RemoteState state;
+    state.active = GLOBAL_GetActiveWindow();
+    state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
+    const RemoteDecision busy{RemoteAction::Refuse, RMT_TEXT_BUSY, RMT_CAPTION_REFUSED};
+    const size_t held = mark();
+    for (const int code : {RMT_CMD_DTF_MEAS, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_CAL_LOAD, RMT_CMD_DTP_CAL_LOAD}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(RMT_Decide(code, state), busy);
+        EXPECT_EQ(screen->SCPI_DoCMD(code), -1);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
+        EXPECT_EQ(Gp_WarningOK->windowTitle().toStdString(), RMT_CAPTION_REFUSED);
+        EXPECT_EQ(Gp_WarningOK->lbl_Message->text().toStdString(), RMT_TEXT_BUSY);
+        Gp_WarningOK->hide();
+    }
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+    EXPECT_EQ(onThread([&] { return screen->Engine.StartRemote(&generator, &receiver); }), -1);
+    for (const std::string& r : sim->requests(held))
+        EXPECT_TRUE(r.rfind("set:txonoff[", 0) == 0 || r.rfind("get:txonoff[", 0) == 0) << r;
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MeasurementSlot::Held() && !screen->Busy; }, 10000));
+    stop = true;
+    poll.join();
+    EXPECT_EQ(idleWhileHeld.load(), 0);
+    EXPECT_GT(samples.load(), 100);
+    EXPECT_TRUE(endsWithTonesOff(from));
+    double stat = -1.0;
+    screen->GetSCPI_Parameter(103, &stat);
+    EXPECT_EQ(stat, 0.0);
+
+    // Free: the SCPI measurement runs, then the JSON sweep.
+    ASSERT_EQ(sim->send("sim.clear"), "OK");
+    state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
+    EXPECT_EQ(RMT_Decide(RMT_CMD_DTP_MEAS, state).action, RemoteAction::PostToDTX);
+    EXPECT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 15000));
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 3; }, 15000));
+    EXPECT_EQ(boxes.size(), 1u);
+    STATE_RegisterParticipant(SETUP_DTX, {}, {});
 }
 
 class DtxRecord : public Dtx {

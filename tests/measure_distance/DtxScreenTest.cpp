@@ -1,11 +1,18 @@
 // The distance screen on the simulated feed line: first show, calibrating
 // both halves through their prompts and finding both peaks where the line
 // has them (metres and feet, three models), the order of a point's requests,
-// the table of sweep endings, and the state file's sections.
+// the table of sweep endings, the switch-off at every end of the distance
+// runs (the cable loss and the older screen's too), and the state file's
+// sections.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
+#include "SweepBoxAnswerer.h"
+#include "SwitchOffRuns.h"
 
 #include "files/ManageState_Form.h"
+#include "foundation/MeasurementEngine.h"
+#include "foundation/MeasurementSlot.h"
+#include "instrument/HardwareFault.h"
 #include "foundation/IniFile.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
@@ -102,7 +109,8 @@ TEST_F(Dtx, PointRequestsInOrder)
     const std::vector<std::string> r = sim->requests(from);
     // Set-up: levels, the fixed tone, on; then per point stepped tone,
     // receiver, one reading; the first point at 698.0 MHz with the tone at
-    // 2 x 733.0 - 698.0 MHz; 113 readings for 112 steps; off at the end.
+    // 2 x 733.0 - 698.0 MHz; 113 readings for 112 steps; off at the end,
+    // read back.
     ASSERT_GE(r.size(), 8u);
     EXPECT_EQ(r[0], "set:txlevel[1] 43000\n");
     EXPECT_EQ(r[1], "set:txlevel[2] 43000\n");
@@ -113,8 +121,7 @@ TEST_F(Dtx, PointRequestsInOrder)
     EXPECT_EQ(r[6], "set:rxfreq 698000\n");
     EXPECT_EQ(r[7], "get:rxmagangfwdrev\n");
     EXPECT_EQ(std::count(r.begin(), r.end(), std::string("get:rxmagangfwdrev\n")), 113);
-    EXPECT_EQ(r[r.size() - 2], "set:txonoff[1] 0\n");
-    EXPECT_EQ(r.back(), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
 }
 
 // How a distance-to-PIM sweep ends: the code, the box, the flags and the
@@ -140,13 +147,14 @@ TEST_P(DtxEndings, TransmitterOffAndNoData)
     if (e.caption)
         answerBoxes({nullptr});
     const size_t from = mark();
+    // The take returns once the run's switch-off is done (a box came while
+    // it went out).
     EXPECT_EQ(screen->DTP_TakeData(&screen->DTP_RawData), e.code);
-    // A failed reading's switch-off follows its box through the hardware queue.
-    DrainHardwareQueue();
     EXPECT_FALSE(screen->RF_On);
     EXPECT_FALSE(screen->PIC_RF_On->isVisible());
     EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(endsWithTonesOff(from));
     if (e.caption) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, e.caption);
@@ -203,6 +211,71 @@ const Ending kEndings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DtxEndings, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A switch-off that cannot be confirmed adds its line to the box of the
+// run's own end (the box again with it, once answered), whatever box that is.
+TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    const struct {
+        const char* name;
+        const char* arrange;  // a simulator request that ends the sweep
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"HighPim", "sim.fault rxmagangfwdrev#5 reply OK -50000 0 43000 20000\\n", "HIGH PIM DETECTED!",
+         "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."},
+        {"Vswr", R"(sim.scenario {"return_loss_db": 1})", "VSWR Too High !!! ",
+         "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepBoxAnswerer answers(*sim);
+        ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
+        ASSERT_EQ(sim->send(c.arrange), "OK");
+        const size_t from = mark();
+        EXPECT_NE(screen->DTP_TakeData(&screen->DTP_RawData), 0);
+        EXPECT_FALSE(MeasurementSlot::Held());
+        const std::string line = std::string(c.text) + "\n" + HWFAULT_MayBeOnLine;
+        const auto shown = [&](const std::string& text) {
+            return std::count_if(answers.boxes.begin(), answers.boxes.end(),
+                                 [&](const SweepBox& b) { return b.caption == c.caption && b.text == text; });
+        };
+        EXPECT_EQ(shown(line), 1);
+        EXPECT_EQ(answers.boxes.size(), size_t(shown(line) + shown(c.text)));
+        EXPECT_EQ(countRequests(*sim, from, "set:txonoff[1] 0"), MEAS_OffTries);
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        ASSERT_EQ(sim->send(R"(sim.scenario {"return_loss_db": 20})"), "OK");
+    }
+}
+
+// Every end of a distance run switches off what the run may have left on and
+// confirms it before the flow goes on: the distance screen's halves and
+// calibrations, the cable loss and the older distance-to-PIM screen (see
+// SwitchOffRuns.h).
+class DistanceSwitchOff : public ::testing::TestWithParam<switchoff::Row> {};
+
+TEST_P(DistanceSwitchOff, EndsWithTheTonesOffConfirmed)
+{
+    switchoff::check(*GetParam().make(), GetParam().end);
+}
+
+std::vector<switchoff::Row> distanceRuns()
+{
+    std::vector<switchoff::Row> out;
+    for (auto rows : {switchoff::rows("DtxMeasure", switchoff::dtxMeasure, true),
+                      switchoff::rows("DtxReference", switchoff::dtxReference, true),
+                      switchoff::rows("DtxStandards", switchoff::dtxStandards, false),
+                      switchoff::rows("CableLoss", switchoff::cableLoss, false),
+                      switchoff::rows("PimVsDistance", switchoff::pimVsDistance, true)})
+        out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DistanceSwitchOff, ::testing::ValuesIn(distanceRuns()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
 {

@@ -7,6 +7,7 @@
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "OlderDistanceScreens.h"
+#include "TonesOff.h"
 #include "ModalAnswer.h"
 #include "TestRoot.h"
 
@@ -109,8 +110,7 @@ TEST_F(OldDistancePim, CalibrateThenMeasureFindsTheSource)
                                         "set:txfreq[2] 733000\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n",
                                         "set:txfreq[1] 768000\n", "set:rxfreq 698000\n", "get:rxmagangfwdrev\n"}));
     EXPECT_EQ(log[first + 5 + 3 * 112 + 1], "set:rxfreq 720400\n");
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    EXPECT_EQ(tonesoff::last(log, 4), tonesoff::OffAndReadBack);
     // The calibration plots its own reference: every corrected phase is 0.
     for (int i = 0; i < 113; ++i)
         ASSERT_EQ(f->CorrectedData[i][1], 0.0f) << i;
@@ -153,11 +153,8 @@ TEST_F(OldDistancePim, FailedReadingsAndRefusals)
     });
     clickButton(f.get(), "btn_StartPlot");
     EXPECT_TRUE(f->NeedsCalibration);
-    // The switch-off follows the box through the hardware queue.
-    DrainHardwareQueue();
-    std::vector<std::string> log = sim.requests();
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    // The box came while the tones went off; the flow ended after them.
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests()));
 
     // Not calibrated: the measurement itself refuses.
     expectBox("Needs Calibration", "Unit not calibrated! Please Calibrate.");
@@ -197,7 +194,7 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
     f->Start__();
     EXPECT_EQ(f->Graph->PIMTrace->count(), 0);
     std::vector<std::string> log = sim.requests();
-    EXPECT_EQ(log.back(), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(log));
 
     ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"pim_standard_dbm": -65.0}})"), "OK");
     // The first reading is held back, so the sweep is still under way when
@@ -206,7 +203,7 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
     answerModal("DTP_Progress", [](QWidget* box) { clickButton(box, "btn_Cancel"); });
     f->Start__();  // -65.0 is read on; Cancel ends the sweep quietly
     log = sim.requests();
-    EXPECT_EQ(log.back(), "set:txonoff[2] 0\n");
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(log));
     EXPECT_LT(std::count(log.begin(), log.end(), std::string("get:rxmagangfwdrev\n")), 113 + 5);
 }
 

@@ -10,6 +10,7 @@
 #include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
+#include "TonesOff.h"
 
 #include "core/Global.h"
 #include "foundation/Generator.h"
@@ -216,9 +217,8 @@ TEST_F(OldDistanceToFault, CancelAndFailedReadings)
         EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
         EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
         EXPECT_EQ(count(from, "get:s11dbdeg"), 5);
-        // The switch-off follows the box through the hardware queue.
-        DrainHardwareQueue();
-        EXPECT_EQ(sim.requests(from).back(), "set:txonoff[2] 0\n");
+        // The box came while the tones went off; the sweep ended after them.
+        EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests(from)));
         calibrate();
     }
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#200 ERROR 3"), "OK");

@@ -431,57 +431,29 @@ private:
 // ended by an open (the plan of hardware ID 301).
 class CableLossScreen : public Screen {
 public:
-    CableLossScreen()
-    {
-        EXPECT_TRUE(sim_.ok()) << sim_.why();
-        bar_ = std::make_unique<TestStatusBar>(root_, 0);
-        bar_->hardware.HardwareID = 301;
-        Gp_Generator = &gen_;
-        Gp_Receiver = &rx_;
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        MSGBOX_CreateSharedBoxes();
-        screen_ = std::make_unique<CLoss_Form>(nullptr, "CLoss", Qt::Window);
-        screen_->Tone = 2;
-        screen_->StartFreq = 698.0;
-        screen_->StopFreq = 722.0;
-        screen_->NumberOfPoints = 25;
-        screen_->Initialize();
-    }
-    ~CableLossScreen() override
-    {
-        if (screen_->isVisible())
-            screen_->btn_Exit_Clicked();
-        screen_.reset();
-        // A failed sweep's switch-off may still be on the hardware queue,
-        // and it uses the generator.
-        HardwareQueue::Instance().WaitForAll();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
-    }
-    const HwSim& sim() const override { return sim_; }
+    CableLossScreen() { EXPECT_TRUE(rig_.sim.ok()) << rig_.sim.why(); }
+    const HwSim& sim() const override { return rig_.sim; }
     void open() override
     {
-        screen_->show();
-        SweepBoxAnswerer prompts(sim_);
-        ASSERT_EQ(screen_->Calibrate(), 0);
-        ASSERT_EQ(sim_.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+        rig_.screen->show();
+        SweepBoxAnswerer prompts(rig_.sim);
+        ASSERT_EQ(rig_.screen->Calibrate(), 0);
+        ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
         DrainHardwareQueue();
     }
-    void start() override { QTest::mouseClick(screen_->btn_StartPlot, Qt::LeftButton); }
+    void start() override { QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton); }
     void complete() override { DrainHardwareQueue(); }
-    int shown() override { return screen_->Graph->Trace->count(); }
+    int shown() override { return rig_.screen->Graph->Trace->count(); }
     std::vector<double> values() override
     {
         std::vector<double> out;
         for (int i = 0; i < shown(); ++i)
-            out.push_back(screen_->Graph->Trace->at(i)->Y);
+            out.push_back(rig_.screen->Graph->Trace->at(i)->Y);
         return out;
     }
-    std::string resultText() override { return screen_->lbl_AverageLoss->text().toStdString(); }
+    std::string resultText() override { return rig_.screen->lbl_AverageLoss->text().toStdString(); }
     bool running() override { return false; }
-    void close() override { screen_->btn_Exit_Clicked(); }
+    void close() override { rig_.screen->btn_Exit_Clicked(); }
     std::string readingKey() const override { return "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }
     // Nothing plotted, and no average of the last result under the cleared graph.
@@ -492,12 +464,7 @@ public:
     }
 
 private:
-    TestRoot root_;
-    HwSim sim_{R"({"cable": {"model": 301, "loss_db_per_100m": 8, "reflectors": [{"distance_m": 50, "return_loss_db": 0}]}})"};
-    std::unique_ptr<TestStatusBar> bar_;
-    Generator gen_;
-    Receiver rx_;
-    std::unique_ptr<CLoss_Form> screen_;
+    olddist::CableLossRig rig_;
 };
 
 // The return loss vs distance screen, calibrated, on a feed line with a

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FeedLine.h"
+#include "TonesOff.h"
 #include "foundation/ModelTable.h"
 
 #include "HwSim.h"
@@ -212,16 +213,19 @@ protected:
     }
 
     size_t mark() const { return sim->requests().size(); }
-    // The last generator on/off request of a tone since the mark.
+    // The last generator on/off request of a tone since the mark (its read
+    // "get:txonoff[n]" is none).
     std::string lastOnOff(size_t from, int tone) const
     {
-        const std::string key = "txonoff[" + std::to_string(tone) + "]";
+        const std::string key = "set:txonoff[" + std::to_string(tone) + "]";
         std::string last;
         for (const std::string& r : sim->requests(from))
-            if (r.find(key) != std::string::npos)
+            if (r.rfind(key, 0) == 0)
                 last = r;
         return last;
     }
+    // The requests since the mark end with both tones off and read back.
+    bool endsWithTonesOff(size_t from) const { return tonesoff::endsOffAndReadBack(sim->requests(from)); }
 
     TestRoot root;
     std::unique_ptr<HwSim> sim;

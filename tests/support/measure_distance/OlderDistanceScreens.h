@@ -1,5 +1,6 @@
-// The older distance screens as their tests set them up: the simulated feed
-// line, the devices, and the screen with the plan the model table gives it.
+// The older distance screens and the cable-loss screen as their tests set
+// them up: the simulated feed line, the devices, and the screen with the
+// plan the model table gives it.
 // Made before a test's SetUp, undone after its TearDown.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/PIMvsDistance_Form.h"
 #include "measure/distance/RLossVsDistance_Form.h"
@@ -144,6 +146,45 @@ struct PimVsDistanceRig {
     Receiver rx;
     PimTestPoint point;
     std::unique_ptr<PIMvsDistance_Form> f;
+};
+
+// The cable-loss screen with the plan of hardware ID 301 (25 points from
+// 698 MHz) on 50 m of cable with 8 dB per 100 m, ended by an open.
+struct CableLossRig {
+    CableLossRig()
+    {
+        bar = std::make_unique<TestStatusBar>(root, 0);
+        bar->hardware.HardwareID = 301;
+        Gp_Generator = &generator;
+        Gp_Receiver = &receiver;
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        MSGBOX_CreateSharedBoxes();
+        screen = std::make_unique<CLoss_Form>(nullptr, "CLoss", Qt::Window);
+        screen->Tone = 2;
+        screen->StartFreq = 698.0;
+        screen->StopFreq = 722.0;
+        screen->NumberOfPoints = 25;
+        screen->Initialize();
+    }
+    ~CableLossRig()
+    {
+        if (screen->isVisible())
+            screen->btn_Exit_Clicked();
+        screen.reset();
+        // The jobs handed to the hardware queue use the receiver.
+        HardwareQueue::Instance().WaitForAll();
+        Gp_Generator = nullptr;
+        Gp_Receiver = nullptr;
+        DTX_ReleaseSweep();
+    }
+
+    TestRoot root;
+    HwSim sim{R"({"cable": {"model": 301, "loss_db_per_100m": 8, "reflectors": [{"distance_m": 50, "return_loss_db": 0}]}})"};
+    std::unique_ptr<TestStatusBar> bar;
+    Generator generator;
+    Receiver receiver;
+    std::unique_ptr<CLoss_Form> screen;
 };
 
 }  // namespace olddist

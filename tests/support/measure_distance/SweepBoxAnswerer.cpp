@@ -29,7 +29,10 @@ bool SweepBoxAnswerer::eventFilter(QObject* watched, QEvent* event)
     if (!widget->isWindow())
         return false;
     const QString name = widget->objectName();
-    if (name != "Warining OK" && name != "Sweep Progress")
+    // The progress boxes of the older screens' sweeps and of the distance
+    // screen's halves.
+    const bool progress = name == "Sweep Progress" || name == "DTP_Progress" || name == "DTX Progress";
+    if (name != "Warining OK" && !progress)
         return false;
     // Answered from the event loop the box runs in (its own for an OK box,
     // the sweep's for a progress box), once for this showing; a box gone or
@@ -37,7 +40,7 @@ bool SweepBoxAnswerer::eventFilter(QObject* watched, QEvent* event)
     QPointer<QWidget> box(widget);
     QMetaObject::invokeMethod(
         this,
-        [this, box, progress = name == "Sweep Progress"] {
+        [this, box, progress] {
             if (!box || !box->isVisible())
                 return;
             if (progress)

@@ -1,7 +1,8 @@
 // The boxes of the swept distance screens, answered while a test runs: every
 // shared OK box is noted and confirmed (a calibration prompt "Connect X Std."
 // first puts the simulated port on that standard), every progress box of a
-// sweep is counted and, when asked, cancelled. Each box is answered once per
+// sweep (of the older screens, the cable loss and the distance screen) is
+// counted and, when asked, cancelled. Each box is answered once per
 // showing: the answerer watches the show events of the application's windows.
 #pragma once
 
