@@ -814,21 +814,12 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
     EXPECT_EQ(sim.requests(mark),
               (std::vector<std::string>{
                   // The sweep stopped during its held second reading ...
-                  off1, off2, "set:rxfreq 700000
-", "set:rxnos 4
-", read, "set:rxfreq 701000
-", read,
-                  "set:rxfreq 702000
-", off1, off2, back1, back2,
+                  off1, off2, "set:rxfreq 700000\n", "set:rxnos 4\n", read, "set:rxfreq 701000\n", read,
+                  "set:rxfreq 702000\n", off1, off2, back1, back2,
                   // ... ends before the next one starts,
-                  off1, off2, "set:rxfreq 700000
-", "set:rxnos 4
-", read, "set:rxfreq 701000
-", read,
-                  "set:rxfreq 702000
-",
-                  read, "set:rxfreq 703000
-", read, off1, off2, back1, back2,
+                  off1, off2, "set:rxfreq 700000\n", "set:rxnos 4\n", read, "set:rxfreq 701000\n", read,
+                  "set:rxfreq 702000\n",
+                  read, "set:rxfreq 703000\n", read, off1, off2, back1, back2,
                   // and Exit switches the tones off and gives the count back.
                   off1, off2, "set:rxnos 64\n"}));
 }

@@ -296,7 +296,7 @@ void check(Run& run, End end)
             // Each try's off requests all went out before any answer.
             for (size_t i = endFrom; i + 1 < log.size(); ++i)
                 if (log[i].text == "set:txonoff[1] 0\n" && log[i + 1].text == "set:txonoff[2] 0\n") {
-                    EXPECT_LT(std::fabs(log[i + 1].at - log[i].at), 1.0);
+                    EXPECT_LT(std::fabs(log[i + 1].seconds - log[i].seconds), 1.0);
                 }
         }
         break;
