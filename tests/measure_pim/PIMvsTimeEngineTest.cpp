@@ -228,6 +228,7 @@ TEST_F(PIMvsTimeEngineTest, StartWhileTheStoppedRunStillWaitsForTheHardware)
     ASSERT_TRUE(queued.Start(settings));
     EXPECT_TRUE(queued.Running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !queuedEnds.empty(); }, 5000));
+    queued.Wait();  // the switch-off after the end event
 
     EXPECT_EQ(queuedEnds, std::vector<PIMvsTimeEnd>{PIMvsTimeEnd::Finished});
     // Readings at 0 ... 1.0 s of the new run only, all at the new level.
@@ -264,6 +265,7 @@ TEST_F(PIMvsTimeEngineTest, StopAndStartAgainBehindABusyHardwareQueue)
     EXPECT_TRUE(queuedEnds.empty());  // the new run waits behind the queue
     release.set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !queuedEnds.empty(); }, 5000));
+    queued.Wait();  // the switch-off after the end event
 
     EXPECT_EQ(queuedEnds, std::vector<PIMvsTimeEnd>{PIMvsTimeEnd::Finished});
     EXPECT_EQ(queued.ReadingCount(), 5);

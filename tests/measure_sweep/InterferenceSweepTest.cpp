@@ -467,15 +467,15 @@ TEST_F(InterferenceSweep, SweepAfterAServerRestartReadsAsBefore)
         ASSERT_NE(undisturbed[0], undisturbed[2]);  // the noise and the interferer
 
         if (underASweep) {
-            // The box is answered once the switch-off's tries at the stopped
-            // server have failed and their line that the transmitter may
-            // still be on has joined it: no second box comes.
+            // The sweep switches no tone on: its box has no line that the
+            // transmitter may still be on, even once the switch-off's tries
+            // at the stopped server have failed.
             bool answered = false;
             answerModal(
                 "Warining OK",
                 [&](QWidget* box) {
                     const QLabel* text = box->findChild<QLabel*>("lbl_Message");
-                    EXPECT_TRUE(QTest::qWaitFor([&] { return text->text().endsWith(HWFAULT_MayBeOnLine); }, 20000));
+                    EXPECT_FALSE(text->text().contains(HWFAULT_MayBeOnLine)) << text->text().toStdString();
                     answered = true;
                     clickButton(box, "btn_OK");
                 },
@@ -483,6 +483,7 @@ TEST_F(InterferenceSweep, SweepAfterAServerRestartReadsAsBefore)
             startSlowly();
             before->stop();
             ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !form->Running; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Sweep->Running(); }, 30000));
             EXPECT_FALSE(shown(form->btn_ReportPlot));
             form->Sweep->StepPauseMs = 0;
         } else {
