@@ -30,6 +30,7 @@
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
+#include "foundation/MeasurementEngine.h"
 #include "instrument/HardwareFault.h"
 #include "instrument/Meter3Range.h"
 #include "measure/distance/CLoss_Form.h"
@@ -812,7 +813,7 @@ TEST_F(LivePim, AnUnconfirmedSwitchOffSaysTheTransmitterMayStillBeOn)
         EXPECT_EQ(seen.text, expected);
         // The switch-off's two requests, tried three times when they fail.
         const auto sent = sim.requests(from);
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), "set:txonoff[2] 0\n"), offFails ? HWFAULT_OffTries : 1);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "set:txonoff[2] 0\n"), offFails ? MEAS_OffTries : 1);
         sim.send("sim.clear");
         screen->btn_Off_Clicked();
         settle();
