@@ -98,14 +98,7 @@ protected:
     std::string array(const std::string& q) { return kproc::ask(fd, q + "\n", "\n\r", 10000); }
     std::string json(const std::string& text) { return jsonRequest(jsonPort, text); }
     std::string output() const { return root.read("/kivaro.out"); }
-    size_t boxes(const std::string& text) const
-    {
-        const std::string out = output();
-        size_t n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++n;
-        return n;
-    }
+    size_t boxes(const std::string& text) const { return kproc::occurrences(output(), text); }
 
     // Asks q until it reads want, for up to ms.
     bool reads(const std::string& q, const std::string& want, int ms = 30000)
@@ -114,14 +107,7 @@ protected:
     }
     bool waitForLog(const std::string& request, size_t from, int ms = 20000)
     {
-        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
-        while (kproc::Clock::now() < end) {
-            const std::vector<std::string> log = sim.requests(from);
-            if (std::find(log.begin(), log.end(), request) != log.end())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return kproc::logged(sim, request, from, ms);
     }
     bool setPort(const char* state)
     {

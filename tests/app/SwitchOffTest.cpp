@@ -1,7 +1,8 @@
 // The running program's switch-off at the end of a PIM-vs-time test started
 // over SCPI: an off request the server refuses once is tried again, and the
 // test ends with both tones off in the hardware and no box; refused every
-// time, the box says the transmitter may still be on.
+// time, the box says the transmitter may still be on. A start that arrives
+// while a failed test's switch-off is still out runs once it is done.
 #include "HwSim.h"
 #include "KivaroProcess.h"
 #include "TestRoot.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+const char* const kFailedBox = R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.)";
 const char* const kMayBeOnBox =
     R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.\nThe transmitter may still be on: check the instrument.)";
 
@@ -54,19 +56,17 @@ protected:
     {
         return kproc::readsWithin(fd, q, want, ms);
     }
+    bool logged(const std::string& request, size_t from, int ms = 20000) const
+    {
+        return kproc::logged(sim, request, from, ms);
+    }
+    size_t occurrences(const std::string& text) const { return kproc::occurrences(output(), text); }
     // Starts the test and waits until both tones are on and it reads.
     void startAndWaitForAReading()
     {
         const size_t mark = sim.requests().size();
         send("INIT:PIM:MEAS PIM");
-        const auto end = kproc::Clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            const std::vector<std::string> log = sim.requests(mark);
-            if (std::find(log.begin(), log.end(), "get:rxmagangfwdrev\n") != log.end())
-                break;
-            ASSERT_LT(kproc::Clock::now(), end) << output();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ASSERT_TRUE(logged("get:rxmagangfwdrev\n", mark)) << output();
         ASSERT_EQ(tone(1), "OK 1");
         ASSERT_EQ(tone(2), "OK 1");
     }
@@ -119,6 +119,50 @@ TEST_F(ProgramSwitchOff, AnOffRefusedEveryTimeSaysTheTransmitterMayBeOn)
     ASSERT_EQ(sim.send("sim.clear"), "OK");
     EXPECT_EQ(tone(1), "OK 1");
     EXPECT_EQ(tone(2), "OK 0");
+}
+
+// The test fails on a refused reading, and its end's tone-1 off is held back
+// by the server. A start sent meanwhile finds the status reading running
+// before and after it, and the new test switches the tones on once the
+// failed one's switch-off has read them back off; no busy box.
+TEST_F(ProgramSwitchOff, AStartWhileAFailedTestsSwitchOffIsOutRunsAfterIt)
+{
+    send("PIM:TES:DUR 30");
+    ASSERT_EQ(query("PIM:TES:DUR?"), "30.0\n");
+    startAndWaitForAReading();
+    const size_t mark = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 1500"), "OK");
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 ERROR 5"), "OK");
+    ASSERT_TRUE(logged("set:txonoff[1] 0\n", mark)) << output();
+
+    EXPECT_EQ(query("PIM:MEAS:STAT?"), "1\n");
+    EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS PIM\nPIM:MEAS:STAT?\n", "\n"), "1\n");
+    // Sent while the off was still held: its read-back had not gone out.
+    const std::vector<std::string> before = sim.requests(mark);
+    ASSERT_EQ(std::find(before.begin(), before.end(), "get:txonoff[2]\n"), before.end());
+
+    // Running all along, until the new test reads.
+    const size_t reading = sim.requests().size();
+    int idle = 0;
+    const auto end = kproc::Clock::now() + std::chrono::seconds(20);
+    while (!logged("get:rxmagangfwdrev\n", reading, 0) && kproc::Clock::now() < end) {
+        idle += query("PIM:MEAS:STAT?") != "1\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(logged("get:rxmagangfwdrev\n", reading, 0)) << output();
+    EXPECT_EQ(idle, 0);
+    EXPECT_EQ(query("PIM:MEAS:STAT?"), "1\n");
+
+    // The failed test's offs and read-back, then the new test's tones.
+    const std::vector<std::string> sent = onOff(mark);
+    const std::vector<std::string> expected{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+                                            "get:txonoff[2]\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(tone(1), "OK 1");
+    EXPECT_EQ(tone(2), "OK 1");
+    // The failure's box is the only one.
+    EXPECT_EQ(occurrences(kFailedBox), 1u) << output();
+    EXPECT_EQ(occurrences("MessageBox \""), 1u) << output();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // How the runs of the PIM sweep (run out, stopped, a levelling), the older
-// sweep screen and the DAS transmit tone end, against the simulated hardware
-// server: the off requests of the end, then the tones read back; an off
-// refused once is tried again and the transmitter ends off, without a box;
-// refused every time, the box says the transmitter may still be on and the
-// slot is free afterwards; with every key silent, every switch's off request
-// goes out at once. The screen shows the transmitter off (no RF ON, no Stop)
-// only once the switch-off is done, or once its box says it may not be.
+// sweep screen, the DAS transmit tone, the PIM-vs-time test (run out,
+// stopped) and the receive-only interference sweep (run out, stopped) end,
+// against the simulated hardware server: the off requests of the end, then
+// the tones read back; an off refused once is tried again and the
+// transmitter ends off, without a box; refused every time, the box says the
+// transmitter may still be on and the slot is free afterwards; with every
+// key silent, every switch's off request goes out at once. The screen shows
+// the transmitter off (no RF ON, no Stop) only once the switch-off is done,
+// or once its box says it may not be. A receive-only run has no transmitter
+// to warn about: no box of its end gets that line, and what box it shows
+// (a failed reading's) keeps its text.
 #include "GuiThreadRequests.h"
 #include "HwTimeout.h"
 #include "SweepEnds.h"
@@ -37,6 +41,10 @@ const EndRow kEndRows[] = {
     {"PimSweepLevelling", [](SweepRig& r) { return makePimSweepEnd(r, PimSweepEndKind::Levelling); }},
     {"OldSweepStop", makeOldSweepEnd},
     {"DasTxStop", makeDasTxEnd},
+    {"PimVsTimeRunsOut", [](SweepRig& r) { return makePimVsTimeEnd(r, RunEndBy::RunningOut); }},
+    {"PimVsTimeStop", [](SweepRig& r) { return makePimVsTimeEnd(r, RunEndBy::Stop); }},
+    {"InterferenceRunsOut", [](SweepRig& r) { return makeInterferenceEnd(r, RunEndBy::RunningOut); }},
+    {"InterferenceStop", [](SweepRig& r) { return makeInterferenceEnd(r, RunEndBy::Stop); }},
 };
 
 bool allHidden(const std::vector<QWidget*>& widgets)
@@ -80,6 +88,17 @@ protected:
 void PrintTo(const EndRow& row, std::ostream* out) { *out << row.name; }
 
 const std::string kMayBeOnBox = std::string(HWFAULT_NoReplyText) + "\n" + HWFAULT_MayBeOnLine;
+
+// The boxes of a receive-only run's end: at most a failed reading's, as the
+// screen shows it, never with the line that the transmitter may still be on.
+void expectReceiveOnlyBoxes(const std::vector<WarningBoxLog::Box>& boxes)
+{
+    for (const WarningBoxLog::Box& b : boxes) {
+        EXPECT_EQ(b.caption, HWFAULT_Caption);
+        EXPECT_EQ(b.text, HWFAULT_NoReplyText);
+        EXPECT_FALSE(b.timedOut);
+    }
+}
 
 }  // namespace
 
@@ -126,6 +145,19 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
 {
     driver->begin();
     ASSERT_FALSE(HasFatalFailure());
+    if (!driver->transmits()) {
+        WarningBoxLog boxes([&] { return driver->over(); });
+        refuseOffs(" ERROR 1");
+        driver->end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver->over(); }, 20000));
+        ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
+        ASSERT_TRUE(endedWithSlotFree(5000));
+        // What the end posted is on screen, and answered, by now.
+        DrainHardwareQueue();
+        EXPECT_FALSE(WarningBoxLog::showsMayBeOn());
+        EXPECT_TRUE(boxes.boxes.empty());
+        return;
+    }
     // The box stays until the transmitter shows off.
     WarningBoxLog boxes([&] { return driver->over() && allHidden(driver->onIndicators()); });
     HideWatch watch(driver->onIndicators(), [&] { return WarningBoxLog::showsMayBeOn(); });
@@ -152,11 +184,18 @@ TEST_P(SweepEnds, EveryOffGoesOutAtOnceToASilentServer)
     const size_t mark = rig.sim.requests().size();
     ASSERT_EQ(rig.sim.send("sim.fault * silent"), "OK");
     driver->end();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty() && driver->over(); }, 30000));
+    const bool transmits = driver->transmits();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (!transmits || !boxes.boxes.empty()) && driver->over(); }, 30000));
     ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
     ASSERT_TRUE(endedWithSlotFree(5000));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, kMayBeOnBox);
+    if (transmits) {
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, kMayBeOnBox);
+    } else {
+        DrainHardwareQueue();
+        EXPECT_FALSE(WarningBoxLog::showsMayBeOn());
+        expectReceiveOnlyBoxes(boxes.boxes);
+    }
 
     std::map<std::string, double> firstAt;
     for (const HwSim::TimedRequest& r : rig.sim.timedRequests(mark))

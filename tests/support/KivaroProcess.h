@@ -8,6 +8,7 @@
 #include "Loopback.h"
 #include "TestRoot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -106,6 +108,30 @@ inline double runStep(int fd, const std::string& command, const char* statusQuer
         std::this_thread::sleep_for(pause);
     }
     return -1;
+}
+
+// Whether request is in the simulator's log from `from` on, waiting up to
+// ms for it.
+inline bool logged(const HwSim& sim, const std::string& request, size_t from, int ms = 20000)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const std::vector<std::string> log = sim.requests(from);
+        if (std::find(log.begin(), log.end(), request) != log.end())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// How many times text stands in output.
+inline size_t occurrences(const std::string& output, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++n;
+    return n;
 }
 
 // A model 301 with its calibration dates and the buzzer's device.

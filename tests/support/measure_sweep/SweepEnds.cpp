@@ -4,18 +4,23 @@
 #include "ModalAnswer.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Status.h"
 #include "instrument/Hardware.h"
 #include "instrument/HardwareFault.h"
+#include "measure/pim/PIMvsTime_Form.h"
 #include "measure/sweep/DAS_Tx_Form.h"
+#include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/PIMSweep2_Form.h"
 #include "measure/sweep/PIMSweep_Form.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -31,6 +36,8 @@ const std::string kSweepEndOff1 = "set:txonoff[1] 0\n";
 const std::string kSweepEndOff2 = "set:txonoff[2] 0\n";
 const std::string kSweepEndBack1 = "get:txonoff[1]\n";
 const std::string kSweepEndBack2 = "get:txonoff[2]\n";
+// Both tones' offs, then both read back: the end of a run on both tones.
+const std::vector<std::string> kBothTonesOff{kSweepEndOff1, kSweepEndOff2, kSweepEndBack1, kSweepEndBack2};
 
 // Waits until a request beginning with prefix is logged from `from` on.
 bool sweepEndSent(const HwSim& sim, const std::string& prefix, size_t from, int ms = 5000)
@@ -43,6 +50,18 @@ bool sweepEndSent(const HwSim& sim, const std::string& prefix, size_t from, int 
             return false;
         },
         ms);
+}
+
+// Starts a run by its button with the first reading held back by the
+// simulator (long enough for a Stop to meet it when the run is to be
+// stopped), and returns once that reading is asked for.
+void startWithFirstReadingHeld(SweepRig& rig, QAbstractButton* start, RunEndBy by)
+{
+    const size_t mark = rig.sim.requests().size();
+    const int holdMs = by == RunEndBy::Stop ? 2000 : 600;
+    ASSERT_EQ(rig.sim.send("sim.fault rxmagangfwdrev#1 delay " + std::to_string(holdMs)), "OK");
+    start->click();
+    ASSERT_TRUE(sweepEndSent(rig.sim, "get:rxmagangfwdrev", mark));
 }
 
 class PimSweepEndDriver : public SweepEndDriver {
@@ -88,10 +107,9 @@ public:
             return;
         }
         // The first reading held back: the tones are on by then.
-        const int holdMs = kind_ == PimSweepEndKind::Stop ? 2000 : 600;
-        ASSERT_EQ(rig_.sim.send("sim.fault rxmagangfwdrev#1 delay " + std::to_string(holdMs)), "OK");
-        form_->btn_StartPlot->click();
-        ASSERT_TRUE(sweepEndSent(rig_.sim, "get:rxmagangfwdrev", mark));
+        startWithFirstReadingHeld(rig_, form_->btn_StartPlot,
+                                  kind_ == PimSweepEndKind::Stop ? RunEndBy::Stop : RunEndBy::RunningOut);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_FALSE(form_->btn_StopPlot->isHidden());
     }
     void end() override
@@ -102,10 +120,9 @@ public:
     bool over() const override { return !form_->Engine->Running(); }
     std::vector<std::string> endRequests() const override
     {
-        const std::vector<std::string> off{kSweepEndOff1, kSweepEndOff2, kSweepEndBack1, kSweepEndBack2};
-        std::vector<std::string> all = off;
+        std::vector<std::string> all = kBothTonesOff;
         if (kind_ == PimSweepEndKind::RunsOut)  // the sweep's end, then the run's
-            all.insert(all.end(), off.begin(), off.end());
+            all.insert(all.end(), kBothTonesOff.begin(), kBothTonesOff.end());
         return all;
     }
     std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
@@ -127,58 +144,6 @@ private:
     SweepRig& rig_;
     PimSweepEndKind kind_;
     std::unique_ptr<PIMSweep2_Form> form_;
-};
-
-class OldSweepEndDriver : public SweepEndDriver {
-public:
-    explicit OldSweepEndDriver(SweepRig& rig) : rig_(rig)
-    {
-        rig_.generator.NumberOfBands = 1;
-        rig_.generator.BandMinFreq[0] = 728.0;
-        rig_.generator.BandMaxFreq[0] = 757.0;
-        rig_.generator.NoCalTx = true;
-        rig_.receiver.NumberOfBands = 2;
-        rig_.receiver.BandMinFreq[0] = 698.0;
-        rig_.receiver.BandMaxFreq[0] = 722.0;
-        rig_.receiver.BandMinFreq[1] = 779.6;
-        rig_.receiver.BandMaxFreq[1] = 798.0;
-        rig_.bar->hardware.Model = "700MHz";
-        form_ = std::make_unique<PIMSweep_Form>(nullptr, "PIM Sweep Old");
-        form_->show();
-        DrainHardwareQueue();
-    }
-    ~OldSweepEndDriver() override
-    {
-        close();
-        form_.reset();
-    }
-    void begin() override
-    {
-        const size_t mark = rig_.sim.requests().size();
-        ASSERT_EQ(rig_.sim.send("sim.fault rxmagangfwdrev#1 delay 2000"), "OK");
-        form_->btn_StartPlot->click();
-        ASSERT_TRUE(form_->Running);
-        ASSERT_TRUE(sweepEndSent(rig_.sim, "get:rxmagangfwdrev", mark));
-    }
-    void end() override { form_->btn_StopPlot->click(); }
-    bool over() const override { return !form_->Engine->Running(); }
-    std::vector<std::string> endRequests() const override
-    {
-        return {kSweepEndOff1, kSweepEndOff2, kSweepEndBack1, kSweepEndBack2};
-    }
-    std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
-    std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On, form_->btn_StopPlot}; }
-    void close() override
-    {
-        if (form_->isVisible())
-            form_->Exit();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return over(); }, 20000));
-        DrainHardwareQueue();
-    }
-
-private:
-    SweepRig& rig_;
-    std::unique_ptr<PIMSweep_Form> form_;
 };
 
 class DasTxEndDriver : public SweepEndDriver {
@@ -238,6 +203,135 @@ private:
     std::unique_ptr<DAS_Tx_Form> form_;
 };
 
+// A screen of Start Plot and Stop Plot whose run starts with its first
+// reading held back and ends by running out or by Stop Plot, both tones off
+// at its end. The driver below makes the screen and shows it (show()).
+template <class Form>
+class PlotRunEndDriver : public SweepEndDriver {
+public:
+    ~PlotRunEndDriver() override
+    {
+        close();
+        form_.reset();
+    }
+    void begin() override
+    {
+        startWithFirstReadingHeld(rig_, form_->btn_StartPlot, by_);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_FALSE(form_->btn_StopPlot->isHidden());
+    }
+    void end() override
+    {
+        if (by_ == RunEndBy::Stop)
+            form_->btn_StopPlot->click();
+    }
+    bool over() const override { return !engine_->Running(); }
+    std::vector<std::string> endRequests() const override { return kBothTonesOff; }
+    std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
+    void close() override
+    {
+        if (form_->isVisible())
+            form_->Exit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over(); }, 20000));
+        DrainHardwareQueue();
+    }
+
+protected:
+    PlotRunEndDriver(SweepRig& rig, RunEndBy by) : rig_(rig), by_(by) {}
+    // The screen, shown with its set-up sent, and the engine of its runs.
+    void show(std::unique_ptr<Form> form, const MeasurementEngineCore& engine)
+    {
+        form_ = std::move(form);
+        engine_ = &engine;
+        form_->show();
+        DrainHardwareQueue();
+    }
+
+    SweepRig& rig_;
+    const RunEndBy by_;
+    std::unique_ptr<Form> form_;
+
+private:
+    const MeasurementEngineCore* engine_ = nullptr;
+};
+
+class PimVsTimeEndDriver : public PlotRunEndDriver<PIMvsTime_Form> {
+public:
+    PimVsTimeEndDriver(SweepRig& rig, RunEndBy by) : PlotRunEndDriver(rig, by)
+    {
+        if (!Gp_NumericKeyPad)
+            Gp_NumericKeyPad = new KeyPad;
+        rig_.receiver.NumberOfBands = 1;
+        rig_.receiver.BandMinFreq[0] = 824.0;
+        rig_.receiver.BandMaxFreq[0] = 849.0;
+        rig_.bar->testPoint.IMFrequency = 846.0;
+        auto form = std::make_unique<PIMvsTime_Form>(nullptr, "frm_PIMvsTime");
+        const MeasurementEngineCore& engine = form->Engine();
+        show(std::move(form), engine);
+        form_->CTestTime = 1;
+    }
+    // Stop Plot goes at once: a Start meanwhile waits for the end. Stopped
+    // on its held first reading, the RF sign is steady; run out, it blinks
+    // with the readings up to the end, and its dark phase there says nothing
+    // (the screen's own tests hold the switch-off to watch it).
+    std::vector<QWidget*> onIndicators() const override
+    {
+        if (by_ == RunEndBy::RunningOut)
+            return {};
+        return {form_->PIC_RF_On};
+    }
+};
+
+class InterferenceEndDriver : public PlotRunEndDriver<FreqSweep_Form> {
+public:
+    InterferenceEndDriver(SweepRig& rig, RunEndBy by) : PlotRunEndDriver(rig, by)
+    {
+        rig_.receiver.NumberOfBands = 1;
+        rig_.receiver.BandMinFreq[0] = 700.0;
+        rig_.receiver.BandMaxFreq[0] = 705.0;
+        std::unique_ptr<FreqSweep_Form> form;
+        {
+            // Built at start-up in the program, where its switch-off may wait.
+            CLIENT_BlockingAllowed allow("the screen is built as at start-up");
+            form = std::make_unique<FreqSweep_Form>(nullptr, "Freq Sweep");
+        }
+        form->Sweep->FirstPauseMs = 0;
+        form->Sweep->StepPauseMs = 0;
+        const MeasurementEngineCore& engine = *form->Sweep;
+        show(std::move(form), engine);
+    }
+    // Nothing shows a transmitter on.
+    std::vector<QWidget*> onIndicators() const override { return {}; }
+    bool transmits() const override { return false; }
+};
+
+class OldSweepEndDriver : public PlotRunEndDriver<PIMSweep_Form> {
+public:
+    explicit OldSweepEndDriver(SweepRig& rig) : PlotRunEndDriver(rig, RunEndBy::Stop)
+    {
+        rig_.generator.NumberOfBands = 1;
+        rig_.generator.BandMinFreq[0] = 728.0;
+        rig_.generator.BandMaxFreq[0] = 757.0;
+        rig_.generator.NoCalTx = true;
+        rig_.receiver.NumberOfBands = 2;
+        rig_.receiver.BandMinFreq[0] = 698.0;
+        rig_.receiver.BandMaxFreq[0] = 722.0;
+        rig_.receiver.BandMinFreq[1] = 779.6;
+        rig_.receiver.BandMaxFreq[1] = 798.0;
+        rig_.bar->hardware.Model = "700MHz";
+        auto form = std::make_unique<PIMSweep_Form>(nullptr, "PIM Sweep Old");
+        const MeasurementEngineCore& engine = *form->Engine;
+        show(std::move(form), engine);
+    }
+    void begin() override
+    {
+        PlotRunEndDriver::begin();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(form_->Running);
+    }
+    std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On, form_->btn_StopPlot}; }
+};
+
 }  // namespace
 
 SweepRig::SweepRig()
@@ -290,6 +384,16 @@ std::unique_ptr<SweepEndDriver> makeOldSweepEnd(SweepRig& rig)
 std::unique_ptr<SweepEndDriver> makeDasTxEnd(SweepRig& rig)
 {
     return std::make_unique<DasTxEndDriver>(rig);
+}
+
+std::unique_ptr<SweepEndDriver> makePimVsTimeEnd(SweepRig& rig, RunEndBy by)
+{
+    return std::make_unique<PimVsTimeEndDriver>(rig, by);
+}
+
+std::unique_ptr<SweepEndDriver> makeInterferenceEnd(SweepRig& rig, RunEndBy by)
+{
+    return std::make_unique<InterferenceEndDriver>(rig, by);
 }
 
 // ---- The warning box's log ------------------------------------------------------------

@@ -1,9 +1,10 @@
-// The measurements of the sweep library driven to an end against the
-// simulated hardware server, for the tests of how runs end: a driver starts
-// its measurement, holds it with a delayed simulator reply once the
-// transmitter is on (so that a fault armed then meets the end's switch-off),
-// ends it its way and says when it is over. Beside them, the shared warning
-// box's log and a watch on the widgets that show the transmitter on.
+// The measurements of the sweep library (and the PIM-vs-time test below it)
+// driven to an end against the simulated hardware server, for the tests of
+// how runs end: a driver starts its measurement, holds it with a delayed
+// simulator reply once the transmitter is on, or once a receive-only run
+// reads (so that a fault armed then meets the end's switch-off), ends it its
+// way and says when it is over. Beside them, the shared warning box's log and
+// a watch on the widgets that show the transmitter on.
 #pragma once
 
 #include "HwSim.h"
@@ -46,6 +47,10 @@ public:
     virtual std::vector<std::string> switchKeys() const = 0;
     // The widgets that show the transmitter on until the switch-off is done.
     virtual std::vector<QWidget*> onIndicators() const = 0;
+    // The run switches the transmitter on. A receive-only run sends the
+    // tones' offs as a precaution: an off it cannot confirm gets no line
+    // that the transmitter may still be on.
+    virtual bool transmits() const { return true; }
     // Leaves the screen.
     virtual void close() = 0;
 };
@@ -77,6 +82,14 @@ std::unique_ptr<SweepEndDriver> makeOldSweepEnd(SweepRig& rig);
 // The DAS transmit tone on tone 2 (890 MHz, 20 dBm), stopped while a read
 // of its switch is held back.
 std::unique_ptr<SweepEndDriver> makeDasTxEnd(SweepRig& rig);
+// How the runs below end: their time or range runs out, or their Stop button.
+enum class RunEndBy { RunningOut, Stop };
+// The PIM-vs-time screen on a test of 1 s at the rig's test point (IM3 at
+// 846 MHz, in a receive band of 824 to 849 MHz).
+std::unique_ptr<SweepEndDriver> makePimVsTimeEnd(SweepRig& rig, RunEndBy by);
+// The receive-only interference sweep over one band of 700 to 705 MHz in
+// 1 MHz steps, without its settling pauses.
+std::unique_ptr<SweepEndDriver> makeInterferenceEnd(SweepRig& rig, RunEndBy by);
 
 // The shared warning box while the object lives: each showing is answered
 // with OK once answerWhen() holds (at once without one), or after
