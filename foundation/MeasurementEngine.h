@@ -49,6 +49,11 @@ constexpr int MEAS_OffRetryMs = 200;
 // at once). Never on the GUI thread nor under GLOBAL_AppLock.
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
 
+// The longest a run asked to stop takes to end: the reading under way, then
+// the confirmed switch-off, each of its tries' offs and read-back at the
+// hardware client's time limit, with the pauses between the tries.
+int MEAS_EndWaitMs();
+
 // What a run switches off at its end.
 struct MeasurementOff {
     Generator* Device = nullptr;

@@ -49,7 +49,7 @@ bool DTX_Form::slotFree(bool remoteStep)
 {
     if (!MeasurementSlot::Held())
         return true;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote)
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings)
         warn("Busy", "A remote sweep is running.");
     else if (remoteStep)
         // A run still ends, or another measurement: the remote commands'
