@@ -90,6 +90,7 @@ struct DTX_Engine::RemoteRun {
     enum class Stage { Pim, PimSweep, Fault, FaultSweep };
     Stage stage = Stage::Pim;
     DTX_SweepParams params;
+    DTX_Settings measured;  // the settings at the start
     bool dtp = false;
     bool dtf = false;
     Generator* generator = nullptr;
@@ -210,6 +211,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     if (Holding())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
+    const DTX_Settings measured = settings_;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
@@ -217,10 +219,10 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
-        [this, sweep, purpose] {
+        [this, sweep, purpose, measured] {
             if (sweep->Step())
                 return true;
-            publishPim(*sweep, purpose);
+            publishPim(*sweep, purpose, measured);
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -236,7 +238,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     return true;
 }
 
-void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
+void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured)
 {
     AppLock lock(&GLOBAL_AppLock);
     const DTX_SweepParams& p = sweep.Params();
@@ -252,6 +254,7 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
             std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
         else
             Data.PimValid = true;
+        PimMeasuredWith = measured;
     } else if (purpose == Purpose::Reference) {
         // Processed against itself; it is no measurement, so nothing is shown
         // or recorded until one has run.
@@ -270,6 +273,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     if (Holding())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
+    const DTX_Settings measured = settings_;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
     if (progress)
@@ -277,10 +281,10 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
-        [this, sweep, purpose, standard] {
+        [this, sweep, purpose, standard, measured] {
             if (sweep->Step())
                 return true;
-            publishFault(*sweep, purpose, standard);
+            publishFault(*sweep, purpose, standard, measured);
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -292,7 +296,8 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     return true;
 }
 
-void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard)
+void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard,
+                              const DTX_Settings& measured)
 {
     if (sweep.Result() != Outcome::Done)
         return;
@@ -301,6 +306,7 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
     if (purpose == Purpose::Measure) {
         Data.ProcessFault(sweep.Params(), in);
         Data.FaultValid = true;
+        FaultMeasuredWith = measured;
     } else if (purpose == Purpose::Standard) {
         Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
     }
@@ -313,6 +319,7 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     AppLock lock(&GLOBAL_AppLock);
     auto run = std::make_shared<RemoteRun>();
     run->params = paramsOf(settings_);
+    run->measured = settings_;
     run->dtp = settings_.DTP_Active;
     run->dtf = settings_.DTF_Active;
     run->generator = generator;
@@ -393,6 +400,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
                 if (Data.ProcessPim(r.params) != 0)
                     return finish(-1);
                 Data.PimValid = true;
+                PimMeasuredWith = r.measured;
             }
         }
         static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
@@ -451,6 +459,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             AppLock lock(&GLOBAL_AppLock);
             Data.ProcessFault(r.params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
             Data.FaultValid = true;
+            FaultMeasuredWith = r.measured;
             return finish(0);
         }
         case Outcome::Cancelled:
@@ -481,6 +490,18 @@ void DTX_Engine::remoteEnded(RemoteRun& r)
 }
 
 // ---- Settings and data -------------------------------------------------------------
+
+const DTX_Settings& DTX_Engine::RecordSettings() const
+{
+    if (Data.PimValid)
+        return PimMeasuredWith;
+    return Data.FaultValid ? FaultMeasuredWith : settings_;
+}
+
+double DTX_Engine::ShownPower() const
+{
+    return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : settings_.DTP_TxPowerLevel;
+}
 
 bool DTX_Engine::Change(const std::function<void()>& change)
 {
@@ -615,7 +636,7 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
         if (!Data.PimValid)
             return 0;
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(s.DTP_TxPowerLevel) : 0.0;
+        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(PimMeasuredWith.DTP_TxPowerLevel) : 0.0;
         const int n = std::min(Data.PimDistance.NumberOfPoints, 500);
         for (int i = 0; i < n; ++i)
             values[i] = std::clamp(finiteOr(Data.PimDistance.Points[i].Value, -140.0, -60.0), -140.0, -60.0) - shift;
@@ -839,14 +860,15 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     const auto copyText = [](char* dest, size_t size, const std::string& text) {
         std::snprintf(dest, size, "%s", text.c_str());
     };
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& now = settings_;
+    const DTX_Settings& s = RecordSettings();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     _DTX_ rec{};
     copyText(rec.TestPoint, sizeof rec.TestPoint, label);
     copyText(rec.Comment, sizeof rec.Comment, comment);
     copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
-    rec.DTP_Active = s.DTP_Active && Data.PimValid ? 1 : 0;
-    rec.DTF_Active = s.DTF_Active && Data.FaultValid ? 1 : 0;
+    rec.DTP_Active = now.DTP_Active && Data.PimValid ? 1 : 0;
+    rec.DTF_Active = now.DTF_Active && Data.FaultValid ? 1 : 0;
     rec.ANT_Active = s.DisplayAntenna ? 1 : 0;
     rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
     rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
@@ -863,7 +885,7 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     rec.PIM_MaxLocation = peaks.PimAt;
     rec.RLoss_Max = peaks.RLossMin;
     rec.RLoss_MaxLocation = peaks.RLossAt;
-    if (s.Distance_Units != DIST_Meters) {
+    if (now.Distance_Units != DIST_Meters) {
         rec.PIM_MaxLocation *= DTOOL_MetresPerFoot;
         rec.RLoss_MaxLocation *= DTOOL_MetresPerFoot;
     }

@@ -190,6 +190,18 @@ public:
                   const RecordPeaks& peaks) const;
 
     DTX_Data Data;
+    // The settings each half's data was measured with: a copy of the
+    // settings taken at the start of the run that made it. What is shown or
+    // recorded of the data uses them, whatever changed the settings since.
+    DTX_Settings PimMeasuredWith;
+    DTX_Settings FaultMeasuredWith;
+    // The settings of the data a record describes: those of the
+    // distance-to-PIM data when valid, else of the distance-to-fault data,
+    // else the settings of now. The caller holds GLOBAL_AppLock.
+    const DTX_Settings& RecordSettings() const;
+    // The power the distance-to-PIM data is shown against (dBc): its run's
+    // when it is valid, else the setting's. The caller holds GLOBAL_AppLock.
+    double ShownPower() const;
     bool RF_On = false;  // the transmitter is on for a run
 
     std::atomic<int> RMT_Status{0};   // remote sweep: 1 PIM, 2 fault, then its end
@@ -212,8 +224,8 @@ private:
     bool endHalf(const DTX_HalfSweep& sweep);
     // Stop's part: the run's end switches both tones off.
     void stopOff();
-    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
-    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
+    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured);
+    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
 

@@ -302,7 +302,8 @@ int DTX_Form::UpdateGraph()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        const double P = DTP_TxPowerLevel;
+        // Data is shown against the power it was measured at.
+        const double P = Engine.ShownPower();
         const double Pr = DTOOL_RoundToFloat(P);
         const bool dBc = tp && tp->Units == 0;
         DTX_Graph* g = DistanceGraph;

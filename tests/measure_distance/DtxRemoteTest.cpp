@@ -23,6 +23,7 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <future>
@@ -682,6 +683,92 @@ TEST_F(DtxRecord, PictureThatCannotBeWrittenRecordsNothing)
     EXPECT_EQ(boxes[0].text, "Could not record into the report.");
     EXPECT_NE(onThread([&] { return screen->DTX_RMT_RecoredReading("B", "c"); }), 0);
     EXPECT_TRUE(rows().empty());
+}
+
+// A result keeps the power it was measured at. A distance-to-PIM run at
+// 43 dBm, shown in dBc; then the power changes by a JSON client, over SCPI
+// or on the keypad. The dBc data, the graph and a recorded reading keep the
+// run's power; the SCPI change marks the data invalid, so there is none to
+// show and the record has no distance-to-PIM data.
+TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
+{
+    start(P301);
+    openReport();
+    screen->show();
+    Gp_LastPIMTestPoint->Units = 0;
+    screen->chk_DTF_Active->setChecked(false);
+    answerBoxes({[this] { port("pimstd"); }});
+    ASSERT_EQ(screen->DTP_Calibrate(), 0);
+    port("line");
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool stillValid;
+        const char* recorded;  // DTP_Active|PowerLevel
+    };
+    const Change changes[] = {
+        {"json",
+         [this] {
+             json_t* settings = json_loads(R"({"DTP_TxPowerLevel": 30})", 0, nullptr);
+             std::string reply;
+             EXPECT_EQ(onThread([&] { return screen->DTX_RMT_SetSetting(settings, &reply); }), 0);
+             json_decref(settings);
+         },
+         true, "1|43.0"},
+        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->SetSCPI_Parameter(16, 35.0); }), 0); }, false,
+         "0|35.0"},
+        {"keypad",
+         [this] {
+             answerModal("dlg_EnterNumber", [](QWidget* pad) {
+                 Gp_NumericKeyPad->lbl_Value->setText("30");
+                 clickButton(pad, "btn_Ent");
+             });
+             screen->btn_SetP_Clicked();
+             EXPECT_EQ(screen->DTP_TxPowerLevel, 30.0);
+         },
+         true, "1|43.0"},
+    };
+    const auto data = [this] {
+        std::vector<double> values(500);
+        int count = 0;
+        onThread([&] { return screen->GetSCPI_DoubleData(101, values.data(), &count); });
+        values.resize(size_t(count));
+        return values;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(screen->Engine.Change([this] { screen->DTP_TxPowerLevel = 43.0; }));
+        screen->btn_Start_Clicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
+        ASSERT_TRUE(screen->DTP_HaveValidData);
+        const std::vector<double> before = data();
+        ASSERT_EQ(before.size(), 500u);
+        const double peak = *std::max_element(before.begin(), before.end());
+
+        c.apply();
+        screen->UpdateGraph();
+        const std::vector<double> after = data();
+        double minY = 0, minX = 0, maxY = 0, maxX = 0;
+        const int drawn = screen->DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+        if (c.stillValid) {
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(drawn, 0);
+            EXPECT_NEAR(maxY, peak, 0.05);
+        } else {
+            EXPECT_TRUE(after.empty());
+            EXPECT_NE(drawn, 0);
+        }
+        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_RecoredReading(c.name, ""); }), 0);
+        Look look(root.host(kActive));
+        const std::vector<std::string> row = look.rows(std::string("SELECT DTP_Active, printf('%.1f', PowerLevel), "
+                                                                   "PIM_Max FROM DTX WHERE TestPoint = '") + c.name + "'");
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0].substr(0, 6), c.recorded);
+        if (c.stillValid) {
+            EXPECT_NEAR(std::stod(row[0].substr(row[0].rfind('|') + 1)), peak + 43.0, 0.05);
+        }
+    }
 }
 
 }  // namespace
