@@ -40,6 +40,11 @@ MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* pare
     runner_.UseSlot(kind_, [this] { Stop(); });
 }
 
+void MeasurementEngineCore::lendSlot(bool lent)
+{
+    runner_.UseSlot(lent ? MeasurementKind::None : kind_, [this] { Stop(); });
+}
+
 MeasurementEngineCore::~MeasurementEngineCore()
 {
     runner_.Stop();

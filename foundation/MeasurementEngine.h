@@ -131,6 +131,10 @@ protected:
     bool switchOff(const MeasurementOff& off);
     // From the worker: fn on the owner's thread (at once with Direct).
     void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
+    // Owner's thread, no run under way: lent, the runs take no hold of the
+    // slot themselves (an outer hold of the owner's covers them); not lent,
+    // each run holds it again.
+    void lendSlot(bool lent);
 
     StepRunner runner_;
     mutable std::mutex lock_;

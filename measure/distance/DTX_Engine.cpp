@@ -117,9 +117,47 @@ void DTX_Engine::End()
     Wait();
 }
 
-bool DTX_Engine::Holding() const
+bool DTX_Engine::runHeld() const
 {
     return Running() || runner_.SlotHold() != 0;
+}
+
+bool DTX_Engine::Holding() const
+{
+    return runHeld() || flowHold_.load() != 0;
+}
+
+bool DTX_Engine::BeginFlow()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (flowDepth_++ > 0)
+        return flowHold_.load() != 0;
+    if (runHeld())
+        return false;
+    // Taken from the flow by another client's leave (a menu): the run under
+    // way ends, and the flow with it.
+    const MeasurementSlot::Hold hold =
+        MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Local, [this] {
+            QMetaObject::invokeMethod(this, [this] { Stop(); }, Qt::QueuedConnection);
+        });
+    if (hold == 0)
+        return false;
+    flowHold_ = hold;
+    lendSlot(true);
+    return true;
+}
+
+void DTX_Engine::EndFlow()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (flowDepth_ == 0 || --flowDepth_ > 0)
+        return;
+    WaitingForOperator = false;
+    const MeasurementSlot::Hold hold = flowHold_.exchange(0);
+    if (hold == 0)
+        return;
+    lendSlot(false);
+    MeasurementSlot::GiveBack(hold);
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)
@@ -138,7 +176,7 @@ DTX_SweepParams DTX_Engine::RunParams() const
 bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
                        Ended finished)
 {
-    if (Holding())
+    if (runHeld())
         return false;
     SetOrigin(origin);
     return start([&] { step_ = std::move(step); }, off,
@@ -208,7 +246,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (Holding())
+    if (runHeld())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
     const DTX_Settings measured = settings_;
@@ -270,7 +308,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (Holding())
+    if (runHeld())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
     const DTX_Settings measured = settings_;
@@ -317,6 +355,11 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
 int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
 {
     AppLock lock(&GLOBAL_AppLock);
+    // A touch flow holds the slot between its runs.
+    if (InFlow()) {
+        std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
+        return -1;
+    }
     auto run = std::make_shared<RemoteRun>();
     run->params = paramsOf(settings_);
     run->measured = settings_;

@@ -449,7 +449,7 @@ void DTX_Form::btn_Start_Clicked()
 
 void DTX_Form::startBoth()
 {
-    FlowMark flow(flows_);
+    FlowMark flow(*this);
     bool dtp = false, dtf = false;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -474,7 +474,7 @@ int DTX_Form::Calibrate()
 {
     if (!slotFree())
         return -1;
-    FlowMark flow(flows_);
+    FlowMark flow(*this);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;

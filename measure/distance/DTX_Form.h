@@ -239,14 +239,25 @@ private:
     QTimer cancelPoll_;      // passes the box's Cancel on to the run
     bool scpiRun_ = false;   // an SCPI step waits for its run
     std::atomic<int> flows_{0};  // touch flows under way
-    // Counts a touch flow as under way for a scope.
+    // Counts a touch flow as under way for a scope, and holds the engine's
+    // flow (the measurement slot) over it.
     struct FlowMark {
-        explicit FlowMark(std::atomic<int>& n) : count(n) { ++count; }
-        ~FlowMark() { --count; }
+        explicit FlowMark(DTX_Form& f) : form(f)
+        {
+            ++form.flows_;
+            form.Engine.BeginFlow();
+        }
+        ~FlowMark()
+        {
+            form.Engine.EndFlow();
+            --form.flows_;
+        }
         FlowMark(const FlowMark&) = delete;
         FlowMark& operator=(const FlowMark&) = delete;
-        std::atomic<int>& count;
+        DTX_Form& form;
     };
+    // A prompt of a flow: the operator's OK lets it go on.
+    void prompt(const char* text);
     DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };

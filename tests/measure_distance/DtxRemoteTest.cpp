@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -769,6 +770,97 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
             EXPECT_NEAR(std::stod(row[0].substr(row[0].rfind('|') + 1)), peak + 43.0, 0.05);
         }
     }
+}
+
+// A touch flow holds the measurement slot from its first prompt to its last
+// switch-off: one hold over a whole calibration (the PIM reference, then
+// load, open and short) and over a Start of both halves. At each prompt the
+// flow waits for the operator; a remote screen change, a remote start and
+// another measurement's start are refused, and the status reads running.
+TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
+{
+    start(P301);
+    screen->show();
+    screen->RegisterRemote();
+
+    // The slot's hold numbers seen from another thread while the flows run.
+    std::atomic<bool> stop{false};
+    std::mutex seenLock;
+    std::set<MeasurementSlot::Hold> seen;
+    std::thread poll([&] {
+        while (!stop) {
+            if (const MeasurementSlot::Hold h = MeasurementSlot::Current()) {
+                std::lock_guard<std::mutex> guard(seenLock);
+                seen.insert(h);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto holds = [&] {
+        std::lock_guard<std::mutex> guard(seenLock);
+        std::set<MeasurementSlot::Hold> out;
+        out.swap(seen);
+        return out;
+    };
+
+    const auto refusedWhileHeld = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(screen->Engine.WaitingForOperator);
+        ASSERT_TRUE(MeasurementSlot::Held());
+        EXPECT_FALSE(MeasurementSlot::Ending());
+        {
+            std::lock_guard<std::mutex> guard(seenLock);
+            seen.insert(MeasurementSlot::Current());
+        }
+        RemoteState state;
+        state.active = GLOBAL_GetActiveWindow();
+        state.measuring = MeasurementSlot::Held() && !MeasurementSlot::Ending();
+        state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
+        for (const int code : {RMT_CMD_PVT_OPEN, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_MEAS})
+            EXPECT_EQ(RMT_Decide(code, state).action, RemoteAction::Refuse) << code;
+        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+        EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::PimVsTime, MeasurementOrigin::Remote), 0u);
+        double stat = 0.0;
+        onThread([&] { return screen->GetSCPI_Parameter(103, &stat); });
+        EXPECT_EQ(stat, 1.0);
+        EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
+    };
+
+    // The calibration: a prompt before each of its four runs.
+    screen->chk_DTP_Active->setChecked(true);
+    screen->chk_DTF_Active->setChecked(true);
+    answerModal("frm_DTX_Config_Cal", [](QWidget* d) { clickButton(d, "btn_Cal"); });
+    std::vector<std::function<void()>> prompts;
+    for (const char* standard : {"pimstd", "load", "open", "short"})
+        prompts.push_back([&, standard] {
+            refusedWhileHeld(standard);
+            port(standard);
+        });
+    answerBoxes(prompts);
+    size_t from = mark();
+    screen->btn_Calibrate_Clicked();
+    port("line");
+    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_TRUE(screen->DTP_Calibrated);
+    ASSERT_TRUE(screen->DTF_Calibrated);
+    EXPECT_EQ(holds().size(), 1u) << "the calibration let the slot go between its runs";
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(screen->Engine.WaitingForOperator);
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+
+    // A Start of both halves.
+    from = mark();
+    screen->btn_Start_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_TRUE(screen->DTF_HaveValidData);
+    EXPECT_EQ(holds().size(), 1u) << "the Start let the slot go between its halves";
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    stop = true;
+    poll.join();
 }
 
 }  // namespace
