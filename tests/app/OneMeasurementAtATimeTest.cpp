@@ -112,13 +112,7 @@ protected:
     // Asks q until it reads want, for up to ms.
     bool reads(const std::string& q, const std::string& want, int ms = 30000)
     {
-        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
-        while (kproc::Clock::now() < end) {
-            if (query(q) == want)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return kproc::readsWithin(fd, q, want, ms);
     }
     // True once done() holds, asked every 10 ms for up to ms.
     bool within(int ms, const std::function<bool()>& done)

@@ -52,13 +52,7 @@ protected:
     }
     bool reads(const std::string& q, const std::string& want, int ms = 30000)
     {
-        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
-        while (kproc::Clock::now() < end) {
-            if (query(q) == want)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return kproc::readsWithin(fd, q, want, ms);
     }
     // Starts the test and waits until both tones are on and it reads.
     void startAndWaitForAReading()

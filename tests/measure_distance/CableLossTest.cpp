@@ -7,6 +7,7 @@
 #include "HwSim.h"
 #include "HwTimeout.h"
 #include "ModalAnswer.h"
+#include "OlderDistanceScreens.h"
 #include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 #include "TestStatusBar.h"
@@ -80,12 +81,7 @@ protected:
         if (screen && screen->isVisible())
             screen->btn_Exit_Clicked();
         screen.reset();
-        // A failed sweep's switch-off may still be on the hardware queue,
-        // and it uses the generator.
-        HardwareQueue::Instance().WaitForAll();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
+        olddist::releaseDevices();
     }
     void load(const CableModel& m)
     {

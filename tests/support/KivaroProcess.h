@@ -54,6 +54,19 @@ inline std::string ask(int fd, const std::string& request, const std::string& ta
     return text;
 }
 
+// Asks query (a reply ending in a line feed) until it reads want, for up to
+// ms; false when it never did.
+inline bool readsWithin(int fd, const std::string& query, const std::string& want, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        if (ask(fd, query + "\n", "\n") == want)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // Nagle's delay off on a connected socket.
 inline void noDelay(int fd)
 {

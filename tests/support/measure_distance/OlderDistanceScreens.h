@@ -29,6 +29,17 @@
 
 namespace olddist {
 
+// After a distance screen's test: the jobs handed to the hardware queue (a
+// failed sweep's switch-off among them) use the generator and receiver, so
+// they go first; then the devices and the distance sweep's slot.
+inline void releaseDevices()
+{
+    HardwareQueue::Instance().WaitForAll();
+    Gp_Generator = nullptr;
+    Gp_Receiver = nullptr;
+    DTX_ReleaseSweep();
+}
+
 // Return loss against distance with the plan of hardware ID 308 (121
 // points from the set-up dialog) on a line with a 12 dB fault at 37 m; the
 // scenario's model 308 reports reflections with the phase sign this
@@ -68,12 +79,7 @@ struct RLossVsDistanceRig {
         if (screen && screen->isVisible())
             screen->Exit();
         screen.reset();
-        // A failed sweep's switch-off may still be on the hardware queue,
-        // and it uses the generator.
-        HardwareQueue::Instance().WaitForAll();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
+        releaseDevices();
     }
 
     TestRoot root;
@@ -172,11 +178,7 @@ struct CableLossRig {
         if (screen->isVisible())
             screen->btn_Exit_Clicked();
         screen.reset();
-        // The jobs handed to the hardware queue use the receiver.
-        HardwareQueue::Instance().WaitForAll();
-        Gp_Generator = nullptr;
-        Gp_Receiver = nullptr;
-        DTX_ReleaseSweep();
+        releaseDevices();
     }
 
     TestRoot root;
