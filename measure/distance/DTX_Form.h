@@ -9,7 +9,9 @@
 // screen keeps its buttons, its boxes and its drawing: it starts the engine's
 // runs, shows their progress box (modal to the touch screen) and, once a run
 // has ended, its boxes and the refreshed graph. A touch flow (Start, the
-// calibration) waits for each run in an event loop of its own; an SCPI step
+// calibration) is a flow of the engine, which holds the measurement slot from
+// its first prompt to its last run's switch-off; it waits for each run in an
+// event loop of its own. An SCPI step
 // starts its run and returns, so the remote mailbox is free while it lasts,
 // and carries out the rest of the step when the run has ended.
 //

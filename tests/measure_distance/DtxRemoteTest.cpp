@@ -5,6 +5,7 @@
 // recording read back from the report database.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
+#include "SweepBoxAnswerer.h"
 #include "tests/reports/ReportFixture.h"
 
 #include "core/ActiveWindow.h"
@@ -861,6 +862,40 @@ TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
     stop = true;
     poll.join();
+}
+
+// Cancel in the progress box of a calibration's first run ends the whole
+// flow there: no further prompt, both tones off and read back, the slot free.
+TEST_F(Dtx, CancelInACalibrationEndsTheFlowWithTheTonesOffAndTheSlotFree)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_CalRequested = true;
+    screen->DTF_CalRequested = true;
+    // The third reading is held, so the reference sweep is under way when
+    // its box is cancelled.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible()) {
+                box->Cancel();
+                poll.stop();
+                return;
+            }
+    });
+    poll.start();
+    answerBoxes({[this] { port("pimstd"); }});
+    const size_t from = mark();
+    EXPECT_NE(screen->Calibrate(), 0);
+    EXPECT_EQ(boxes.size(), 1u) << "a prompt after the cancelled run";
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_FALSE(screen->DTF_Calibrated);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(screen->SweepRunning());
+    EXPECT_TRUE(endsWithTonesOff(from));
+    EXPECT_EQ(countRequests(*sim, from, "get:s11dbdeg"), 0);
 }
 
 }  // namespace
