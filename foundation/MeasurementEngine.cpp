@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <thread>
 
+int MEAS_EndWaitMs()
+{
+    const int limit = CLIENT_ReceiveTimeoutMs();
+    return limit + MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs + 500;
+}
+
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
 {
     if (!generator || switches == 0)
@@ -32,6 +38,11 @@ MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* pare
     : QObject(parent), runner_(nullptr, delivery), kind_(kind)
 {
     runner_.UseSlot(kind_, [this] { Stop(); });
+}
+
+void MeasurementEngineCore::lendSlot(bool lent)
+{
+    runner_.UseSlot(lent ? MeasurementKind::None : kind_, [this] { Stop(); });
 }
 
 MeasurementEngineCore::~MeasurementEngineCore()

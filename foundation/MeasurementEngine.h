@@ -49,6 +49,11 @@ constexpr int MEAS_OffRetryMs = 200;
 // at once). Never on the GUI thread nor under GLOBAL_AppLock.
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
 
+// The longest a run asked to stop takes to end: the reading under way, then
+// the confirmed switch-off, each of its tries' offs and read-back at the
+// hardware client's time limit, with the pauses between the tries.
+int MEAS_EndWaitMs();
+
 // What a run switches off at its end.
 struct MeasurementOff {
     Generator* Device = nullptr;
@@ -126,6 +131,10 @@ protected:
     bool switchOff(const MeasurementOff& off);
     // From the worker: fn on the owner's thread (at once with Direct).
     void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
+    // Owner's thread, no run under way: lent, the runs take no hold of the
+    // slot themselves (an outer hold of the owner's covers them); not lent,
+    // each run holds it again.
+    void lendSlot(bool lent);
 
     StepRunner runner_;
     mutable std::mutex lock_;

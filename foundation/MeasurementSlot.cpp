@@ -36,6 +36,7 @@ const char* name(MeasurementKind kind)
     case MeasurementKind::DasRx: return "DAS RX";
     case MeasurementKind::Distance: return "distance";
     case MeasurementKind::CableLoss: return "cable loss";
+    case MeasurementKind::Settings: return "settings change";
     }
     return "?";
 }

@@ -23,6 +23,11 @@ enum class MeasurementKind {
     DasRx,
     Distance,
     CableLoss,
+    // Not a measurement: a remote settings change that sends the hardware a
+    // value every run reads (the receiver's sample count). It holds the slot
+    // while it goes out so that no run starts in between, and is marked
+    // ending from the start: a touch start waits for it.
+    Settings,
 };
 
 // Who started the run: a touch on the instrument, or a remote client.

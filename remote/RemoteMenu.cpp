@@ -19,15 +19,6 @@
 
 namespace {
 
-// The longest a setting waits for a stopped test's end: the reading under
-// way, then the confirmed switch-off, each of its tries' offs and read-back
-// at the hardware client's time limit, with the pauses between the tries.
-int switchOffWaitMs()
-{
-    const int limit = CLIENT_ReceiveTimeoutMs();
-    return limit + MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs + 500;
-}
-
 // The window and direct-mode checks of a PIM value setting or query; false
 // (box shown) when refused.
 bool pimValueAllowed()
@@ -86,7 +77,7 @@ int RemoteMenu::RMT_Set(int code, double value)
         ExecuteCommandWait(RMT_CMD_PVT_STOP);
         // The stopped test's tones go off before the setting is carried out.
         if (MeasurementSlot::Held() && MeasurementSlot::Holder() == MeasurementKind::PimVsTime)
-            MeasurementSlot::WaitFree(switchOffWaitMs());
+            MeasurementSlot::WaitFree(MEAS_EndWaitMs());
     }
     {
         QMutexLocker lock(&GLOBAL_AppLock);

@@ -4,6 +4,7 @@
 #include "core/Global.h"
 #include "foundation/DJson.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/MeasurementSetup.h"
@@ -342,6 +343,19 @@ int REMREP_GEN_GetSettings(std::string* reply)
     return Gp_LastPIMTestPoint->RMT_GetSetting(reply, samples);
 }
 
+// Holds the measurement slot for a settings change: taken at once, or after
+// a run that is ending has switched off; 0 while a measurement goes on.
+MeasurementSlot::Hold settingsHold()
+{
+    MeasurementSlot::Hold hold = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
+    if (hold == 0 && MeasurementSlot::Ending()) {
+        if (MeasurementSlot::WaitFree(MEAS_EndWaitMs()))
+            hold = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
+    }
+    MeasurementSlot::MarkEnding(hold);
+    return hold;
+}
+
 // The fields are published under the lock; a new sample count goes to the
 // receiver once the lock is released.
 int REMREP_GEN_SetSettings(const json_t* settings, std::string* reply)
@@ -351,12 +365,20 @@ int REMREP_GEN_SetSettings(const json_t* settings, std::string* reply)
         return -1;
     }
     // Every run copies the test point, but the receiver would take a new
-    // sample count at once: while a measurement runs the request waits
-    // (refused whole, nothing changes).
-    if (json_object_get(settings, "RX_NOS") && MeasurementSlot::Held() && !MeasurementSlot::Ending()) {
-        std::printf("Error: GEN-SetSettings: refused, a measurement is running\n");
-        return -1;
+    // sample count at once: the request holds the measurement slot from the
+    // check that nothing runs until the receiver has the count, so that no
+    // run starts in between. While a measurement runs it is refused whole
+    // (nothing changes).
+    MeasurementSlot::Hold hold = 0;
+    if (json_object_get(settings, "RX_NOS")) {
+        hold = settingsHold();
+        if (hold == 0) {
+            std::printf("Error: GEN-SetSettings: refused, a measurement is running\n");
+            return -1;
+        }
     }
+    const std::unique_ptr<MeasurementSlot::Hold, void (*)(MeasurementSlot::Hold*)> giveBack(
+        &hold, [](MeasurementSlot::Hold* h) { MeasurementSlot::GiveBack(*h); });
     if (!Gp_LastPIMTestPoint)
         return -1;
     int samples = 0;

@@ -90,6 +90,7 @@ struct DTX_Engine::RemoteRun {
     enum class Stage { Pim, PimSweep, Fault, FaultSweep };
     Stage stage = Stage::Pim;
     DTX_SweepParams params;
+    DTX_Settings measured;  // the settings at the start
     bool dtp = false;
     bool dtf = false;
     Generator* generator = nullptr;
@@ -116,9 +117,47 @@ void DTX_Engine::End()
     Wait();
 }
 
-bool DTX_Engine::Holding() const
+bool DTX_Engine::runHeld() const
 {
     return Running() || runner_.SlotHold() != 0;
+}
+
+bool DTX_Engine::Holding() const
+{
+    return runHeld() || flowHold_.load() != 0;
+}
+
+bool DTX_Engine::BeginFlow()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (flowDepth_++ > 0)
+        return flowHold_.load() != 0;
+    if (runHeld())
+        return false;
+    // Taken from the flow by another client's leave (a menu): the run under
+    // way ends, and the flow with it.
+    const MeasurementSlot::Hold hold =
+        MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Local, [this] {
+            QMetaObject::invokeMethod(this, [this] { Stop(); }, Qt::QueuedConnection);
+        });
+    if (hold == 0)
+        return false;
+    flowHold_ = hold;
+    lendSlot(true);
+    return true;
+}
+
+void DTX_Engine::EndFlow()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (flowDepth_ == 0 || --flowDepth_ > 0)
+        return;
+    WaitingForOperator = false;
+    const MeasurementSlot::Hold hold = flowHold_.exchange(0);
+    if (hold == 0)
+        return;
+    lendSlot(false);
+    MeasurementSlot::GiveBack(hold);
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)
@@ -137,7 +176,7 @@ DTX_SweepParams DTX_Engine::RunParams() const
 bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
                        Ended finished)
 {
-    if (Holding())
+    if (runHeld())
         return false;
     SetOrigin(origin);
     return start([&] { step_ = std::move(step); }, off,
@@ -207,9 +246,10 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (Holding())
+    if (runHeld())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
+    const DTX_Settings measured = settings_;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
@@ -217,10 +257,10 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
-        [this, sweep, purpose] {
+        [this, sweep, purpose, measured] {
             if (sweep->Step())
                 return true;
-            publishPim(*sweep, purpose);
+            publishPim(*sweep, purpose, measured);
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -236,7 +276,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     return true;
 }
 
-void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
+void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured)
 {
     AppLock lock(&GLOBAL_AppLock);
     const DTX_SweepParams& p = sweep.Params();
@@ -252,6 +292,7 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
             std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
         else
             Data.PimValid = true;
+        PimMeasuredWith = measured;
     } else if (purpose == Purpose::Reference) {
         // Processed against itself; it is no measurement, so nothing is shown
         // or recorded until one has run.
@@ -267,9 +308,10 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     if (!generator || !receiver)
         return false;
     AppLock lock(&GLOBAL_AppLock);
-    if (Holding())
+    if (runHeld())
         return false;
     const DTX_SweepParams p = paramsOf(settings_);
+    const DTX_Settings measured = settings_;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
     if (progress)
@@ -277,10 +319,10 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
-        [this, sweep, purpose, standard] {
+        [this, sweep, purpose, standard, measured] {
             if (sweep->Step())
                 return true;
-            publishFault(*sweep, purpose, standard);
+            publishFault(*sweep, purpose, standard, measured);
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -292,7 +334,8 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     return true;
 }
 
-void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard)
+void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard,
+                              const DTX_Settings& measured)
 {
     if (sweep.Result() != Outcome::Done)
         return;
@@ -301,6 +344,7 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
     if (purpose == Purpose::Measure) {
         Data.ProcessFault(sweep.Params(), in);
         Data.FaultValid = true;
+        FaultMeasuredWith = measured;
     } else if (purpose == Purpose::Standard) {
         Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
     }
@@ -311,8 +355,14 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
 int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
 {
     AppLock lock(&GLOBAL_AppLock);
+    // A touch flow holds the slot between its runs.
+    if (InFlow()) {
+        std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
+        return -1;
+    }
     auto run = std::make_shared<RemoteRun>();
     run->params = paramsOf(settings_);
+    run->measured = settings_;
     run->dtp = settings_.DTP_Active;
     run->dtf = settings_.DTF_Active;
     run->generator = generator;
@@ -393,6 +443,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
                 if (Data.ProcessPim(r.params) != 0)
                     return finish(-1);
                 Data.PimValid = true;
+                PimMeasuredWith = r.measured;
             }
         }
         static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
@@ -451,6 +502,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             AppLock lock(&GLOBAL_AppLock);
             Data.ProcessFault(r.params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
             Data.FaultValid = true;
+            FaultMeasuredWith = r.measured;
             return finish(0);
         }
         case Outcome::Cancelled:
@@ -481,6 +533,18 @@ void DTX_Engine::remoteEnded(RemoteRun& r)
 }
 
 // ---- Settings and data -------------------------------------------------------------
+
+const DTX_Settings& DTX_Engine::RecordSettings() const
+{
+    if (Data.PimValid)
+        return PimMeasuredWith;
+    return Data.FaultValid ? FaultMeasuredWith : settings_;
+}
+
+double DTX_Engine::ShownPower() const
+{
+    return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : settings_.DTP_TxPowerLevel;
+}
 
 bool DTX_Engine::Change(const std::function<void()>& change)
 {
@@ -615,7 +679,7 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
         if (!Data.PimValid)
             return 0;
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(s.DTP_TxPowerLevel) : 0.0;
+        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(PimMeasuredWith.DTP_TxPowerLevel) : 0.0;
         const int n = std::min(Data.PimDistance.NumberOfPoints, 500);
         for (int i = 0; i < n; ++i)
             values[i] = std::clamp(finiteOr(Data.PimDistance.Points[i].Value, -140.0, -60.0), -140.0, -60.0) - shift;
@@ -839,14 +903,15 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     const auto copyText = [](char* dest, size_t size, const std::string& text) {
         std::snprintf(dest, size, "%s", text.c_str());
     };
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& now = settings_;
+    const DTX_Settings& s = RecordSettings();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     _DTX_ rec{};
     copyText(rec.TestPoint, sizeof rec.TestPoint, label);
     copyText(rec.Comment, sizeof rec.Comment, comment);
     copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
-    rec.DTP_Active = s.DTP_Active && Data.PimValid ? 1 : 0;
-    rec.DTF_Active = s.DTF_Active && Data.FaultValid ? 1 : 0;
+    rec.DTP_Active = now.DTP_Active && Data.PimValid ? 1 : 0;
+    rec.DTF_Active = now.DTF_Active && Data.FaultValid ? 1 : 0;
     rec.ANT_Active = s.DisplayAntenna ? 1 : 0;
     rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
     rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
@@ -863,7 +928,7 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     rec.PIM_MaxLocation = peaks.PimAt;
     rec.RLoss_Max = peaks.RLossMin;
     rec.RLoss_MaxLocation = peaks.RLossAt;
-    if (s.Distance_Units != DIST_Meters) {
+    if (now.Distance_Units != DIST_Meters) {
         rec.PIM_MaxLocation *= DTOOL_MetresPerFoot;
         rec.RLoss_MaxLocation *= DTOOL_MetresPerFoot;
     }

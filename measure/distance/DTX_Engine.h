@@ -150,8 +150,24 @@ public:
     // on context's thread afterwards.
     HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
     // From a start until the run has ended and the slot is free again (its
-    // switch-off included, and the job of StopThen that gives it back).
+    // switch-off included, and the job of StopThen that gives it back), and
+    // while a flow holds the slot.
     bool Holding() const;
+
+    // ---- Flows --------------------------------------------------------------------
+    // A flow of the owner's (a calibration: the PIM reference, then load,
+    // open and short; a Start of one or both halves) holds the measurement
+    // slot from its first prompt to its last run's switch-off, and its runs
+    // take no hold of their own: nothing else starts, and no remote screen
+    // change is taken, between them. Owner's thread. Begins nest (the
+    // outermost takes the slot, its end gives it back); false, nothing
+    // taken, while anything else holds the slot (the flow's runs are then
+    // refused as any start is).
+    bool BeginFlow();
+    void EndFlow();
+    bool InFlow() const { return flowHold_.load() != 0; }
+    // The flow's prompt is up: it waits for the operator's OK.
+    std::atomic<bool> WaitingForOperator{false};
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
 
@@ -190,6 +206,18 @@ public:
                   const RecordPeaks& peaks) const;
 
     DTX_Data Data;
+    // The settings each half's data was measured with: a copy of the
+    // settings taken at the start of the run that made it. What is shown or
+    // recorded of the data uses them, whatever changed the settings since.
+    DTX_Settings PimMeasuredWith;
+    DTX_Settings FaultMeasuredWith;
+    // The settings of the data a record describes: those of the
+    // distance-to-PIM data when valid, else of the distance-to-fault data,
+    // else the settings of now. The caller holds GLOBAL_AppLock.
+    const DTX_Settings& RecordSettings() const;
+    // The power the distance-to-PIM data is shown against (dBc): its run's
+    // when it is valid, else the setting's. The caller holds GLOBAL_AppLock.
+    double ShownPower() const;
     bool RF_On = false;  // the transmitter is on for a run
 
     std::atomic<int> RMT_Status{0};   // remote sweep: 1 PIM, 2 fault, then its end
@@ -200,6 +228,9 @@ public:
 
 private:
     struct RemoteRun;
+    // A run is under way or still holds the slot (a flow's own runs start
+    // while the flow holds it).
+    bool runHeld() const;
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
     // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
@@ -212,8 +243,8 @@ private:
     bool endHalf(const DTX_HalfSweep& sweep);
     // Stop's part: the run's end switches both tones off.
     void stopOff();
-    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
-    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
+    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured);
+    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
 
@@ -221,4 +252,6 @@ private:
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::function<bool()> step_;      // the run's step (set before its worker starts)
     std::atomic<bool> cancel_{false};
+    int flowDepth_ = 0;                                // owner's thread, under GLOBAL_AppLock
+    std::atomic<MeasurementSlot::Hold> flowHold_{0};  // the slot held by a flow
 };

@@ -302,7 +302,8 @@ int DTX_Form::UpdateGraph()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        const double P = DTP_TxPowerLevel;
+        // Data is shown against the power it was measured at.
+        const double P = Engine.ShownPower();
         const double Pr = DTOOL_RoundToFloat(P);
         const bool dBc = tp && tp->Units == 0;
         DTX_Graph* g = DistanceGraph;
@@ -448,7 +449,7 @@ void DTX_Form::btn_Start_Clicked()
 
 void DTX_Form::startBoth()
 {
-    FlowMark flow(flows_);
+    FlowMark flow(*this);
     bool dtp = false, dtf = false;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -473,7 +474,7 @@ int DTX_Form::Calibrate()
 {
     if (!slotFree())
         return -1;
-    FlowMark flow(flows_);
+    FlowMark flow(*this);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;

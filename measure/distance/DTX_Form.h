@@ -9,7 +9,9 @@
 // screen keeps its buttons, its boxes and its drawing: it starts the engine's
 // runs, shows their progress box (modal to the touch screen) and, once a run
 // has ended, its boxes and the refreshed graph. A touch flow (Start, the
-// calibration) waits for each run in an event loop of its own; an SCPI step
+// calibration) is a flow of the engine, which holds the measurement slot from
+// its first prompt to its last run's switch-off; it waits for each run in an
+// event loop of its own. An SCPI step
 // starts its run and returns, so the remote mailbox is free while it lasts,
 // and carries out the rest of the step when the run has ended.
 //
@@ -239,14 +241,25 @@ private:
     QTimer cancelPoll_;      // passes the box's Cancel on to the run
     bool scpiRun_ = false;   // an SCPI step waits for its run
     std::atomic<int> flows_{0};  // touch flows under way
-    // Counts a touch flow as under way for a scope.
+    // Counts a touch flow as under way for a scope, and holds the engine's
+    // flow (the measurement slot) over it.
     struct FlowMark {
-        explicit FlowMark(std::atomic<int>& n) : count(n) { ++count; }
-        ~FlowMark() { --count; }
+        explicit FlowMark(DTX_Form& f) : form(f)
+        {
+            ++form.flows_;
+            form.Engine.BeginFlow();
+        }
+        ~FlowMark()
+        {
+            form.Engine.EndFlow();
+            --form.flows_;
+        }
         FlowMark(const FlowMark&) = delete;
         FlowMark& operator=(const FlowMark&) = delete;
-        std::atomic<int>& count;
+        DTX_Form& form;
     };
+    // A prompt of a flow: the operator's OK lets it go on.
+    void prompt(const char* text);
     DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };

@@ -49,7 +49,7 @@ bool DTX_Form::slotFree(bool remoteStep)
 {
     if (!MeasurementSlot::Held())
         return true;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote)
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings)
         warn("Busy", "A remote sweep is running.");
     else if (remoteStep)
         // A run still ends, or another measurement: the remote commands'
@@ -75,9 +75,16 @@ int DTX_Form::dtpTransmitCheck(double txPower)
     return 0;
 }
 
+void DTX_Form::prompt(const char* text)
+{
+    Engine.WaitingForOperator = true;
+    warn("Calibrating", text);
+    Engine.WaitingForOperator = false;
+}
+
 int DTX_Form::wait(const std::function<void(Then)>& flow)
 {
-    FlowMark mark(flows_);
+    FlowMark mark(*this);
     int rc = -1;
     REFL_WaitInLoop([&](std::function<void()> ended) {
         flow([&rc, ended](int code) {
@@ -247,7 +254,8 @@ int DTX_Form::DTP_Calibrate()
 {
     if (const int refused = dtpCalibrationRefused())
         return refused;
-    warn("Calibrating", "Connect PIM Std and PIM load to output for Cal.");
+    FlowMark flow(*this);
+    prompt("Connect PIM Std and PIM load to output for Cal.");
     return wait([this](Then then) { dtpReference(then); });
 }
 
@@ -277,6 +285,7 @@ int DTX_Form::DTF_Calibrate()
     std::printf("int DTX_Form::DTF_Calibrate()\n");
     if (!REFL_CheckPlan(dtfPlanned()))
         return -1;
+    FlowMark flow(*this);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTF_Calibrated = false;
@@ -288,7 +297,7 @@ int DTX_Form::DTF_Calibrate()
     };
     const Standard standards[3] = {{"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
     for (int s = 0; s < 3; ++s) {
-        warn("Calibrating", standards[s].prompt);
+        prompt(standards[s].prompt);
         if (wait([this, s](Then then) { runHalf(false, Purpose::Standard, s, then); }) != 0)
             return standards[s].failure;
     }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <set>
 #include <sstream>
 #include <string>
@@ -104,6 +106,17 @@ protected:
     bool reads(const std::string& q, const std::string& want, int ms = 30000)
     {
         return kproc::readsWithin(fd, q, want, ms);
+    }
+    // True once done() holds, asked every 10 ms for up to ms.
+    bool within(int ms, const std::function<bool()>& done)
+    {
+        const auto end = kproc::Clock::now() + std::chrono::milliseconds(ms);
+        while (kproc::Clock::now() < end) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
     }
     bool waitForLog(const std::string& request, size_t from, int ms = 20000)
     {
@@ -293,6 +306,30 @@ TEST_F(OneMeasurementAtATime, StatusReadsRunningFromTheMomentTheStartIsTaken)
     EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS DTF\nDTF:MEAS:STAT?\n", "\n"), "1\n");
     EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS DTF;DTP:MEAS:STAT?\n", "\n"), "1\n");
     ASSERT_TRUE(reads("DTF:MEAS:STAT?", "0\n", 60000));
+}
+
+// A start that arrives while a new sample count goes out to the receiver
+// (its reply held) does not run under it: it is refused visibly, and no
+// request of a sweep reaches the hardware before the count is taken. (The
+// JSON server takes one request at a time: its own start cannot fall in
+// between.)
+TEST_F(OneMeasurementAtATime, AStartDuringASampleCountChangeIsRefused)
+{
+    distanceToPimReady();
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 1500"), "OK");
+    const size_t mark = sim.requests().size();
+    const size_t busyBefore = boxes(kBusyBox);
+    auto set = jsonRequestAsync(jsonPort, R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":256}})");
+    ASSERT_TRUE(waitForLog("set:rxnos 256\n", mark));
+    send("INIT:PIM:MEAS DTP");
+    EXPECT_TRUE(within(10000, [&] { return boxes(kBusyBox) > busyBefore; })) << output();
+    ASSERT_EQ(set.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    EXPECT_EQ(set.get().reply, "");
+    for (const std::string& r : sim.requests(mark))
+        EXPECT_TRUE(r.rfind("set:rxnos", 0) == 0 || (r.rfind("get:", 0) == 0 && r != "get:rxmagangfwdrev\n"))
+            << "a sweep's request while the sample count changed: " << r;
+    EXPECT_EQ(query("DTP:MEAS:STAT?"), "0\n");
+    EXPECT_NE(json(R"({"CMD":"GEN-GetSettings"})").find("\"RX_NOS\":256"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // recording read back from the report database.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
+#include "SweepBoxAnswerer.h"
 #include "tests/reports/ReportFixture.h"
 
 #include "core/ActiveWindow.h"
@@ -23,9 +24,11 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -682,6 +685,217 @@ TEST_F(DtxRecord, PictureThatCannotBeWrittenRecordsNothing)
     EXPECT_EQ(boxes[0].text, "Could not record into the report.");
     EXPECT_NE(onThread([&] { return screen->DTX_RMT_RecoredReading("B", "c"); }), 0);
     EXPECT_TRUE(rows().empty());
+}
+
+// A result keeps the power it was measured at. A distance-to-PIM run at
+// 43 dBm, shown in dBc; then the power changes by a JSON client, over SCPI
+// or on the keypad. The dBc data, the graph and a recorded reading keep the
+// run's power; the SCPI change marks the data invalid, so there is none to
+// show and the record has no distance-to-PIM data.
+TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
+{
+    start(P301);
+    openReport();
+    screen->show();
+    Gp_LastPIMTestPoint->Units = 0;
+    screen->chk_DTF_Active->setChecked(false);
+    answerBoxes({[this] { port("pimstd"); }});
+    ASSERT_EQ(screen->DTP_Calibrate(), 0);
+    port("line");
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool stillValid;
+        const char* recorded;  // DTP_Active|PowerLevel
+    };
+    const Change changes[] = {
+        {"json",
+         [this] {
+             json_t* settings = json_loads(R"({"DTP_TxPowerLevel": 30})", 0, nullptr);
+             std::string reply;
+             EXPECT_EQ(onThread([&] { return screen->DTX_RMT_SetSetting(settings, &reply); }), 0);
+             json_decref(settings);
+         },
+         true, "1|43.0"},
+        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->SetSCPI_Parameter(16, 35.0); }), 0); }, false,
+         "0|35.0"},
+        {"keypad",
+         [this] {
+             answerModal("dlg_EnterNumber", [](QWidget* pad) {
+                 Gp_NumericKeyPad->lbl_Value->setText("30");
+                 clickButton(pad, "btn_Ent");
+             });
+             screen->btn_SetP_Clicked();
+             EXPECT_EQ(screen->DTP_TxPowerLevel, 30.0);
+         },
+         true, "1|43.0"},
+    };
+    const auto data = [this] {
+        std::vector<double> values(500);
+        int count = 0;
+        onThread([&] { return screen->GetSCPI_DoubleData(101, values.data(), &count); });
+        values.resize(size_t(count));
+        return values;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(screen->Engine.Change([this] { screen->DTP_TxPowerLevel = 43.0; }));
+        screen->btn_Start_Clicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
+        ASSERT_TRUE(screen->DTP_HaveValidData);
+        const std::vector<double> before = data();
+        ASSERT_EQ(before.size(), 500u);
+        const double peak = *std::max_element(before.begin(), before.end());
+
+        c.apply();
+        screen->UpdateGraph();
+        const std::vector<double> after = data();
+        double minY = 0, minX = 0, maxY = 0, maxX = 0;
+        const int drawn = screen->DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
+        if (c.stillValid) {
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(drawn, 0);
+            EXPECT_NEAR(maxY, peak, 0.05);
+        } else {
+            EXPECT_TRUE(after.empty());
+            EXPECT_NE(drawn, 0);
+        }
+        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_RecoredReading(c.name, ""); }), 0);
+        Look look(root.host(kActive));
+        const std::vector<std::string> row = look.rows(std::string("SELECT DTP_Active, printf('%.1f', PowerLevel), "
+                                                                   "PIM_Max FROM DTX WHERE TestPoint = '") + c.name + "'");
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0].substr(0, 6), c.recorded);
+        if (c.stillValid) {
+            EXPECT_NEAR(std::stod(row[0].substr(row[0].rfind('|') + 1)), peak + 43.0, 0.05);
+        }
+    }
+}
+
+// A touch flow holds the measurement slot from its first prompt to its last
+// switch-off: one hold over a whole calibration (the PIM reference, then
+// load, open and short) and over a Start of both halves. At each prompt the
+// flow waits for the operator; a remote screen change, a remote start and
+// another measurement's start are refused, and the status reads running.
+TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
+{
+    start(P301);
+    screen->show();
+    screen->RegisterRemote();
+
+    // The slot's hold numbers seen from another thread while the flows run.
+    std::atomic<bool> stop{false};
+    std::mutex seenLock;
+    std::set<MeasurementSlot::Hold> seen;
+    std::thread poll([&] {
+        while (!stop) {
+            if (const MeasurementSlot::Hold h = MeasurementSlot::Current()) {
+                std::lock_guard<std::mutex> guard(seenLock);
+                seen.insert(h);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto holds = [&] {
+        std::lock_guard<std::mutex> guard(seenLock);
+        std::set<MeasurementSlot::Hold> out;
+        out.swap(seen);
+        return out;
+    };
+
+    const auto refusedWhileHeld = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(screen->Engine.WaitingForOperator);
+        ASSERT_TRUE(MeasurementSlot::Held());
+        EXPECT_FALSE(MeasurementSlot::Ending());
+        {
+            std::lock_guard<std::mutex> guard(seenLock);
+            seen.insert(MeasurementSlot::Current());
+        }
+        RemoteState state;
+        state.active = GLOBAL_GetActiveWindow();
+        state.measuring = MeasurementSlot::Held() && !MeasurementSlot::Ending();
+        state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
+        for (const int code : {RMT_CMD_PVT_OPEN, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_MEAS})
+            EXPECT_EQ(RMT_Decide(code, state).action, RemoteAction::Refuse) << code;
+        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+        EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::PimVsTime, MeasurementOrigin::Remote), 0u);
+        double stat = 0.0;
+        onThread([&] { return screen->GetSCPI_Parameter(103, &stat); });
+        EXPECT_EQ(stat, 1.0);
+        EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
+    };
+
+    // The calibration: a prompt before each of its four runs.
+    screen->chk_DTP_Active->setChecked(true);
+    screen->chk_DTF_Active->setChecked(true);
+    answerModal("frm_DTX_Config_Cal", [](QWidget* d) { clickButton(d, "btn_Cal"); });
+    std::vector<std::function<void()>> prompts;
+    for (const char* standard : {"pimstd", "load", "open", "short"})
+        prompts.push_back([&, standard] {
+            refusedWhileHeld(standard);
+            port(standard);
+        });
+    answerBoxes(prompts);
+    size_t from = mark();
+    screen->btn_Calibrate_Clicked();
+    port("line");
+    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_TRUE(screen->DTP_Calibrated);
+    ASSERT_TRUE(screen->DTF_Calibrated);
+    EXPECT_EQ(holds().size(), 1u) << "the calibration let the slot go between its runs";
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(screen->Engine.WaitingForOperator);
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+
+    // A Start of both halves.
+    from = mark();
+    screen->btn_Start_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_TRUE(screen->DTF_HaveValidData);
+    EXPECT_EQ(holds().size(), 1u) << "the Start let the slot go between its halves";
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
+    EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
+    stop = true;
+    poll.join();
+}
+
+// Cancel in the progress box of a calibration's first run ends the whole
+// flow there: no further prompt, both tones off and read back, the slot free.
+TEST_F(Dtx, CancelInACalibrationEndsTheFlowWithTheTonesOffAndTheSlotFree)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_CalRequested = true;
+    screen->DTF_CalRequested = true;
+    // The third reading is held, so the reference sweep is under way when
+    // its box is cancelled.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible()) {
+                box->Cancel();
+                poll.stop();
+                return;
+            }
+    });
+    poll.start();
+    answerBoxes({[this] { port("pimstd"); }});
+    const size_t from = mark();
+    EXPECT_NE(screen->Calibrate(), 0);
+    EXPECT_EQ(boxes.size(), 1u) << "a prompt after the cancelled run";
+    EXPECT_FALSE(screen->DTP_Calibrated);
+    EXPECT_FALSE(screen->DTF_Calibrated);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_FALSE(screen->SweepRunning());
+    EXPECT_TRUE(endsWithTonesOff(from));
+    EXPECT_EQ(countRequests(*sim, from, "get:s11dbdeg"), 0);
 }
 
 }  // namespace
