@@ -196,8 +196,9 @@ void check(Run& run, End end)
         fault(key + "#5 reply OK -50000 0 43000 20000\\n");
         break;
     case End::Cancel:
-        // The third reading is held: the run goes on when its box is cancelled.
-        fault(key + "#3 delay 300");
+        // The third reading is held long enough for the box to be cancelled
+        // however late the answerer gets to it; the run ends after it.
+        fault(key + "#3 delay 1500");
         answers.cancelDuring = "*";
         break;
     case End::OffRefusedOnce:
