@@ -81,7 +81,6 @@ public:
     // or another measurement holds the slot (see StepRunner::QueueStart).
     StepRunner::StartResult QueueStart(std::function<void()> begin) { return runner_.QueueStart(std::move(begin)); }
     bool StartQueued() const { return runner_.StartQueued(); }
-    void CancelQueuedStart() { runner_.CancelQueuedStart(); }
     // From a start until the run has ended with its switch-off.
     bool Running() const { return runner_.Running(); }
     // Stop was asked and the run has not ended yet.
