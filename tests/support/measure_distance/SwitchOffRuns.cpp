@@ -236,10 +236,14 @@ void check(Run& run, End end)
     }
     ASSERT_EQ(sim.send("sim.clear"), "OK");
 
-    // The run's end: the on/off requests and reads it sent last.
+    // The run's end: the offs and read-backs it sent last (a Cancel that
+    // comes before the first reading follows the tones' switch-on at once).
     const std::vector<HwSim::TimedRequest> log = sim.timedRequests(from);
+    const auto endsTheRun = [](const std::string& r) {
+        return r.find("txonoff[") != std::string::npos && r.compare(r.size() - 3, 3, " 1\n") != 0;
+    };
     size_t endFrom = log.size();
-    while (endFrom > 0 && log[endFrom - 1].text.find("txonoff[") != std::string::npos)
+    while (endFrom > 0 && endsTheRun(log[endFrom - 1].text))
         --endFrom;
     ASSERT_GT(endFrom, 0u);
     std::vector<std::string> ending;
