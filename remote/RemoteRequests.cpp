@@ -290,15 +290,15 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
             return -1;
         // Another "Do", or a recording without both texts: nothing done, no reply.
         if (what == "StartSweep") {
-            *reply = dtx->DTX_RMT_StartSweep() == 0 ? "OK" : "Busy";
+            *reply = dtx->Remote.DTX_RMT_StartSweep() == 0 ? "OK" : "Busy";
         } else if (what == "AbortSweep") {
-            dtx->DTX_RMT_AbortSweep();
+            dtx->Remote.DTX_RMT_AbortSweep();
             *reply = "OK";
         } else if (what == "RecoredReading") {
             std::string label, comment;
             if (DJSON_GetString(request, "Label", label, 259) != 0 || DJSON_GetString(request, "Comment", comment, 259) != 0)
                 return -1;
-            *reply = dtx->DTX_RMT_RecoredReading(label.c_str(), comment.c_str()) == 0 ? "OK" : "Error";
+            *reply = dtx->Remote.DTX_RMT_RecoredReading(label.c_str(), comment.c_str()) == 0 ? "OK" : "Error";
         } else {
             return -1;
         }
@@ -309,21 +309,21 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
         if (!parameter(request, &id))
             return -1;
         double value = 0.0;
-        dtx->DTX_RMT_GetParameter(id, &value);
+        dtx->Remote.DTX_RMT_GetParameter(id, &value);
         *reply = std::to_string(static_cast<int>(value));
         return 0;
     }
     if (cmd == "DTX-GetGraph")
-        return dtx->DTX_RMT_GetGraph(reply);
+        return dtx->Remote.DTX_RMT_GetGraph(reply);
     if (cmd == "DTX-GetSettings")
-        return dtx->DTX_RMT_GetSetting(reply);
+        return dtx->Remote.DTX_RMT_GetSetting(reply);
     if (cmd == "DTX-SetSettings") {
         const json_t* settings = json_object_get(request, "Settings");
         if (!settings || !json_is_object(settings)) {
             std::printf("Error: DTX-SetSettings: Getting Data\n");
             return -1;
         }
-        return dtx->DTX_RMT_SetSetting(settings, reply);
+        return dtx->Remote.DTX_RMT_SetSetting(settings, reply);
     }
     return 0;
 }

@@ -40,13 +40,30 @@ int runBox(MsgBox which, const QString& caption, const QString& text)
     return box->exec();
 }
 
-// Boxes asked for by other threads, waiting on the GUI thread. Only the GUI
-// thread touches this queue.
+// Boxes asked for by other threads (or asked for while open), waiting on the
+// GUI thread. Only the GUI thread touches this queue.
 struct Pending {
     MsgBox which;
     QString caption;
     QString text;
+    std::function<void(int)> answered;  // set: shown without waiting in it
 };
+
+// Shows the box of p and returns at once; p.answered follows its answer.
+void askBox(const Pending& p)
+{
+    QDialog* box = sharedBox(p.which);
+    if (!box) {
+        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(p.caption), qPrintable(p.text));
+        if (p.answered)
+            p.answered(MSGBOX_NO_BOX);
+        return;
+    }
+    box->findChild<QLabel*>("lbl_Message")->setText(p.text);
+    box->setWindowTitle(p.caption);
+    QObject::connect(box, &QDialog::finished, box, p.answered, Qt::SingleShotConnection);
+    box->show();
+}
 std::deque<Pending> g_pending;
 bool g_draining = false;
 bool g_retryScheduled = false;
@@ -71,7 +88,10 @@ void drainPending()
         }
         Pending p = g_pending.front();
         g_pending.pop_front();
-        runBox(p.which, p.caption, p.text);
+        if (p.answered)
+            askBox(p);
+        else
+            runBox(p.which, p.caption, p.text);
     }
     g_draining = false;
 }
@@ -168,18 +188,30 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
             return runBox(which, caption, text);
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        g_pending.push_back(Pending{which, caption, text});
+        g_pending.push_back(Pending{which, caption, text, {}});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [p = Pending{which, caption, text}] {
+        [p = Pending{which, caption, text, {}}] {
             g_pending.push_back(p);
             drainPending();
         },
         Qt::QueuedConnection);
     return MSGBOX_POSTED;
+}
+
+void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
+{
+    Pending p{which, caption, text, std::move(answered)};
+    QDialog* box = sharedBox(which);
+    if (!box || !box->isVisible()) {
+        askBox(p);
+        return;
+    }
+    g_pending.push_back(std::move(p));
+    drainPending();
 }
 
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QLabel;
 
@@ -50,6 +52,12 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
 // instead of a second box piling up, so one tap clears a burst. Returns
 // MSGBOX_POSTED (MSGBOX_NO_BOX when the box has not been created).
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text);
+
+// Shows a shared box on the GUI thread without waiting in it: the box is
+// modal to the touch screen as with MSGBOX_Show, and answered(result) follows
+// the operator's answer. While that box is open already, the request waits
+// for it as MSGBOX_Show's queued boxes do.
+void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
 
 // Parts of the boxes' forms.
 // Makes box print one trace line with its caption and the text of its

@@ -73,7 +73,7 @@ void DTX_Form::btn_Calibrate_Clicked()
             DTP_TxPowerLevel = dialog.DTPPower;
     });
     if (!changed) {
-        slotFree();  // the "Busy" box while a remote sweep runs
+        Remote.SlotFree();  // the "Busy" box while a remote sweep runs
         return;
     }
     chk_DTP_Active->setChecked(DTP_Active);

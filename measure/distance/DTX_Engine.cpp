@@ -127,12 +127,10 @@ bool DTX_Engine::Holding() const
     return runHeld() || flowHold_.load() != 0;
 }
 
-bool DTX_Engine::BeginFlow()
+bool DTX_Engine::takeFlowHold()
 {
     AppLock lock(&GLOBAL_AppLock);
-    if (flowDepth_++ > 0)
-        return flowHold_.load() != 0;
-    if (runHeld())
+    if (runHeld() || flowHold_.load() != 0)
         return false;
     // Taken from the flow by another client's leave (a menu): the run under
     // way ends, and the flow with it.
@@ -147,11 +145,9 @@ bool DTX_Engine::BeginFlow()
     return true;
 }
 
-void DTX_Engine::EndFlow()
+void DTX_Engine::giveFlowHold()
 {
     AppLock lock(&GLOBAL_AppLock);
-    if (flowDepth_ == 0 || --flowDepth_ > 0)
-        return;
     WaitingForOperator = false;
     const MeasurementSlot::Hold hold = flowHold_.exchange(0);
     if (hold == 0)

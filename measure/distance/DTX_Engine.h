@@ -31,7 +31,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Generator;
 class Receiver;
@@ -156,18 +158,46 @@ public:
 
     // ---- Flows --------------------------------------------------------------------
     // A flow of the owner's (a calibration: the PIM reference, then load,
-    // open and short; a Start of one or both halves) holds the measurement
-    // slot from its first prompt to its last run's switch-off, and its runs
-    // take no hold of their own: nothing else starts, and no remote screen
-    // change is taken, between them. Owner's thread. Begins nest (the
-    // outermost takes the slot, its end gives it back); false, nothing
-    // taken, while anything else holds the slot (the flow's runs are then
-    // refused as any start is).
-    bool BeginFlow();
-    void EndFlow();
+    // open and short; a Start of one or both halves) is a list of steps run
+    // in turn on the owner's thread. It holds the measurement slot from its
+    // first step to its last run's switch-off, and its runs take no hold of
+    // their own: nothing else starts, and no remote screen change is taken,
+    // between them. A step is handed next and calls it once: next(0) goes on,
+    // any other code ends the flow with it.
+    using Next = std::function<void(int code)>;
+    using FlowStep = std::function<void(Next next)>;
+    // What the owner shows of a flow (owner's thread), set before any run.
+    struct FlowView {
+        // A prompt is up: the operator's OK answers it (Answer).
+        std::function<void(const char* text)> Prompt;
+        // A run started, with the points its plan counts.
+        std::function<void(bool pim, int points)> RunStarted;
+        Progress RunProgress;
+        // The run's sweep ended it (its boxes come now, while the
+        // transmitter goes off); the run's switch-off is done.
+        Ended RunEnded;
+        Ended RunFinished;
+    } View;
+    // Starts a flow: done(code) follows its last step (0) or the step that
+    // ended it. False, nothing run, while anything else holds the slot or a
+    // flow is under way.
+    bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
     bool InFlow() const { return flowHold_.load() != 0; }
-    // The flow's prompt is up: it waits for the operator's OK.
+    // A step that shows a prompt and waits for the operator: Answer(true)
+    // goes on, Answer(false) ends the flow (-2).
+    FlowStep PromptStep(const char* text);
+    void Answer(bool ok);
+    // The prompt is up: the flow waits for the operator's OK.
     std::atomic<bool> WaitingForOperator{false};
+    // A half's run with the settings of now, shown through View: then(code)
+    // once its switch-off is done (EndCode), or at once (-1) when it could not
+    // start. With failure set, any code but 0 becomes failure.
+    void RunHalf(bool pim, Purpose purpose, int standard, Next then);
+    FlowStep RunStep(bool pim, Purpose purpose, int standard = 0, int failure = 0);
+    // A half's end as a code: 0 done, -2 cancelled, -3 high PIM, -1 alarm or
+    // PA hot, -4 VSWR, -5 no transmit on line power; a failed request -1
+    // (distance to PIM) or -6 (distance to fault).
+    static int EndCode(bool pim, const DTX_RunEnd& end);
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
 
@@ -248,10 +278,17 @@ private:
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
 
+    // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
+    bool takeFlowHold();
+    void giveFlowHold();
+    struct Flow;
+    void flowNext(int code);
+    std::shared_ptr<Flow> flow_;  // the flow under way (owner's thread)
+    Next answer_;                 // the prompt's way on
+
     DTX_Settings& settings_;
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::function<bool()> step_;      // the run's step (set before its worker starts)
     std::atomic<bool> cancel_{false};
-    int flowDepth_ = 0;                                // owner's thread, under GLOBAL_AppLock
     std::atomic<MeasurementSlot::Hold> flowHold_{0};  // the slot held by a flow
 };

@@ -139,7 +139,14 @@ bool lossAllowed(double perHundredMetres)
 std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
 
 DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
-    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint), Engine(*this)
+    : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint)
+    , Engine(*this)
+    , Remote(Engine, *this,
+             DTX_Remote::View{this, [this] { UpdateScreen(); }, [this] { UpdateGraph(); }, [this] { ClearGraph(); },
+                              [this] { btn_Exit_Clicked(); },
+                              [this](const std::string& label, const std::string& comment) {
+                                  return record(label, comment);
+                              }})
 {
     FORM_BlankCursor(this, true);
     DistanceGraph = new DTX_Graph(this, "Graph1");
@@ -151,7 +158,8 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
     PIC_RF_On->hide();
-    Engine.TransmitCheck = [this](double txPower) { return dtpTransmitCheck(txPower); };
+    Engine.TransmitCheck = DTX_Remote::TransmitCheck;
+    connectView();
     Engine.RemoteChanged = [this] { UpdateScreen(); };
     Engine.OnOffUnconfirmed = [this] { showMayBeOn(); };
     cancelPoll_.setInterval(5);
@@ -425,75 +433,6 @@ void DTX_Form::ConfigPIM_Y_Axis()
             Gp_Buzzer->Mute = dialog.BuzzerEnabled == 0;
     }
     UpdateScreen();
-}
-
-void DTX_Form::btn_Start_Clicked()
-{
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        const char* refusal = nullptr;
-        if (DTP_Active && !DTP_Calibrated)
-            refusal = "DTP not calibrated. Please calibrate.";
-        else if (DTF_Active && !DTF_Calibrated)
-            refusal = "DTF not calibrated. Please calibrate.";
-        if (refusal) {
-            lock.unlock();
-            warn("Need Calibration", refusal);
-            return;
-        }
-    }
-    // Pressed while the last run still ends, the start waits for it.
-    if (Engine.QueueStart([this] { startBoth(); }) == StepRunner::StartResult::Refused)
-        slotFree();
-}
-
-void DTX_Form::startBoth()
-{
-    FlowMark flow(*this);
-    bool dtp = false, dtf = false;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_HaveValidData = false;
-        DTF_HaveValidData = false;
-        dtp = DTP_Active;
-        dtf = DTF_Active;
-    }
-    ClearGraph();
-    UpdateScreen();
-    hardwareFailed_ = false;
-    if (dtp)
-        DTP_GetNewReadingAndProcess();
-    // A failed request ends the measurement: the fault half is not started
-    // on a server that has just failed.
-    if (dtf && !hardwareFailed_)
-        DTF_GetNewReadingAndProcess();
-    UpdateScreen();
-}
-
-int DTX_Form::Calibrate()
-{
-    if (!slotFree())
-        return -1;
-    FlowMark flow(*this);
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_HaveValidData = false;
-        DTF_HaveValidData = false;
-        DTP_Calibrated = false;
-        DTF_Calibrated = false;
-    }
-    if (DTP_CalRequested) {
-        const int rc = DTP_Calibrate();
-        if (rc != 0)
-            return rc;
-    }
-    if (DTF_CalRequested) {
-        const int rc = DTF_Calibrate();
-        if (rc != 0)
-            return rc;
-    }
-    UpdateScreen();
-    return 0;
 }
 
 // ---- Recording ----------------------------------------------------------------------

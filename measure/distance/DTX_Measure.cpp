@@ -1,18 +1,13 @@
-// The distance screen's flows around the engine's runs: each half's run with
-// its progress box, the boxes of its end, and the touch flows that wait for
-// their runs in an event loop of their own (the measurement and both
-// calibrations).
+// The distance screen's touch flows, composed from the engine's steps (its
+// prompts and runs) and the remote side's shared steps, and what the screen
+// shows of them: the prompt boxes, each run's progress box and the boxes of
+// its end. Nothing here waits: each flow goes on from the engine's events.
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
-#include "foundation/MeasurementSlot.h"
+#include "files/ManageState_Form.h"
 #include "foundation/Receiver.h"
-#include "foundation/Status.h"
-#include "instrument/Hardware.h"
-#include "instrument/IconBar.h"
-#include "instrument/PowerIcons.h"
-#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
@@ -31,82 +26,21 @@ QString pointText(int i, int n)
     return QString("Taking Data: Point %1 of %2").arg(i + 1).arg(n);
 }
 
+const REFL_Box kVswrBox{"VSWR Too High !!! ",
+                        "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"};
+
 }  // namespace
 
-// ---- Shared -------------------------------------------------------------------------
+// ---- What the screen shows of a flow -------------------------------------------------
 
-bool DTX_Form::dtpPlanned() const
+void DTX_Form::connectView()
 {
-    return DTP_NumberOfSteps > 0 && DTP_NumberOfSteps < DIST_VectorCapacity;
-}
-
-bool DTX_Form::dtfPlanned() const
-{
-    return DTF_NumberOfPoints > 0 && DTF_NumberOfPoints <= VNA_CalTracePoints;
-}
-
-bool DTX_Form::slotFree(bool remoteStep)
-{
-    if (!MeasurementSlot::Held())
-        return true;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings)
-        warn("Busy", "A remote sweep is running.");
-    else if (remoteStep)
-        // A run still ends, or another measurement: the remote commands'
-        // own refusal, as when the command itself is refused.
-        MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
-    else
-        std::printf("DTX_Form: a distance sweep is already running\n");
-    return false;
-}
-
-int DTX_Form::dtpTransmitCheck(double txPower)
-{
-    if (STATUS_PAsTempShutDown_Alarm)
-        return 1;
-    // The status bar's hot-power rule, judged at this screen's own power.
-    const PA_Temp_Icon* icon = Gp_IconBar ? Gp_IconBar->PATempIcon : nullptr;
-    if (icon && icon->HotPowerCheck && STATUS_PAsTemp >= icon->HotTempLimit && txPower > icon->HotPowerLimit)
-        return 2;
-    if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
-        return 3;
-    if (Gp_Receiver && Gp_Receiver->VSWR_Alarm)
-        return 4;
-    return 0;
-}
-
-void DTX_Form::prompt(const char* text)
-{
-    Engine.WaitingForOperator = true;
-    warn("Calibrating", text);
-    Engine.WaitingForOperator = false;
-}
-
-int DTX_Form::wait(const std::function<void(Then)>& flow)
-{
-    FlowMark mark(*this);
-    int rc = -1;
-    REFL_WaitInLoop([&](std::function<void()> ended) {
-        flow([&rc, ended](int code) {
-            rc = code;
-            ended();
-        });
-        return true;
-    });
-    return rc;
-}
-
-void DTX_Form::closeBox()
-{
-    cancelPoll_.stop();
-    if (box_)
-        box_->hide();
-    box_.reset();
-}
-
-void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
-{
-    auto progress = [this](int i) {
+    DTX_Engine::FlowView& v = Engine.View;
+    v.Prompt = [this](const char* text) {
+        MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text), [this](int) { Engine.Answer(true); });
+    };
+    v.RunStarted = [this](bool pim, int points) { openBox(pim, points); };
+    v.RunProgress = [this](int i) {
         if (!box_)
             return;
         box_->SetMessage(pointText(i + 1, boxPoints_));
@@ -114,25 +48,18 @@ void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
     };
     // The end's box comes at once, while the transmitter goes off; the flow
     // goes on once the switch-off is done and the slot is free.
-    auto ended = [this](const DTX_RunEnd& end) { showEnd(end); };
-    auto finished = [this, pim, then](const DTX_RunEnd& end) {
+    v.RunEnded = [this](const DTX_RunEnd& end) { showEnd(end); };
+    v.RunFinished = [this](const DTX_RunEnd&) {
         closeBox();
         endBox_ = {};
         UpdateButtons();
-        then(endCode(pim, end));
     };
+}
+
+void DTX_Form::openBox(bool pim, int points)
+{
     endBox_ = {};
-    const bool started = pim ? Engine.StartPim(Gp_Generator, Gp_Receiver, purpose, progress, ended, finished)
-                             : Engine.StartFault(Gp_Generator, Gp_Receiver, purpose, standard, progress, ended,
-                                                 finished);
-    if (!started) {
-        std::printf("DTX_Form: the sweep could not start\n");
-        then(-1);
-        return;
-    }
-    // The box counts the points of the run's own plan.
-    const DTX_SweepParams p = Engine.RunParams();
-    boxPoints_ = pim ? p.dtpSteps : p.dtfPoints;
+    boxPoints_ = points;
     box_ = std::make_unique<MessageWithCancelButton_Form>(nullptr, "DTX Progress", true);
     box_->SetMessage(pim ? "Taking Data" : "Taking Distance To Fault Data");
     box_->SetExitOnCancel(false);
@@ -145,28 +72,12 @@ void DTX_Form::runHalf(bool pim, Purpose purpose, int standard, Then then)
     UpdateButtons();
 }
 
-namespace {
-
-const REFL_Box kVswrBox{"VSWR Too High !!! ",
-                        "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"};
-
-}  // namespace
-
-int DTX_Form::endCode(bool pim, const DTX_RunEnd& end)
+void DTX_Form::closeBox()
 {
-    switch (end.Outcome) {
-    case Outcome::Done:
-        return 0;
-    case Outcome::Cancelled:
-    case Outcome::Running:
-        return -2;
-    case Outcome::HighPim:
-        return -3;
-    case Outcome::Refused:
-        return end.Refusal == 3 ? -5 : end.Refusal == 4 ? -4 : -1;
-    default:
-        return pim ? -1 : -6;
-    }
+    cancelPoll_.stop();
+    if (box_)
+        box_->hide();
+    box_.reset();
 }
 
 void DTX_Form::showBox(const REFL_Box& box)
@@ -209,114 +120,189 @@ void DTX_Form::showMayBeOn()
     REFL_ShowMayBeOn(endBox_.caption ? &endBox_ : nullptr);
 }
 
-// ---- Distance to PIM -------------------------------------------------------------
+// ---- The flows ---------------------------------------------------------------------------
 
-int DTX_Form::DTP_TakeData(Vector_FreqComplex* out)
+DTX_Form::FlowStep DTX_Form::doStep(std::function<int()> action)
 {
-    const int rc = wait([this](Then then) { runHalf(true, Purpose::Take, 0, then); });
-    if (out != &DTP_RawData) {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_RawData.Copy(out);
-    }
-    return rc;
+    return [action = std::move(action)](Next next) { next(action()); };
 }
 
-int DTX_Form::dtpCalibrationRefused()
+void DTX_Form::runFlow(std::vector<FlowStep> steps, Done done)
 {
-    if (!REFL_CheckPlan(dtpPlanned()))
-        return -1;
-    double power;
+    if (Engine.RunFlow(std::move(steps), done))
+        return;
+    Remote.SlotFree();
+    if (done)
+        done(-1);
+}
+
+void DTX_Form::btn_Start_Clicked()
+{
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        power = DTP_TxPowerLevel;
+        const char* refusal = nullptr;
+        if (DTP_Active && !DTP_Calibrated)
+            refusal = "DTP not calibrated. Please calibrate.";
+        else if (DTF_Active && !DTF_Calibrated)
+            refusal = "DTF not calibrated. Please calibrate.";
+        if (refusal) {
+            lock.unlock();
+            warn("Need Calibration", refusal);
+            return;
+        }
     }
-    switch (dtpTransmitCheck(power)) {
-    case 1:
-        REFL_ShowTooHot();
-        return -1;
-    case 2:
-        warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
-        return -1;
-    case 3:
-        return -10;
-    default:
-        return 0;
-    }
+    // Pressed while the last run still ends, the start waits for it.
+    if (Engine.QueueStart([this] { startBoth(); }) == StepRunner::StartResult::Refused)
+        Remote.SlotFree();
 }
 
-void DTX_Form::dtpReference(Then then)
+void DTX_Form::startBoth()
 {
-    runHalf(true, Purpose::Reference, 0, [then](int code) { then(code == 0 ? 0 : -1); });
+    bool dtp = false, dtf = false;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        DTP_HaveValidData = false;
+        DTF_HaveValidData = false;
+        dtp = DTP_Active;
+        dtf = DTF_Active;
+    }
+    ClearGraph();
     UpdateScreen();
+    hardwareFailed_ = false;
+    // A half that fails is shown by its boxes; the other goes on, unless a
+    // request failed: the fault half is not started on a server that has
+    // just failed.
+    std::vector<FlowStep> steps;
+    if (dtp)
+        steps.push_back([this](Next next) { Remote.MeasureStep(true)([next](int) { next(0); }); });
+    if (dtf)
+        steps.push_back([this](Next next) {
+            if (hardwareFailed_)
+                next(0);
+            else
+                Remote.MeasureStep(false)([next](int) { next(0); });
+        });
+    runFlow(std::move(steps), [this](int) { UpdateScreen(); });
 }
 
-int DTX_Form::DTP_Calibrate()
+void DTX_Form::Calibrate(Done done)
 {
-    if (const int refused = dtpCalibrationRefused())
-        return refused;
-    FlowMark flow(*this);
-    prompt("Connect PIM Std and PIM load to output for Cal.");
-    return wait([this](Then then) { dtpReference(then); });
-}
-
-void DTX_Form::dtpMeasure(Then then)
-{
-    if (!REFL_CheckPlan(dtpPlanned())) {
-        then(-1);
+    if (!Remote.SlotFree()) {
+        if (done)
+            done(-1);
         return;
     }
-    runHalf(true, Purpose::Measure, 0, [this, then](int code) {
+    std::vector<FlowStep> steps{doStep([this] {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        const bool valid = code == 0 && DTP_HaveValidData;
-        lock.unlock();
-        then(valid ? 0 : -1);
-    });
-}
-
-int DTX_Form::DTP_GetNewReadingAndProcess()
-{
-    return wait([this](Then then) { dtpMeasure(then); });
-}
-
-// ---- Distance to fault -------------------------------------------------------------
-
-int DTX_Form::DTF_Calibrate()
-{
-    std::printf("int DTX_Form::DTF_Calibrate()\n");
-    if (!REFL_CheckPlan(dtfPlanned()))
-        return -1;
-    FlowMark flow(*this);
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        DTP_HaveValidData = false;
+        DTF_HaveValidData = false;
+        DTP_Calibrated = false;
         DTF_Calibrated = false;
-    }
-    UpdateScreen();
+        return 0;
+    })};
+    if (DTP_CalRequested)
+        dtpCalibrationSteps(steps);
+    if (DTF_CalRequested)
+        dtfCalibrationSteps(steps);
+    steps.push_back(doStep([this] {
+        UpdateScreen();
+        return 0;
+    }));
+    runFlow(std::move(steps), std::move(done));
+}
+
+void DTX_Form::dtpCalibrationSteps(std::vector<FlowStep>& steps)
+{
+    steps.push_back(doStep([this] { return Remote.CalibrationRefused(); }));
+    steps.push_back(Engine.PromptStep("Connect PIM Std and PIM load to output for Cal."));
+    steps.push_back(Remote.ReferenceStep());
+}
+
+void DTX_Form::dtfCalibrationSteps(std::vector<FlowStep>& steps)
+{
+    steps.push_back(doStep([this] {
+        std::printf("int DTX_Form::DTF_Calibrate()\n");
+        if (!REFL_CheckPlan(Remote.FaultPlanned()))
+            return -1;
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            DTF_Calibrated = false;
+        }
+        UpdateScreen();
+        return 0;
+    }));
     struct Standard {
         const char* prompt;
         int failure;
     };
-    const Standard standards[3] = {{"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
+    static const Standard standards[3] = {
+        {"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
     for (int s = 0; s < 3; ++s) {
-        prompt(standards[s].prompt);
-        if (wait([this, s](Then then) { runHalf(false, Purpose::Standard, s, then); }) != 0)
-            return standards[s].failure;
+        steps.push_back(Engine.PromptStep(standards[s].prompt));
+        steps.push_back(Engine.RunStep(false, Purpose::Standard, s, standards[s].failure));
     }
-    Engine.ComputeFaultTerms();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    DTF_Calibrated = true;
-    return 0;
+    steps.push_back(doStep([this] {
+        Engine.ComputeFaultTerms();
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        DTF_Calibrated = true;
+        return 0;
+    }));
 }
 
-void DTX_Form::dtfMeasure(Then then)
+void DTX_Form::DTP_Calibrate(Done done)
 {
-    if (!REFL_CheckPlan(dtfPlanned())) {
-        then(-1);
+    std::vector<FlowStep> steps;
+    dtpCalibrationSteps(steps);
+    runFlow(std::move(steps), std::move(done));
+}
+
+void DTX_Form::DTF_Calibrate(Done done)
+{
+    std::vector<FlowStep> steps;
+    dtfCalibrationSteps(steps);
+    runFlow(std::move(steps), std::move(done));
+}
+
+void DTX_Form::DTP_TakeData(Vector_FreqComplex* out, Done done)
+{
+    runFlow({Engine.RunStep(true, Purpose::Take)}, [this, out, done](int code) {
+        if (out != &DTP_RawData) {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            DTP_RawData.Copy(out);
+        }
+        if (done)
+            done(code);
+    });
+}
+
+void DTX_Form::DTP_GetNewReadingAndProcess(Done done)
+{
+    runFlow({Remote.MeasureStep(true)}, std::move(done));
+}
+
+void DTX_Form::DTF_GetNewReadingAndProcess(Done done)
+{
+    runFlow({Remote.MeasureStep(false)}, std::move(done));
+}
+
+// ---- Remote wiring ---------------------------------------------------------------------
+
+void DTX_Form::customEvent(QEvent* event)
+{
+    UpdateScreen();
+    if (event->type() != RMT_EVENT_TYPE)
         return;
-    }
-    runHalf(false, Purpose::Measure, 0, [then](int code) { then(code == 0 ? 0 : -1); });
+    Remote.SCPI_DoCMD(static_cast<RemoteCommandEvent*>(event)->Code());
 }
 
-int DTX_Form::DTF_GetNewReadingAndProcess()
+void DTX_Form::RegisterRemote()
 {
-    return wait([this](Then then) { dtfMeasure(then); });
+    RemoteHooks& h = GLOBAL_RemoteHooks;
+    h.dtxScreen = this;
+    h.dtxBusy = [this] { return SweepRunning(); };
+    h.dtxShow = [this] { show(); };
+    h.dtxSet = [this](int id, double v) { return Remote.SetSCPI_Parameter(id, v); };
+    h.dtxGet = [this](int id, double* v) { return Remote.GetSCPI_Parameter(id, v); };
+    h.dtxGetData = [this](int id, double* values, int* count) { return Remote.GetSCPI_DoubleData(id, values, count); };
+    STATE_RegisterParticipant(SETUP_DTX, [this] { return SaveSetUpData(); }, [this] { return LoadSetUpData(); });
 }

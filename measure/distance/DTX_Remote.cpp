@@ -1,44 +1,145 @@
-// The distance screen's remote side: the mailbox steps of SCPI clients on the
-// GUI thread (a step that sweeps starts its run and returns; the rest of the
-// step follows the run's end), and the SCPI and JSON requests, which go to
-// the engine on the servers' threads.
-#include "measure/distance/DTX_Form.h"
+// The distance measurement's remote side: the mailbox steps of SCPI clients,
+// the SCPI and JSON requests, and the flow steps the touch flows share.
+#include "measure/distance/DTX_Remote.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
-#include "files/ManageState_Form.h"
+#include "foundation/MeasurementSlot.h"
+#include "foundation/Receiver.h"
 #include "foundation/Settings.h"
+#include "foundation/Status.h"
+#include "instrument/Hardware.h"
+#include "instrument/IconBar.h"
+#include "instrument/PowerIcons.h"
+#include "measure/distance/DistanceSweepSlot.h"
 #include "measure/distance/ReflectionSweep.h"
+#include "toolkit/MessageBoxes.h"
 
+#include <QMetaObject>
 #include <QMutexLocker>
 
 #include <cstdio>
 #include <string>
 
-// ---- Mailbox steps (GUI thread) -------------------------------------------------------
+using Purpose = DTX_Engine::Purpose;
 
-void DTX_Form::customEvent(QEvent* event)
+DTX_Remote::DTX_Remote(DTX_Engine& engine, DTX_Settings& settings, View view)
+    : engine_(engine), settings_(settings), view_(std::move(view))
 {
-    UpdateScreen();
-    if (event->type() != RMT_EVENT_TYPE)
-        return;
-    SCPI_DoCMD(static_cast<RemoteCommandEvent*>(event)->Code());
 }
 
-int DTX_Form::SCPI_DoCMD(int code)
+void DTX_Remote::warn(const char* caption, const char* text)
+{
+    MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
+}
+
+// ---- Shared with the touch flows ------------------------------------------------------
+
+bool DTX_Remote::PimPlanned() const
+{
+    return settings_.DTP_NumberOfSteps > 0 && settings_.DTP_NumberOfSteps < DIST_VectorCapacity;
+}
+
+bool DTX_Remote::FaultPlanned() const
+{
+    return settings_.DTF_NumberOfPoints > 0 && settings_.DTF_NumberOfPoints <= VNA_CalTracePoints;
+}
+
+bool DTX_Remote::SlotFree(bool remoteStep)
+{
+    if (!MeasurementSlot::Held())
+        return true;
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings)
+        MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    else if (remoteStep)
+        // A run still ends, or another measurement: the remote commands'
+        // own refusal, as when the command itself is refused.
+        MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
+    else
+        std::printf("DTX_Form: a distance sweep is already running\n");
+    return false;
+}
+
+int DTX_Remote::TransmitCheck(double txPower)
+{
+    if (STATUS_PAsTempShutDown_Alarm)
+        return 1;
+    // The status bar's hot-power rule, judged at this screen's own power.
+    const PA_Temp_Icon* icon = Gp_IconBar ? Gp_IconBar->PATempIcon : nullptr;
+    if (icon && icon->HotPowerCheck && STATUS_PAsTemp >= icon->HotTempLimit && txPower > icon->HotPowerLimit)
+        return 2;
+    if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
+        return 3;
+    if (Gp_Receiver && Gp_Receiver->VSWR_Alarm)
+        return 4;
+    return 0;
+}
+
+int DTX_Remote::CalibrationRefused()
+{
+    if (!REFL_CheckPlan(PimPlanned()))
+        return -1;
+    double power;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        power = settings_.DTP_TxPowerLevel;
+    }
+    switch (TransmitCheck(power)) {
+    case 1:
+        REFL_ShowTooHot();
+        return -1;
+    case 2:
+        warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        return -1;
+    case 3:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+DTX_Engine::FlowStep DTX_Remote::ReferenceStep()
+{
+    return [this](Then next) {
+        engine_.RunHalf(true, Purpose::Reference, 0, [next](int code) { next(code == 0 ? 0 : -1); });
+        view_.Refresh();
+    };
+}
+
+DTX_Engine::FlowStep DTX_Remote::MeasureStep(bool pim)
+{
+    return [this, pim](Then next) {
+        if (!REFL_CheckPlan(pim ? PimPlanned() : FaultPlanned())) {
+            next(-1);
+            return;
+        }
+        engine_.RunHalf(pim, Purpose::Measure, 0, [this, pim, next](int code) {
+            bool valid = code == 0;
+            if (pim) {
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                valid = valid && engine_.Data.PimValid;
+            }
+            next(valid ? 0 : -1);
+        });
+    };
+}
+
+// ---- Mailbox steps (GUI thread) -------------------------------------------------------
+
+int DTX_Remote::SCPI_DoCMD(int code)
 {
     std::printf("DTX_Form::SCPI_DoCMD(): Got Command %d\n", code);
-    int (DTX_Form::*step)() = nullptr;
+    int (DTX_Remote::*step)() = nullptr;
     switch (code) {
     case RMT_CMD_DTF_CAL_INIT:
         return DTF_SCPI_InitializeCal();
-    case RMT_CMD_DTF_CAL_LOAD: step = &DTX_Form::DTF_SCPI_Cal_Load; break;
-    case RMT_CMD_DTF_CAL_OPEN: step = &DTX_Form::DTF_SCPI_Cal_Open; break;
-    case RMT_CMD_DTF_CAL_SHORT: step = &DTX_Form::DTF_SCPI_Cal_Short; break;
-    case RMT_CMD_DTF_CAL_FIN: step = &DTX_Form::DTF_SCPI_FinalizeCal; break;
-    case RMT_CMD_DTF_MEAS: step = &DTX_Form::DTF_SCPI_TakeReading; break;
-    case RMT_CMD_DTP_CAL_LOAD: step = &DTX_Form::DTP_SCPI_Calibrate; break;
-    case RMT_CMD_DTP_MEAS: step = &DTX_Form::DTP_SCPI_TakeReading; break;
+    case RMT_CMD_DTF_CAL_LOAD: step = &DTX_Remote::DTF_SCPI_Cal_Load; break;
+    case RMT_CMD_DTF_CAL_OPEN: step = &DTX_Remote::DTF_SCPI_Cal_Open; break;
+    case RMT_CMD_DTF_CAL_SHORT: step = &DTX_Remote::DTF_SCPI_Cal_Short; break;
+    case RMT_CMD_DTF_CAL_FIN: step = &DTX_Remote::DTF_SCPI_FinalizeCal; break;
+    case RMT_CMD_DTF_MEAS: step = &DTX_Remote::DTF_SCPI_TakeReading; break;
+    case RMT_CMD_DTP_CAL_LOAD: step = &DTX_Remote::DTP_SCPI_Calibrate; break;
+    case RMT_CMD_DTP_MEAS: step = &DTX_Remote::DTP_SCPI_TakeReading; break;
     case 107:
     case RMT_CMD_DTP_CAL_INIT:
     case 204:
@@ -46,86 +147,88 @@ int DTX_Form::SCPI_DoCMD(int code)
     case RMT_CMD_DTX_UNITS: {
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
+            settings_.Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
         }
-        UpdateScreen();
+        view_.Refresh();
         return 0;
     }
     case RMT_CMD_LEAVE:
-        btn_Exit_Clicked();
+        view_.Leave();
         return 0;
     default:
         std::printf("DTX_Form::SCPI_DoCMD(): Error Got Unknown Command %d\n", code);
         return -1;
     }
-    Busy = true;
+    engine_.Busy = true;
     int rc = -1;
     // The finalisation sweeps nothing; every other step needs the slot free
     // and is refused visibly while it is held.
-    if (code == RMT_CMD_DTF_CAL_FIN || slotFree(true))
+    if (code == RMT_CMD_DTF_CAL_FIN || SlotFree(true))
         rc = (this->*step)();
     // A step whose run is under way is done when the run has ended.
     if (!scpiRun_)
-        Busy = false;
+        engine_.Busy = false;
     return rc;
 }
 
-DTX_Form::Then DTX_Form::scpiThen(std::function<void(int)> rest)
+DTX_Remote::Then DTX_Remote::scpiThen(std::function<void(int)> rest)
 {
     scpiRun_ = true;
     return [this, rest = std::move(rest)](int code) {
         rest(code);
         scpiRun_ = false;
-        Busy = false;
+        engine_.Busy = false;
     };
 }
 
-int DTX_Form::DTP_SCPI_Calibrate()
+int DTX_Remote::DTP_SCPI_Calibrate()
 {
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Entered\n");
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_Active = true;
+        settings_.DTP_Active = true;
     }
     // No connect prompt; a line-power refusal shows nothing either.
-    if (dtpCalibrationRefused() != 0)
+    if (CalibrationRefused() != 0)
         return -1;
-    dtpReference(scpiThen([this](int code) {
+    ReferenceStep()(scpiThen([this](int code) {
         if (code != 0)
             return;
-        UpdateScreen();
+        view_.Refresh();
         std::printf("DTX_Form::DTP_SCPI_Calibrate(): Exiting No Error\n");
     }));
     return 0;
 }
 
-int DTX_Form::DTP_SCPI_TakeReading()
+int DTX_Remote::DTP_SCPI_TakeReading()
 {
+    bool calibrated;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_Active = true;
-        DTP_HaveValidData = false;
+        settings_.DTP_Active = true;
+        engine_.Data.PimValid = false;
+        calibrated = engine_.Data.PimCalibrated;
     }
-    ClearGraph();
-    UpdateScreen();
-    if (!DTP_Calibrated) {
+    view_.ClearGraph();
+    view_.Refresh();
+    if (!calibrated) {
         warn("Need Calibration", "DTP not calibrated. Please calibrate.");
         return -1;
     }
-    dtpMeasure(scpiThen([this](int) { UpdateScreen(); }));
+    MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 
-int DTX_Form::DTF_SCPI_InitializeCal()
+int DTX_Remote::DTF_SCPI_InitializeCal()
 {
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_Active = true;
-        DTF_Calibrated = false;
-        DTF_HaveValidData = false;
+        settings_.DTF_Active = true;
+        engine_.Data.FaultCalibrated = false;
+        engine_.Data.FaultValid = false;
         DTF_CalState = 0;
     }
-    UpdateScreen();
+    view_.Refresh();
     return 0;
 }
 
@@ -144,141 +247,132 @@ const StandardStep kStandards[3] = {
 
 }  // namespace
 
-int DTX_Form::DTF_SCPI_Cal_Load() { return dtfScpiStandard(0); }
-int DTX_Form::DTF_SCPI_Cal_Open() { return dtfScpiStandard(1); }
-int DTX_Form::DTF_SCPI_Cal_Short() { return dtfScpiStandard(2); }
+int DTX_Remote::DTF_SCPI_Cal_Load() { return dtfScpiStandard(0); }
+int DTX_Remote::DTF_SCPI_Cal_Open() { return dtfScpiStandard(1); }
+int DTX_Remote::DTF_SCPI_Cal_Short() { return dtfScpiStandard(2); }
 
-int DTX_Form::dtfScpiStandard(int which)
+int DTX_Remote::dtfScpiStandard(int which)
 {
     const auto fail = [this] {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_Calibrated = false;
+        engine_.Data.FaultCalibrated = false;
         return -1;
     };
-    if (!REFL_CheckPlan(dtfPlanned()))
+    if (!REFL_CheckPlan(FaultPlanned()))
         return fail();
     // The standard is stored by the run itself.
-    runHalf(false, DTX_Engine::Purpose::Standard, which, scpiThen([this, which, fail](int code) {
-                if (code != 0) {
-                    fail();
-                    return;
-                }
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                DTF_CalState |= kStandards[which].bit;
-                std::printf(kStandards[which].trace, DTF_CalState);
-            }));
+    engine_.RunHalf(false, Purpose::Standard, which, scpiThen([this, which, fail](int code) {
+                        if (code != 0) {
+                            fail();
+                            return;
+                        }
+                        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                        DTF_CalState |= kStandards[which].bit;
+                        std::printf(kStandards[which].trace, DTF_CalState);
+                    }));
     return 0;
 }
 
-int DTX_Form::DTF_SCPI_FinalizeCal()
+int DTX_Remote::DTF_SCPI_FinalizeCal()
 {
     std::printf("DTX_Form::DTF_SCPI_Cal_Load: DTF_CalState = %d\n", DTF_CalState);
     if (DTF_CalState != 7) {
         warn("Need Calibration", "DTF Calibration Missing Standard. Please calibrate.");
         return -1;
     }
-    Engine.ComputeFaultTerms();
+    engine_.ComputeFaultTerms();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_Calibrated = true;
+        engine_.Data.FaultCalibrated = true;
     }
-    UpdateScreen();
+    view_.Refresh();
     return 0;
 }
 
-int DTX_Form::DTF_SCPI_TakeReading()
+int DTX_Remote::DTF_SCPI_TakeReading()
 {
-    if (!DTF_Calibrated) {
+    bool calibrated;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        calibrated = engine_.Data.FaultCalibrated;
+    }
+    if (!calibrated) {
         warn("Need Calibration", "DTF not calibrated. Please calibrate.");
         return -1;
     }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_HaveValidData = false;
+        engine_.Data.FaultValid = false;
     }
-    ClearGraph();
-    UpdateScreen();
-    dtfMeasure(scpiThen([this](int) { UpdateScreen(); }));
+    view_.ClearGraph();
+    view_.Refresh();
+    MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 
 // ---- SCPI parameters and arrays (SCPI thread) ----------------------------------------
 
-int DTX_Form::SetSCPI_Parameter(int id, double value)
+int DTX_Remote::SetSCPI_Parameter(int id, double value)
 {
-    const int rc = Engine.SetScpiParameter(id, value);
-    if (rc == 0)
-        QMetaObject::invokeMethod(this, [this] { UpdateGraph(); }, Qt::QueuedConnection);
+    const int rc = engine_.SetScpiParameter(id, value);
+    if (rc == 0 && view_.context)
+        QMetaObject::invokeMethod(view_.context, [this] { view_.Redraw(); }, Qt::QueuedConnection);
     return rc;
 }
 
-int DTX_Form::GetSCPI_Parameter(int id, double* value)
+int DTX_Remote::GetSCPI_Parameter(int id, double* value)
 {
-    return Engine.GetScpiParameter(id, value);
+    return engine_.GetScpiParameter(id, value);
 }
 
-int DTX_Form::GetSCPI_DoubleData(int id, double* values, int* count)
+int DTX_Remote::GetSCPI_DoubleData(int id, double* values, int* count)
 {
-    return Engine.GetScpiData(id, values, count);
+    return engine_.GetScpiData(id, values, count);
 }
 
 // ---- JSON side (JSON server thread) ---------------------------------------------------
 
-int DTX_Form::DTX_RMT_StartSweep()
+int DTX_Remote::DTX_RMT_StartSweep()
 {
     // A touch flow of this screen goes on between its runs (a calibration
     // prompt), or an SCPI step waits for its run's end: no remote sweep
     // falls in between.
-    if (flows_.load() > 0 || Busy) {
+    if (engine_.InFlow() || engine_.Busy) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }
-    return Engine.StartRemote(Gp_Generator, Gp_Receiver);
+    return engine_.StartRemote(Gp_Generator, Gp_Receiver);
 }
 
-int DTX_Form::DTX_RMT_AbortSweep()
+int DTX_Remote::DTX_RMT_AbortSweep()
 {
-    Engine.Abort();
+    engine_.Abort();
     return 0;
 }
 
-int DTX_Form::DTX_RMT_GetParameter(int id, double* value)
+int DTX_Remote::DTX_RMT_GetParameter(int id, double* value)
 {
-    return Engine.GetJsonParameter(id, value);
+    return engine_.GetJsonParameter(id, value);
 }
 
-int DTX_Form::DTX_RMT_GetGraph(std::string* reply)
+int DTX_Remote::DTX_RMT_GetGraph(std::string* reply)
 {
-    return Engine.WriteGraphDocument(reply);
+    return engine_.WriteGraphDocument(reply);
 }
 
-int DTX_Form::DTX_RMT_GetSetting(std::string* reply)
+int DTX_Remote::DTX_RMT_GetSetting(std::string* reply)
 {
-    return Engine.GetJsonSettings(reply);
+    return engine_.GetJsonSettings(reply);
 }
 
-int DTX_Form::DTX_RMT_SetSetting(const json_t* settings, std::string* reply)
+int DTX_Remote::DTX_RMT_SetSetting(const json_t* settings, std::string* reply)
 {
-    return Engine.SetJsonSettings(settings, reply);
+    return engine_.SetJsonSettings(settings, reply);
 }
 
-int DTX_Form::DTX_RMT_RecoredReading(const char* label, const char* comment)
+int DTX_Remote::DTX_RMT_RecoredReading(const char* label, const char* comment)
 {
     const std::string l = label ? std::string(label).substr(0, 259) : std::string();
     const std::string c = comment ? std::string(comment).substr(0, 259) : std::string();
-    return record(l, c);
-}
-
-// ---- Start-up ------------------------------------------------------------------------------
-
-void DTX_Form::RegisterRemote()
-{
-    RemoteHooks& h = GLOBAL_RemoteHooks;
-    h.dtxScreen = this;
-    h.dtxBusy = [this] { return SweepRunning(); };
-    h.dtxShow = [this] { show(); };
-    h.dtxSet = [this](int id, double v) { return SetSCPI_Parameter(id, v); };
-    h.dtxGet = [this](int id, double* v) { return GetSCPI_Parameter(id, v); };
-    h.dtxGetData = [this](int id, double* values, int* count) { return GetSCPI_DoubleData(id, values, count); };
-    STATE_RegisterParticipant(SETUP_DTX, [this] { return SaveSetUpData(); }, [this] { return LoadSetUpData(); });
+    return view_.Record(l, c);
 }

@@ -63,9 +63,9 @@ TEST_P(DtxScpiParameters, SetThenGet)
     const ParamCase& c = GetParam();
     start(P301);
     screen->Distance_Units = c.units;
-    EXPECT_EQ(onThread([&] { return screen->SetSCPI_Parameter(c.setId, c.value); }), c.rc);
+    EXPECT_EQ(onThread([&] { return screen->Remote.SetSCPI_Parameter(c.setId, c.value); }), c.rc);
     double v = -1.0;
-    onThread([&] { return screen->GetSCPI_Parameter(c.getId, &v); });
+    onThread([&] { return screen->Remote.GetSCPI_Parameter(c.getId, &v); });
     EXPECT_NEAR(v, c.expected, 1e-6);
 }
 
@@ -99,14 +99,14 @@ TEST_F(Dtx, PowerAndVelocityClearOnlyOnAChange)
 {
     start(P301);
     screen->DTP_HaveValidData = true;
-    screen->SetSCPI_Parameter(16, 43.0);
-    screen->SetSCPI_Parameter(18, 70.0);
-    screen->SetSCPI_Parameter(24, 1.0);
+    screen->Remote.SetSCPI_Parameter(16, 43.0);
+    screen->Remote.SetSCPI_Parameter(18, 70.0);
+    screen->Remote.SetSCPI_Parameter(24, 1.0);
     EXPECT_TRUE(screen->DTP_HaveValidData);
-    screen->SetSCPI_Parameter(16, 40.0);
+    screen->Remote.SetSCPI_Parameter(16, 40.0);
     EXPECT_FALSE(screen->DTP_HaveValidData);
     screen->DTP_HaveValidData = true;
-    screen->SetSCPI_Parameter(23, 0.8);
+    screen->Remote.SetSCPI_Parameter(23, 0.8);
     EXPECT_FALSE(screen->DTP_HaveValidData);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Dtx, ScpiArrays)
     start(P301);
     std::vector<double> values(500, 7.0);
     int count = -1;
-    screen->GetSCPI_DoubleData(101, values.data(), &count);
+    screen->Remote.GetSCPI_DoubleData(101, values.data(), &count);
     EXPECT_EQ(count, 0);
 
     // 500 points: -150, -100, -50 dBm and a point that is not a number.
@@ -127,23 +127,23 @@ TEST_F(Dtx, ScpiArrays)
     d.Points[1].Value = -50.0;
     d.Points[2].Value = NAN;
     screen->DTP_HaveValidData = true;
-    onThread([&] { return screen->GetSCPI_DoubleData(101, values.data(), &count); });
+    onThread([&] { return screen->Remote.GetSCPI_DoubleData(101, values.data(), &count); });
     ASSERT_EQ(count, 500);
     EXPECT_EQ((std::vector<double>{values[0], values[1], values[2], values[3]}),
               (std::vector<double>{-140.0, -60.0, -140.0, -100.0}));
     Gp_LastPIMTestPoint->Units = 0;  // dBc: the rounded power subtracted
     screen->DTP_TxPowerLevel = 42.5;
-    screen->GetSCPI_DoubleData(101, values.data(), &count);
+    screen->Remote.GetSCPI_DoubleData(101, values.data(), &count);
     EXPECT_DOUBLE_EQ(values[3], -143.0);
 
-    screen->GetSCPI_DoubleData(102, values.data(), &count);
+    screen->Remote.GetSCPI_DoubleData(102, values.data(), &count);
     EXPECT_EQ((std::vector<double>(values.begin(), values.begin() + count)), (std::vector<double>{0.0, 100.0, 500.0}));
     screen->Distance_Units = 2;
-    screen->GetSCPI_DoubleData(202, values.data(), &count);
+    screen->Remote.GetSCPI_DoubleData(202, values.data(), &count);
     ASSERT_EQ(count, 3);
     EXPECT_NEAR(values[1], 328.0839895, 1e-6);
     EXPECT_EQ(values[2], 0.0);
-    screen->GetSCPI_DoubleData(77, values.data(), &count);
+    screen->Remote.GetSCPI_DoubleData(77, values.data(), &count);
     EXPECT_EQ(count, 0);
 }
 
@@ -157,7 +157,7 @@ TEST_F(Dtx, ScpiCalibrationMissingAStandard)
     std::thread poll([&] {
         while (!stop) {
             double v = 0;
-            screen->GetSCPI_Parameter(103, &v);
+            screen->Remote.GetSCPI_Parameter(103, &v);
             if (v == 1.0)
                 sawBusy = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -205,13 +205,13 @@ TEST_F(Dtx, RemoteSweepStatusSequenceAndBusy)
     std::thread poll([&] {
         while (!stop) {
             double v = 0;
-            screen->DTX_RMT_GetParameter(1, &v);
+            screen->Remote.DTX_RMT_GetParameter(1, &v);
             seen.insert(int(v));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 3; }, 20000));
     stop = true;
     poll.join();
@@ -222,9 +222,9 @@ TEST_F(Dtx, RemoteSweepStatusSequenceAndBusy)
     // The screen was refreshed before the final status: the graph holds the data.
     EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 500);
     double v = 0;
-    screen->DTX_RMT_GetParameter(19, &v);
+    screen->Remote.DTX_RMT_GetParameter(19, &v);
     EXPECT_EQ(v, 112.0);
-    screen->DTX_RMT_GetParameter(20, &v);
+    screen->Remote.DTX_RMT_GetParameter(20, &v);
     EXPECT_EQ(v, 120.0);
     EXPECT_EQ(DTX_SweepOwner(), DistanceSweepOwner::None);
     // The peaks where the line has them.
@@ -237,9 +237,9 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     calibrateBoth();
     screen->DTP_Active = false;
     ASSERT_EQ(sim->send("sim.fault s11dbdeg delay 20"), "OK");
-    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTF_Point.load() >= 10; }, 10000));
-    onThread([&] { return screen->DTX_RMT_AbortSweep(); });
+    onThread([&] { return screen->Remote.DTX_RMT_AbortSweep(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 4; }, 10000));
     EXPECT_FALSE(screen->DTP_HaveValidData);
     EXPECT_FALSE(screen->DTF_HaveValidData);
@@ -248,7 +248,7 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
     ASSERT_EQ(sim->send("sim.clear s11dbdeg"), "OK");
     ASSERT_EQ(sim->send("sim.fault s11dbdeg#20 ERROR 5"), "OK");
     const size_t from = mark();
-    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_EQ(screen->Remote.DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -8; }, 10000));
     EXPECT_FALSE(screen->DTF_HaveValidData);
     // The final status shows once the switch-off is done.
@@ -259,7 +259,7 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
 TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)
 {
     start(P301);
-    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_EQ(screen->Remote.DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == -1; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return DTX_SweepOwner() == DistanceSweepOwner::None; }, 5000));
 
@@ -268,10 +268,10 @@ TEST_F(Dtx, RemoteSweepUncalibratedAndDistanceToPimAbort)
     screen->DTF_Calibrated = true;
     // Slow readings: the abort lands inside the distance-to-PIM sweep.
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 20"), "OK");
-    ASSERT_EQ(screen->DTX_RMT_StartSweep(), 0);
+    ASSERT_EQ(screen->Remote.DTX_RMT_StartSweep(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 5; }, 10000));
     const size_t from = mark();
-    screen->DTX_RMT_AbortSweep();
+    screen->Remote.DTX_RMT_AbortSweep();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 4; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastOnOff(from, 1) == "set:txonoff[1] 0\n"; }, 3000));
     EXPECT_FALSE(screen->RF_On);
@@ -285,7 +285,7 @@ TEST_F(Dtx, GraphDocument)
     start(P301);
     root.write("/pim/reports/temp/.keep", "");
     std::string reply;
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_GetGraph(&reply); }), 0);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_GetGraph(&reply); }), 0);
     EXPECT_EQ(reply, "OK");
     const std::string empty = root.read("/pim/reports/temp/DTXGraph.txt");
     EXPECT_NE(empty.find("\"Name\":\"DTX\""), std::string::npos) << empty;
@@ -301,7 +301,7 @@ TEST_F(Dtx, GraphDocument)
         d.Points[i] = {i * 0.2, -20.0, 1};
     d.Points[3].Value = -INFINITY;
     screen->DTF_HaveValidData = true;
-    screen->DTX_RMT_GetGraph(&reply);
+    screen->Remote.DTX_RMT_GetGraph(&reply);
     const std::string text = root.read("/pim/reports/temp/DTXGraph.txt");
     doc = json_loads(text.c_str(), 0, &error);
     ASSERT_TRUE(doc) << text.substr(0, 200);
@@ -315,7 +315,7 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
 {
     start(P301);
     std::string reply;
-    onThread([&] { return screen->DTX_RMT_GetSetting(&reply); });
+    onThread([&] { return screen->Remote.DTX_RMT_GetSetting(&reply); });
     EXPECT_EQ(reply,
               "{\"DTX_StartDist\":0.0,\"DTX_EndDist\":100.0,\"DTX_AntActive\":false,\"DTX_AntDist\":50.0,"
               "\"DTP_Active\":true,\"DTP_Calibrated\":false,\"DTP_HaveValidData\":false,\"DTP_TxPowerLevel\":43.0,"
@@ -325,7 +325,7 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
     auto set = [&](const char* text) {
         json_error_t error;
         json_t* s = json_loads(text, 0, &error);
-        const int rc = onThread([&] { return screen->DTX_RMT_SetSetting(s, &reply); });
+        const int rc = onThread([&] { return screen->Remote.DTX_RMT_SetSetting(s, &reply); });
         json_decref(s);
         return rc;
     };
@@ -364,7 +364,7 @@ TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
     screen->DTP_Calibrated = true;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#4 delay 1000"), "OK");
-    EXPECT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+    EXPECT_EQ(screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
     EXPECT_TRUE(screen->Engine.Running());
     EXPECT_TRUE(screen->SweepRunning());
     const auto progressBox = [] {
@@ -376,11 +376,11 @@ TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
     ASSERT_NE(progressBox(), nullptr);
     EXPECT_TRUE(progressBox()->isModal());
     double status = -1.0;
-    onThread([&] { return screen->GetSCPI_Parameter(103, &status); });
+    onThread([&] { return screen->Remote.GetSCPI_Parameter(103, &status); });
     EXPECT_EQ(status, 1.0);
     std::vector<double> values(500, 0.0);
     int count = -1;
-    onThread([&] { return screen->GetSCPI_DoubleData(102, values.data(), &count); });
+    onThread([&] { return screen->Remote.GetSCPI_DoubleData(102, values.data(), &count); });
     EXPECT_EQ(count, 3);
     EXPECT_TRUE(screen->Engine.Running());
 
@@ -389,7 +389,7 @@ TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
     EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 500);
     EXPECT_EQ(progressBox(), nullptr);
     EXPECT_FALSE(screen->SweepRunning());
-    screen->GetSCPI_Parameter(204, &status);
+    screen->Remote.GetSCPI_Parameter(204, &status);
     EXPECT_EQ(status, 0.0);
 }
 
@@ -426,7 +426,7 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
                      json_error_t error;
                      json_t* s = json_loads(R"({"DTX_StartDist": 10, "DTX_EndDist": 50})", 0, &error);
                      std::string reply;
-                     const int r = screen->DTX_RMT_SetSetting(s, &reply);
+                     const int r = screen->Remote.DTX_RMT_SetSetting(s, &reply);
                      json_decref(s);
                      return r;
                  }).get();
@@ -451,7 +451,7 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
             ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#4 delay 300"), "OK");
             watch.start();
         }
-        screen->btn_Start_Clicked();
+        dtxflow::start(*screen);
         if (c.when == When::AfterItEnded)
             set();
         EXPECT_EQ(rc, c.rc);
@@ -480,7 +480,7 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     screen->DTF_Active = false;
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 10"), "OK");
-    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
@@ -501,7 +501,7 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     // Again, and back at once with Start while the stop's last off is held.
     ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 2000"), "OK");
     screen->show();
-    ASSERT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    ASSERT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
     const size_t again = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
@@ -534,7 +534,7 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1500"), "OK");
     answerBoxes({nullptr});
     const size_t from = mark();
-    ASSERT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+    ASSERT_EQ(screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
 
     // From another thread, as the servers ask: never idle while the slot is held.
     std::atomic<bool> stop{false};
@@ -542,7 +542,7 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     std::thread poll([&] {
         while (!stop) {
             double stat = -1.0;
-            screen->GetSCPI_Parameter(103, &stat);
+            screen->Remote.GetSCPI_Parameter(103, &stat);
             const bool busy = GLOBAL_RemoteHooks.dtxBusy();
             if (MeasurementSlot::Held() && (stat != 1.0 || !busy))
                 ++idleWhileHeld;
@@ -564,13 +564,13 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     for (const int code : {RMT_CMD_DTF_MEAS, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_CAL_LOAD, RMT_CMD_DTP_CAL_LOAD}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(RMT_Decide(code, state), busy);
-        EXPECT_EQ(screen->SCPI_DoCMD(code), -1);
+        EXPECT_EQ(screen->Remote.SCPI_DoCMD(code), -1);
         ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
         EXPECT_EQ(Gp_WarningOK->windowTitle().toStdString(), RMT_CAPTION_REFUSED);
         EXPECT_EQ(Gp_WarningOK->lbl_Message->text().toStdString(), RMT_TEXT_BUSY);
         Gp_WarningOK->hide();
     }
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), -1);
     EXPECT_EQ(onThread([&] { return screen->Engine.StartRemote(&generator, &receiver); }), -1);
     for (const std::string& r : sim->requests(held))
         EXPECT_TRUE(r.rfind("set:txonoff[", 0) == 0 || r.rfind("get:txonoff[", 0) == 0) << r;
@@ -582,17 +582,17 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     EXPECT_GT(samples.load(), 100);
     EXPECT_TRUE(endsWithTonesOff(from));
     double stat = -1.0;
-    screen->GetSCPI_Parameter(103, &stat);
+    screen->Remote.GetSCPI_Parameter(103, &stat);
     EXPECT_EQ(stat, 0.0);
 
     // Free: the SCPI measurement runs, then the JSON sweep.
     ASSERT_EQ(sim->send("sim.clear"), "OK");
     state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
     EXPECT_EQ(RMT_Decide(RMT_CMD_DTP_MEAS, state).action, RemoteAction::PostToDTX);
-    EXPECT_EQ(screen->SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
+    EXPECT_EQ(screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 15000));
     EXPECT_TRUE(screen->DTP_HaveValidData);
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), 0);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_Status.load() == 3; }, 15000));
     EXPECT_EQ(boxes.size(), 1u);
     STATE_RegisterParticipant(SETUP_DTX, {}, {});
@@ -644,7 +644,7 @@ TEST_F(DtxRecord, RecordReadBackFromTheReport)
     Gp_LastPIMTestPoint->Units = 0;
     SavedSettings.DistanceUnits = 1;
     screen->show();
-    EXPECT_EQ(onThread([&] { return screen->DTX_RMT_RecoredReading("Ant 1", "note"); }), 0);
+    EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading("Ant 1", "note"); }), 0);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0], "Ant 1|note|1|1|-70.0|40.0|6.0|25.0|3|88.0");
 
@@ -683,7 +683,7 @@ TEST_F(DtxRecord, PictureThatCannotBeWrittenRecordsNothing)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Report Error");
     EXPECT_EQ(boxes[0].text, "Could not record into the report.");
-    EXPECT_NE(onThread([&] { return screen->DTX_RMT_RecoredReading("B", "c"); }), 0);
+    EXPECT_NE(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading("B", "c"); }), 0);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -700,7 +700,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
     Gp_LastPIMTestPoint->Units = 0;
     screen->chk_DTF_Active->setChecked(false);
     answerBoxes({[this] { port("pimstd"); }});
-    ASSERT_EQ(screen->DTP_Calibrate(), 0);
+    ASSERT_EQ(dtxflow::wait([&](auto done) { screen->DTP_Calibrate(done); }), 0);
     port("line");
 
     struct Change {
@@ -714,11 +714,11 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
          [this] {
              json_t* settings = json_loads(R"({"DTP_TxPowerLevel": 30})", 0, nullptr);
              std::string reply;
-             EXPECT_EQ(onThread([&] { return screen->DTX_RMT_SetSetting(settings, &reply); }), 0);
+             EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_SetSetting(settings, &reply); }), 0);
              json_decref(settings);
          },
          true, "1|43.0"},
-        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->SetSCPI_Parameter(16, 35.0); }), 0); }, false,
+        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->Remote.SetSCPI_Parameter(16, 35.0); }), 0); }, false,
          "0|35.0"},
         {"keypad",
          [this] {
@@ -734,7 +734,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
     const auto data = [this] {
         std::vector<double> values(500);
         int count = 0;
-        onThread([&] { return screen->GetSCPI_DoubleData(101, values.data(), &count); });
+        onThread([&] { return screen->Remote.GetSCPI_DoubleData(101, values.data(), &count); });
         values.resize(size_t(count));
         return values;
     };
@@ -761,7 +761,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
             EXPECT_TRUE(after.empty());
             EXPECT_NE(drawn, 0);
         }
-        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_RecoredReading(c.name, ""); }), 0);
+        EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading(c.name, ""); }), 0);
         Look look(root.host(kActive));
         const std::vector<std::string> row = look.rows(std::string("SELECT DTP_Active, printf('%.1f', PowerLevel), "
                                                                    "PIM_Max FROM DTX WHERE TestPoint = '") + c.name + "'");
@@ -819,10 +819,10 @@ TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
         state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
         for (const int code : {RMT_CMD_PVT_OPEN, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_MEAS})
             EXPECT_EQ(RMT_Decide(code, state).action, RemoteAction::Refuse) << code;
-        EXPECT_EQ(onThread([&] { return screen->DTX_RMT_StartSweep(); }), -1);
+        EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), -1);
         EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::PimVsTime, MeasurementOrigin::Remote), 0u);
         double stat = 0.0;
-        onThread([&] { return screen->GetSCPI_Parameter(103, &stat); });
+        onThread([&] { return screen->Remote.GetSCPI_Parameter(103, &stat); });
         EXPECT_EQ(stat, 1.0);
         EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
     };
@@ -840,6 +840,7 @@ TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
     answerBoxes(prompts);
     size_t from = mark();
     screen->btn_Calibrate_Clicked();
+    ASSERT_TRUE(dtxflow::idle(*screen));
     port("line");
     ASSERT_EQ(boxes.size(), 4u);
     ASSERT_TRUE(screen->DTP_Calibrated);
@@ -888,7 +889,7 @@ TEST_F(Dtx, CancelInACalibrationEndsTheFlowWithTheTonesOffAndTheSlotFree)
     poll.start();
     answerBoxes({[this] { port("pimstd"); }});
     const size_t from = mark();
-    EXPECT_NE(screen->Calibrate(), 0);
+    EXPECT_NE(dtxflow::wait([&](auto done) { screen->Calibrate(done); }), 0);
     EXPECT_EQ(boxes.size(), 1u) << "a prompt after the cancelled run";
     EXPECT_FALSE(screen->DTP_Calibrated);
     EXPECT_FALSE(screen->DTF_Calibrated);

@@ -65,7 +65,7 @@ TEST_P(DtxEndToEnd, BothPeaksAtTheLinesDistances)
     EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 0);
 
     const size_t from = mark();
-    screen->btn_Start_Clicked();
+    dtxflow::start(*screen);
     ASSERT_TRUE(screen->DTP_HaveValidData);
     ASSERT_TRUE(screen->DTF_HaveValidData);
     EXPECT_TRUE(screen->btn_ReportPlot->isVisible());
@@ -104,7 +104,7 @@ TEST_F(Dtx, PointRequestsInOrder)
     screen->DTF_Active = false;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     const size_t from = mark();
-    screen->btn_Start_Clicked();
+    dtxflow::start(*screen);
     ASSERT_TRUE(screen->DTP_HaveValidData);
     const std::vector<std::string> r = sim->requests(from);
     // Set-up: levels, the fixed tone, on; then per point stepped tone,
@@ -149,7 +149,7 @@ TEST_P(DtxEndings, TransmitterOffAndNoData)
     const size_t from = mark();
     // The take returns once the run's switch-off is done (a box came while
     // it went out).
-    EXPECT_EQ(screen->DTP_TakeData(&screen->DTP_RawData), e.code);
+    EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }), e.code);
     EXPECT_FALSE(screen->RF_On);
     EXPECT_FALSE(screen->PIC_RF_On->isVisible());
     EXPECT_EQ(lastOnOff(from, 1), "set:txonoff[1] 0\n");
@@ -236,7 +236,7 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
         ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
         ASSERT_EQ(sim->send(c.arrange), "OK");
         const size_t from = mark();
-        EXPECT_NE(screen->DTP_TakeData(&screen->DTP_RawData), 0);
+        EXPECT_NE(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }), 0);
         EXPECT_FALSE(MeasurementSlot::Held());
         const std::string line = std::string(c.text) + "\n" + HWFAULT_MayBeOnLine;
         const auto shown = [&](const std::string& text) {
@@ -303,7 +303,7 @@ TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
     screen->DTP_CalRequested = true;
     screen->DTF_CalRequested = false;
     answerBoxes({nullptr});
-    EXPECT_NE(screen->Calibrate(), 0);
+    EXPECT_NE(dtxflow::wait([&](auto done) { screen->Calibrate(done); }), 0);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].text, "No sweep plan for this model.");
     EXPECT_FALSE(screen->DTP_Calibrated);

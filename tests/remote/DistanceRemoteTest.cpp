@@ -2,6 +2,7 @@
 // "DTX-Do", of a distance window without width and of settings changes while
 // a distance sweep runs; the mailbox free while an SCPI step's run lasts;
 // negative zeros read back as zero.
+#include "DtxFlows.h"
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "RemoteClient.h"
@@ -72,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        dtx().DTX_RMT_AbortSweep();
+        dtx().Remote.DTX_RMT_AbortSweep();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dtx().SweepRunning(); }, 10000));
         REPSERV_Shutdown();
         client.close();
@@ -297,7 +298,7 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
         }
     });
     watch.start();
-    s.btn_Start_Clicked();
+    dtxflow::start(s);
     ASSERT_TRUE(answer.valid());
     const auto [reply, ms] = answer.get();
     EXPECT_EQ(reply, "2");

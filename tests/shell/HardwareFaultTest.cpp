@@ -592,7 +592,11 @@ public:
         from_ = mark();
         Dtx::screen->btn_Start_Clicked();
     }
-    void complete() override { DrainHardwareQueue(); }
+    void complete() override
+    {
+        ASSERT_TRUE(dtxflow::idle(*Dtx::screen));
+        DrainHardwareQueue();
+    }
     int shown() override
     {
         return Dtx::screen->DistanceGraph->PIMTrace->count() + Dtx::screen->DistanceGraph->RLossTrace->count();
@@ -609,7 +613,7 @@ public:
         out.insert(out.end(), {at, level});
         return out;
     }
-    bool running() override { return Dtx::screen->Engine.Running(); }
+    bool running() override { return Dtx::screen->SweepRunning(); }
     void close() override { Dtx::screen->btn_Exit_Clicked(); }
     std::string readingKey() const override { return pimHalf_ ? "rxmagangfwdrev" : "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }

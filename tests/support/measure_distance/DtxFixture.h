@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FeedLine.h"
+#include "DtxFlows.h"
 #include "TonesOff.h"
 #include "foundation/ModelTable.h"
 
@@ -144,7 +145,7 @@ protected:
     void TearDown() override
     {
         if (screen) {
-            screen->DTX_RMT_AbortSweep();
+            screen->Remote.DTX_RMT_AbortSweep();
             if (screen->isVisible())
                 screen->btn_Exit_Clicked();
         }
@@ -197,6 +198,7 @@ protected:
         answerBoxes({[this] { port("pimstd"); }, [this] { port("load"); }, [this] { port("open"); },
                      [this] { port("short"); }});
         screen->btn_Calibrate_Clicked();
+        ASSERT_TRUE(dtxflow::idle(*screen));
         port("line");
         ASSERT_TRUE(screen->DTP_Calibrated);
         ASSERT_TRUE(screen->DTF_Calibrated);

@@ -45,13 +45,13 @@ public:
     {
         switch (kind_) {
         case Kind::Measure:
-            screen->DTP_GetNewReadingAndProcess();
+            dtxflow::wait([this](auto done) { screen->DTP_GetNewReadingAndProcess(done); });
             break;
         case Kind::Reference:
-            screen->DTP_Calibrate();
+            dtxflow::wait([this](auto done) { screen->DTP_Calibrate(done); });
             break;
         case Kind::Standards:
-            screen->DTF_Calibrate();
+            dtxflow::wait([this](auto done) { screen->DTF_Calibrate(done); });
             break;
         }
     }
