@@ -154,8 +154,14 @@ def declared_names(stmt):
         if k < len(words) and words[k][1] in ("class", "struct"):
             k += 1  # enum class
         has_body = any(w[1] == "{}" for w in words)
+        # A member class defined out of its class (struct A::B { ... }) is
+        # named with its class: A is declared elsewhere, not here.
+        name, n = (words[k][1], k) if k < len(words) else (None, k)
+        while name and n + 2 < len(words) and words[n + 1][1] == "::" and words[n + 2][0] == "ident":
+            n += 2
+            name += "::" + words[n][1]
         if has_body and k < len(words) and words[k][0] == "ident" and words[k][1] != "final":
-            names = [(words[k][1], words[k][2], False)]
+            names = [(name, words[k][2], False)]
             body = next(n for n, w in enumerate(words) if w[1] == "{}")
             return names + declarators(words[body + 1:])
         if has_body:

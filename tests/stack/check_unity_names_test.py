@@ -17,7 +17,7 @@ import unittest
 CHECK, CXX = sys.argv[1], sys.argv[2]
 
 HEADER = "shared.h"
-HEADER_TEXT = "#pragma once\nnamespace tool {\nint scale(int x);\nint scale(double x);\n}\nstruct Widget { int size(); };\n"
+HEADER_TEXT = "#pragma once\nnamespace tool {\nint scale(int x);\nint scale(double x);\n}\nstruct Widget { int size(); struct Part; struct Piece; };\n"
 FIRST = (
     '#include "shared.h"\n'
     "#include <string>\n"
@@ -35,6 +35,7 @@ FIRST = (
     "#define FIRST_LIMIT 10\n"
     "namespace tool { int scale(int x) { return x * helper(); } }\n"
     "int Widget::size() { return counter + FIRST_LIMIT; }\n"
+    "struct Widget::Part { int a; };\n"
 )
 # The second source of the target, before any planting.
 SECOND = (
@@ -56,6 +57,7 @@ REPEATS = [
     ("name of a using-declaration", "static int swap = 0;"),
     ("macro defined again", "#define FIRST_LIMIT 20"),
     ("macro naming a name", "#define helper 5"),
+    ("member class defined again", "struct Widget::Part { int b; };"),
 ]
 
 # Repeats that one file may hold: the check lets them pass.
@@ -63,6 +65,7 @@ ALLOWED = [
     ("alias repeated word for word", "namespace { using Text = std::string; }"),
     ("overload of a function declared in a header", "namespace tool { int scale(float x) { return int(x); } }"),
     ("member definition", "struct Other { int helper(); };\nint Other::helper() { return 3; }"),
+    ("another member class of the class", "struct Widget::Piece { int b; };"),
     ("same name in another named namespace", "namespace other { static int helper() { return 4; } }"),
     ("local variable of a function", "static int twice() { int counter = 2; return counter; }"),
     ("macro undefined again", "#define SECOND_ONLY 1\n#undef SECOND_ONLY\nstatic int SECOND_ONLY = 0;"),
