@@ -16,3 +16,6 @@ extern const char* const HWFAULT_MayBeOnLine;
 // with this caption gets the line at its end; when it has been answered
 // already, the box comes again with its text and the line.
 void HWFAULT_ShowMayBeOn(const QString& caption, const QString& text);
+// The first half of that: true when the open box took the line, false when
+// it has been answered already (nothing shown).
+bool HWFAULT_AddMayBeOnLine(const QString& caption, const QString& text);

@@ -61,7 +61,13 @@ void askBox(const Pending& p)
     }
     box->findChild<QLabel*>("lbl_Message")->setText(p.text);
     box->setWindowTitle(p.caption);
-    QObject::connect(box, &QDialog::finished, box, p.answered, Qt::SingleShotConnection);
+    QObject::connect(
+        box, &QDialog::finished, box,
+        [answered = p.answered](int result) {
+            if (answered)
+                answered(result);
+        },
+        Qt::SingleShotConnection);
     box->show();
 }
 std::deque<Pending> g_pending;

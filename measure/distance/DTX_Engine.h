@@ -174,9 +174,11 @@ public:
         std::function<void(bool pim, int points)> RunStarted;
         Progress RunProgress;
         // The run's sweep ended it (its boxes come now, while the
-        // transmitter goes off); the run's switch-off is done.
+        // transmitter goes off).
         Ended RunEnded;
-        Ended RunFinished;
+        // The run's switch-off is done: what follows the run waits for
+        // goOn.
+        std::function<void(const DTX_RunEnd&, std::function<void()> goOn)> RunFinished;
     } View;
     // Starts a flow: done(code) follows its last step (0) or the step that
     // ended it. False, nothing run, while anything else holds the slot or a

@@ -95,11 +95,15 @@ void DTX_Engine::RunHalf(bool pim, Purpose purpose, int standard, Next then)
             View.RunEnded(end);
     };
     auto finished = [this, pim, then](const DTX_RunEnd& end) {
-        if (View.RunFinished)
-            View.RunFinished(end);
         // What follows (the flow's next run) starts from the event loop,
         // past this run's own end.
-        QMetaObject::invokeMethod(this, [then, code = EndCode(pim, end)] { then(code); }, Qt::QueuedConnection);
+        auto goOn = [this, then, code = EndCode(pim, end)] {
+            QMetaObject::invokeMethod(this, [then, code] { then(code); }, Qt::QueuedConnection);
+        };
+        if (View.RunFinished)
+            View.RunFinished(end, goOn);
+        else
+            goOn();
     };
     Progress progress = View.RunProgress;
     const bool started = pim ? StartPim(Gp_Generator, Gp_Receiver, purpose, progress, ended, finished)

@@ -146,6 +146,10 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
                               [this] { btn_Exit_Clicked(); },
                               [this](const std::string& label, const std::string& comment) {
                                   return record(label, comment);
+                              },
+                              [this](const REFL_Box& box, std::function<void()> goOn) {
+                                  ask(box);
+                                  whenAnswered(std::move(goOn));
                               }})
 {
     FORM_BlankCursor(this, true);

@@ -164,6 +164,15 @@ private:
     // A half's run ended on a failed request (its box shown) since
     // startBoth cleared it: the measurement does not go on to the other.
     bool hardwareFailed_ = false;
+    // A box of a flow or a run's end, shown without waiting in it. While a
+    // flow runs, what follows the box waits (whenAnswered) until every box
+    // shown so is answered.
+    void ask(const QString& caption, const QString& text);
+    void ask(const REFL_Box& box);
+    void whenAnswered(std::function<void()> goOn);
+    void boxAnswered();
+    int boxesOpen_ = 0;
+    std::function<void()> afterBoxes_;
     // A half's end: its boxes (at once, while the transmitter goes off).
     void showEnd(const DTX_RunEnd& end);
     void showBox(const REFL_Box& box);

@@ -5,6 +5,7 @@
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
+#include "instrument/HardwareFault.h"
 #include "core/RemoteBridge.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Receiver.h"
@@ -13,6 +14,7 @@
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QMutexLocker>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -37,7 +39,10 @@ void DTX_Form::connectView()
 {
     DTX_Engine::FlowView& v = Engine.View;
     v.Prompt = [this](const char* text) {
-        MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text), [this](int) { Engine.Answer(true); });
+        MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text), [self = QPointer<DTX_Form>(this)](int) {
+            if (self)
+                self->Engine.Answer(true);
+        });
     };
     v.RunStarted = [this](bool pim, int points) { openBox(pim, points); };
     v.RunProgress = [this](int i) {
@@ -49,11 +54,52 @@ void DTX_Form::connectView()
     // The end's box comes at once, while the transmitter goes off; the flow
     // goes on once the switch-off is done and the slot is free.
     v.RunEnded = [this](const DTX_RunEnd& end) { showEnd(end); };
-    v.RunFinished = [this](const DTX_RunEnd&) {
+    v.RunFinished = [this](const DTX_RunEnd&, std::function<void()> goOn) {
         closeBox();
         endBox_ = {};
         UpdateButtons();
+        whenAnswered(std::move(goOn));
     };
+}
+
+void DTX_Form::ask(const QString& caption, const QString& text)
+{
+    ++boxesOpen_;
+    MSGBOX_Ask(MsgBox::Warning, caption, text, [self = QPointer<DTX_Form>(this)](int) {
+        if (self)
+            self->boxAnswered();
+    });
+}
+
+void DTX_Form::ask(const REFL_Box& box)
+{
+    if (box.caption)
+        ask(QString::fromUtf8(box.caption), QString::fromUtf8(box.text));
+}
+
+void DTX_Form::boxAnswered()
+{
+    if (--boxesOpen_ > 0 || !afterBoxes_)
+        return;
+    const std::function<void()> goOn = std::move(afterBoxes_);
+    afterBoxes_ = nullptr;
+    goOn();
+}
+
+void DTX_Form::whenAnswered(std::function<void()> goOn)
+{
+    // An SCPI step's run goes on at once: a remote client does not wait for
+    // the operator.
+    if (boxesOpen_ == 0 || !Engine.InFlow()) {
+        goOn();
+        return;
+    }
+    if (afterBoxes_)
+        goOn = [first = std::move(afterBoxes_), then = std::move(goOn)] {
+            first();
+            then();
+        };
+    afterBoxes_ = std::move(goOn);
 }
 
 void DTX_Form::openBox(bool pim, int points)
@@ -83,7 +129,7 @@ void DTX_Form::closeBox()
 void DTX_Form::showBox(const REFL_Box& box)
 {
     endBox_ = box;
-    REFL_Show(box);
+    ask(box);
 }
 
 void DTX_Form::showEnd(const DTX_RunEnd& end)
@@ -117,7 +163,10 @@ void DTX_Form::showEnd(const DTX_RunEnd& end)
 
 void DTX_Form::showMayBeOn()
 {
-    REFL_ShowMayBeOn(endBox_.caption ? &endBox_ : nullptr);
+    const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
+    const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
+    if (!HWFAULT_AddMayBeOnLine(caption, text))
+        ask(caption, text + "\n" + HWFAULT_MayBeOnLine);
 }
 
 // ---- The flows ---------------------------------------------------------------------------
@@ -213,24 +262,32 @@ void DTX_Form::Calibrate(Done done)
 
 void DTX_Form::dtpCalibrationSteps(std::vector<FlowStep>& steps)
 {
-    steps.push_back(doStep([this] { return Remote.CalibrationRefused(); }));
+    steps.push_back([this](Next next) {
+        REFL_Box box;
+        const int code = Remote.CalibrationRefusal(&box);
+        ask(box);
+        whenAnswered([next, code] { next(code); });
+    });
     steps.push_back(Engine.PromptStep("Connect PIM Std and PIM load to output for Cal."));
     steps.push_back(Remote.ReferenceStep());
 }
 
 void DTX_Form::dtfCalibrationSteps(std::vector<FlowStep>& steps)
 {
-    steps.push_back(doStep([this] {
+    steps.push_back([this](Next next) {
         std::printf("int DTX_Form::DTF_Calibrate()\n");
-        if (!REFL_CheckPlan(Remote.FaultPlanned()))
-            return -1;
+        if (!Remote.FaultPlanned()) {
+            ask(REFL_NoPlanBox);
+            whenAnswered([next] { next(-1); });
+            return;
+        }
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             DTF_Calibrated = false;
         }
         UpdateScreen();
-        return 0;
-    }));
+        next(0);
+    });
     struct Standard {
         const char* prompt;
         int failure;

@@ -75,10 +75,15 @@ int DTX_Remote::TransmitCheck(double txPower)
     return 0;
 }
 
-int DTX_Remote::CalibrationRefused()
+int DTX_Remote::CalibrationRefusal(REFL_Box* box)
 {
-    if (!REFL_CheckPlan(PimPlanned()))
+    static const REFL_Box kHotAbove43{"PAs Too Hot",
+                                      "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!"};
+    *box = {};
+    if (!PimPlanned()) {
+        *box = REFL_NoPlanBox;
         return -1;
+    }
     double power;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -86,16 +91,24 @@ int DTX_Remote::CalibrationRefused()
     }
     switch (TransmitCheck(power)) {
     case 1:
-        REFL_ShowTooHot();
+        *box = REFL_TooHotBox;
         return -1;
     case 2:
-        warn("PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        *box = kHotAbove43;
         return -1;
     case 3:
         return -10;
     default:
         return 0;
     }
+}
+
+int DTX_Remote::CalibrationRefused()
+{
+    REFL_Box box;
+    const int code = CalibrationRefusal(&box);
+    REFL_Show(box);
+    return code;
 }
 
 DTX_Engine::FlowStep DTX_Remote::ReferenceStep()
@@ -109,8 +122,8 @@ DTX_Engine::FlowStep DTX_Remote::ReferenceStep()
 DTX_Engine::FlowStep DTX_Remote::MeasureStep(bool pim)
 {
     return [this, pim](Then next) {
-        if (!REFL_CheckPlan(pim ? PimPlanned() : FaultPlanned())) {
-            next(-1);
+        if (!(pim ? PimPlanned() : FaultPlanned())) {
+            view_.Ask(REFL_NoPlanBox, [next] { next(-1); });
             return;
         }
         engine_.RunHalf(pim, Purpose::Measure, 0, [this, pim, next](int code) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "measure/distance/DTX_Engine.h"
+#include "measure/distance/ReflectionSweep.h"
 
 #include <jansson.h>
 
@@ -32,6 +33,8 @@ public:
         std::function<void()> Leave;        // the screen is left
         // Renders the graph and adds the record: 0 or the failure.
         std::function<int(const std::string& label, const std::string& comment)> Record;
+        // Shows a box of a step's refusal; what follows waits for goOn.
+        std::function<void(const REFL_Box& box, std::function<void()> goOn)> Ask;
     };
 
     DTX_Remote(DTX_Engine& engine, DTX_Settings& settings, View view);
@@ -45,8 +48,10 @@ public:
     // order: 0 or the code of the first that fails (1 alarm, 2 PA too hot,
     // 3 line power, 4 VSWR).
     static int TransmitCheck(double txPower);
-    // The refusals of a reference sweep, with their boxes: 0, -1, or -10
-    // (no transmit on line power, no box).
+    // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
+    // transmit on line power, no box). The first fills box (caption nullptr:
+    // none), the second shows it.
+    int CalibrationRefusal(REFL_Box* box);
     int CalibrationRefused();
     // The distance-to-PIM reference: 0, or -1.
     DTX_Engine::FlowStep ReferenceStep();

@@ -31,6 +31,7 @@ bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& sta
 
 const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"};
 const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
+const REFL_Box REFL_NoPlanBox{"Need Calibration", "No sweep plan for this model."};
 const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
                                "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
 
@@ -146,7 +147,7 @@ MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString
 bool REFL_CheckPlan(bool usable)
 {
     if (!usable)
-        MSGBOX_Show(MsgBox::Warning, "Need Calibration", "No sweep plan for this model.");
+        REFL_Show(REFL_NoPlanBox);
     return usable;
 }
 

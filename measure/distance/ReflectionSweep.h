@@ -63,6 +63,8 @@ extern const REFL_Box REFL_HardwareErrorBox;
 // "HIGH PIM DETECTED!": "HIGH PIM DETECTED!  Measurement Aborted!\nTry
 // lowering TX Power to measure distance to PIM.".
 extern const REFL_Box REFL_HighPimBox;
+// "Need Calibration": "No sweep plan for this model.".
+extern const REFL_Box REFL_NoPlanBox;
 // Shows the box (the shared warning box), when it has a caption.
 void REFL_Show(const REFL_Box& box);
 
