@@ -185,10 +185,11 @@ public:
     // flow is under way.
     bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
     bool InFlow() const { return flowHold_.load() != 0; }
-    // A step that shows a prompt and waits for the operator: Answer(true)
-    // goes on, Answer(false) ends the flow (-2).
+    // A step that shows a prompt and waits for the operator's OK (Answer).
+    // The prompt is a one-button box: the flow's Cancel is its runs' progress
+    // box.
     FlowStep PromptStep(const char* text);
-    void Answer(bool ok);
+    void Answer();
     // The prompt is up: the flow waits for the operator's OK.
     std::atomic<bool> WaitingForOperator{false};
     // A half's run with the settings of now, shown through View: then(code)

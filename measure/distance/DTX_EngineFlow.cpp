@@ -57,18 +57,18 @@ DTX_Engine::FlowStep DTX_Engine::PromptStep(const char* text)
         if (View.Prompt)
             View.Prompt(text);
         else
-            Answer(true);
+            Answer();
     };
 }
 
-void DTX_Engine::Answer(bool ok)
+void DTX_Engine::Answer()
 {
     if (!answer_)
         return;
     const Next next = std::move(answer_);
     answer_ = nullptr;
     WaitingForOperator = false;
-    next(ok ? 0 : -2);
+    next(0);
 }
 
 int DTX_Engine::EndCode(bool pim, const DTX_RunEnd& end)

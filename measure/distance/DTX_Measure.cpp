@@ -41,7 +41,7 @@ void DTX_Form::connectView()
     v.Prompt = [this](const char* text) {
         MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text), [self = QPointer<DTX_Form>(this)](int) {
             if (self)
-                self->Engine.Answer(true);
+                self->Engine.Answer();
         });
     };
     v.RunStarted = [this](bool pim, int points) { openBox(pim, points); };

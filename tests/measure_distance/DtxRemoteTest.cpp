@@ -46,6 +46,27 @@ auto onThread(F f)
     return future.get();
 }
 
+// While a flow of the screen holds the slot: a remote screen change and a
+// remote step are refused, so is a JSON start and another measurement's
+// start, and the status reads running.
+void expectNothingElseRuns(DTX_Form& screen)
+{
+    ASSERT_TRUE(MeasurementSlot::Held());
+    EXPECT_FALSE(MeasurementSlot::Ending());
+    RemoteState state;
+    state.active = GLOBAL_GetActiveWindow();
+    state.measuring = MeasurementSlot::Held() && !MeasurementSlot::Ending();
+    state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
+    for (const int code : {RMT_CMD_PVT_OPEN, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_MEAS})
+        EXPECT_EQ(RMT_Decide(code, state).action, RemoteAction::Refuse) << code;
+    EXPECT_EQ(onThread([&] { return screen.Remote.DTX_RMT_StartSweep(); }), -1);
+    EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::PimVsTime, MeasurementOrigin::Remote), 0u);
+    double stat = 0.0;
+    onThread([&] { return screen.Remote.GetSCPI_Parameter(103, &stat); });
+    EXPECT_EQ(stat, 1.0);
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
+}
+
 struct ParamCase {
     const char* name;
     int units;       // Distance_Units: 1 metres, 2 feet
@@ -807,24 +828,11 @@ TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
     const auto refusedWhileHeld = [&](const std::string& where) {
         SCOPED_TRACE(where);
         EXPECT_TRUE(screen->Engine.WaitingForOperator);
-        ASSERT_TRUE(MeasurementSlot::Held());
-        EXPECT_FALSE(MeasurementSlot::Ending());
         {
             std::lock_guard<std::mutex> guard(seenLock);
             seen.insert(MeasurementSlot::Current());
         }
-        RemoteState state;
-        state.active = GLOBAL_GetActiveWindow();
-        state.measuring = MeasurementSlot::Held() && !MeasurementSlot::Ending();
-        state.dtxBusy = GLOBAL_RemoteHooks.dtxBusy();
-        for (const int code : {RMT_CMD_PVT_OPEN, RMT_CMD_DTP_MEAS, RMT_CMD_DTF_MEAS})
-            EXPECT_EQ(RMT_Decide(code, state).action, RemoteAction::Refuse) << code;
-        EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), -1);
-        EXPECT_EQ(MeasurementSlot::Take(MeasurementKind::PimVsTime, MeasurementOrigin::Remote), 0u);
-        double stat = 0.0;
-        onThread([&] { return screen->Remote.GetSCPI_Parameter(103, &stat); });
-        EXPECT_EQ(stat, 1.0);
-        EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::DTX);
+        expectNothingElseRuns(*screen);
     };
 
     // The calibration: a prompt before each of its four runs.
@@ -863,6 +871,41 @@ TEST_F(Dtx, ATouchFlowHoldsTheSlotFromItsFirstPromptToItsLastSwitchOff)
     EXPECT_EQ(lastOnOff(from, 2), "set:txonoff[2] 0\n");
     stop = true;
     poll.join();
+}
+
+// Between the halves of a Start the flow keeps the slot. The distance-to-PIM
+// half ends on HIGH PIM, and its box holds the flow there: both tones are
+// off, nothing else may start or take the screen, and the fault half runs,
+// under the same hold, only once the box is answered.
+TEST_F(Dtx, BetweenTheHalvesOfAStartNothingElseRuns)
+{
+    start(P301);
+    screen->show();
+    screen->RegisterRemote();
+    calibrateBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 reply OK -50000 0 43000 20000\\n"), "OK");
+    const size_t from = mark();
+    int faultReadings = 1;
+    MeasurementSlot::Hold hold = 0;
+    answerBoxes({[&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return endsWithTonesOff(from); }, 10000));
+        EXPECT_EQ(MeasurementSlot::Current(), hold);
+        expectNothingElseRuns(*screen);
+        EXPECT_EQ(sim->exchange("get:txonoff[1]\n"), "OK 0\n");
+        EXPECT_EQ(sim->exchange("get:txonoff[2]\n"), "OK 0\n");
+        faultReadings = countRequests(*sim, from, "get:s11dbdeg");
+    }});
+    screen->btn_Start_Clicked();
+    hold = MeasurementSlot::Current();
+    EXPECT_NE(hold, 0u);
+    ASSERT_TRUE(dtxflow::idle(*screen));
+    ASSERT_EQ(boxes.size(), 5u);
+    EXPECT_EQ(boxes[4].caption, "HIGH PIM DETECTED!");
+    EXPECT_EQ(faultReadings, 0) << "the fault half ran before the box was answered";
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    EXPECT_TRUE(screen->DTF_HaveValidData);
+    EXPECT_FALSE(MeasurementSlot::Held());
 }
 
 // Cancel in the progress box of a calibration's first run ends the whole
