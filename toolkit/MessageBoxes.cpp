@@ -47,7 +47,15 @@ struct Pending {
     QString caption;
     QString text;
     std::function<void(int)> answered;  // set: shown without waiting in it
+    bool traced;                        // its trace line was printed when asked for
 };
+
+// Set on a box whose trace line was printed when it was asked for.
+const char* const kTraced = "kivaroTraced";
+
+// Set on a box shown by MSGBOX_Ask until it is answered: its text is the
+// asker's, and a later box waits its turn rather than take its place.
+const char* const kAsked = "kivaroAsked";
 
 // Shows the box of p and returns at once; p.answered follows its answer.
 void askBox(const Pending& p)
@@ -61,9 +69,11 @@ void askBox(const Pending& p)
     }
     box->findChild<QLabel*>("lbl_Message")->setText(p.text);
     box->setWindowTitle(p.caption);
+    box->setProperty(kAsked, true);
     QObject::connect(
         box, &QDialog::finished, box,
-        [answered = p.answered](int result) {
+        [box, answered = p.answered](int result) {
+            box->setProperty(kAsked, false);
             if (answered)
                 answered(result);
         },
@@ -94,16 +104,17 @@ void drainPending()
         }
         Pending p = g_pending.front();
         g_pending.pop_front();
-        if (p.answered)
+        if (p.answered) {
             askBox(p);
-        else
+        } else {
+            if (p.traced)
+                box->setProperty(kTraced, true);
             runBox(p.which, p.caption, p.text);
+        }
     }
     g_draining = false;
 }
 
-// Set on a box whose trace line was printed when it was asked for.
-const char* const kTraced = "kivaroTraced";
 
 void printTrace(const QString& caption, QString text)
 {
@@ -194,13 +205,13 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
             return runBox(which, caption, text);
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        g_pending.push_back(Pending{which, caption, text, {}});
+        g_pending.push_back(Pending{which, caption, text, {}, false});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [p = Pending{which, caption, text, {}}] {
+        [p = Pending{which, caption, text, {}, false}] {
             g_pending.push_back(p);
             drainPending();
         },
@@ -210,7 +221,7 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 
 void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered)};
+    Pending p{which, caption, text, std::move(answered), false};
     QDialog* box = sharedBox(which);
     if (!box || !box->isVisible()) {
         askBox(p);
@@ -233,6 +244,12 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
             QDialog* box = sharedBox(which);
             if (!box)
                 return;
+            if (box->isVisible() && box->property(kAsked).toBool()) {
+                // A box that waits for the operator's answer keeps its text.
+                g_pending.push_back(Pending{which, caption, text, {}, true});
+                drainPending();
+                return;
+            }
             box->findChild<QLabel*>("lbl_Message")->setText(text);
             box->setWindowTitle(caption);
             if (!box->isVisible()) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,37 @@ TEST_F(MessageBoxes, ABoxAskedForOnTheGuiThreadWhileOpenWaitsItsTurn)
     EXPECT_NE(MSGBOX_POSTED, -1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2 && !Gp_WarningOK->isVisible(); }, 5000));
     EXPECT_EQ(shown, QStringList({"Out of Range:first", "PAs Too Hot:second"}));
+}
+
+// A box shown without waiting in it: the call returns at once with the box
+// up and modal, and the answer comes with the button's result. A box asked
+// for meanwhile from another thread (a remote client's refusal) does not take
+// its place: the open box keeps its text and the other follows its answer.
+TEST_F(MessageBoxes, AnAskedBoxAnswersLaterAndKeepsItsTextUntilThen)
+{
+    std::vector<int> answers;
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Load Std.", [&](int r) { answers.push_back(r); });
+    ASSERT_TRUE(Gp_WarningOK->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
+    EXPECT_TRUE(answers.empty());
+
+    std::thread server([] { MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "busy"); });
+    server.join();
+    QTest::qWait(50);  // the request reaches the GUI thread while the box waits
+    auto* label = Gp_WarningOK->findChild<QLabel*>("lbl_Message");
+    EXPECT_EQ(Gp_WarningOK->windowTitle(), "Calibrating");
+    EXPECT_EQ(label->text(), "Connect Load Std.");
+
+    QStringList after;
+    answerModal("Warining OK", [&](QWidget* d) {
+        after << d->windowTitle() + ":" + d->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(d, "btn_OK");
+    });
+    clickButton(Gp_WarningOK, "btn_OK");
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after.size() == 1 && !Gp_WarningOK->isVisible(); }, 5000));
+    EXPECT_EQ(after, QStringList({"SCPI Command Error !!!:busy"}));
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
