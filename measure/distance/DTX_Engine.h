@@ -193,6 +193,18 @@ public:
     // Writes the graph document "/pim/reports/temp/DTXGraph.txt".
     int WriteGraphDocument(std::string* reply) const;
 
+    // ---- State file ---------------------------------------------------------------
+    // The sections "DTXTest", then "DTP_CalData" and "DTF_CalData" for each
+    // half that is calibrated, into the open write file or from the open read
+    // file (foundation/IniFile.h); each holds GLOBAL_AppLock. A value the
+    // setters would refuse is skipped with a trace line; a calibration that
+    // does not fit the plan leaves its half uncalibrated. Always 0.
+    int SaveState() const;
+    int LoadState();
+    // A calibration came from a state file: set by LoadState, read and
+    // cleared by the owner when it warns of it.
+    std::atomic<bool> CalLoadedFromFile{false};
+
     // The peaks a record notes, as the graph shows them (its units): the
     // highest PIM level and where, the lowest return loss and where.
     struct RecordPeaks {
@@ -247,6 +259,12 @@ private:
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
+    // The calibration sections of LoadState and SaveState (the caller holds
+    // GLOBAL_AppLock). The loads: 0, or -1 with nothing taken.
+    int savePimCal() const;
+    int saveFaultCal() const;
+    int loadPimCal();
+    int loadFaultCal();
 
     DTX_Settings& settings_;
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)

@@ -64,14 +64,6 @@ public:
     // first failing half's code.
     int Calibrate();
 
-    // State file: "DTXTest", then "DTP_CalData" and "DTF_CalData" when held.
-    int LoadSetUpData();
-    int SaveSetUpData();
-    int DTP_SaveCalData();
-    int DTP_LoadCalData();
-    int DTF_SaveCalData();
-    int DTF_LoadCalData();
-
     // ---- Distance to PIM (each waits for its runs) -----------------------------
     int DTP_Calibrate();
     // 0, -1 alarm / PA hot / failed reading, -2 cancelled, -3 high PIM,
@@ -152,7 +144,6 @@ public:
     // ---- The screen's own fields ---------------------------------------------
     int DTF_CalState = 0;  // remote calibration: bit 0 load, 1 open, 2 short
     long SavedNumberOfSamples = 0;  // the receiver's sample count when shown
-    bool CalLoadedFromFile = false;
     bool DTP_CalRequested = false;
     bool DTF_CalRequested = false;
     DTX_Graph* DistanceGraph = nullptr;
