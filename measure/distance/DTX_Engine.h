@@ -205,17 +205,14 @@ public:
     // cleared by the owner when it warns of it.
     std::atomic<bool> CalLoadedFromFile{false};
 
-    // The peaks a record notes, as the graph shows them (its units): the
-    // highest PIM level and where, the lowest return loss and where.
-    struct RecordPeaks {
-        double PimMax = 0.0, PimAt = 0.0;
-        double RLossMin = 0.0, RLossAt = 0.0;
-    };
     // Fills the DTX record from the settings and data of now and adds it to
-    // the report; the caller holds GLOBAL_AppLock. 0, or -1 when the report
-    // took nothing.
+    // the report; the caller holds GLOBAL_AppLock. The record notes the
+    // peaks of the data as the graph draws it: the highest PIM level and
+    // where, the lowest return loss and where, the return loss held to the
+    // graph's axis, which runs from lossAxisBottom up to lossAxisTop dB.
+    // 0, or -1 when the report took nothing.
     int AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
-                  const RecordPeaks& peaks) const;
+                  double lossAxisBottom, double lossAxisTop) const;
 
     DTX_Data Data;
     // The settings each half's data was measured with: a copy of the

@@ -398,21 +398,11 @@ int DTX_Form::Calibrate()
 
 // ---- Recording ----------------------------------------------------------------------
 
-int DTX_Form::fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile)
-{
-    // The peaks as the graph shows them; the engine fills the rest.
-    DTX_Engine::RecordPeaks peaks;
-    double minY = 0.0, minX = 0.0, maxY = 0.0, maxX = 0.0;
-    if (DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &peaks.PimMax, &peaks.PimAt) != 0)
-        peaks.PimMax = peaks.PimAt = 0.0;
-    if (DistanceGraph->RLossTrace->GetMinMaxYPoint(&peaks.RLossMin, &peaks.RLossAt, &maxY, &maxX) != 0)
-        peaks.RLossMin = peaks.RLossAt = 0.0;
-    return Engine.AddRecord(label, comment, graphFile, peaks);
-}
-
 int DTX_Form::record(const std::string& label, const std::string& comment)
 {
-    return RPTUI_StoreRecord(DistanceGraph, [&](const std::string& file) { return fillRecord(label, comment, file); });
+    return RPTUI_StoreRecord(DistanceGraph, [&](const std::string& file) {
+        return Engine.AddRecord(label, comment, file, DistanceGraph->Y2Min, DistanceGraph->Y2Max);
+    });
 }
 
 void DTX_Form::btn_RecoredReading_Clicked()
@@ -420,6 +410,7 @@ void DTX_Form::btn_RecoredReading_Clicked()
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     RPTUI_RecordReading(DistanceGraph, [this](const std::string& label, const std::string& comment, const std::string& file) {
-        return fillRecord(label.substr(0, 259), comment.substr(0, 259), file);
+        return Engine.AddRecord(label.substr(0, 259), comment.substr(0, 259), file, DistanceGraph->Y2Min,
+                                DistanceGraph->Y2Max);
     });
 }

@@ -224,8 +224,6 @@ private:
     void closeBox();
     // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);
-    // Fills and adds the DTX record; the caller holds GLOBAL_AppLock.
-    int fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile);
 
     std::unique_ptr<MessageWithCancelButton_Form> box_;  // the run's progress box
     int boxPoints_ = 0;      // the points its text counts
