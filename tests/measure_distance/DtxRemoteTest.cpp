@@ -617,6 +617,18 @@ protected:
         SQLREP_CloseCurrentDataBase();
         SQLREP_CurrentReportName.clear();
     }
+    // Both halves' data flat along 100 m in 0.2 m steps: PIM at -120 dBm,
+    // return loss 30 dB. Neither is marked valid.
+    void flatData()
+    {
+        Vector_Distance& p = screen->DTP_DistanceData;
+        Vector_Distance& f = screen->DTF_DistanceData;
+        p.NumberOfPoints = f.NumberOfPoints = 500;
+        for (int i = 0; i < 500; ++i) {
+            p.Points[i] = {i * 0.2, -120.0, 1};
+            f.Points[i] = {i * 0.2, -30.0, 1};
+        }
+    }
     std::vector<std::string> rows()
     {
         Look look(root.host(kActive));
@@ -632,15 +644,9 @@ TEST_F(DtxRecord, RecordReadBackFromTheReport)
     openReport();
     // A PIM peak of -70 dBm at 40 m and the lowest return loss 6 dB at 25 m,
     // shown in dBc and feet: the record holds dBm and metres.
-    Vector_Distance& p = screen->DTP_DistanceData;
-    Vector_Distance& f = screen->DTF_DistanceData;
-    p.NumberOfPoints = f.NumberOfPoints = 500;
-    for (int i = 0; i < 500; ++i) {
-        p.Points[i] = {i * 0.2, -120.0, 1};
-        f.Points[i] = {i * 0.2, -30.0, 1};
-    }
-    p.Points[200].Value = -70.0;
-    f.Points[125].Value = -6.0;
+    flatData();
+    screen->DTP_DistanceData.Points[200].Value = -70.0;
+    screen->DTF_DistanceData.Points[125].Value = -6.0;
     screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
     Gp_LastPIMTestPoint->Units = 0;
     SavedSettings.DistanceUnits = 1;
@@ -789,13 +795,9 @@ TEST_F(DtxRecord, PeaksComeFromTheDataAsTheGraphDrawsThem)
     SavedSettings.DistanceUnits = 2;
     screen->show();
     const auto fill = [this] {
+        flatData();
         Vector_Distance& p = screen->DTP_DistanceData;
         Vector_Distance& f = screen->DTF_DistanceData;
-        p.NumberOfPoints = f.NumberOfPoints = 500;
-        for (int i = 0; i < 500; ++i) {
-            p.Points[i] = {i * 0.2, -120.0, 1};
-            f.Points[i] = {i * 0.2, -30.0, 1};
-        }
         p.Points[200].Value = -55.0;  // 40 m
         p.Points[300].Value = -50.0;  // 60 m
         f.Points[125].Value = 1.0;    // 25 m
