@@ -893,8 +893,61 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
     return 0;
 }
 
+namespace {
+
+// A peak of a half's data as the graph draws it: its level and where, in
+// the units of the graph. A half without valid data draws nothing: 0 at 0.
+struct Peak {
+    double level = 0.0;
+    double at = 0.0;
+};
+
+// The highest distance-to-PIM level: dBm, or dBc against power, within the
+// PIM scale (-140 to -60 dBm, moved by the power rounded as the scale is).
+// On ties the first point wins.
+Peak highestPim(const DTX_Data& d, int units, bool dBc, double power)
+{
+    Peak peak;
+    if (!d.PimValid)
+        return peak;
+    const double rounded = DTOOL_RoundToFloat(power);
+    const Vector_Distance& v = d.PimDistance;
+    for (int i = 0; i < std::min(v.NumberOfPoints, DIST_VectorCapacity); ++i) {
+        const Point_Distance& p = v.Points[i];
+        double y = std::isfinite(p.Value) ? p.Value : -140.0;
+        y = dBc ? std::clamp(y - power, -140.0 - rounded, -60.0 - rounded) : std::clamp(y, -140.0, -60.0);
+        if (i == 0 || y > peak.level)
+            peak = {y, p.GetDistance(units)};
+    }
+    return peak;
+}
+
+// The lowest return loss (positive dB), the data held to the return-loss
+// axis first (a quarter dB below its bottom). On ties the first point wins;
+// a value that is not a number is passed over, unless it is the first.
+Peak lowestReturnLoss(const DTX_Data& d, int units, double axisBottom, double axisTop)
+{
+    Peak peak;
+    if (!d.FaultValid)
+        return peak;
+    const Vector_Distance& v = d.FaultDistance;
+    for (int i = 0; i < std::min(v.NumberOfPoints, DIST_VectorCapacity); ++i) {
+        const Point_Distance& p = v.Points[i];
+        double value = p.Value;
+        if (value < -(axisBottom + 0.25))
+            value = -(axisBottom + 0.25);
+        if (value > -axisTop)
+            value = -axisTop;
+        if (i == 0 || -value < peak.level)
+            peak = {-value, p.GetDistance(units)};
+    }
+    return peak;
+}
+
+}  // namespace
+
 int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
-                          const RecordPeaks& peaks) const
+                          double lossAxisBottom, double lossAxisTop) const
 {
     const auto copyText = [](char* dest, size_t size, const std::string& text) {
         std::snprintf(dest, size, "%s", text.c_str());
@@ -919,11 +972,15 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     copyText(rec.CableName, sizeof rec.CableName, s.CablePartNumber);
     rec.PowerLevel = s.DTP_TxPowerLevel;
     rec.IM = s.DTP_PIM;
-    // The PIM level in dBm, the places in metres.
-    rec.PIM_Max = peaks.PimMax + (tp && tp->Units == 0 ? s.DTP_TxPowerLevel : 0.0);
-    rec.PIM_MaxLocation = peaks.PimAt;
-    rec.RLoss_Max = peaks.RLossMin;
-    rec.RLoss_MaxLocation = peaks.RLossAt;
+    // The peaks as the graph shows them, then the PIM level in dBm and the
+    // places in metres.
+    const bool dBc = tp && tp->Units == 0;
+    const Peak pim = highestPim(Data, now.Distance_Units, dBc, ShownPower());
+    const Peak loss = lowestReturnLoss(Data, now.Distance_Units, lossAxisBottom, lossAxisTop);
+    rec.PIM_Max = pim.level + (dBc ? s.DTP_TxPowerLevel : 0.0);
+    rec.PIM_MaxLocation = pim.at;
+    rec.RLoss_Max = loss.level;
+    rec.RLoss_MaxLocation = loss.at;
     if (now.Distance_Units != DIST_Meters) {
         rec.PIM_MaxLocation *= DTOOL_MetresPerFoot;
         rec.RLoss_MaxLocation *= DTOOL_MetresPerFoot;

@@ -226,17 +226,26 @@ public:
     // Writes the graph document "/pim/reports/temp/DTXGraph.txt".
     int WriteGraphDocument(std::string* reply) const;
 
-    // The peaks a record notes, as the graph shows them (its units): the
-    // highest PIM level and where, the lowest return loss and where.
-    struct RecordPeaks {
-        double PimMax = 0.0, PimAt = 0.0;
-        double RLossMin = 0.0, RLossAt = 0.0;
-    };
+    // ---- State file ---------------------------------------------------------------
+    // The sections "DTXTest", then "DTP_CalData" and "DTF_CalData" for each
+    // half that is calibrated, into the open write file or from the open read
+    // file (foundation/IniFile.h); each holds GLOBAL_AppLock. A value the
+    // setters would refuse is skipped with a trace line; a calibration that
+    // does not fit the plan leaves its half uncalibrated. Always 0.
+    int SaveState() const;
+    int LoadState();
+    // A calibration came from a state file: set by LoadState, read and
+    // cleared by the owner when it warns of it.
+    std::atomic<bool> CalLoadedFromFile{false};
+
     // Fills the DTX record from the settings and data of now and adds it to
-    // the report; the caller holds GLOBAL_AppLock. 0, or -1 when the report
-    // took nothing.
+    // the report; the caller holds GLOBAL_AppLock. The record notes the
+    // peaks of the data as the graph draws it: the highest PIM level and
+    // where, the lowest return loss and where, the return loss held to the
+    // graph's axis, which runs from lossAxisBottom up to lossAxisTop dB.
+    // 0, or -1 when the report took nothing.
     int AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
-                  const RecordPeaks& peaks) const;
+                  double lossAxisBottom, double lossAxisTop) const;
 
     DTX_Data Data;
     // The settings each half's data was measured with: a copy of the
@@ -280,6 +289,12 @@ private:
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run);
+    // The calibration sections of LoadState and SaveState (the caller holds
+    // GLOBAL_AppLock). The loads: 0, or -1 with nothing taken.
+    int savePimCal() const;
+    int saveFaultCal() const;
+    int loadPimCal();
+    int loadFaultCal();
 
     // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
     bool takeFlowHold();

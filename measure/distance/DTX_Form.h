@@ -58,14 +58,6 @@ public:
     int AttachIconBar();
     int DetachIconBar();
 
-    // State file: "DTXTest", then "DTP_CalData" and "DTF_CalData" when held.
-    int LoadSetUpData();
-    int SaveSetUpData();
-    int DTP_SaveCalData();
-    int DTP_LoadCalData();
-    int DTF_SaveCalData();
-    int DTF_LoadCalData();
-
     // ---- Touch flows ----------------------------------------------------------
     // Each runs as a flow of the engine and returns at once; done(code)
     // follows its end. Codes as DTX_Engine::EndCode, and:
@@ -119,7 +111,6 @@ public:
     // ---- The screen's own fields ---------------------------------------------
     int& DTF_CalState = Remote.DTF_CalState;
     long SavedNumberOfSamples = 0;  // the receiver's sample count when shown
-    bool CalLoadedFromFile = false;
     bool DTP_CalRequested = false;
     bool DTF_CalRequested = false;
     DTX_Graph* DistanceGraph = nullptr;
@@ -188,8 +179,6 @@ private:
     void closeBox();
     // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);
-    // Fills and adds the DTX record; the caller holds GLOBAL_AppLock.
-    int fillRecord(const std::string& label, const std::string& comment, const std::string& graphFile);
 
     std::unique_ptr<MessageWithCancelButton_Form> box_;  // the run's progress box
     int boxPoints_ = 0;      // the points its text counts

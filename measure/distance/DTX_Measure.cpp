@@ -361,5 +361,5 @@ void DTX_Form::RegisterRemote()
     h.dtxSet = [this](int id, double v) { return Remote.SetSCPI_Parameter(id, v); };
     h.dtxGet = [this](int id, double* v) { return Remote.GetSCPI_Parameter(id, v); };
     h.dtxGetData = [this](int id, double* values, int* count) { return Remote.GetSCPI_DoubleData(id, values, count); };
-    STATE_RegisterParticipant(SETUP_DTX, [this] { return SaveSetUpData(); }, [this] { return LoadSetUpData(); });
+    STATE_RegisterParticipant(SETUP_DTX, [this] { return Engine.SaveState(); }, [this] { return Engine.LoadState(); });
 }

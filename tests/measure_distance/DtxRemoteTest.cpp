@@ -11,6 +11,7 @@
 #include "core/ActiveWindow.h"
 #include "core/RemoteBridge.h"
 #include "files/ManageState_Form.h"
+#include "foundation/DToolBox.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
 #include "reports/SQLReport.h"
@@ -637,6 +638,18 @@ protected:
         SQLREP_CloseCurrentDataBase();
         SQLREP_CurrentReportName.clear();
     }
+    // Both halves' data flat along 100 m in 0.2 m steps: PIM at -120 dBm,
+    // return loss 30 dB. Neither is marked valid.
+    void flatData()
+    {
+        Vector_Distance& p = screen->DTP_DistanceData;
+        Vector_Distance& f = screen->DTF_DistanceData;
+        p.NumberOfPoints = f.NumberOfPoints = 500;
+        for (int i = 0; i < 500; ++i) {
+            p.Points[i] = {i * 0.2, -120.0, 1};
+            f.Points[i] = {i * 0.2, -30.0, 1};
+        }
+    }
     std::vector<std::string> rows()
     {
         Look look(root.host(kActive));
@@ -652,15 +665,9 @@ TEST_F(DtxRecord, RecordReadBackFromTheReport)
     openReport();
     // A PIM peak of -70 dBm at 40 m and the lowest return loss 6 dB at 25 m,
     // shown in dBc and feet: the record holds dBm and metres.
-    Vector_Distance& p = screen->DTP_DistanceData;
-    Vector_Distance& f = screen->DTF_DistanceData;
-    p.NumberOfPoints = f.NumberOfPoints = 500;
-    for (int i = 0; i < 500; ++i) {
-        p.Points[i] = {i * 0.2, -120.0, 1};
-        f.Points[i] = {i * 0.2, -30.0, 1};
-    }
-    p.Points[200].Value = -70.0;
-    f.Points[125].Value = -6.0;
+    flatData();
+    screen->DTP_DistanceData.Points[200].Value = -70.0;
+    screen->DTF_DistanceData.Points[125].Value = -6.0;
     screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
     Gp_LastPIMTestPoint->Units = 0;
     SavedSettings.DistanceUnits = 1;
@@ -791,6 +798,85 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
         if (c.stillValid) {
             EXPECT_NEAR(std::stod(row[0].substr(row[0].rfind('|') + 1)), peak + 43.0, 0.05);
         }
+    }
+}
+
+// A record notes the peaks of the data as the graph draws it, whatever the
+// graph holds when the record is taken: before the data was drawn, after the
+// graph was cleared, and after a client changed the distance units without a
+// redraw. The data's peaks lie above the PIM scale and the return-loss axis,
+// each tied after the clamp with a higher point further on, and the run's
+// power (40.3 dBm) is not a whole number: the dBc scale moves by the rounded
+// power, the level by the run's. Each record must agree with what the graph
+// showed once drawn in the case's units.
+TEST_F(DtxRecord, PeaksComeFromTheDataAsTheGraphDrawsThem)
+{
+    start(P301);
+    openReport();
+    SavedSettings.DistanceUnits = 2;
+    screen->show();
+    const auto fill = [this] {
+        flatData();
+        Vector_Distance& p = screen->DTP_DistanceData;
+        Vector_Distance& f = screen->DTF_DistanceData;
+        p.Points[200].Value = -55.0;  // 40 m
+        p.Points[300].Value = -50.0;  // 60 m
+        f.Points[125].Value = 1.0;    // 25 m
+        f.Points[150].Value = 3.0;    // 30 m
+        screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
+        screen->Engine.PimMeasuredWith.DTP_TxPowerLevel = 40.3;
+    };
+    const auto recorded = [this](const std::string& label) {
+        EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading(label.c_str(), ""); }), 0);
+        Look look(root.host(kActive));
+        const std::vector<std::string> row = look.rows(
+            "SELECT printf('%.2f|%.2f|%.2f|%.2f', PIM_Max, PIM_MaxLocation, RLoss_Max, RLoss_MaxLocation) FROM DTX "
+            "WHERE TestPoint = '" + label + "'");
+        return row.size() == 1 ? row[0] : "rows: " + std::to_string(row.size());
+    };
+    const auto setUnits = [this](int jsonUnits) {
+        json_t* settings = json_pack("{s:i}", "DTX_DistUnits", jsonUnits);
+        std::string reply;
+        EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_SetSetting(settings, &reply); }), 0);
+        json_decref(settings);
+    };
+
+    const struct {
+        const char* name;
+        int pimUnits;       // the test point's: 0 dBc, 1 dBm
+        int distanceUnits;  // 1 metres, 2 feet
+        const char* shown;  // what the graph shows, in dBm and metres
+    } cases[] = {
+        {"dBm m", 1, DIST_Meters, "-60.00|40.00|0.00|25.00"},
+        {"dBc m", 0, DIST_Meters, "-59.70|40.00|0.00|25.00"},
+        {"dBm ft", 1, DIST_Feet, "-60.00|40.00|0.00|25.00"},
+        {"dBc ft", 0, DIST_Feet, "-59.70|40.00|0.00|25.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        fill();
+        Gp_LastPIMTestPoint->Units = c.pimUnits;
+        screen->Distance_Units = c.distanceUnits;
+        const std::string undrawn = recorded(name + " undrawn");
+
+        screen->UpdateGraph();
+        double minY = 0, minX = 0, maxY = 0, maxX = 0;
+        ASSERT_EQ(screen->DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX), 0);
+        const double toMetres = c.distanceUnits == DIST_Meters ? 1.0 : DTOOL_MetresPerFoot;
+        const double pimMax = maxY + (c.pimUnits == 0 ? 40.3 : 0.0), pimAt = maxX * toMetres;
+        ASSERT_EQ(screen->DistanceGraph->RLossTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX), 0);
+        const std::string shown =
+            QString::asprintf("%.2f|%.2f|%.2f|%.2f", pimMax, pimAt, minY, minX * toMetres).toStdString();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(undrawn, shown);
+
+        screen->ClearGraph();
+        EXPECT_EQ(recorded(name + " cleared"), shown);
+
+        screen->UpdateGraph();
+        setUnits(c.distanceUnits == DIST_Meters ? 7 : 6);
+        EXPECT_EQ(recorded(name + " units changed"), shown);
     }
 }
 

@@ -324,7 +324,7 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     ASSERT_EQ(INI_OpenWriteFile(file.c_str()), 0);
     INI_WriteSection("GLOBAL");
     INI_WriteKeyValueInt("Rev", 302);
-    screen->SaveSetUpData();
+    screen->Engine.SaveState();
     INI_CloseWriteFile();
     const std::string saved = root.read(file);
     EXPECT_NE(saved.find("[DTXTest]\nGraph_StartDistance = 0.000000\nGraph_EndDistance = 80.000000\n"), std::string::npos);
@@ -337,7 +337,7 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
         screen->DTP_NumberOfSteps = P301.dtpSteps;
         screen->DTF_NumberOfPoints = P301.dtfPoints;
         EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
-        screen->LoadSetUpData();
+        screen->Engine.LoadState();
         INI_CloseReadFile();
     };
     load(saved);
@@ -346,7 +346,7 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     EXPECT_TRUE(screen->DisplayAntenna);
     EXPECT_TRUE(screen->DTP_Calibrated);
     EXPECT_TRUE(screen->DTF_Calibrated);
-    EXPECT_TRUE(screen->CalLoadedFromFile);
+    EXPECT_TRUE(screen->Engine.CalLoadedFromFile);
     // The saved-calibration warning once, at the next show.
     boxes.clear();
     answerBoxes({nullptr});
