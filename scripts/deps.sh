@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make ninja-build lld pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins
           libsqlite3-dev libjansson-dev libpng-dev libfftw3-dev libgtest-dev libgmock-dev
-          fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py locales xvfb)
+          fonts-liberation2 sqlite3 python3-pyvisa python3-pyvisa-py locales xvfb libxtst6)
 # Further package names on the command line are installed too (the run
 # script's virtual display and VNC server).
 PACKAGES+=("$@")

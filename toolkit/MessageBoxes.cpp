@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -49,6 +50,11 @@ struct Pending {
     std::function<void(int)> answered;  // set: shown without waiting in it
     bool traced;                        // its trace line was printed when asked for
 };
+std::deque<Pending> g_pending;
+bool g_draining = false;
+bool g_retryScheduled = false;
+
+void drainPending();
 
 // Set on a box whose trace line was printed when it was asked for.
 const char* const kTraced = "kivaroTraced";
@@ -76,13 +82,14 @@ void askBox(const Pending& p)
             box->setProperty(kAsked, false);
             if (answered)
                 answered(result);
+            // The boxes that waited for this one come next, in their turn.
+            if (!g_pending.empty())
+                QTimer::singleShot(0, qApp, [] { drainPending(); });
         },
         Qt::SingleShotConnection);
     box->show();
 }
-std::deque<Pending> g_pending;
-bool g_draining = false;
-bool g_retryScheduled = false;
+
 
 void drainPending()
 {
@@ -223,7 +230,9 @@ void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::
 {
     Pending p{which, caption, text, std::move(answered), false};
     QDialog* box = sharedBox(which);
-    if (!box || !box->isVisible()) {
+    const bool waiting =
+        std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
+    if (!box || (!box->isVisible() && !waiting)) {
         askBox(p);
         return;
     }

@@ -1,0 +1,183 @@
+// The distance screen's touch flows in the running program, tapped on a
+// virtual display like an operator would: while the calibration's prompts
+// wait for the operator, and between the halves of a Start, a remote screen
+// change and a remote start are refused, the status reads running, and
+// nothing transmits; the prompt keeps its text under the refusal's box,
+// which follows it. Once the flow is over, the screen change is taken.
+#include "HwSim.h"
+#include "KivaroProcess.h"
+#include "RemoteClient.h"
+#include "TestRoot.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTouchFeedLine =
+    R"({"cable": {"model": 301, "velocity": 0.88, "loss_db_per_100m": 10, "port": "line",)"
+    R"( "reflectors": [{"distance_m": 42, "return_loss_db": 14}],)"
+    R"( "pim_sources": [{"distance_m": 27, "level_dbm": -100}]}})";
+
+const char* const kScreen = "frm_DTX";
+const char* const kCalibrationDialog = "Configure PIM/RLoss vs. Distance";
+const char* const kBusyCaption = "SCPI Command Error !!!";
+const char* const kRefusalBox = R"(MessageBox "SCPI Command Error !!!": SCPI Command Error !!!\nKivaro is Busy)";
+
+// Where the operator taps, inside each window: the side buttons' and the
+// box's OK centres.
+constexpr int kSideX = 718;
+constexpr int kCalibrateY = 278;  // the screen's Calibrate
+constexpr int kTopY = 98;         // the screen's Start Plot, the dialog's Calibrate
+constexpr int kOkX = 250, kOkY = 225;
+
+class TouchFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.start())
+            GTEST_SKIP() << "no virtual display: " << display.why();
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(sim.send(std::string("sim.scenario ") + kTouchFeedLine), "OK");
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        kproc::writeModel301(root);
+        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
+        fd = kproc::connectWithin(kivaro.scpiPort, 30000);
+        ASSERT_GE(fd, 0) << output();
+        for (int i = 0; i < 300 && json(R"({"CMD":"Get-Int","Parameter":1})") == "<no connection>"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
+    std::string query(const std::string& q) { return kproc::ask(fd, q + "\n", "\n"); }
+    std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
+    std::string output() const { return root.read("/kivaro.out"); }
+    size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
+    bool setPort(const char* state)
+    {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
+    }
+    // Waits for the count-th trace line of a box (its caption and the start
+    // of its text), then taps its OK.
+    bool answer(const std::string& caption, const std::string& text, size_t count = 1)
+    {
+        const std::string trace = "MessageBox \"" + caption + "\": " + text;
+        for (int i = 0; i < 1500 && shown(trace) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (shown(trace) >= count && display.tap(caption, kOkX, kOkY))
+            return true;
+        ADD_FAILURE() << "no box \"" << caption << "\" to answer; showing: " << display.titles();
+        return false;
+    }
+    bool tonesOn(size_t from) const
+    {
+        for (const std::string& r : sim.requests(from))
+            if (r == "set:txonoff[1] 1\n" || r == "set:txonoff[2] 1\n")
+                return true;
+        return false;
+    }
+    // While the flow holds the slot: a remote screen change gets the busy box
+    // and is not taken, a remote start is refused, the status reads running.
+    void expectRefused(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const size_t busy = shown(kRefusalBox);
+        send("CONF:PIM:SET");
+        EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 2000));
+        for (int i = 0; i < 250 && shown(kRefusalBox) == busy; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(shown(kRefusalBox), busy + 1);
+        EXPECT_EQ(query("CONF:PIM:SET?"), "0\n");
+        EXPECT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "Busy");
+        EXPECT_EQ(query("DTP:MEAS:STAT?"), "1\n");
+    }
+
+    vdisplay::Display display;
+    TestRoot root;
+    HwSim sim;
+    kproc::Kivaro kivaro;
+    int fd = -1;
+};
+
+TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)
+{
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+
+    // The calibration of both halves, from the screen's Calibrate and the
+    // dialog's.
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
+    ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
+    const std::string pimPrompt = "Connect PIM Std and PIM load to output for Cal.";
+    for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown("MessageBox \"Calibrating\": " + pimPrompt), 1u) << output();
+    size_t from = sim.requests().size();
+    expectRefused("at the first prompt");
+    EXPECT_FALSE(tonesOn(from));
+    // The refusal's box did not take the prompt's place: it follows it.
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_TRUE(display.tap("Calibrating", kOkX, kOkY));
+    ASSERT_TRUE(answer(kBusyCaption, "SCPI Command Error !!!", 1)) << output();
+
+    // Between the reference and the load standard: the tones are off.
+    for (int i = 0; i < 1500 && shown("MessageBox \"Calibrating\": Connect Load Std.") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown("MessageBox \"Calibrating\": Connect Load Std."), 1u) << output();
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    from = sim.requests().size();
+    EXPECT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "Busy");
+    EXPECT_EQ(query("DTP:MEAS:STAT?"), "1\n");
+    EXPECT_FALSE(tonesOn(from));
+    for (const char* standard : {"load", "open", "short"}) {
+        SCOPED_TRACE(standard);
+        ASSERT_TRUE(setPort(standard));
+        const std::string text = std::string("Connect ") + char(std::toupper(standard[0])) + (standard + 1) + " Std.";
+        ASSERT_TRUE(answer("Calibrating", text)) << output();
+    }
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+    ASSERT_TRUE(setPort("line"));
+
+    // A Start whose distance-to-PIM half ends on HIGH PIM: its box holds the
+    // flow between the halves.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#5 reply OK -50000 0 43000 20000\\n"), "OK");
+    from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY));
+    const std::string highPim = "MessageBox \"HIGH PIM DETECTED!\"";
+    for (int i = 0; i < 1500 && shown(highPim) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown(highPim), 1u) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", from)) << "the half's switch-off was not read back";
+    const size_t between = sim.requests().size();
+    expectRefused("between the halves");
+    EXPECT_FALSE(tonesOn(between));
+    for (const std::string& r : sim.requests(from))
+        EXPECT_NE(r, "get:s11dbdeg\n") << "the fault half ran before the box was answered";
+    ASSERT_TRUE(display.tap("HIGH PIM DETECTED!", kOkX, kOkY));
+    ASSERT_TRUE(answer(kBusyCaption, "SCPI Command Error !!!", 2)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+    EXPECT_TRUE(kproc::logged(sim, "get:s11dbdeg\n", between));
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1");
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":3})"), "1");
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "0") << "the PIM half ended on HIGH PIM";
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":16})"), "1") << "no fault data";
+
+    // The flow over, the screen change is taken.
+    send("CONF:PIM:SET");
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 10000)) << output();
+}
+
+}  // namespace
