@@ -227,7 +227,7 @@ int GLOBAL_Initialize()
     Gp_DAS_Rx_Form = new DAS_Rx_Form(nullptr, "DAS Rx", Qt::Window);
     Gp_DTX_Form = new DTX_Form(nullptr, "DTX", Qt::Window);
     Gp_DTX_Form->RegisterRemote();
-    DTX_Form::TxRxFreqRule = MODSPC_PIMvsDistance_CalculateTxAndRxFreq;
+    DTX_Settings::TxRxFreqRule = MODSPC_PIMvsDistance_CalculateTxAndRxFreq;
     Gp_CLoss_Form = new CLoss_Form(nullptr, "CLoss", Qt::Window);
 
     MODSPC_LoadModelInfo();

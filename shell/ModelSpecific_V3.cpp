@@ -134,17 +134,18 @@ void ApplyDasTx(DAS_Tx_Form& form, const MODSPC_DasRow& row)
 
 void ApplyDistance(DTX_Form& form, const MODSPC_DistanceRow& row)
 {
-    form.DTP_FixedTone = row.dtpFixedTone;
-    form.DTP_FixedToneFreq = row.dtpFixedFreq;
-    form.DTP_SteppedTone = row.dtpSteppedTone;
-    form.DTP_StartFreq = row.dtpStart;
-    form.DTP_FreqStep = row.dtpStep;
-    form.DTP_NumberOfSteps = row.dtpSteps;
-    form.DTF_Tone = 2;
-    form.DTF_StartFreq = row.dtfStart;
-    form.DTF_FreqStep = row.dtfStep;
-    form.DTF_NumberOfPoints = row.dtfPoints;
-    form.DTF_InvertPhase = row.dtfInvertPhase;
+    DTX_Settings& s = form.Engine.Settings;
+    s.DTP_FixedTone = row.dtpFixedTone;
+    s.DTP_FixedToneFreq = row.dtpFixedFreq;
+    s.DTP_SteppedTone = row.dtpSteppedTone;
+    s.DTP_StartFreq = row.dtpStart;
+    s.DTP_FreqStep = row.dtpStep;
+    s.DTP_NumberOfSteps = row.dtpSteps;
+    s.DTF_Tone = 2;
+    s.DTF_StartFreq = row.dtfStart;
+    s.DTF_FreqStep = row.dtfStep;
+    s.DTF_NumberOfPoints = row.dtfPoints;
+    s.DTF_InvertPhase = row.dtfInvertPhase;
 }
 
 void ApplyCableLoss(CLoss_Form& form, const MODSPC_CableLossRow& row)
@@ -297,7 +298,7 @@ int MODSPC_PIMvsDistance_CalculateTxAndRxFreq(int i, double* rx, double* tx, dou
                                               double step, double fixedTx)
 {
     if (const MODSPC_DistanceRule* rule = MODSPC_FindDistanceRule(CurrentHardwareID())) {
-        const int n = Gp_DTX_Form ? Gp_DTX_Form->DTP_NumberOfSteps : 0;
+        const int n = Gp_DTX_Form ? Gp_DTX_Form->Engine.Settings.DTP_NumberOfSteps : 0;
         *rx = start + (rule->rising ? i : n - i) * step;
         *tx = rule->mirrored ? 2 * fixedTx - *rx : (*rx + fixedTx) / 2;
     }

@@ -100,8 +100,8 @@ struct DTX_Engine::RemoteRun {
     bool ended = false;  // ran to its end (not stopped)
 };
 
-DTX_Engine::DTX_Engine(DTX_Settings& settings, QObject* parent, StepRunner::Delivery delivery)
-    : MeasurementEngine(DTX_RunEnd{}, MeasurementKind::Distance, parent, delivery), settings_(settings)
+DTX_Engine::DTX_Engine(QObject* parent, StepRunner::Delivery delivery)
+    : MeasurementEngine(DTX_RunEnd{}, MeasurementKind::Distance, parent, delivery)
 {
 }
 
@@ -159,8 +159,8 @@ void DTX_Engine::giveFlowHold()
 void DTX_Engine::keep(const DTX_SweepParams& p)
 {
     params_ = p;
-    settings_.StartTime = p.startTime;
-    settings_.EndTime = p.endTime;
+    Settings.StartTime = p.startTime;
+    Settings.EndTime = p.endTime;
 }
 
 DTX_SweepParams DTX_Engine::RunParams() const
@@ -244,8 +244,8 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     AppLock lock(&GLOBAL_AppLock);
     if (runHeld())
         return false;
-    const DTX_SweepParams p = paramsOf(settings_);
-    const DTX_Settings measured = settings_;
+    const DTX_SweepParams p = paramsOf(Settings);
+    const DTX_Settings measured = Settings;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
@@ -306,8 +306,8 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     AppLock lock(&GLOBAL_AppLock);
     if (runHeld())
         return false;
-    const DTX_SweepParams p = paramsOf(settings_);
-    const DTX_Settings measured = settings_;
+    const DTX_SweepParams p = paramsOf(Settings);
+    const DTX_Settings measured = Settings;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
     if (progress)
@@ -357,10 +357,10 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
         return -1;
     }
     auto run = std::make_shared<RemoteRun>();
-    run->params = paramsOf(settings_);
-    run->measured = settings_;
-    run->dtp = settings_.DTP_Active;
-    run->dtf = settings_.DTF_Active;
+    run->params = paramsOf(Settings);
+    run->measured = Settings;
+    run->dtp = Settings.DTP_Active;
+    run->dtf = Settings.DTF_Active;
     run->generator = generator;
     run->receiver = receiver;
     if (!begin(MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); }, MeasurementOff{generator, 0, true},
@@ -534,12 +534,12 @@ const DTX_Settings& DTX_Engine::RecordSettings() const
 {
     if (Data.PimValid)
         return PimMeasuredWith;
-    return Data.FaultValid ? FaultMeasuredWith : settings_;
+    return Data.FaultValid ? FaultMeasuredWith : Settings;
 }
 
 double DTX_Engine::ShownPower() const
 {
-    return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : settings_.DTP_TxPowerLevel;
+    return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : Settings.DTP_TxPowerLevel;
 }
 
 bool DTX_Engine::Change(const std::function<void()>& change)
@@ -554,14 +554,14 @@ bool DTX_Engine::Change(const std::function<void()>& change)
 void DTX_Engine::ComputeFaultTerms()
 {
     AppLock lock(&GLOBAL_AppLock);
-    Data.ComputeFaultTerms(settings_.DTF_NumberOfPoints);
+    Data.ComputeFaultTerms(Settings.DTF_NumberOfPoints);
 }
 
 int DTX_Engine::SetScpiParameter(int id, double value)
 {
     std::printf("DTX_Form::SetSCPI_Parameter(): Parameter = %d, Value = %f\n", id, value);
     AppLock lock(&GLOBAL_AppLock);
-    DTX_Settings& s = settings_;
+    DTX_Settings& s = Settings;
     const bool feet = s.Distance_Units == DIST_Feet;
     const bool metres = s.Distance_Units == DIST_Meters;
     // The value in metres (or per 100 m) for the distance and loss ids.
@@ -642,7 +642,7 @@ int DTX_Engine::GetScpiParameter(int id, double* value) const
         return 0;
     }
     AppLock lock(&GLOBAL_AppLock);
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     const bool feet = s.Distance_Units == DIST_Feet;
     const bool current = feet || s.Distance_Units == DIST_Meters;
     const double toCurrent = feet ? DTOOL_FeetPerMetre : 1.0;
@@ -667,7 +667,7 @@ int DTX_Engine::GetScpiParameter(int id, double* value) const
 int DTX_Engine::GetScpiData(int id, double* values, int* count) const
 {
     AppLock lock(&GLOBAL_AppLock);
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     *count = 0;
     const double toCurrent = s.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
     switch (id) {
@@ -712,7 +712,7 @@ int DTX_Engine::GetJsonParameter(int id, double* value) const
     default: break;
     }
     AppLock lock(&GLOBAL_AppLock);
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     switch (id) {
     case 2: *value = Data.PimCalibrated ? 1 : 0; break;
     case 3: *value = Data.FaultCalibrated ? 1 : 0; break;
@@ -776,7 +776,7 @@ int DTX_Engine::GetJsonSettings(std::string* reply) const
     MeasurementSetup setup;
     {
         AppLock lock(&GLOBAL_AppLock);
-        const DTX_Settings& s = settings_;
+        const DTX_Settings& s = Settings;
         setup.DTX_StartDist = s.Graph_StartDistance;
         setup.DTX_EndDist = s.Graph_EndDistance;
         setup.DTX_AntActive = s.DisplayAntenna;
@@ -848,7 +848,7 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
         std::printf("DTX_Form::DTX_RMT_SetSetting(): refused, a distance sweep is running\n");
         return -1;
     }
-    DTX_Settings& s = settings_;
+    DTX_Settings& s = Settings;
     MeasurementSetup setup;
     setup.DTX_StartDist = s.Graph_StartDistance;
     setup.DTX_EndDist = s.Graph_EndDistance;
@@ -952,7 +952,7 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     const auto copyText = [](char* dest, size_t size, const std::string& text) {
         std::snprintf(dest, size, "%s", text.c_str());
     };
-    const DTX_Settings& now = settings_;
+    const DTX_Settings& now = Settings;
     const DTX_Settings& s = RecordSettings();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     _DTX_ rec{};

@@ -104,7 +104,7 @@ public:
     using Progress = std::function<void(int point)>;        // after each point read
     using Ended = std::function<void(const DTX_RunEnd&)>;
 
-    explicit DTX_Engine(DTX_Settings& settings, QObject* parent = nullptr,
+    explicit DTX_Engine(QObject* parent = nullptr,
                         StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
     ~DTX_Engine() override;  // End()
     // A run under way ends at its next point, with its switch-off, and the
@@ -247,6 +247,8 @@ public:
     int AddRecord(const std::string& label, const std::string& comment, const std::string& graphFile,
                   double lossAxisBottom, double lossAxisTop) const;
 
+    // The settings of the next run (the screen's and the remote clients').
+    DTX_Settings Settings;
     DTX_Data Data;
     // The settings each half's data was measured with: a copy of the
     // settings taken at the start of the run that made it. What is shown or
@@ -304,7 +306,6 @@ private:
     std::shared_ptr<Flow> flow_;  // the flow under way (owner's thread)
     Next answer_;                 // the prompt's way on
 
-    DTX_Settings& settings_;
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::function<bool()> step_;      // the run's step (set before its worker starts)
     std::atomic<bool> cancel_{false};

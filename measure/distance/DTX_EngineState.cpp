@@ -121,7 +121,7 @@ bool lossAllowed(double perHundredMetres)
 
 int DTX_Engine::SaveState() const
 {
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     AppLock lock(&GLOBAL_AppLock);
     INI_WriteSection(kSection);
     INI_WriteKeyValueDouble("Graph_StartDistance", s.Graph_StartDistance);
@@ -162,7 +162,7 @@ int DTX_Engine::savePimCal() const
 
 int DTX_Engine::saveFaultCal() const
 {
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     INI_WriteSection(kDTFCal);
     INI_WriteKeyValueInt("NumberOfPoints", s.DTF_NumberOfPoints);
     for (int i = 0; i < s.DTF_NumberOfPoints && i < VNA_CalTracePoints; ++i) {
@@ -181,7 +181,7 @@ int DTX_Engine::saveFaultCal() const
 
 int DTX_Engine::LoadState()
 {
-    DTX_Settings& s = settings_;
+    DTX_Settings& s = Settings;
     AppLock lock(&GLOBAL_AppLock);
     loadWindow(&s.Graph_StartDistance, &s.Graph_EndDistance);
     int flag = 0;
@@ -227,7 +227,7 @@ int DTX_Engine::loadPimCal()
     // Read whole before anything is taken: a section that does not fit the
     // model's plan or holds a value that is not a number leaves the half
     // uncalibrated.
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     int count = Data.PimReference.NumberOfPoints;
     readInt(kDTPCal, "NumberOfPoints", &count);
     if (count != s.DTP_NumberOfSteps || count <= 0 || count > DIST_VectorCapacity) {
@@ -255,7 +255,7 @@ int DTX_Engine::loadPimCal()
 
 int DTX_Engine::loadFaultCal()
 {
-    const DTX_Settings& s = settings_;
+    const DTX_Settings& s = Settings;
     int count = -1;
     readInt(kDTFCal, "NumberOfPoints", &count);
     if (count != s.DTF_NumberOfPoints || count <= 0 || count > VNA_CalTracePoints) {

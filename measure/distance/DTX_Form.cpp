@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,7 @@ std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;
 
 DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     : frm_DTX(parent, name, Qt::Window | Qt::FramelessWindowHint)
-    , Engine(*this)
-    , Remote(Engine, *this,
+    , Remote(Engine,
              DTX_Remote::View{this, [this] { UpdateScreen(); }, [this] { UpdateGraph(); }, [this] { ClearGraph(); },
                               [this] { btn_Exit_Clicked(); },
                               [this](const std::string& label, const std::string& comment) {
@@ -105,12 +105,10 @@ void DTX_Form::show()
     if (Receiver* rx = Gp_Receiver)
         lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
-    }
-    chk_DTP_Active->setChecked(DTP_Active);
-    chk_DTF_Active->setChecked(DTF_Active);
+    const int units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
+    Engine.Change([this, units] { Engine.Settings.Distance_Units = units; });
+    chk_DTP_Active->setChecked(Engine.Settings.DTP_Active);
+    chk_DTF_Active->setChecked(Engine.Settings.DTF_Active);
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
@@ -186,25 +184,31 @@ void DTX_Form::UpdateScreen()
     double power;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        power = DTP_TxPowerLevel;
+        power = Engine.Settings.DTP_TxPowerLevel;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", power));
 }
 
 void DTX_Form::chk_DTP_Changed()
 {
-    {
+    const bool on = chk_DTP_Active->isChecked();
+    // Refused while a run is under way: the box shows the setting again.
+    if (!Engine.Change([this, on] { Engine.Settings.DTP_Active = on; })) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_Active = chk_DTP_Active->isChecked();
+        const QSignalBlocker quiet(chk_DTP_Active);
+        chk_DTP_Active->setChecked(Engine.Settings.DTP_Active);
     }
     UpdateScreen();
 }
 
 void DTX_Form::chk_DTF_Changed()
 {
-    {
+    const bool on = chk_DTF_Active->isChecked();
+    // Refused while a run is under way: the box shows the setting again.
+    if (!Engine.Change([this, on] { Engine.Settings.DTF_Active = on; })) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_Active = chk_DTF_Active->isChecked();
+        const QSignalBlocker quiet(chk_DTF_Active);
+        chk_DTF_Active->setChecked(Engine.Settings.DTF_Active);
     }
     UpdateScreen();
 }
@@ -221,14 +225,14 @@ int DTX_Form::UpdateGraph()
         DTX_Graph* g = DistanceGraph;
         g->PIMTrace->clear();
         g->RLossTrace->clear();
-        g->ShowPIM = DTP_Active;
-        g->ShowRLoss = DTF_Active;
-        g->ShowAntenna = DisplayAntenna;
+        g->ShowPIM = Engine.Settings.DTP_Active;
+        g->ShowRLoss = Engine.Settings.DTF_Active;
+        g->ShowAntenna = Engine.Settings.DisplayAntenna;
         g->PIMUnits = dBc ? 0 : 1;
         const double pass = tp ? tp->PassIMLevel : -97.0;
         const double fail = tp ? tp->MargIMLevel : -77.0;
         const double shift = dBc ? Pr : 0.0;
-        if (DTP_Active) {
+        if (Engine.Settings.DTP_Active) {
             g->PIMTrace->Limit2 = pass - shift;
             g->PIMTrace->Limit1 = fail - shift;
             g->PIMTrace->YUnits = dBc ? "dBc" : "dBm";
@@ -239,21 +243,21 @@ int DTX_Form::UpdateGraph()
                 const Point_Distance& p = DTP_DistanceData.Points[i];
                 double y = std::isfinite(p.Value) ? p.Value : -140.0;
                 y = dBc ? std::clamp(y - P, -140.0 - Pr, -60.0 - Pr) : std::clamp(y, -140.0, -60.0);
-                g->PIMTrace->append(new DPoint(p.GetDistance(Distance_Units), y));
+                g->PIMTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), y));
             }
         }
         if (DTF_HaveValidData) {
             DTF_DistanceData.LimitValueRange(-(g->Y2Min + 0.25), -g->Y2Max);
             for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
                 const Point_Distance& p = DTF_DistanceData.Points[i];
-                g->RLossTrace->append(new DPoint(p.GetDistance(Distance_Units), -p.Value));
+                g->RLossTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), -p.Value));
             }
         }
-        const double scale = Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
-        g->SetXScale(Graph_StartDistance * scale, Graph_EndDistance * scale);
-        g->SetDistanceUnits(Distance_Units == DIST_Meters ? 1 : 0);
-        if (DisplayAntenna)
-            g->AntennaPosition = AntennaDistance * scale;
+        const double scale = Engine.Settings.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
+        g->SetXScale(Engine.Settings.Graph_StartDistance * scale, Engine.Settings.Graph_EndDistance * scale);
+        g->SetDistanceUnits(Engine.Settings.Distance_Units == DIST_Meters ? 1 : 0);
+        if (Engine.Settings.DisplayAntenna)
+            g->AntennaPosition = Engine.Settings.AntennaDistance * scale;
     }
     DistanceGraph->Paint(QString());
     return 0;
@@ -275,13 +279,13 @@ void DTX_Form::btn_SetP_Clicked()
     pad->SetPrompt("Tx Power");
     pad->setUnits("dBm");
     pad->SetLimits(20.0, 46.0);
-    pad->setValue(DTP_TxPowerLevel);
+    pad->setValue(Engine.Settings.DTP_TxPowerLevel);
     if (pad->exec() != 1)
         return;
     const double v = pad->getValue();
-    if (!PowerAllowed(v))
+    if (!DTX_Settings::PowerAllowed(v))
         return;
-    if (!Engine.Change([this, v] { DTP_TxPowerLevel = v; })) {
+    if (!Engine.Change([this, v] { Engine.Settings.DTP_TxPowerLevel = v; })) {
         std::printf("DTX_Form::btn_SetP_Clicked(): refused, a distance sweep is running\n");
         return;
     }

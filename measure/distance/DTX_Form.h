@@ -40,7 +40,7 @@ class DTX_Graph;
 class MessageWithCancelButton_Form;
 class QEvent;
 
-class DTX_Form : public frm_DTX, public DTX_Settings {
+class DTX_Form : public frm_DTX {
     Q_OBJECT
 public:
     // Always a frameless top-level window, whatever flags the caller passes.

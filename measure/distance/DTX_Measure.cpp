@@ -190,9 +190,9 @@ void DTX_Form::btn_Start_Clicked()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const char* refusal = nullptr;
-        if (DTP_Active && !DTP_Calibrated)
+        if (Engine.Settings.DTP_Active && !DTP_Calibrated)
             refusal = "DTP not calibrated. Please calibrate.";
-        else if (DTF_Active && !DTF_Calibrated)
+        else if (Engine.Settings.DTF_Active && !DTF_Calibrated)
             refusal = "DTF not calibrated. Please calibrate.";
         if (refusal) {
             lock.unlock();
@@ -212,8 +212,8 @@ void DTX_Form::startBoth()
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DTP_HaveValidData = false;
         DTF_HaveValidData = false;
-        dtp = DTP_Active;
-        dtf = DTF_Active;
+        dtp = Engine.Settings.DTP_Active;
+        dtf = Engine.Settings.DTF_Active;
     }
     ClearGraph();
     UpdateScreen();

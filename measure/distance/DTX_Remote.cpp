@@ -23,8 +23,8 @@
 
 using Purpose = DTX_Engine::Purpose;
 
-DTX_Remote::DTX_Remote(DTX_Engine& engine, DTX_Settings& settings, View view)
-    : engine_(engine), settings_(settings), view_(std::move(view))
+DTX_Remote::DTX_Remote(DTX_Engine& engine, View view)
+    : engine_(engine), view_(std::move(view))
 {
 }
 
@@ -37,12 +37,12 @@ void DTX_Remote::warn(const char* caption, const char* text)
 
 bool DTX_Remote::PimPlanned() const
 {
-    return settings_.DTP_NumberOfSteps > 0 && settings_.DTP_NumberOfSteps < DIST_VectorCapacity;
+    return engine_.Settings.DTP_NumberOfSteps > 0 && engine_.Settings.DTP_NumberOfSteps < DIST_VectorCapacity;
 }
 
 bool DTX_Remote::FaultPlanned() const
 {
-    return settings_.DTF_NumberOfPoints > 0 && settings_.DTF_NumberOfPoints <= VNA_CalTracePoints;
+    return engine_.Settings.DTF_NumberOfPoints > 0 && engine_.Settings.DTF_NumberOfPoints <= VNA_CalTracePoints;
 }
 
 bool DTX_Remote::SlotFree(bool remoteStep)
@@ -87,7 +87,7 @@ int DTX_Remote::CalibrationRefusal(REFL_Box* box)
     double power;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        power = settings_.DTP_TxPowerLevel;
+        power = engine_.Settings.DTP_TxPowerLevel;
     }
     switch (TransmitCheck(power)) {
     case 1:
@@ -160,7 +160,7 @@ int DTX_Remote::SCPI_DoCMD(int code)
     case RMT_CMD_DTX_UNITS: {
         {
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            settings_.Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
+            engine_.Settings.Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
         }
         view_.Refresh();
         return 0;
@@ -199,7 +199,7 @@ int DTX_Remote::DTP_SCPI_Calibrate()
     std::printf("DTX_Form::DTP_SCPI_Calibrate(): Entered\n");
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        settings_.DTP_Active = true;
+        engine_.Settings.DTP_Active = true;
     }
     // No connect prompt; a line-power refusal shows nothing either.
     if (CalibrationRefused() != 0)
@@ -218,7 +218,7 @@ int DTX_Remote::DTP_SCPI_TakeReading()
     bool calibrated;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        settings_.DTP_Active = true;
+        engine_.Settings.DTP_Active = true;
         engine_.Data.PimValid = false;
         calibrated = engine_.Data.PimCalibrated;
     }
@@ -236,7 +236,7 @@ int DTX_Remote::DTF_SCPI_InitializeCal()
 {
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        settings_.DTF_Active = true;
+        engine_.Settings.DTF_Active = true;
         engine_.Data.FaultCalibrated = false;
         engine_.Data.FaultValid = false;
         DTF_CalState = 0;

@@ -37,7 +37,7 @@ public:
         std::function<void(const REFL_Box& box, std::function<void()> goOn)> Ask;
     };
 
-    DTX_Remote(DTX_Engine& engine, DTX_Settings& settings, View view);
+    DTX_Remote(DTX_Engine& engine, View view);
 
     // ---- Shared with the touch flows (GUI thread) -----------------------------
     // False while a measurement holds the slot (a run of this screen still
@@ -106,7 +106,6 @@ private:
     void warn(const char* caption, const char* text);
 
     DTX_Engine& engine_;
-    DTX_Settings& settings_;
     View view_;
     bool scpiRun_ = false;  // an SCPI step waits for its run
 };

@@ -339,7 +339,8 @@ protected:
         s.DTF_FreqStep = p.dtfFreqStep;
         s.DTF_NumberOfPoints = p.dtfPoints;
         s.CableLossPer100Meters = LossPer100m;
-        engine = std::make_unique<DTX_Engine>(s, nullptr, StepRunner::Delivery::Direct);
+        engine = std::make_unique<DTX_Engine>(nullptr, StepRunner::Delivery::Direct);
+        engine->Settings = s;
     }
     void TearDown() override
     {
@@ -417,9 +418,9 @@ TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
         if (point != 50)
             return;
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        s.CableRelVolocity = 0.5;
-        s.Graph_StartDistance = 10.0;
-        s.Graph_EndDistance = 50.0;
+        engine->Settings.CableRelVolocity = 0.5;
+        engine->Settings.Graph_StartDistance = 10.0;
+        engine->Settings.Graph_EndDistance = 50.0;
         EXPECT_FALSE(engine->Change([] {}));
         EXPECT_EQ(engine->SetScpiParameter(18, 70.0), -1);
     };
@@ -430,7 +431,7 @@ TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
     EXPECT_NEAR(w.to, 100.0, 1e-3);
     EXPECT_NEAR(w.lastTime / (2 * 100.0 / (0.88 * kC)), 1.0, 1e-6);
     EXPECT_NEAR(peak(engine->Data.PimDistance).first, SourceM, timePointM());
-    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 50.0);
+    EXPECT_DOUBLE_EQ(engine->Settings.Graph_EndDistance, 50.0);
 
     ASSERT_EQ(runHalf(true, Purpose::Measure).Outcome, Outcome::Done);
     w = windowOf(engine->Data.PimTime, engine->Data.PimDistance);

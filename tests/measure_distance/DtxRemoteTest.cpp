@@ -84,7 +84,7 @@ TEST_P(DtxScpiParameters, SetThenGet)
 {
     const ParamCase& c = GetParam();
     start(P301);
-    screen->Distance_Units = c.units;
+    screen->Engine.Settings.Distance_Units = c.units;
     EXPECT_EQ(onThread([&] { return screen->Remote.SetSCPI_Parameter(c.setId, c.value); }), c.rc);
     double v = -1.0;
     onThread([&] { return screen->Remote.GetSCPI_Parameter(c.getId, &v); });
@@ -154,13 +154,13 @@ TEST_F(Dtx, ScpiArrays)
     EXPECT_EQ((std::vector<double>{values[0], values[1], values[2], values[3]}),
               (std::vector<double>{-140.0, -60.0, -140.0, -100.0}));
     Gp_LastPIMTestPoint->Units = 0;  // dBc: the rounded power subtracted
-    screen->DTP_TxPowerLevel = 42.5;
+    screen->Engine.Settings.DTP_TxPowerLevel = 42.5;
     screen->Remote.GetSCPI_DoubleData(101, values.data(), &count);
     EXPECT_DOUBLE_EQ(values[3], -143.0);
 
     screen->Remote.GetSCPI_DoubleData(102, values.data(), &count);
     EXPECT_EQ((std::vector<double>(values.begin(), values.begin() + count)), (std::vector<double>{0.0, 100.0, 500.0}));
-    screen->Distance_Units = 2;
+    screen->Engine.Settings.Distance_Units = 2;
     screen->Remote.GetSCPI_DoubleData(202, values.data(), &count);
     ASSERT_EQ(count, 3);
     EXPECT_NEAR(values[1], 328.0839895, 1e-6);
@@ -257,7 +257,7 @@ TEST_F(Dtx, RemoteSweepAbortedDuringFault)
 {
     start(P301);
     calibrateBoth();
-    screen->DTP_Active = false;
+    screen->Engine.Settings.DTP_Active = false;
     ASSERT_EQ(sim->send("sim.fault s11dbdeg delay 20"), "OK");
     ASSERT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTF_Point.load() >= 10; }, 10000));
@@ -358,21 +358,21 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
                                 R"({"DTX_EndDist": 80, "DTP_IM": 3.5})",
                                 R"({"DTX_EndDist": "80"})"}) {
         EXPECT_EQ(set(refused), -1) << refused;
-        EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 100.0) << refused;
+        EXPECT_DOUBLE_EQ(screen->Engine.Settings.Graph_EndDistance, 100.0) << refused;
     }
     // Missing members stay; the calibrated and valid members are not taken.
     EXPECT_EQ(set(R"({"DTX_EndDist": 80, "DTP_TxPowerLevel": 40, "DTP_Calibrated": true, "DTF_HaveValidData": true,
                      "DTX_DistUnits": 7, "DTP_PIMUnits": 2})"),
               0);
     EXPECT_TRUE(reply.empty());
-    EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 80.0);
-    EXPECT_DOUBLE_EQ(screen->DTP_TxPowerLevel, 40.0);
-    EXPECT_DOUBLE_EQ(screen->AntennaDistance, 50.0);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.Graph_EndDistance, 80.0);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.DTP_TxPowerLevel, 40.0);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.AntennaDistance, 50.0);
     EXPECT_FALSE(screen->DTP_Calibrated);
     EXPECT_FALSE(screen->DTF_HaveValidData);
-    EXPECT_EQ(screen->Distance_Units, 2);
-    EXPECT_EQ(screen->PIM_Units, 0);
-    EXPECT_EQ(screen->VSWR_Units, 0);
+    EXPECT_EQ(screen->Engine.Settings.Distance_Units, 2);
+    EXPECT_EQ(screen->Engine.Settings.PIM_Units, 0);
+    EXPECT_EQ(screen->Engine.Settings.VSWR_Units, 0);
 }
 
 // An SCPI step that sweeps starts its run and returns: while the run goes on
@@ -440,8 +440,8 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        screen->Graph_StartDistance = before.from;
-        screen->Graph_EndDistance = before.to;
+        screen->Engine.Settings.Graph_StartDistance = before.from;
+        screen->Engine.Settings.Graph_EndDistance = before.to;
         int rc = 99;
         const auto set = [&] {
             rc = std::async(std::launch::async, [&] {
@@ -500,7 +500,7 @@ TEST_F(Dtx, ExitDuringARemoteSweepStopsItFirst)
     screen->show();
     screen->DTP_Calibrated = true;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
-    screen->DTF_Active = false;
+    screen->Engine.Settings.DTF_Active = false;
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev delay 10"), "OK");
     ASSERT_EQ(onThread([&] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RMT_DTP_Point.load() >= 3; }, 10000));
@@ -551,7 +551,7 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     screen->DTP_Calibrated = true;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     screen->DTF_Calibrated = true;
-    screen->DTF_Active = false;
+    screen->Engine.Settings.DTF_Active = false;
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 ERROR 5"), "OK");
     ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1500"), "OK");
     answerBoxes({nullptr});
@@ -755,7 +755,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
                  clickButton(pad, "btn_Ent");
              });
              screen->btn_SetP_Clicked();
-             EXPECT_EQ(screen->DTP_TxPowerLevel, 30.0);
+             EXPECT_EQ(screen->Engine.Settings.DTP_TxPowerLevel, 30.0);
          },
          true, "1|43.0"},
     };
@@ -768,7 +768,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(screen->Engine.Change([this] { screen->DTP_TxPowerLevel = 43.0; }));
+        ASSERT_TRUE(screen->Engine.Change([this] { screen->Engine.Settings.DTP_TxPowerLevel = 43.0; }));
         screen->btn_Start_Clicked();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
         ASSERT_TRUE(screen->DTP_HaveValidData);
@@ -857,7 +857,7 @@ TEST_F(DtxRecord, PeaksComeFromTheDataAsTheGraphDrawsThem)
         const std::string name = c.name;
         fill();
         Gp_LastPIMTestPoint->Units = c.pimUnits;
-        screen->Distance_Units = c.distanceUnits;
+        screen->Engine.Settings.Distance_Units = c.distanceUnits;
         const std::string undrawn = recorded(name + " undrawn");
 
         screen->UpdateGraph();

@@ -35,7 +35,7 @@ TEST_F(Dtx, FirstShowTakesTheBarAndHidesTheRunButtons)
     EXPECT_EQ(screen->btn_IM->text(), "IM:3");
     EXPECT_FALSE(screen->btn_StartPlot->isVisible());
     EXPECT_FALSE(screen->btn_ReportPlot->isVisible());
-    EXPECT_EQ(screen->Distance_Units, 1);
+    EXPECT_EQ(screen->Engine.Settings.Distance_Units, 1);
     EXPECT_DOUBLE_EQ(screen->DistanceGraph->XMax, 100.0);
     screen->btn_Exit_Clicked();
     EXPECT_FALSE(screen->isVisible());
@@ -101,7 +101,7 @@ TEST_F(Dtx, PointRequestsInOrder)
 {
     start(P301);
     screen->DTP_Calibrated = true;
-    screen->DTF_Active = false;
+    screen->Engine.Settings.DTF_Active = false;
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     const size_t from = mark();
     dtxflow::start(*screen);
@@ -173,7 +173,7 @@ const Ending kEndings[] = {
      [](Dtx&, DTX_Form& f, HwSim&) {
          Gp_IconBar->PATempIcon->HotPowerCheck = true;
          STATUS_PAsTemp = 55.0;
-         f.DTP_TxPowerLevel = 44.0;
+         f.Engine.Settings.DTP_TxPowerLevel = 44.0;
          // The test point's own power does not decide it.
          Gp_LastPIMTestPoint->TargetTxPower = 30.0;
      },
@@ -299,7 +299,7 @@ TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
     DTX_ReleaseSweep();
 
     // No plan: never calibrated, the generator never on.
-    screen->DTP_NumberOfSteps = 0;
+    screen->Engine.Settings.DTP_NumberOfSteps = 0;
     screen->DTP_CalRequested = true;
     screen->DTF_CalRequested = false;
     answerBoxes({nullptr});
@@ -314,11 +314,11 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
 {
     start(P301);
     calibrateBoth();
-    screen->Graph_EndDistance = 80.0;
-    screen->CablePartNumber = "LDF4-50A";
-    screen->CableRelVolocity = 0.85;
-    screen->DisplayAntenna = true;
-    screen->DTP_TxPowerLevel = 40.0;
+    screen->Engine.Settings.Graph_EndDistance = 80.0;
+    screen->Engine.Settings.CablePartNumber = "LDF4-50A";
+    screen->Engine.Settings.CableRelVolocity = 0.85;
+    screen->Engine.Settings.DisplayAntenna = true;
+    screen->Engine.Settings.DTP_TxPowerLevel = 40.0;
     const std::string file = "/pim/setups/a.state";
     root.write(file, "");
     ASSERT_EQ(INI_OpenWriteFile(file.c_str()), 0);
@@ -334,16 +334,16 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     auto load = [&](const std::string& text) {
         root.write(file, text);
         screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
-        screen->DTP_NumberOfSteps = P301.dtpSteps;
-        screen->DTF_NumberOfPoints = P301.dtfPoints;
+        screen->Engine.Settings.DTP_NumberOfSteps = P301.dtpSteps;
+        screen->Engine.Settings.DTF_NumberOfPoints = P301.dtfPoints;
         EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
         screen->Engine.LoadState();
         INI_CloseReadFile();
     };
     load(saved);
-    EXPECT_DOUBLE_EQ(screen->Graph_EndDistance, 80.0);
-    EXPECT_EQ(screen->CablePartNumber, "LDF4-50A");
-    EXPECT_TRUE(screen->DisplayAntenna);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.Graph_EndDistance, 80.0);
+    EXPECT_EQ(screen->Engine.Settings.CablePartNumber, "LDF4-50A");
+    EXPECT_TRUE(screen->Engine.Settings.DisplayAntenna);
     EXPECT_TRUE(screen->DTP_Calibrated);
     EXPECT_TRUE(screen->DTF_Calibrated);
     EXPECT_TRUE(screen->Engine.CalLoadedFromFile);
@@ -364,7 +364,7 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     };
     // Revision 301: settings, no calibration.
     load(replace(saved, "Rev = 302", "Rev = 301"));
-    EXPECT_DOUBLE_EQ(screen->CableRelVolocity, 0.85);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.CableRelVolocity, 0.85);
     EXPECT_FALSE(screen->DTP_Calibrated);
     EXPECT_FALSE(screen->DTF_Calibrated);
     // Another plan, a value that is not a number, out-of-range settings.
@@ -372,11 +372,11 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
                  "CableRelVolocity = 1.700000"));
     EXPECT_TRUE(screen->DTP_Calibrated);
     EXPECT_FALSE(screen->DTF_Calibrated);
-    EXPECT_EQ(screen->DTF_NumberOfPoints, P301.dtfPoints);
-    EXPECT_DOUBLE_EQ(screen->CableRelVolocity, 0.88);
+    EXPECT_EQ(screen->Engine.Settings.DTF_NumberOfPoints, P301.dtfPoints);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.CableRelVolocity, 0.88);
     load(replace(replace(saved, "0_RE = ", "0_RE = x"), "DTP_TxPowerLevel = 40.000000", "DTP_TxPowerLevel = nan"));
     EXPECT_FALSE(screen->DTP_Calibrated);
-    EXPECT_DOUBLE_EQ(screen->DTP_TxPowerLevel, 43.0);
+    EXPECT_DOUBLE_EQ(screen->Engine.Settings.DTP_TxPowerLevel, 43.0);
 }
 
 }  // namespace
@@ -394,7 +394,7 @@ TEST_F(Dtx, AxisDialogsChangeUnitsAndLimits)
         clickButton(d, "btn_OK");
     });
     emit screen->DistanceGraph->ConfigXAxis();
-    EXPECT_EQ(screen->Distance_Units, 2);
+    EXPECT_EQ(screen->Engine.Settings.Distance_Units, 2);
     EXPECT_EQ(SavedSettings.DistanceUnits, 1);
     EXPECT_NE(root.read("/pim/setups/global.settings").find("DistanceUnits = 1"), std::string::npos);
     EXPECT_NEAR(screen->DistanceGraph->XMax, 328.0839895, 1e-6);

@@ -92,8 +92,8 @@ protected:
     {
         DTX_Form& s = dtx();
         s.DTP_Calibrated = true;
-        s.DTP_CalData.NumberOfPoints = s.DTP_NumberOfSteps;
-        s.DTF_Active = false;
+        s.DTP_CalData.NumberOfPoints = s.Engine.Settings.DTP_NumberOfSteps;
+        s.Engine.Settings.DTF_Active = false;
         return s;
     }
 
@@ -146,13 +146,13 @@ TEST_F(DistanceRemote, DoAnswersOnlyTheNamedRequests)
 
 TEST_F(DistanceRemote, WindowWithoutWidthIsRefused)
 {
-    const double end = dtx().Graph_EndDistance;
+    const double end = dtx().Engine.Settings.Graph_EndDistance;
     for (const char* line : {"DTX:MEAS:DIS:MET 0", "DTX:MEAS:DIS:FEET 0", "DTX:MEAS:DIS 0"}) {
         EXPECT_EQ(ask(line), "") << line;
         EXPECT_EQ(takeBox(), errorBox(line)) << line;
     }
     EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":0}})"), "");
-    EXPECT_DOUBLE_EQ(dtx().Graph_EndDistance, end);
+    EXPECT_DOUBLE_EQ(dtx().Engine.Settings.Graph_EndDistance, end);
     // A window with width is taken.
     EXPECT_EQ(ask("DTX:MEAS:DIS:MET 0.5;DTX:MEAS:DIS:MET?"), "0.5\n");
     EXPECT_EQ(takeBox(), BoxSeen{});
@@ -179,23 +179,23 @@ TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
     };
     for (const char* section : sections) {
         SCOPED_TRACE(section);
-        s.Graph_StartDistance = 0.0;
-        s.Graph_EndDistance = 100.0;
-        s.CableLossPer100Meters = 10.0;
-        s.Distance_Units = DIST_Meters;
-        s.PIM_Units = 1;
-        s.VSWR_Units = 0;
-        s.AntennaDistance = 50.0;
+        s.Engine.Settings.Graph_StartDistance = 0.0;
+        s.Engine.Settings.Graph_EndDistance = 100.0;
+        s.Engine.Settings.CableLossPer100Meters = 10.0;
+        s.Engine.Settings.Distance_Units = DIST_Meters;
+        s.Engine.Settings.PIM_Units = 1;
+        s.Engine.Settings.VSWR_Units = 0;
+        s.Engine.Settings.AntennaDistance = 50.0;
         root.write("/pim/setups/bad.set",
                    std::string("\n[GLOBAL]\nRev = 302\n\n[DTXTest]\n") + section + "AntennaDistance = 30\n");
         ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
-        EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 0.0);
-        EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 100.0);
-        EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 10.0);
-        EXPECT_EQ(s.Distance_Units, DIST_Meters);
-        EXPECT_EQ(s.PIM_Units, 1);
-        EXPECT_EQ(s.VSWR_Units, 0);
-        EXPECT_DOUBLE_EQ(s.AntennaDistance, 30.0);
+        EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_StartDistance, 0.0);
+        EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_EndDistance, 100.0);
+        EXPECT_DOUBLE_EQ(s.Engine.Settings.CableLossPer100Meters, 10.0);
+        EXPECT_EQ(s.Engine.Settings.Distance_Units, DIST_Meters);
+        EXPECT_EQ(s.Engine.Settings.PIM_Units, 1);
+        EXPECT_EQ(s.Engine.Settings.VSWR_Units, 0);
+        EXPECT_DOUBLE_EQ(s.Engine.Settings.AntennaDistance, 30.0);
     }
     EXPECT_EQ(ask("DTX:MEAS:DIS 300;DTX:MEAS:DIS?;DTX:CAB:LOSS 50;DTX:CAB:LOSS?"), "300.0\n50.00\n");
     EXPECT_EQ(takeBox(), BoxSeen{});
@@ -205,9 +205,9 @@ TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
     root.write("/pim/setups/good.set", "\n[DTXTest]\nGraph_StartDistance = 10.000000\nGraph_EndDistance = "
                                        "1000.000000\nCableLossPer100Meters = 328.083990\nDistance_Units = 2\n");
     ASSERT_TRUE(STATE_ReadFile("/pim/setups/good.set"));
-    EXPECT_DOUBLE_EQ(s.Graph_StartDistance, 10.0);
-    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, 1000.0);
-    EXPECT_DOUBLE_EQ(s.CableLossPer100Meters, 328.08399);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_StartDistance, 10.0);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_EndDistance, 1000.0);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.CableLossPer100Meters, 328.08399);
     EXPECT_EQ(ask("DTX:MEAS:DIS:MET?;DTX:CAB:LOSS?"), "1000.0\n100.00\n");
 }
 
@@ -217,24 +217,24 @@ TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 20"), "OK");
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_DTP_Point.load() >= 2; }, 10000));
-    const double end = s.Graph_EndDistance, velocity = s.CableRelVolocity, power = s.DTP_TxPowerLevel;
+    const double end = s.Engine.Settings.Graph_EndDistance, velocity = s.Engine.Settings.CableRelVolocity, power = s.Engine.Settings.DTP_TxPowerLevel;
     for (const char* line : {"DTX:MEAS:DIS:MET 50", "DTX:CAB:VEL 0.7", "DTX:OUT:POW 40"}) {
         EXPECT_EQ(ask(line), "") << line;
         EXPECT_EQ(takeBox(), errorBox(line)) << line;
     }
     EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":50,"DTX_AntActive":true}})"), "");
     ASSERT_TRUE(s.SweepRunning());
-    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
-    EXPECT_DOUBLE_EQ(s.CableRelVolocity, velocity);
-    EXPECT_DOUBLE_EQ(s.DTP_TxPowerLevel, power);
-    EXPECT_FALSE(s.DisplayAntenna);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_EndDistance, end);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.CableRelVolocity, velocity);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.DTP_TxPowerLevel, power);
+    EXPECT_FALSE(s.Engine.Settings.DisplayAntenna);
 
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.RMT_Status.load() == 4; }, 10000));
     // Once it has ended the same change is taken.
     EXPECT_EQ(ask("DTX:MEAS:DIS:MET 50;DTX:MEAS:DIS:MET?"), "50.0\n");
     EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_AntActive":true}})"), "");
-    EXPECT_TRUE(s.DisplayAntenna);
+    EXPECT_TRUE(s.Engine.Settings.DisplayAntenna);
 }
 
 TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
@@ -264,7 +264,7 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
 {
     DTX_Form& s = dtx();
     s.show();
-    const double end = s.Graph_EndDistance;
+    const double end = s.Engine.Settings.Graph_EndDistance;
     calibratedDtp();
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#4 delay 2000"), "OK");
     GuiTicks ticks(10);
@@ -306,7 +306,7 @@ TEST_F(DistanceRemote, SlowReadingOfALocalSweepBlocksNoOne)
     EXPECT_GE(during, 10);
     EXPECT_FALSE(s.DTP_HaveValidData);
     EXPECT_FALSE(s.SweepRunning());
-    EXPECT_DOUBLE_EQ(s.Graph_EndDistance, end);
+    EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_EndDistance, end);
 }
 
 // An SCPI step starts its run and empties the mailbox at once: while a held

@@ -455,7 +455,7 @@ TEST_F(JsonServer, DistanceRequests)
     EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-Get","Parameter":17})"), "112");
     const auto endDistance = [&] {
         AppLock lock(&GLOBAL_AppLock);
-        return dtx.Graph_EndDistance;
+        return dtx.Engine.Settings.Graph_EndDistance;
     };
     EXPECT_EQ(jsonRequest(port, R"({"CMD":"DTX-SetSettings","Settings":{"DTX_EndDist":80,"DTP_Calibrated":true}})"), "");
     EXPECT_DOUBLE_EQ(endDistance(), 80.0);

@@ -153,7 +153,7 @@ TEST_P(ProductRowTest, DasValuesLieInTheirRanges)
 TEST_P(ProductRowTest, DistanceToPimEndPointsLieOnTheRanges)
 {
     ASSERT_EQ(o.Load(GetParam()), 0);
-    const DTX_Form& d = *o.dtx;
+    const DTX_Settings& d = o.dtx->Engine.Settings;
     EXPECT_NE(d.DTP_FixedTone, d.DTP_SteppedTone);
     EXPECT_TRUE(InToneRange(*o.generator, d.DTP_FixedTone, d.DTP_FixedToneFreq));
     // First and last point of the sweep: receive in band, stepped tone in its range.
@@ -169,7 +169,7 @@ TEST_P(ProductRowTest, DistanceToPimEndPointsLieOnTheRanges)
 TEST_P(ProductRowTest, DistanceToFaultAndCableLossSweepTheReceiveBand)
 {
     ASSERT_EQ(o.Load(GetParam()), 0);
-    const DTX_Form& d = *o.dtx;
+    const DTX_Settings& d = o.dtx->Engine.Settings;
     EXPECT_EQ(d.DTF_Tone, 2);
     EXPECT_TRUE(InReceiveBand(*o.receiver, d.DTF_StartFreq));
     EXPECT_TRUE(InReceiveBand(*o.receiver, d.DTF_StartFreq + (d.DTF_NumberOfPoints - 1) * d.DTF_FreqStep));
@@ -200,7 +200,7 @@ TEST(ModelTableTest, UnknownIdGetsOnlyTheCommonValues)
         EXPECT_EQ(o.testPoint->IM, 0);
         EXPECT_DOUBLE_EQ(o.sweep->MaxRxFreq, 0.0);
         EXPECT_EQ(o.dasTx->TestMinutes, 10);
-        EXPECT_EQ(o.dtx->DTP_NumberOfSteps, 0);
+        EXPECT_EQ(o.dtx->Engine.Settings.DTP_NumberOfSteps, 0);
         EXPECT_EQ(o.cableLoss->NumberOfPoints, 0);
         EXPECT_DOUBLE_EQ(o.oldDtp->AntennaDistance, 0.0);
     }
@@ -217,7 +217,7 @@ TEST(ModelTableTest, TestModelKeepsTheScreensOwnValues)
     EXPECT_EQ(o.dasTx->ToneNumber, 0);
     EXPECT_EQ(o.dasTx->TestMinutes, 10);
     EXPECT_DOUBLE_EQ(o.dasRx->RxFreq, 0.0);
-    EXPECT_EQ(o.dtx->DTP_NumberOfSteps, 0);
+    EXPECT_EQ(o.dtx->Engine.Settings.DTP_NumberOfSteps, 0);
     EXPECT_EQ(o.cableLoss->NumberOfPoints, 0);
     EXPECT_DOUBLE_EQ(o.oldDtf->RxFreqStep, 0.0);
     // The older distance-to-PIM screen has a row for 999.
@@ -376,7 +376,7 @@ TEST(DistanceRuleTest, ExamplesAndUnknownModel)
     EXPECT_DOUBLE_EQ(tx, 768.0);
 
     ASSERT_EQ(o.Load(302), 0);
-    ASSERT_EQ(o.dtx->DTP_NumberOfSteps, 47);
+    ASSERT_EQ(o.dtx->Engine.Settings.DTP_NumberOfSteps, 47);
     MODSPC_PIMvsDistance_CalculateTxAndRxFreq(0, &rx, &tx, 832.2, 0.4, 791.0);
     EXPECT_NEAR(rx, 851.0, 1e-9);
     EXPECT_NEAR(tx, 821.0, 1e-9);

@@ -124,23 +124,23 @@ protected:
         bar->testPoint.MargIMLevel = -77.0;
         bar->testPoint.Units = 1;
         bar->testPoint.TargetTxPower = 43.0;
-        DTX_Form::TxRxFreqRule = [p](int i, double* rx, double* tx, double s, double st, double f) {
+        DTX_Settings::TxRxFreqRule = [p](int i, double* rx, double* tx, double s, double st, double f) {
             return ruleFor(p, i, rx, tx, s, st, f);
         };
         screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
         DTX_Form& f = *screen;
-        f.DTP_FixedTone = p.fixedTone;
-        f.DTP_FixedToneFreq = p.fixedFreq;
-        f.DTP_SteppedTone = p.steppedTone;
-        f.DTP_StartFreq = p.dtpStart;
-        f.DTP_FreqStep = p.dtpStep;
-        f.DTP_NumberOfSteps = p.dtpSteps;
-        f.DTF_Tone = 2;
-        f.DTF_StartFreq = p.dtfStart;
-        f.DTF_FreqStep = p.dtfStep;
-        f.DTF_NumberOfPoints = p.dtfPoints;
-        f.DTF_InvertPhase = p.invert;
-        f.CableLossPer100Meters = LossPer100m;
+        f.Engine.Settings.DTP_FixedTone = p.fixedTone;
+        f.Engine.Settings.DTP_FixedToneFreq = p.fixedFreq;
+        f.Engine.Settings.DTP_SteppedTone = p.steppedTone;
+        f.Engine.Settings.DTP_StartFreq = p.dtpStart;
+        f.Engine.Settings.DTP_FreqStep = p.dtpStep;
+        f.Engine.Settings.DTP_NumberOfSteps = p.dtpSteps;
+        f.Engine.Settings.DTF_Tone = 2;
+        f.Engine.Settings.DTF_StartFreq = p.dtfStart;
+        f.Engine.Settings.DTF_FreqStep = p.dtfStep;
+        f.Engine.Settings.DTF_NumberOfPoints = p.dtfPoints;
+        f.Engine.Settings.DTF_InvertPhase = p.invert;
+        f.Engine.Settings.CableLossPer100Meters = LossPer100m;
     }
     void TearDown() override
     {
@@ -150,7 +150,7 @@ protected:
                 screen->btn_Exit_Clicked();
         }
         screen.reset();
-        DTX_Form::TxRxFreqRule = nullptr;
+        DTX_Settings::TxRxFreqRule = nullptr;
         RPTUI_RecordLabelHook = nullptr;
         Gp_Generator = nullptr;
         Gp_Receiver = nullptr;
