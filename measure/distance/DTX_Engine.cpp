@@ -108,6 +108,9 @@ DTX_Engine::DTX_Engine(QObject* parent, StepRunner::Delivery delivery)
 DTX_Engine::~DTX_Engine()
 {
     End();
+    // A flow that has not ended (its prompt still up) gives the slot back.
+    flow_.reset();
+    giveFlowHold();
 }
 
 void DTX_Engine::End()

@@ -107,9 +107,9 @@ public:
     bool& DTF_Calibrated = Data.FaultCalibrated;
     bool& DTF_HaveValidData = Data.FaultValid;
     S11_3TermCalTrace& DTF_CalTrace = Data.FaultCal;
+    int& DTF_CalState = Remote.DTF_CalState;
 
     // ---- The screen's own fields ---------------------------------------------
-    int& DTF_CalState = Remote.DTF_CalState;
     long SavedNumberOfSamples = 0;  // the receiver's sample count when shown
     bool DTP_CalRequested = false;
     bool DTF_CalRequested = false;
