@@ -545,6 +545,15 @@ double DTX_Engine::ShownPower() const
     return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : Settings.DTP_TxPowerLevel;
 }
 
+double DTX_Engine::ShownPimLevel(double level, bool dBc, double power)
+{
+    const double y = std::isfinite(level) ? level : -140.0;
+    if (!dBc)
+        return std::clamp(y, -140.0, -60.0);
+    const double rounded = DTOOL_RoundToFloat(power);
+    return std::clamp(y - power, -140.0 - rounded, -60.0 - rounded);
+}
+
 bool DTX_Engine::Change(const std::function<void()>& change)
 {
     AppLock lock(&GLOBAL_AppLock);
@@ -905,20 +914,17 @@ struct Peak {
     double at = 0.0;
 };
 
-// The highest distance-to-PIM level: dBm, or dBc against power, within the
-// PIM scale (-140 to -60 dBm, moved by the power rounded as the scale is).
-// On ties the first point wins.
+// The highest distance-to-PIM level as the graph shows it. On ties the
+// first point wins.
 Peak highestPim(const DTX_Data& d, int units, bool dBc, double power)
 {
     Peak peak;
     if (!d.PimValid)
         return peak;
-    const double rounded = DTOOL_RoundToFloat(power);
     const Vector_Distance& v = d.PimDistance;
     for (int i = 0; i < std::min(v.NumberOfPoints, DIST_VectorCapacity); ++i) {
         const Point_Distance& p = v.Points[i];
-        double y = std::isfinite(p.Value) ? p.Value : -140.0;
-        y = dBc ? std::clamp(y - power, -140.0 - rounded, -60.0 - rounded) : std::clamp(y, -140.0, -60.0);
+        const double y = DTX_Engine::ShownPimLevel(p.Value, dBc, power);
         if (i == 0 || y > peak.level)
             peak = {y, p.GetDistance(units)};
     }

@@ -262,6 +262,11 @@ public:
     // The power the distance-to-PIM data is shown against (dBc): its run's
     // when it is valid, else the setting's. The caller holds GLOBAL_AppLock.
     double ShownPower() const;
+    // A distance-to-PIM level as the graph shows it: dBm, or dBc against
+    // power, held to the PIM scale (-140 to -60 dBm, moved by the power
+    // rounded as the scale is); a level that is not a number shows at the
+    // bottom.
+    static double ShownPimLevel(double level, bool dBc, double power);
     bool RF_On = false;  // the transmitter is on for a run
 
     std::atomic<int> RMT_Status{0};   // remote sweep: 1 PIM, 2 fault, then its end

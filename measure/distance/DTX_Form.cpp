@@ -220,7 +220,6 @@ int DTX_Form::UpdateGraph()
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
         // Data is shown against the power it was measured at.
         const double P = Engine.ShownPower();
-        const double Pr = DTOOL_RoundToFloat(P);
         const bool dBc = tp && tp->Units == 0;
         DTX_Graph* g = DistanceGraph;
         g->PIMTrace->clear();
@@ -231,7 +230,7 @@ int DTX_Form::UpdateGraph()
         g->PIMUnits = dBc ? 0 : 1;
         const double pass = tp ? tp->PassIMLevel : -97.0;
         const double fail = tp ? tp->MargIMLevel : -77.0;
-        const double shift = dBc ? Pr : 0.0;
+        const double shift = dBc ? DTOOL_RoundToFloat(P) : 0.0;
         if (Engine.Settings.DTP_Active) {
             g->PIMTrace->Limit2 = pass - shift;
             g->PIMTrace->Limit1 = fail - shift;
@@ -241,9 +240,8 @@ int DTX_Form::UpdateGraph()
         if (DTP_HaveValidData) {
             for (int i = 0; i < DTP_DistanceData.NumberOfPoints; ++i) {
                 const Point_Distance& p = DTP_DistanceData.Points[i];
-                double y = std::isfinite(p.Value) ? p.Value : -140.0;
-                y = dBc ? std::clamp(y - P, -140.0 - Pr, -60.0 - Pr) : std::clamp(y, -140.0, -60.0);
-                g->PIMTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), y));
+                g->PIMTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units),
+                                               DTX_Engine::ShownPimLevel(p.Value, dBc, P)));
             }
         }
         if (DTF_HaveValidData) {
