@@ -7,16 +7,6 @@
 
 namespace {
 
-// The key's value as a number: taken, missing (not there or no file), or
-// refused (not one finite number).
-int readNumber(const char* section, const char* key, double* value)
-{
-    char text[256] = "";
-    if (INI_GetValue(section, key, text, sizeof text) != 0)
-        return SETUP_MISSING;
-    return settingsfile::parseFiniteReal(text, value) ? SETUP_TAKEN : SETUP_REFUSED;
-}
-
 void printRefused(const char* who, const char* key)
 {
     std::printf("%s::LoadSetUpData(): %s refused\n", who, key);
@@ -24,11 +14,33 @@ void printRefused(const char* who, const char* key)
 
 }  // namespace
 
+int SETUP_ReadNumber(const char* section, const char* key, double* value)
+{
+    char text[256] = "";
+    if (INI_GetValue(section, key, text, sizeof text) != 0)
+        return SETUP_MISSING;
+    return settingsfile::parseFiniteReal(text, value) ? SETUP_TAKEN : SETUP_REFUSED;
+}
+
+int SETUP_LoadReal(const char* who, const char* section, const char* key,
+                   const std::function<bool(double)>& allowed, double* field)
+{
+    double v = 0.0;
+    int rc = SETUP_ReadNumber(section, key, &v);
+    if (rc == SETUP_TAKEN && !allowed(v))
+        rc = SETUP_REFUSED;
+    if (rc == SETUP_TAKEN)
+        *field = v;
+    else if (rc == SETUP_REFUSED)
+        printRefused(who, key);
+    return rc;
+}
+
 int SETUP_LoadWhole(const char* who, const char* section, const char* key,
                     const std::function<bool(double)>& allowed, int* field)
 {
     double v = 0.0;
-    int rc = readNumber(section, key, &v);
+    int rc = SETUP_ReadNumber(section, key, &v);
     if (rc == SETUP_TAKEN && !(allowed(v) && v > -2147483649.0 && v < 2147483648.0))
         rc = SETUP_REFUSED;
     if (rc == SETUP_TAKEN)
@@ -42,8 +54,8 @@ int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, co
                     const std::function<bool(double, double)>& allowed, double* low, double* high)
 {
     double lo = *low, hi = *high;
-    const int rcLow = readNumber(section, lowKey, &lo);
-    const int rcHigh = readNumber(section, highKey, &hi);
+    const int rcLow = SETUP_ReadNumber(section, lowKey, &lo);
+    const int rcHigh = SETUP_ReadNumber(section, highKey, &hi);
     if (rcLow == SETUP_MISSING && rcHigh == SETUP_MISSING)
         return SETUP_MISSING;
     if (rcLow != SETUP_REFUSED && rcHigh != SETUP_REFUSED && allowed(lo, hi)) {

@@ -10,6 +10,12 @@
 // Return codes of the loads: taken, missing, refused.
 enum { SETUP_TAKEN = 0, SETUP_MISSING = -1, SETUP_REFUSED = -2 };
 
+// The key's value as one finite number: SETUP_TAKEN (value set), else
+// SETUP_MISSING (not there, or no file) or SETUP_REFUSED.
+int SETUP_ReadNumber(const char* section, const char* key, double* value);
+// A real field, taken when allowed(value).
+int SETUP_LoadReal(const char* who, const char* section, const char* key,
+                   const std::function<bool(double)>& allowed, double* field);
 // A whole-number field: allowed judges the number as written, which is then
 // cut to a whole one, as the keypads cut what they are given.
 int SETUP_LoadWhole(const char* who, const char* section, const char* key,

@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "foundation/DToolBox.h"
 #include "foundation/IniFile.h"
+#include "foundation/SetupLoad.h"
 
 #include <QMutexLocker>
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -29,83 +29,29 @@ const char* const kSection = "DTXTest";
 const char* const kDTPCal = "DTP_CalData";
 const char* const kDTFCal = "DTF_CalData";
 
-// A real number of the open state file: 0, -1 missing, -2 not a finite number.
-int readDouble(const char* section, const char* key, double* out)
-{
-    char text[256] = "";
-    if (INI_GetValue(section, key, text, sizeof text) != 0)
-        return -1;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n'))
-        ++end;
-    if (end == text || (end && *end != '\0') || !std::isfinite(v))
-        return -2;
-    *out = v;
-    return 0;
-}
+// The name the loads' trace lines give.
+const char* const kWho = "DTX_Form";
 
+// A whole number of the open state file: SETUP_TAKEN, SETUP_MISSING, or
+// SETUP_REFUSED (not one finite whole number).
 int readInt(const char* section, const char* key, int* out)
 {
     double v = 0.0;
-    const int rc = readDouble(section, key, &v);
-    if (rc != 0)
+    const int rc = SETUP_ReadNumber(section, key, &v);
+    if (rc != SETUP_TAKEN)
         return rc;
     if (v != std::trunc(v) || v < -2147483648.0 || v > 2147483647.0)
-        return -2;
+        return SETUP_REFUSED;
     *out = int(v);
-    return 0;
+    return SETUP_TAKEN;
 }
 
-void printRefused(const char* key)
-{
-    std::printf("DTX_Form::LoadSetUpData(): %s refused\n", key);
-}
-
-// Reads a checked real into field: a missing key or a refused value leaves it.
-void loadChecked(const char* key, double* field, bool (*allowed)(double))
-{
-    double v = 0.0;
-    const int rc = readDouble(kSection, key, &v);
-    if (rc == 0 && allowed(v))
-        *field = v;
-    else if (rc != -1)
-        printRefused(key);
-}
-
-// Reads a whole number into field when it is one of the values its setters
-// give; otherwise as loadChecked.
+// A whole number taken when it is one of the values its setters give.
 void loadChoice(const char* key, int* field, std::initializer_list<int> choices)
 {
-    int v = 0;
-    const int rc = readInt(kSection, key, &v);
-    if (rc == 0 && std::find(choices.begin(), choices.end(), v) != choices.end())
-        *field = v;
-    else if (rc != -1)
-        printRefused(key);
-}
-
-// The graph's distance window as the remote setters take it: both ends
-// distances and the end beyond the start. The two keys are taken together or
-// not at all; a missing one stands for its end as it is.
-void loadWindow(double* start, double* end)
-{
-    const char* const startKey = "Graph_StartDistance";
-    const char* const endKey = "Graph_EndDistance";
-    double s = *start, e = *end;
-    const int rcStart = readDouble(kSection, startKey, &s);
-    const int rcEnd = readDouble(kSection, endKey, &e);
-    if (rcStart == -1 && rcEnd == -1)
-        return;
-    if (rcStart != -2 && rcEnd != -2 && DTX_Settings::DistanceAllowed(s) && DTX_Settings::DistanceAllowed(e) && e > s) {
-        *start = s;
-        *end = e;
-        return;
-    }
-    if (rcStart != -1)
-        printRefused(startKey);
-    if (rcEnd != -1)
-        printRefused(endKey);
+    SETUP_LoadWhole(kWho, kSection, key, [&choices](double v) {
+        return v == std::trunc(v) && std::find(choices.begin(), choices.end(), int(v)) != choices.end();
+    }, field);
 }
 
 // A loss per 100 m that the loss setters store: 0 to 100 dB per 100 m or per
@@ -183,23 +129,30 @@ int DTX_Engine::LoadState()
 {
     DTX_Settings& s = Settings;
     AppLock lock(&GLOBAL_AppLock);
-    loadWindow(&s.Graph_StartDistance, &s.Graph_EndDistance);
+    // The graph's distance window as the remote setters take it: both ends
+    // distances and the end beyond the start, taken together or not at all.
+    SETUP_LoadRange(kWho, kSection, "Graph_StartDistance", "Graph_EndDistance",
+                    [](double start, double end) {
+                        return DTX_Settings::DistanceAllowed(start) && DTX_Settings::DistanceAllowed(end) &&
+                               end > start;
+                    },
+                    &s.Graph_StartDistance, &s.Graph_EndDistance);
     int flag = 0;
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)
         s.DisplayAntenna = flag == 1;
-    loadChecked("AntennaDistance", &s.AntennaDistance, DTX_Settings::DistanceAllowed);
+    SETUP_LoadReal(kWho, kSection, "AntennaDistance", DTX_Settings::DistanceAllowed, &s.AntennaDistance);
     char text[260] = "";
     if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
         s.CablePartNumber = text;
-    loadChecked("CableRelVolocity", &s.CableRelVolocity, DTX_Settings::VelocityAllowed);
-    loadChecked("CableLossPer100Meters", &s.CableLossPer100Meters, lossAllowed);
+    SETUP_LoadReal(kWho, kSection, "CableRelVolocity", DTX_Settings::VelocityAllowed, &s.CableRelVolocity);
+    SETUP_LoadReal(kWho, kSection, "CableLossPer100Meters", lossAllowed, &s.CableLossPer100Meters);
     loadChoice("PIM_Units", &s.PIM_Units, {0, 1});
     loadChoice("VSWR_Units", &s.VSWR_Units, {0, 1});
     loadChoice("Distance_Units", &s.Distance_Units, {DIST_Meters, DIST_Feet});
     if (readInt(kSection, "DTP_Active", &flag) == 0)
         s.DTP_Active = flag == 1;
     readInt(kSection, "DTP_PIM", &s.DTP_PIM);
-    loadChecked("DTP_TxPowerLevel", &s.DTP_TxPowerLevel, DTX_Settings::PowerAllowed);
+    SETUP_LoadReal(kWho, kSection, "DTP_TxPowerLevel", DTX_Settings::PowerAllowed, &s.DTP_TxPowerLevel);
     if (readInt(kSection, "DTF_Active", &flag) == 0)
         s.DTF_Active = flag == 1;
 
@@ -239,7 +192,8 @@ int DTX_Engine::loadPimCal()
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         double re = 0.0, im = 0.0;
-        if (readDouble(kDTPCal, (n + "_RE").c_str(), &re) != 0 || readDouble(kDTPCal, (n + "_IM").c_str(), &im) != 0) {
+        if (SETUP_ReadNumber(kDTPCal, (n + "_RE").c_str(), &re) != SETUP_TAKEN ||
+            SETUP_ReadNumber(kDTPCal, (n + "_IM").c_str(), &im) != SETUP_TAKEN) {
             std::printf("DTX_Form::DTP_LoadCalData(): point %d missing or not a number, not loaded\n", i);
             return -1;
         }
@@ -268,7 +222,7 @@ int DTX_Engine::loadFaultCal()
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         for (int k = 0; k < 6; ++k) {
-            if (readDouble(kDTFCal, (n + kTerms[k]).c_str(), &v[size_t(i) * 6 + size_t(k)]) != 0) {
+            if (SETUP_ReadNumber(kDTFCal, (n + kTerms[k]).c_str(), &v[size_t(i) * 6 + size_t(k)]) != SETUP_TAKEN) {
                 std::printf("DTX_Form::DTF_LoadCalData(): point %d missing or not a number, not loaded\n", i);
                 return -1;
             }
