@@ -29,16 +29,24 @@ QDialog* sharedBox(MsgBox which)
     return nullptr;
 }
 
-int runBox(MsgBox which, const QString& caption, const QString& text)
+// The shared box which with its caption and text set; nullptr, with a trace
+// line, when it has not been created.
+QDialog* preparedBox(MsgBox which, const QString& caption, const QString& text)
 {
     QDialog* box = sharedBox(which);
     if (!box) {
         printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-        return MSGBOX_NO_BOX;
+        return nullptr;
     }
     box->findChild<QLabel*>("lbl_Message")->setText(text);
     box->setWindowTitle(caption);
-    return box->exec();
+    return box;
+}
+
+int runBox(MsgBox which, const QString& caption, const QString& text)
+{
+    QDialog* box = preparedBox(which, caption, text);
+    return box ? box->exec() : MSGBOX_NO_BOX;
 }
 
 // Boxes asked for by other threads (or asked for while open), waiting on the
@@ -66,15 +74,12 @@ const char* const kAsked = "kivaroAsked";
 // Shows the box of p and returns at once; p.answered follows its answer.
 void askBox(const Pending& p)
 {
-    QDialog* box = sharedBox(p.which);
+    QDialog* box = preparedBox(p.which, p.caption, p.text);
     if (!box) {
-        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(p.caption), qPrintable(p.text));
         if (p.answered)
             p.answered(MSGBOX_NO_BOX);
         return;
     }
-    box->findChild<QLabel*>("lbl_Message")->setText(p.text);
-    box->setWindowTitle(p.caption);
     box->setProperty(kAsked, true);
     QObject::connect(
         box, &QDialog::finished, box,
