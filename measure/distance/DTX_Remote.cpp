@@ -28,11 +28,6 @@ DTX_Remote::DTX_Remote(DTX_Engine& engine, View view)
 {
 }
 
-void DTX_Remote::warn(const char* caption, const char* text)
-{
-    MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
-}
-
 // ---- Shared with the touch flows ------------------------------------------------------
 
 bool DTX_Remote::PimPlanned() const
@@ -225,7 +220,7 @@ int DTX_Remote::DTP_SCPI_TakeReading()
     view_.ClearGraph();
     view_.Refresh();
     if (!calibrated) {
-        warn("Need Calibration", "DTP not calibrated. Please calibrate.");
+        REFL_Show({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
     MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
@@ -290,7 +285,7 @@ int DTX_Remote::DTF_SCPI_FinalizeCal()
 {
     std::printf("DTX_Form::DTF_SCPI_Cal_Load: DTF_CalState = %d\n", DTF_CalState);
     if (DTF_CalState != 7) {
-        warn("Need Calibration", "DTF Calibration Missing Standard. Please calibrate.");
+        REFL_Show({"Need Calibration", "DTF Calibration Missing Standard. Please calibrate."});
         return -1;
     }
     engine_.ComputeFaultTerms();
@@ -308,14 +303,12 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = engine_.Data.FaultCalibrated;
+        if (calibrated)
+            engine_.Data.FaultValid = false;
     }
     if (!calibrated) {
-        warn("Need Calibration", "DTF not calibrated. Please calibrate.");
+        REFL_Show({"Need Calibration", "DTF not calibrated. Please calibrate."});
         return -1;
-    }
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        engine_.Data.FaultValid = false;
     }
     view_.ClearGraph();
     view_.Refresh();

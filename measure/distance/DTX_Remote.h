@@ -103,7 +103,6 @@ private:
     Then scpiThen(std::function<void(int)> rest);
     // One standard of a remote calibration (0 load, 1 open, 2 short).
     int dtfScpiStandard(int which);
-    void warn(const char* caption, const char* text);
 
     DTX_Engine& engine_;
     View view_;
