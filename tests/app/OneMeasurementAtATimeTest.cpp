@@ -85,8 +85,7 @@ protected:
         jsonPort = kivaro.jsonPort;
         fd = kproc::connectWithin(scpiPort, 30000);
         ASSERT_GE(fd, 0) << output();
-        for (int i = 0; i < 300 && json(R"({"CMD":"Get-Int","Parameter":1})") == "<no connection>"; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(jsonServerAnswers(jsonPort, 15000)) << output();
     }
     void TearDown() override
     {

@@ -49,6 +49,17 @@ std::string jsonRequest(int port, const std::string& text)
     return jsonRequest(port, std::vector<std::string>{text});
 }
 
+bool jsonServerAnswers(int port, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (jsonRequest(port, R"({"CMD":"Get-Int","Parameter":1})") == "<no connection>") {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 std::string jsonRequestPumping(int port, const std::string& text)
 {
     auto reply = std::async(std::launch::async, [port, text] { return jsonRequest(port, text); });

@@ -26,6 +26,9 @@ std::string readUntilClosed(int fd);
 
 // One request; "<no connection>" when nothing listens on the port.
 std::string jsonRequest(int port, const std::string& text);
+// Asks until the JSON server at port answers, for up to ms: false when it
+// never did.
+bool jsonServerAnswers(int port, int ms);
 // One request sent in pieces, gapMs apart.
 std::string jsonRequest(int port, const std::vector<std::string>& pieces, int gapMs = 50);
 // One request from the GUI thread, its events running while the reply is awaited.
