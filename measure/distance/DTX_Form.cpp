@@ -34,8 +34,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 std::function<void(QWidget*)> DTX_Form::OpenReportMenuHook;

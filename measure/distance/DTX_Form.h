@@ -27,8 +27,6 @@
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_DTX.h"
 
-#include <jansson.h>
-
 #include <QTimer>
 
 #include <atomic>

@@ -5,10 +5,10 @@
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
-#include "instrument/HardwareFault.h"
 #include "core/RemoteBridge.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"

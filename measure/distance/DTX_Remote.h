@@ -16,7 +16,6 @@
 
 #include <jansson.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 
