@@ -354,8 +354,9 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
 int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
 {
     AppLock lock(&GLOBAL_AppLock);
-    // A touch flow holds the slot between its runs.
-    if (InFlow()) {
+    // A touch flow holds the slot between its runs (a calibration prompt), or
+    // an SCPI step waits for its run's end: no remote sweep falls in between.
+    if (InFlow() || Busy) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }

@@ -138,7 +138,8 @@ public:
                     Ended ended, Ended finished);
     // The remote sweep: both active halves, the status words as it goes; its
     // final status once its switch-off is done and the slot is free.
-    // 0, or -1 (nothing started) while any measurement runs.
+    // 0, or -1 (nothing started) while any measurement runs, a flow of the
+    // owner's is under way or an SCPI step waits for its run.
     int StartRemote(Generator* generator, Receiver* receiver);
     // The local run ends before its next point (the progress box's Cancel).
     void Cancel() { cancel_ = true; }

@@ -340,13 +340,6 @@ int DTX_Remote::GetSCPI_DoubleData(int id, double* values, int* count)
 
 int DTX_Remote::DTX_RMT_StartSweep()
 {
-    // A touch flow of this screen goes on between its runs (a calibration
-    // prompt), or an SCPI step waits for its run's end: no remote sweep
-    // falls in between.
-    if (engine_.InFlow() || engine_.Busy) {
-        std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
-        return -1;
-    }
     return engine_.StartRemote(Gp_Generator, Gp_Receiver);
 }
 
