@@ -915,41 +915,19 @@ struct Peak {
     double at = 0.0;
 };
 
-// The highest distance-to-PIM level as the graph shows it. On ties the
-// first point wins.
-Peak highestPim(const DTX_Data& d, int units, bool dBc, double power)
+// The highest (or lowest) point of a half's data, each value as the graph
+// shows it. On ties the first point wins; a value that is not a number is
+// passed over, unless it is the first.
+template <typename Shown>
+Peak peakOf(bool valid, const Vector_Distance& v, int units, bool highest, Shown shown)
 {
     Peak peak;
-    if (!d.PimValid)
+    if (!valid)
         return peak;
-    const Vector_Distance& v = d.PimDistance;
     for (int i = 0; i < std::min(v.NumberOfPoints, DIST_VectorCapacity); ++i) {
-        const Point_Distance& p = v.Points[i];
-        const double y = DTX_Engine::ShownPimLevel(p.Value, dBc, power);
-        if (i == 0 || y > peak.level)
-            peak = {y, p.GetDistance(units)};
-    }
-    return peak;
-}
-
-// The lowest return loss (positive dB), the data held to the return-loss
-// axis first (a quarter dB below its bottom). On ties the first point wins;
-// a value that is not a number is passed over, unless it is the first.
-Peak lowestReturnLoss(const DTX_Data& d, int units, double axisBottom, double axisTop)
-{
-    Peak peak;
-    if (!d.FaultValid)
-        return peak;
-    const Vector_Distance& v = d.FaultDistance;
-    for (int i = 0; i < std::min(v.NumberOfPoints, DIST_VectorCapacity); ++i) {
-        const Point_Distance& p = v.Points[i];
-        double value = p.Value;
-        if (value < -(axisBottom + 0.25))
-            value = -(axisBottom + 0.25);
-        if (value > -axisTop)
-            value = -axisTop;
-        if (i == 0 || -value < peak.level)
-            peak = {-value, p.GetDistance(units)};
+        const double y = shown(v.Points[i].Value);
+        if (i == 0 || (highest ? y > peak.level : y < peak.level))
+            peak = {y, v.Points[i].GetDistance(units)};
     }
     return peak;
 }
@@ -985,8 +963,16 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     // The peaks as the graph shows them, then the PIM level in dBm and the
     // places in metres.
     const bool dBc = tp && tp->Units == 0;
-    const Peak pim = highestPim(Data, now.Distance_Units, dBc, ShownPower());
-    const Peak loss = lowestReturnLoss(Data, now.Distance_Units, lossAxisBottom, lossAxisTop);
+    const double power = ShownPower();
+    const Peak pim = peakOf(Data.PimValid, Data.PimDistance, now.Distance_Units, true,
+                            [dBc, power](double level) { return ShownPimLevel(level, dBc, power); });
+    // The return loss in positive dB, the data held to the return-loss axis
+    // first (a quarter dB below its bottom).
+    const double lowest = -(lossAxisBottom + 0.25), highest = -lossAxisTop;
+    const Peak loss = peakOf(Data.FaultValid, Data.FaultDistance, now.Distance_Units, false,
+                             [lowest, highest](double value) {
+                                 return -(value < lowest ? lowest : value > highest ? highest : value);
+                             });
     rec.PIM_Max = pim.level + (dBc ? s.DTP_TxPowerLevel : 0.0);
     rec.PIM_MaxLocation = pim.at;
     rec.RLoss_Max = loss.level;
