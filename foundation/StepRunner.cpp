@@ -13,6 +13,8 @@ namespace {
 thread_local const StepRunner* runnerOfThisThread = nullptr;
 }
 
+std::function<void(StepRunner&)> StepRunner::StartSeam;
+
 StepRunner::StepRunner(QObject* parent, Delivery delivery) : QObject(parent), delivery_(delivery) {}
 
 StepRunner::~StepRunner()
@@ -36,6 +38,15 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished, std::functio
     }
     stop_ = false;
     stepsOver_ = false;
+    // The hardware queue's mark is read before the run is numbered: a
+    // StopThen asked meanwhile (another thread) either waits for the last
+    // run, and its job is before the mark only if it came before the run was
+    // marked, or it stops this run, and its job, handed in after the mark,
+    // is one the run does not wait for. A stop asked from here on ends this
+    // run before its first step.
+    const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
+    if (StartSeam)
+        StartSeam(*this);
     running_ = true;
     Run run = 0;
     {
@@ -47,7 +58,6 @@ bool StepRunner::Start(Step step, std::function<void()> onFinished, std::functio
         holdRun_ = run;
         endJobAsked_ = false;
     }
-    const HardwareQueue::Ticket before = HardwareQueue::Instance().Last();
     worker_ = std::thread([this, run, before, step = std::move(step), onFinished = std::move(onFinished),
                            atEnd = std::move(atEnd)]() {
         // The set-up handed to the hardware queue before the start goes out
@@ -171,8 +181,10 @@ HardwareQueue::Ticket StepRunner::StopThen(std::function<void()> then, QObject* 
             endJobAsked_ = true;
         }
     }
-    Stop();
-    return lastJob_ = HardwareQueue::Instance().Post(
+    // The job is handed in before the stop is asked: a run that a start on
+    // another thread marks meanwhile either is the one the job waits for,
+    // and the stop ends it, or began after the job and waits for it.
+    const HardwareQueue::Ticket ticket = HardwareQueue::Instance().Post(
         [this, run, hold, then = std::move(then)] {
             AwaitEnd(run);
             if (then)
@@ -183,6 +195,9 @@ HardwareQueue::Ticket StepRunner::StopThen(std::function<void()> then, QObject* 
                 hold_ = 0;
         },
         context, std::move(done));
+    lastJob_ = ticket;
+    Stop();
+    return ticket;
 }
 
 HardwareQueue::Ticket StepRunner::FollowEnd()

@@ -52,6 +52,10 @@ public:
     // before AwaitEnd returns for the run, so a test that drained the
     // hardware queue and then the owner's posted events has seen it.
     bool Start(Step step, std::function<void()> onFinished = {}, std::function<void()> atEnd = {});
+    // Tests: runs inside every Start, between the moment it reads the
+    // hardware queue's mark and the moment the run is marked running, so
+    // that a test can ask a stop there. Set while no run starts.
+    static std::function<void(StepRunner&)> StartSeam;
 
     // Asks the run to end before its next step; wakes a Pause(); drops a
     // start that QueueStart holds back.

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <gtest/gtest.h>
@@ -496,4 +498,59 @@ TEST(StepRunner, TheHoldersStopRunsOnTheOwnersThreadAndTheNextJobFollowsTheRun)
     EXPECT_FALSE(runner.SlotTaken());
     MeasurementSlot::GiveBack(other);
     EXPECT_FALSE(runner.SlotTaken());
+}
+
+// A stop (with its switch-off job) asked from another thread in the middle
+// of a start, after the start has read the hardware queue's mark and before
+// the run is marked running, neither deadlocks the two (the job waiting for
+// the new run, the new run waiting for the job) nor is lost: the run ends
+// without a step, the job's switch-off goes out, and the slot is free.
+TEST(StepRunner, AStopInTheMiddleOfAStartEndsThatRunWithoutADeadlock)
+{
+    SlotReset reset;
+    StepRunner runner(nullptr, StepRunner::Delivery::Direct);
+    runner.UseSlot(MeasurementKind::Distance);
+    // A run before, so that the stop has an older run to find.
+    ASSERT_TRUE(runner.Start([] { return false; }));
+    runner.Wait();
+
+    std::atomic<int> steps{0};
+    std::atomic<bool> switchedOff{false};
+    HardwareQueue::Ticket stopJob = 0;
+    StepRunner::StartSeam = [&](StepRunner& r) {
+        if (&r != &runner)
+            return;
+        // The stop comes from another thread, as a screen's Exit on the GUI
+        // thread meets a remote start on a server's thread.
+        std::thread gui([&] { stopJob = runner.StopThen([&] { switchedOff = true; }); });
+        gui.join();
+    };
+    const bool started = runner.Start([&] {
+        ++steps;
+        return runner.Pause(60000);
+    });
+    StepRunner::StartSeam = nullptr;
+    ASSERT_TRUE(started);
+
+    std::atomic<bool> over{false};
+    std::thread watch([&] {
+        runner.AwaitEnd(runner.LastRun());
+        HardwareQueue::Instance().WaitFor(stopJob);
+        over = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!over.load() && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!over.load()) {
+        // The two wait for each other for good: the test program cannot end
+        // its threads, so it ends here, failed.
+        std::fprintf(stderr, "FAILED: the start and the stop wait for each other\n");
+        std::_Exit(1);
+    }
+    watch.join();
+    runner.Wait();
+    EXPECT_EQ(steps.load(), 0) << "the stop asked during the start was lost";
+    EXPECT_TRUE(switchedOff.load());
+    EXPECT_FALSE(MeasurementSlot::Held());
 }
