@@ -1,7 +1,11 @@
 #include "foundation/MeasurementEngine.h"
 
+#include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+
+#include <QMutexLocker>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -49,10 +53,17 @@ MeasurementEngineCore::~MeasurementEngineCore()
 {
     runner_.Stop();
     runner_.Wait();
+    // The job of the last EndFlow uses this engine.
+    HardwareQueue::Instance().WaitFor(flowEndJob_);
+    // A flow that has not ended (its prompt still up) gives the slot back.
+    flow_.reset();
+    answer_ = nullptr;
+    giveFlowHold();
 }
 
 void MeasurementEngineCore::Stop()
 {
+    beforeStop();
     const bool running = runner_.Running();
     runner_.Stop();
     if (running)
@@ -62,7 +73,140 @@ void MeasurementEngineCore::Stop()
 HardwareQueue::Ticket MeasurementEngineCore::StopThen(std::function<void()> then, QObject* context,
                                                       std::function<void()> done)
 {
+    beforeStop();
     return runner_.StopThen(std::move(then), context, std::move(done));
+}
+
+// ---- Flows ----------------------------------------------------------------------------
+
+bool MeasurementEngineCore::takeFlowHold()
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    if (runHeld() || flowHold_.load() != 0)
+        return false;
+    // Taken from the flow by another client's leave (a menu): the flow ends,
+    // at once when asked on the owner's thread, so that what the asker hands
+    // the hardware queue next follows the flow's end.
+    auto slotStop = [this](MeasurementSlot::Hold hold) {
+        if (flowHold_.load() == hold)
+            EndFlow();
+    };
+    const MeasurementSlot::Hold hold = MeasurementSlot::Take(
+        kind_, MeasurementOrigin::Local, [this, slotStop] {
+            // Asked while this flow's hold is the slot's: a stop that comes
+            // after it went back finds another hold and ends nothing.
+            const MeasurementSlot::Hold held = MeasurementSlot::Current();
+            if (QThread::currentThread() == thread())
+                slotStop(held);
+            else
+                QMetaObject::invokeMethod(this, [slotStop, held] { slotStop(held); }, Qt::QueuedConnection);
+        });
+    if (hold == 0)
+        return false;
+    flowHold_ = hold;
+    lendSlot(true);
+    return true;
+}
+
+void MeasurementEngineCore::giveFlowHold()
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    WaitingForOperator = false;
+    const MeasurementSlot::Hold hold = flowHold_.exchange(0);
+    if (hold == 0)
+        return;
+    lendSlot(false);
+    MeasurementSlot::GiveBack(hold);
+}
+
+bool MeasurementEngineCore::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
+{
+    if (flow_ || !takeFlowHold())
+        return false;
+    flow_ = std::make_shared<Flow>(Flow{std::move(steps), 0, std::move(done)});
+    flowNext(0);
+    return true;
+}
+
+void MeasurementEngineCore::flowNext(int code)
+{
+    const std::shared_ptr<Flow> flow = flow_;
+    if (!flow)
+        return;
+    if (code != 0 || flow->next == flow->steps.size()) {
+        flow_.reset();
+        giveFlowHold();
+        if (flow->done)
+            flow->done(code);
+        return;
+    }
+    const FlowStep& step = flow->steps[flow->next++];
+    step([this, flow](int c) {
+        // A step answers once, and only for the flow it belongs to: a flow
+        // that was ended hears nothing more of its steps.
+        if (flow_ == flow)
+            flowNext(c);
+    });
+}
+
+MeasurementEngineCore::FlowStep MeasurementEngineCore::PromptStep(const char* text)
+{
+    return [this, text](Next next) {
+        answer_ = std::move(next);
+        WaitingForOperator = true;
+        if (OnPrompt)
+            OnPrompt(text);
+        else
+            Answer();
+    };
+}
+
+void MeasurementEngineCore::Answer()
+{
+    if (!answer_)
+        return;
+    const Next next = std::move(answer_);
+    answer_ = nullptr;
+    WaitingForOperator = false;
+    next(0);
+}
+
+HardwareQueue::Ticket MeasurementEngineCore::EndFlow(std::function<void()> done)
+{
+    const std::shared_ptr<Flow> flow = std::move(flow_);
+    flow_.reset();
+    const bool prompt = static_cast<bool>(answer_);
+    answer_ = nullptr;
+    WaitingForOperator = false;
+    if (prompt && OnPromptWithdrawn)
+        OnPromptWithdrawn();
+    MeasurementSlot::Hold hold = 0;
+    {
+        // The flow's hold stays until the job below gives it back: nothing
+        // else starts before the switch-off of the run under way is done.
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        hold = flowHold_.load();
+        if (hold != 0)
+            lendSlot(false);
+    }
+    if (!flow && hold == 0 && !Running() && !runner_.StartQueued())
+        return 0;
+    std::function<void(int)> flowDone = flow ? std::move(flow->done) : nullptr;
+    return flowEndJob_ = StopThen(
+        [this, hold] {
+            if (hold == 0)
+                return;
+            MeasurementSlot::GiveBack(hold);
+            MeasurementSlot::Hold held = hold;
+            flowHold_.compare_exchange_strong(held, 0);
+        },
+        this,
+        [flowDone = std::move(flowDone), done = std::move(done)] {
+            if (flowDone)
+                flowDone(MEAS_FlowEnded);
+            if (done)
+                done();
+        });
 }
 
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,

@@ -22,6 +22,12 @@
 // Events go to the owner's thread (Delivery::Queued) or run at once on the
 // worker (Direct, engine tests). The end of a run that a newer one followed
 // is not told.
+//
+// Flows. A sequence that waits for the operator between its runs (a
+// calibration's standards, a Start of several sweeps) is a flow: a list of
+// steps run in turn on the owner's thread, holding the slot from its first
+// step to its last run's switch-off. EndFlow is the one way to end whatever
+// the owner started (Exit, a menu, the owner's end, the slot's stop).
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -34,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class Generator;
 
@@ -54,6 +61,9 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
 // hardware client's time limit, with the pauses between the tries.
 int MEAS_EndWaitMs();
 
+// The code a flow's done is told when EndFlow ended it.
+constexpr int MEAS_FlowEnded = -2;
+
 // What a run switches off at its end.
 struct MeasurementOff {
     Generator* Device = nullptr;
@@ -65,7 +75,8 @@ struct MeasurementOff {
 
 class MeasurementEngineCore : public QObject {
 public:
-    ~MeasurementEngineCore() override;  // Stop, then the worker is joined
+    // Stop, then the worker is joined; a flow's hold of the slot goes back.
+    ~MeasurementEngineCore() override;
 
     // Ends the run before its next step; drops a start that waits. What the
     // owner hands the HardwareQueue afterwards follows the run's end.
@@ -106,6 +117,43 @@ public:
     // that the transmitter may still be on. Before OnFinished.
     std::function<void()> OnOffUnconfirmed;
 
+    // ---- Flows (owner's thread) ----------------------------------------------
+    // A step is handed next and calls it once: next(0) goes on, any other
+    // code ends the flow with it. The flow's runs take no hold of the slot of
+    // their own: the flow holds it, and nothing else starts between them.
+    using Next = std::function<void(int code)>;
+    using FlowStep = std::function<void(Next next)>;
+    // Starts a flow: done(code) follows its last step (0), the step that
+    // ended it (its code) or EndFlow (MEAS_FlowEnded, once the slot is
+    // free). False, nothing run, while a run or another flow of this engine
+    // holds the slot, or another measurement does.
+    bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
+    // A flow holds the slot (until its end has given it back). Any thread.
+    bool InFlow() const { return flowHold_.load() != 0; }
+    // A run of this engine holds the slot (its switch-off included), or a
+    // flow does. Any thread.
+    bool Holding() const { return runHeld() || InFlow(); }
+    // A step that shows a prompt (OnPrompt) and waits for the operator's
+    // answer (Answer); without OnPrompt it goes on at once.
+    FlowStep PromptStep(const char* text);
+    // The operator answered the open prompt: the flow goes on.
+    void Answer();
+    // A prompt is up: the flow waits for the operator.
+    std::atomic<bool> WaitingForOperator{false};
+    // What the owner shows of a flow's prompts: a prompt comes up; the open
+    // prompt is withdrawn, unanswered (the flow was ended).
+    std::function<void(const char* text)> OnPrompt;
+    std::function<void()> OnPromptWithdrawn;
+    // The one way to end what the owner started: the flow's remaining steps
+    // are dropped, an open prompt withdrawn and a start waiting for the slot
+    // cancelled, the run under way stopped, and the slot given back once its
+    // switch-off has gone out and been confirmed (a HardwareQueue job, as
+    // StopThen: what the owner hands the queue afterwards follows it). Then,
+    // on this engine's thread, the flow's done (MEAS_FlowEnded) and done.
+    // Whatever ended is never taken up again. The job's ticket, or 0 (done
+    // not called) when nothing was under way.
+    HardwareQueue::Ticket EndFlow(std::function<void()> done = {});
+
 protected:
     MeasurementEngineCore(MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery);
 
@@ -134,16 +182,36 @@ protected:
     // slot themselves (an outer hold of the owner's covers them); not lent,
     // each run holds it again.
     void lendSlot(bool lent);
+    // Called by Stop and StopThen before the run is asked to stop (an
+    // engine's own part of a stop: what the stopped run's end switches off).
+    virtual void beforeStop() {}
+    // A run is under way or still holds the slot (a flow's own runs start
+    // while the flow holds it).
+    bool runHeld() const { return Running() || runner_.SlotHold() != 0; }
 
     StepRunner runner_;
     mutable std::mutex lock_;
 
 private:
     void endOfRun();
+    // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
+    bool takeFlowHold();
+    void giveFlowHold();
+    void flowNext(int code);
 
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
     std::atomic<bool> offConfirmed_{true};
+
+    struct Flow {
+        std::vector<FlowStep> steps;
+        size_t next = 0;
+        std::function<void(int)> done;
+    };
+    std::shared_ptr<Flow> flow_;  // the flow under way (owner's thread)
+    Next answer_;                 // the open prompt's way on (owner's thread)
+    std::atomic<MeasurementSlot::Hold> flowHold_{0};  // the slot held by a flow
+    HardwareQueue::Ticket flowEndJob_ = 0;            // the last EndFlow's job
 };
 
 // The base of the engines whose runs end in one of the values of End.

@@ -57,6 +57,7 @@ struct Pending {
     QString text;
     std::function<void(int)> answered;  // set: shown without waiting in it
     bool traced;                        // its trace line was printed when asked for
+    int handle = 0;                     // MSGBOX_Ask's handle
 };
 std::deque<Pending> g_pending;
 bool g_draining = false;
@@ -70,6 +71,10 @@ const char* const kTraced = "kivaroTraced";
 // Set on a box shown by MSGBOX_Ask until it is answered: its text is the
 // asker's, and a later box waits its turn rather than take its place.
 const char* const kAsked = "kivaroAsked";
+// The handle of the MSGBOX_Ask request a box shows (0: none).
+const char* const kHandle = "kivaroAskHandle";
+int g_lastHandle = 0;
+int g_withdrawn = 0;  // the handle of the box being closed unanswered
 
 // Shows the box of p and returns at once; p.answered follows its answer.
 void askBox(const Pending& p)
@@ -81,11 +86,13 @@ void askBox(const Pending& p)
         return;
     }
     box->setProperty(kAsked, true);
+    box->setProperty(kHandle, p.handle);
     QObject::connect(
         box, &QDialog::finished, box,
-        [box, answered = p.answered](int result) {
+        [box, answered = p.answered, handle = p.handle](int result) {
             box->setProperty(kAsked, false);
-            if (answered)
+            box->setProperty(kHandle, 0);
+            if (answered && !(handle != 0 && handle == g_withdrawn))
                 answered(result);
             // The boxes that waited for this one come next, in their turn.
             if (!g_pending.empty())
@@ -231,18 +238,41 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
     return MSGBOX_POSTED;
 }
 
-void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
+int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered), false};
+    Pending p{which, caption, text, std::move(answered), false, ++g_lastHandle};
+    const int handle = p.handle;
     QDialog* box = sharedBox(which);
     const bool waiting =
         std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
     if (!box || (!box->isVisible() && !waiting)) {
         askBox(p);
-        return;
+        return handle;
     }
     g_pending.push_back(std::move(p));
     drainPending();
+    return handle;
+}
+
+void MSGBOX_Withdraw(int handle)
+{
+    if (handle == 0)
+        return;
+    const auto queued = std::find_if(g_pending.begin(), g_pending.end(),
+                                     [handle](const Pending& q) { return q.handle == handle; });
+    if (queued != g_pending.end()) {
+        g_pending.erase(queued);
+        return;
+    }
+    for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
+        QDialog* box = sharedBox(which);
+        if (box && box->isVisible() && box->property(kHandle).toInt() == handle) {
+            g_withdrawn = handle;
+            box->reject();
+            g_withdrawn = 0;
+            return;
+        }
+    }
 }
 
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)

@@ -56,8 +56,14 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
 // Shows a shared box on the GUI thread without waiting in it: the box is
 // modal to the touch screen as with MSGBOX_Show, and answered(result) follows
 // the operator's answer. While that box is open already, the request waits
-// for it as MSGBOX_Show's queued boxes do.
-void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
+// for it as MSGBOX_Show's queued boxes do. Returns the request's handle
+// (never 0), for MSGBOX_Withdraw.
+int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
+// GUI thread: the box asked for with handle goes unanswered (its answered is
+// not called): closed when it is showing, dropped when it still waits its
+// turn; the boxes waiting behind it come in their turn. A handle already
+// answered or withdrawn, or 0, changes nothing.
+void MSGBOX_Withdraw(int handle);
 
 // Parts of the boxes' forms.
 // Makes box print one trace line with its caption and the text of its

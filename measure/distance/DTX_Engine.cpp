@@ -108,9 +108,6 @@ DTX_Engine::DTX_Engine(QObject* parent, StepRunner::Delivery delivery)
 DTX_Engine::~DTX_Engine()
 {
     End();
-    // A flow that has not ended (its prompt still up) gives the slot back.
-    flow_.reset();
-    giveFlowHold();
 }
 
 void DTX_Engine::End()
@@ -118,45 +115,6 @@ void DTX_Engine::End()
     cancel_ = true;
     RMT_Abort = true;
     Wait();
-}
-
-bool DTX_Engine::runHeld() const
-{
-    return Running() || runner_.SlotHold() != 0;
-}
-
-bool DTX_Engine::Holding() const
-{
-    return runHeld() || flowHold_.load() != 0;
-}
-
-bool DTX_Engine::takeFlowHold()
-{
-    AppLock lock(&GLOBAL_AppLock);
-    if (runHeld() || flowHold_.load() != 0)
-        return false;
-    // Taken from the flow by another client's leave (a menu): the run under
-    // way ends, and the flow with it.
-    const MeasurementSlot::Hold hold =
-        MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Local, [this] {
-            QMetaObject::invokeMethod(this, [this] { Stop(); }, Qt::QueuedConnection);
-        });
-    if (hold == 0)
-        return false;
-    flowHold_ = hold;
-    lendSlot(true);
-    return true;
-}
-
-void DTX_Engine::giveFlowHold()
-{
-    AppLock lock(&GLOBAL_AppLock);
-    WaitingForOperator = false;
-    const MeasurementSlot::Hold hold = flowHold_.exchange(0);
-    if (hold == 0)
-        return;
-    lendSlot(false);
-    MeasurementSlot::GiveBack(hold);
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)
@@ -205,7 +163,7 @@ bool DTX_Engine::endHalf(const DTX_HalfSweep& sweep)
     return end(DTX_RunEnd{sweep.Result(), sweep.Refusal()});
 }
 
-void DTX_Engine::stopOff()
+void DTX_Engine::beforeStop()
 {
     // A stopped run ends with both tones off, whichever half it was in.
     if (!Running())
@@ -215,15 +173,8 @@ void DTX_Engine::stopOff()
     setOff(o);
 }
 
-void DTX_Engine::Stop()
-{
-    stopOff();
-    MeasurementEngine::Stop();
-}
-
 HardwareQueue::Ticket DTX_Engine::StopThen(QObject* context, std::function<void()> done)
 {
-    stopOff();
     return MeasurementEngine::StopThen({}, context, std::move(done));
 }
 

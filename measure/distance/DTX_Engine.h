@@ -145,32 +145,19 @@ public:
     void Cancel() { cancel_ = true; }
     // The remote sweep ends before its next point.
     void Abort() { RMT_Abort = true; }
-    // Ends the run before its next step; its end switches both tones off,
-    // whichever half it was in.
-    void Stop() override;
     // Stop without waiting for the run, and a hardware-queue job after its
     // end (its switch-off included), after which the slot is free; done runs
-    // on context's thread afterwards.
+    // on context's thread afterwards. A stopped run ends with both tones off,
+    // whichever half it was in.
     HardwareQueue::Ticket StopThen(QObject* context = nullptr, std::function<void()> done = {});
-    // From a start until the run has ended and the slot is free again (its
-    // switch-off included, and the job of StopThen that gives it back), and
-    // while a flow holds the slot.
-    bool Holding() const;
 
     // ---- Flows --------------------------------------------------------------------
-    // A flow of the owner's (a calibration: the PIM reference, then load,
-    // open and short; a Start of one or both halves) is a list of steps run
-    // in turn on the owner's thread. It holds the measurement slot from its
-    // first step to its last run's switch-off, and its runs take no hold of
-    // their own: nothing else starts, and no remote screen change is taken,
-    // between them. A step is handed next and calls it once: next(0) goes on,
-    // any other code ends the flow with it.
-    using Next = std::function<void(int code)>;
-    using FlowStep = std::function<void(Next next)>;
-    // What the owner shows of a flow (owner's thread), set before any run.
+    // A calibration or a Start is a flow of the engines' base (RunFlow,
+    // EndFlow, the prompts through OnPrompt and Answer). The engine builds
+    // their steps; the owner runs them and shows what they ask.
+    // What the owner shows of a flow's runs and boxes (owner's thread), set
+    // before any run.
     struct FlowView {
-        // A prompt is up: the operator's OK answers it (Answer).
-        std::function<void(const char* text)> Prompt;
         // A run started, with the points its plan counts.
         std::function<void(bool pim, int points)> RunStarted;
         Progress RunProgress;
@@ -180,19 +167,40 @@ public:
         // The run's switch-off is done: what follows the run waits for
         // goOn.
         std::function<void(const DTX_RunEnd&, std::function<void()> goOn)> RunFinished;
+        // A step's refusal box (caption nullptr: none); what follows waits
+        // for goOn.
+        std::function<void(const REFL_Box& box, std::function<void()> goOn)> Ask;
+        // The owner redraws its buttons and graph.
+        std::function<void()> Refresh;
     } View;
-    // Starts a flow: done(code) follows its last step (0) or the step that
-    // ended it. False, nothing run, while anything else holds the slot or a
-    // flow is under way.
-    bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
-    bool InFlow() const { return flowHold_.load() != 0; }
-    // A step that shows a prompt and waits for the operator's OK (Answer).
-    // The prompt is a one-button box: the flow's Cancel is its runs' progress
-    // box.
-    FlowStep PromptStep(const char* text);
-    void Answer();
-    // The prompt is up: the flow waits for the operator's OK.
-    std::atomic<bool> WaitingForOperator{false};
+
+    // The sequences. A calibration of the halves asked for: both halves'
+    // flags cleared, then each half's steps below, then the owner's refresh.
+    std::vector<FlowStep> CalibrationSteps(bool pim, bool fault);
+    // Distance to PIM: its refusals, the prompt to connect the PIM standard,
+    // the reference run (which sets the half calibrated). Codes: 0, -1 (a
+    // refusal with its box, a failed run), -10 (no transmit on line power).
+    std::vector<FlowStep> PimCalibrationSteps();
+    // Distance to fault: its plan, then the load, open and short standards,
+    // each after its prompt (-4, -2, -3 when its run fails), then the error
+    // terms, and the half calibrated.
+    std::vector<FlowStep> FaultCalibrationSteps();
+    // A Start: a measurement of each half asked for, one after the other; a
+    // half that fails shows its boxes and the next goes on, unless its run
+    // ended on a failed request (the next half is not started on a server
+    // that has just failed). Always 0.
+    std::vector<FlowStep> StartSteps(bool pim, bool fault);
+    // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
+    // transmit on line power, no box); box's caption nullptr when none.
+    int ReferenceRefusal(REFL_Box* box) const;
+    // The distance-to-PIM reference: 0, or -1.
+    FlowStep ReferenceStep();
+    // A half's measurement: 0 with the half's new data, else -1 (no plan:
+    // its box first).
+    FlowStep MeasureStep(bool pim);
+    // The model's plan of a half has points (IDs outside the table have none).
+    bool PimPlanned() const;
+    bool FaultPlanned() const;
     // A half's run with the settings of now, shown through View: then(code)
     // once its switch-off is done (EndCode), or at once (-1) when it could not
     // start. With failure set, any code but 0 becomes failure.
@@ -278,9 +286,6 @@ public:
 
 private:
     struct RemoteRun;
-    // A run is under way or still holds the slot (a flow's own runs start
-    // while the flow holds it).
-    bool runHeld() const;
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
     // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
@@ -291,8 +296,13 @@ private:
     void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
     // The end of a half's own run: what its sweep leaves on, and how.
     bool endHalf(const DTX_HalfSweep& sweep);
-    // Stop's part: the run's end switches both tones off.
-    void stopOff();
+    // A stop's part: the run's end switches both tones off.
+    void beforeStop() override;
+    // A half's run as RunHalf, then(end) once its switch-off is done.
+    bool runHalf(bool pim, Purpose purpose, int standard, std::function<void(const DTX_RunEnd&)> then);
+    // A half's measurement; readFailed, when given, is set when its run
+    // ended on a failed request.
+    FlowStep measureStep(bool pim, std::shared_ptr<bool> readFailed);
     void publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured);
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
@@ -304,16 +314,7 @@ private:
     int loadPimCal();
     int loadFaultCal();
 
-    // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
-    bool takeFlowHold();
-    void giveFlowHold();
-    struct Flow;
-    void flowNext(int code);
-    std::shared_ptr<Flow> flow_;  // the flow under way (owner's thread)
-    Next answer_;                 // the prompt's way on
-
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::function<bool()> step_;      // the run's step (set before its worker starts)
     std::atomic<bool> cancel_{false};
-    std::atomic<MeasurementSlot::Hold> flowHold_{0};  // the slot held by a flow
 };

@@ -1,75 +1,37 @@
-// The distance engine's flows: a calibration or a Start as a list of steps
-// (prompts, half runs, the owner's checks) run in turn on the owner's thread
-// while the flow holds the measurement slot. Nothing here waits: each step
-// hands the flow on when it is done, from the event it was waiting for.
+// The distance engine's flows: the calibration and the Start as sequences of
+// steps (the owner's boxes and the prompts, the half runs, the flags and the
+// fault terms) run in turn on the owner's thread by the engines' base, which
+// holds the measurement slot from the first step to the last switch-off.
+// Nothing here waits: each step hands the flow on when it is done, from the
+// event it was waiting for.
 #include "measure/distance/DTX_Engine.h"
 
 #include "core/Global.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
 
 #include <cstdio>
 
 namespace {
 
 using Outcome = DTX_HalfSweep::Outcome;
+using AppLocker = QMutexLocker<AppLockMutex>;
+
+// The standards of a distance-to-fault calibration, in the order measured:
+// the operator's prompt and the code of a run that fails.
+struct FaultStandard {
+    const char* prompt;
+    int failure;
+};
+const FaultStandard kFaultStandards[3] = {
+    {"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
+
+const REFL_Box kHotAbove43{"PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!"};
 
 }  // namespace
 
-struct DTX_Engine::Flow {
-    std::vector<FlowStep> steps;
-    size_t next = 0;
-    std::function<void(int)> done;
-};
-
-bool DTX_Engine::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
-{
-    if (flow_ || !takeFlowHold())
-        return false;
-    flow_ = std::make_shared<Flow>(Flow{std::move(steps), 0, std::move(done)});
-    flowNext(0);
-    return true;
-}
-
-void DTX_Engine::flowNext(int code)
-{
-    const std::shared_ptr<Flow> flow = flow_;
-    if (!flow)
-        return;
-    if (code != 0 || flow->next == flow->steps.size()) {
-        flow_.reset();
-        giveFlowHold();
-        if (flow->done)
-            flow->done(code);
-        return;
-    }
-    const FlowStep& step = flow->steps[flow->next++];
-    step([this, flow](int c) {
-        // A step answers once, and only for the flow it belongs to.
-        if (flow_ == flow)
-            flowNext(c);
-    });
-}
-
-DTX_Engine::FlowStep DTX_Engine::PromptStep(const char* text)
-{
-    return [this, text](Next next) {
-        answer_ = std::move(next);
-        WaitingForOperator = true;
-        if (View.Prompt)
-            View.Prompt(text);
-        else
-            Answer();
-    };
-}
-
-void DTX_Engine::Answer()
-{
-    if (!answer_)
-        return;
-    const Next next = std::move(answer_);
-    answer_ = nullptr;
-    WaitingForOperator = false;
-    next(0);
-}
+// ---- Half runs ------------------------------------------------------------------------
 
 int DTX_Engine::EndCode(bool pim, const DTX_RunEnd& end)
 {
@@ -88,18 +50,16 @@ int DTX_Engine::EndCode(bool pim, const DTX_RunEnd& end)
     }
 }
 
-void DTX_Engine::RunHalf(bool pim, Purpose purpose, int standard, Next then)
+bool DTX_Engine::runHalf(bool pim, Purpose purpose, int standard, std::function<void(const DTX_RunEnd&)> then)
 {
     auto ended = [this](const DTX_RunEnd& end) {
         if (View.RunEnded)
             View.RunEnded(end);
     };
-    auto finished = [this, pim, then](const DTX_RunEnd& end) {
+    auto finished = [this, then](const DTX_RunEnd& end) {
         // What follows (the flow's next run) starts from the event loop,
         // past this run's own end.
-        auto goOn = [this, then, code = EndCode(pim, end)] {
-            QMetaObject::invokeMethod(this, [then, code] { then(code); }, Qt::QueuedConnection);
-        };
+        auto goOn = [this, then, end] { QMetaObject::invokeMethod(this, [then, end] { then(end); }, Qt::QueuedConnection); };
         if (View.RunFinished)
             View.RunFinished(end, goOn);
         else
@@ -110,13 +70,19 @@ void DTX_Engine::RunHalf(bool pim, Purpose purpose, int standard, Next then)
                              : StartFault(Gp_Generator, Gp_Receiver, purpose, standard, progress, ended, finished);
     if (!started) {
         std::printf("DTX_Form: the sweep could not start\n");
-        then(-1);
-        return;
+        return false;
     }
     // The progress counts the points of the run's own plan.
     const DTX_SweepParams p = RunParams();
     if (View.RunStarted)
         View.RunStarted(pim, pim ? p.dtpSteps : p.dtfPoints);
+    return true;
+}
+
+void DTX_Engine::RunHalf(bool pim, Purpose purpose, int standard, Next then)
+{
+    if (!runHalf(pim, purpose, standard, [pim, then](const DTX_RunEnd& end) { then(EndCode(pim, end)); }))
+        then(-1);
 }
 
 DTX_Engine::FlowStep DTX_Engine::RunStep(bool pim, Purpose purpose, int standard, int failure)
@@ -124,4 +90,181 @@ DTX_Engine::FlowStep DTX_Engine::RunStep(bool pim, Purpose purpose, int standard
     return [this, pim, purpose, standard, failure](Next next) {
         RunHalf(pim, purpose, standard, [next, failure](int code) { next(code != 0 && failure ? failure : code); });
     };
+}
+
+// ---- The steps the flows and the remote steps share -------------------------------------------
+
+bool DTX_Engine::PimPlanned() const
+{
+    return Settings.DTP_NumberOfSteps > 0 && Settings.DTP_NumberOfSteps < DIST_VectorCapacity;
+}
+
+bool DTX_Engine::FaultPlanned() const
+{
+    return Settings.DTF_NumberOfPoints > 0 && Settings.DTF_NumberOfPoints <= VNA_CalTracePoints;
+}
+
+int DTX_Engine::ReferenceRefusal(REFL_Box* box) const
+{
+    *box = {};
+    if (!PimPlanned()) {
+        *box = REFL_NoPlanBox;
+        return -1;
+    }
+    int check = 0;
+    {
+        AppLocker lock(&GLOBAL_AppLock);
+        if (TransmitCheck)
+            check = TransmitCheck(Settings.DTP_TxPowerLevel);
+    }
+    switch (check) {
+    case 1:
+        *box = REFL_TooHotBox;
+        return -1;
+    case 2:
+        *box = kHotAbove43;
+        return -1;
+    case 3:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+DTX_Engine::FlowStep DTX_Engine::ReferenceStep()
+{
+    return [this](Next next) {
+        RunHalf(true, Purpose::Reference, 0, [next](int code) { next(code == 0 ? 0 : -1); });
+        if (View.Refresh)
+            View.Refresh();
+    };
+}
+
+DTX_Engine::FlowStep DTX_Engine::measureStep(bool pim, std::shared_ptr<bool> readFailed)
+{
+    return [this, pim, readFailed](Next next) {
+        if (!(pim ? PimPlanned() : FaultPlanned())) {
+            if (View.Ask)
+                View.Ask(REFL_NoPlanBox, [next] { next(-1); });
+            else
+                next(-1);
+            return;
+        }
+        const bool started = runHalf(pim, Purpose::Measure, 0, [this, pim, next, readFailed](const DTX_RunEnd& end) {
+            if (readFailed)
+                *readFailed = end.Outcome == Outcome::ReadFailed;
+            bool valid = EndCode(pim, end) == 0;
+            if (pim) {
+                AppLocker lock(&GLOBAL_AppLock);
+                valid = valid && Data.PimValid;
+            }
+            next(valid ? 0 : -1);
+        });
+        if (!started)
+            next(-1);
+    };
+}
+
+DTX_Engine::FlowStep DTX_Engine::MeasureStep(bool pim)
+{
+    return measureStep(pim, nullptr);
+}
+
+// ---- The sequences ----------------------------------------------------------------------
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
+{
+    std::vector<FlowStep> steps;
+    steps.push_back([this](Next next) {
+        REFL_Box box;
+        const int code = ReferenceRefusal(&box);
+        // Without a box, what follows still waits for the boxes open.
+        if (View.Ask)
+            View.Ask(box, [next, code] { next(code); });
+        else
+            next(code);
+    });
+    steps.push_back(PromptStep("Connect PIM Std and PIM load to output for Cal."));
+    steps.push_back(ReferenceStep());
+    return steps;
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
+{
+    std::vector<FlowStep> steps;
+    steps.push_back([this](Next next) {
+        std::printf("int DTX_Form::DTF_Calibrate()\n");
+        if (!FaultPlanned()) {
+            if (View.Ask)
+                View.Ask(REFL_NoPlanBox, [next] { next(-1); });
+            else
+                next(-1);
+            return;
+        }
+        {
+            AppLocker lock(&GLOBAL_AppLock);
+            Data.FaultCalibrated = false;
+        }
+        if (View.Refresh)
+            View.Refresh();
+        next(0);
+    });
+    for (int s = 0; s < 3; ++s) {
+        steps.push_back(PromptStep(kFaultStandards[s].prompt));
+        steps.push_back(RunStep(false, Purpose::Standard, s, kFaultStandards[s].failure));
+    }
+    steps.push_back([this](Next next) {
+        ComputeFaultTerms();
+        {
+            AppLocker lock(&GLOBAL_AppLock);
+            Data.FaultCalibrated = true;
+        }
+        next(0);
+    });
+    return steps;
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fault)
+{
+    std::vector<FlowStep> steps;
+    steps.push_back([this](Next next) {
+        {
+            AppLocker lock(&GLOBAL_AppLock);
+            Data.PimValid = false;
+            Data.FaultValid = false;
+            Data.PimCalibrated = false;
+            Data.FaultCalibrated = false;
+        }
+        next(0);
+    });
+    const auto append = [&steps](std::vector<FlowStep> more) {
+        for (FlowStep& step : more)
+            steps.push_back(std::move(step));
+    };
+    if (pim)
+        append(PimCalibrationSteps());
+    if (fault)
+        append(FaultCalibrationSteps());
+    steps.push_back([this](Next next) {
+        if (View.Refresh)
+            View.Refresh();
+        next(0);
+    });
+    return steps;
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
+{
+    std::vector<FlowStep> steps;
+    auto readFailed = std::make_shared<bool>(false);
+    if (pim)
+        steps.push_back([this, readFailed](Next next) { measureStep(true, readFailed)([next](int) { next(0); }); });
+    if (fault)
+        steps.push_back([this, readFailed](Next next) {
+            if (*readFailed)
+                next(0);
+            else
+                MeasureStep(false)([next](int) { next(0); });
+        });
+    return steps;
 }

@@ -45,10 +45,6 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
                               [this] { btn_Exit_Clicked(); },
                               [this](const std::string& label, const std::string& comment) {
                                   return record(label, comment);
-                              },
-                              [this](const REFL_Box& box, std::function<void()> goOn) {
-                                  ask(box);
-                                  whenAnswered(std::move(goOn));
                               }})
 {
     FORM_BlankCursor(this, true);
@@ -74,8 +70,12 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
 
 DTX_Form::~DTX_Form()
 {
-    // A run under way ends at its next point; the jobs handed to the
+    // Whatever the screen started ends: a flow, a start waiting for the
+    // slot, the run under way (at its next point). The jobs handed to the
     // hardware queue use the devices, which may go after the screen.
+    if (const HardwareQueue::Ticket ended = Engine.EndFlow())
+        lastTicket_ = ended;
+    closeBox();
     Engine.End();
     HardwareQueue::Instance().WaitFor(lastTicket_);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
@@ -138,8 +138,12 @@ int DTX_Form::DetachIconBar()
 
 void DTX_Form::stopRun()
 {
-    if (Engine.Running())
-        lastTicket_ = Engine.StopThen(this, [this] { UpdateScreen(); });
+    // The flow's continuations go with it; the boxes it showed stay until
+    // answered, and answer nothing.
+    afterBoxes_ = nullptr;
+    closeBox();
+    if (const HardwareQueue::Ticket ended = Engine.EndFlow([this] { UpdateScreen(); }))
+        lastTicket_ = ended;
 }
 
 void DTX_Form::btn_Exit_Clicked()

@@ -5,13 +5,14 @@
 // Gp_DTX_Form, built at start-up; the model table gives both sweep plans.
 //
 // The screen is a view of its engine (DTX_Engine.h), which holds the
-// settings, the data, the runs and the flows, and of its remote side
-// (DTX_Remote.h), which holds the SCPI steps and the remote requests. The
-// screen keeps its buttons, its boxes and its drawing: it composes the touch
-// flows (Start, the calibration) from the engine's steps, shows a flow's
+// settings, the data, the runs and the flows with their sequences, and of its
+// remote side (DTX_Remote.h), which holds the SCPI steps and the remote
+// requests. The screen keeps its buttons, its boxes and its drawing: it runs
+// the touch flows (Start, the calibration) the engine builds, shows a flow's
 // prompts and each run's progress box (modal to the touch screen) and, once
 // a run has ended, its boxes and the refreshed graph. Nothing here waits for
-// a run: a flow goes on from the event that ends each of its steps.
+// a run: a flow goes on from the event that ends each of its steps. Leaving
+// the screen ends whatever it started (the engine's EndFlow).
 //
 // Threads. Widgets belong to the GUI thread. The servers' threads reach the
 // remote side and the engine, never a widget. Settings and data are guarded
@@ -138,21 +139,13 @@ protected:
 
 private:
     using FlowStep = DTX_Engine::FlowStep;
-    using Next = DTX_Engine::Next;
     void warn(const char* caption, const char* text);
-    // A step of the screen's own between a flow's runs: its code.
-    static FlowStep doStep(std::function<int()> action);
-    // The steps of each half's calibration.
-    void dtpCalibrationSteps(std::vector<FlowStep>& steps);
-    void dtfCalibrationSteps(std::vector<FlowStep>& steps);
     // Runs steps as a flow; done(-1) at once, with the refusal's box, when
     // the slot is held.
     void runFlow(std::vector<FlowStep> steps, Done done);
     // What the screen shows of a flow's runs and prompts.
     void connectView();
-    // A half's run ended on a failed request (its box shown) since
-    // startBoth cleared it: the measurement does not go on to the other.
-    bool hardwareFailed_ = false;
+    int prompt_ = 0;  // the open prompt's box (MSGBOX_Ask), 0: none
     // A box of a flow or a run's end, shown without waiting in it. While a
     // flow runs, what follows the box waits (whenAnswered) until every box
     // shown so is answered.
@@ -169,7 +162,8 @@ private:
     // line (the hardware-error box when the end had none).
     void showMayBeOn();
     REFL_Box endBox_;  // the box of the last run's end (caption nullptr: none)
-    // A run under way stops, its generator off, before the screen is left.
+    // Everything the screen started ends before it is left: the flow, a
+    // start waiting for the slot, the run under way with its switch-off.
     void stopRun();
     // Start's measurement of the active halves, one after the other.
     void startBoth();

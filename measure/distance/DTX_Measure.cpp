@@ -1,7 +1,7 @@
-// The distance screen's touch flows, composed from the engine's steps (its
-// prompts and runs) and the remote side's shared steps, and what the screen
-// shows of them: the prompt boxes, each run's progress box and the boxes of
-// its end. Nothing here waits: each flow goes on from the engine's events.
+// The distance screen's touch flows, run from the sequences the engine builds,
+// and what the screen shows of them: the prompt boxes, each run's progress
+// box and the boxes of its end. Nothing here waits: each flow goes on from
+// the engine's events.
 #include "measure/distance/DTX_Form.h"
 
 #include "core/Global.h"
@@ -37,13 +37,27 @@ const REFL_Box kVswrBox{"VSWR Too High !!! ",
 
 void DTX_Form::connectView()
 {
-    DTX_Engine::FlowView& v = Engine.View;
-    v.Prompt = [this](const char* text) {
-        MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text), [self = QPointer<DTX_Form>(this)](int) {
-            if (self)
-                self->Engine.Answer();
-        });
+    Engine.OnPrompt = [this](const char* text) {
+        prompt_ = MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text),
+                             [self = QPointer<DTX_Form>(this)](int) {
+                                 if (self) {
+                                     self->prompt_ = 0;
+                                     self->Engine.Answer();
+                                 }
+                             });
     };
+    // The flow was ended (Exit, a menu, the screen's end, the slot's stop):
+    // its prompt goes unanswered.
+    Engine.OnPromptWithdrawn = [this] {
+        MSGBOX_Withdraw(prompt_);
+        prompt_ = 0;
+    };
+    DTX_Engine::FlowView& v = Engine.View;
+    v.Ask = [this](const REFL_Box& box, std::function<void()> goOn) {
+        ask(box);
+        whenAnswered(std::move(goOn));
+    };
+    v.Refresh = [this] { UpdateScreen(); };
     v.RunStarted = [this](bool pim, int points) { openBox(pim, points); };
     v.RunProgress = [this](int i) {
         if (!box_)
@@ -155,7 +169,6 @@ void DTX_Form::showEnd(const DTX_RunEnd& end)
         }
         return;
     default:
-        hardwareFailed_ = true;
         showBox(REFL_HardwareErrorBox);
         return;
     }
@@ -170,11 +183,6 @@ void DTX_Form::showMayBeOn()
 }
 
 // ---- The flows ---------------------------------------------------------------------------
-
-DTX_Form::FlowStep DTX_Form::doStep(std::function<int()> action)
-{
-    return [action = std::move(action)](Next next) { next(action()); };
-}
 
 void DTX_Form::runFlow(std::vector<FlowStep> steps, Done done)
 {
@@ -217,21 +225,7 @@ void DTX_Form::startBoth()
     }
     ClearGraph();
     UpdateScreen();
-    hardwareFailed_ = false;
-    // A half that fails is shown by its boxes; the other goes on, unless a
-    // request failed: the fault half is not started on a server that has
-    // just failed.
-    std::vector<FlowStep> steps;
-    if (dtp)
-        steps.push_back([this](Next next) { Remote.MeasureStep(true)([next](int) { next(0); }); });
-    if (dtf)
-        steps.push_back([this](Next next) {
-            if (hardwareFailed_)
-                next(0);
-            else
-                Remote.MeasureStep(false)([next](int) { next(0); });
-        });
-    runFlow(std::move(steps), [this](int) { UpdateScreen(); });
+    runFlow(Engine.StartSteps(dtp, dtf), [this](int) { UpdateScreen(); });
 }
 
 void DTX_Form::Calibrate(Done done)
@@ -241,83 +235,17 @@ void DTX_Form::Calibrate(Done done)
             done(-1);
         return;
     }
-    std::vector<FlowStep> steps{doStep([this] {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_HaveValidData = false;
-        DTF_HaveValidData = false;
-        DTP_Calibrated = false;
-        DTF_Calibrated = false;
-        return 0;
-    })};
-    if (DTP_CalRequested)
-        dtpCalibrationSteps(steps);
-    if (DTF_CalRequested)
-        dtfCalibrationSteps(steps);
-    steps.push_back(doStep([this] {
-        UpdateScreen();
-        return 0;
-    }));
-    runFlow(std::move(steps), std::move(done));
-}
-
-void DTX_Form::dtpCalibrationSteps(std::vector<FlowStep>& steps)
-{
-    steps.push_back([this](Next next) {
-        REFL_Box box;
-        const int code = Remote.CalibrationRefusal(&box);
-        ask(box);
-        whenAnswered([next, code] { next(code); });
-    });
-    steps.push_back(Engine.PromptStep("Connect PIM Std and PIM load to output for Cal."));
-    steps.push_back(Remote.ReferenceStep());
-}
-
-void DTX_Form::dtfCalibrationSteps(std::vector<FlowStep>& steps)
-{
-    steps.push_back([this](Next next) {
-        std::printf("int DTX_Form::DTF_Calibrate()\n");
-        if (!Remote.FaultPlanned()) {
-            ask(REFL_NoPlanBox);
-            whenAnswered([next] { next(-1); });
-            return;
-        }
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            DTF_Calibrated = false;
-        }
-        UpdateScreen();
-        next(0);
-    });
-    struct Standard {
-        const char* prompt;
-        int failure;
-    };
-    static const Standard standards[3] = {
-        {"Connect Load Std.", -4}, {"Connect Open Std.", -2}, {"Connect Short Std.", -3}};
-    for (int s = 0; s < 3; ++s) {
-        steps.push_back(Engine.PromptStep(standards[s].prompt));
-        steps.push_back(Engine.RunStep(false, Purpose::Standard, s, standards[s].failure));
-    }
-    steps.push_back(doStep([this] {
-        Engine.ComputeFaultTerms();
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTF_Calibrated = true;
-        return 0;
-    }));
+    runFlow(Engine.CalibrationSteps(DTP_CalRequested, DTF_CalRequested), std::move(done));
 }
 
 void DTX_Form::DTP_Calibrate(Done done)
 {
-    std::vector<FlowStep> steps;
-    dtpCalibrationSteps(steps);
-    runFlow(std::move(steps), std::move(done));
+    runFlow(Engine.PimCalibrationSteps(), std::move(done));
 }
 
 void DTX_Form::DTF_Calibrate(Done done)
 {
-    std::vector<FlowStep> steps;
-    dtfCalibrationSteps(steps);
-    runFlow(std::move(steps), std::move(done));
+    runFlow(Engine.FaultCalibrationSteps(), std::move(done));
 }
 
 void DTX_Form::DTP_TakeData(Vector_FreqComplex* out, Done done)
@@ -334,12 +262,12 @@ void DTX_Form::DTP_TakeData(Vector_FreqComplex* out, Done done)
 
 void DTX_Form::DTP_GetNewReadingAndProcess(Done done)
 {
-    runFlow({Remote.MeasureStep(true)}, std::move(done));
+    runFlow({Engine.MeasureStep(true)}, std::move(done));
 }
 
 void DTX_Form::DTF_GetNewReadingAndProcess(Done done)
 {
-    runFlow({Remote.MeasureStep(false)}, std::move(done));
+    runFlow({Engine.MeasureStep(false)}, std::move(done));
 }
 
 // ---- Remote wiring ---------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The distance measurement's remote side: the mailbox steps of SCPI clients,
-// the SCPI and JSON requests, and the flow steps the touch flows share.
+// the SCPI and JSON requests.
 #include "measure/distance/DTX_Remote.h"
 
 #include "core/Global.h"
@@ -29,16 +29,6 @@ DTX_Remote::DTX_Remote(DTX_Engine& engine, View view)
 }
 
 // ---- Shared with the touch flows ------------------------------------------------------
-
-bool DTX_Remote::PimPlanned() const
-{
-    return engine_.Settings.DTP_NumberOfSteps > 0 && engine_.Settings.DTP_NumberOfSteps < DIST_VectorCapacity;
-}
-
-bool DTX_Remote::FaultPlanned() const
-{
-    return engine_.Settings.DTF_NumberOfPoints > 0 && engine_.Settings.DTF_NumberOfPoints <= VNA_CalTracePoints;
-}
 
 bool DTX_Remote::SlotFree(bool remoteStep)
 {
@@ -70,66 +60,12 @@ int DTX_Remote::TransmitCheck(double txPower)
     return 0;
 }
 
-int DTX_Remote::CalibrationRefusal(REFL_Box* box)
-{
-    static const REFL_Box kHotAbove43{"PAs Too Hot",
-                                      "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!"};
-    *box = {};
-    if (!PimPlanned()) {
-        *box = REFL_NoPlanBox;
-        return -1;
-    }
-    double power;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        power = engine_.Settings.DTP_TxPowerLevel;
-    }
-    switch (TransmitCheck(power)) {
-    case 1:
-        *box = REFL_TooHotBox;
-        return -1;
-    case 2:
-        *box = kHotAbove43;
-        return -1;
-    case 3:
-        return -10;
-    default:
-        return 0;
-    }
-}
-
 int DTX_Remote::CalibrationRefused()
 {
     REFL_Box box;
-    const int code = CalibrationRefusal(&box);
+    const int code = engine_.ReferenceRefusal(&box);
     REFL_Show(box);
     return code;
-}
-
-DTX_Engine::FlowStep DTX_Remote::ReferenceStep()
-{
-    return [this](Then next) {
-        engine_.RunHalf(true, Purpose::Reference, 0, [next](int code) { next(code == 0 ? 0 : -1); });
-        view_.Refresh();
-    };
-}
-
-DTX_Engine::FlowStep DTX_Remote::MeasureStep(bool pim)
-{
-    return [this, pim](Then next) {
-        if (!(pim ? PimPlanned() : FaultPlanned())) {
-            view_.Ask(REFL_NoPlanBox, [next] { next(-1); });
-            return;
-        }
-        engine_.RunHalf(pim, Purpose::Measure, 0, [this, pim, next](int code) {
-            bool valid = code == 0;
-            if (pim) {
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                valid = valid && engine_.Data.PimValid;
-            }
-            next(valid ? 0 : -1);
-        });
-    };
 }
 
 // ---- Mailbox steps (GUI thread) -------------------------------------------------------
@@ -199,7 +135,7 @@ int DTX_Remote::DTP_SCPI_Calibrate()
     // No connect prompt; a line-power refusal shows nothing either.
     if (CalibrationRefused() != 0)
         return -1;
-    ReferenceStep()(scpiThen([this](int code) {
+    engine_.ReferenceStep()(scpiThen([this](int code) {
         if (code != 0)
             return;
         view_.Refresh();
@@ -223,7 +159,7 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         REFL_Show({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
-    MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
+    engine_.MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 
@@ -266,7 +202,7 @@ int DTX_Remote::dtfScpiStandard(int which)
         engine_.Data.FaultCalibrated = false;
         return -1;
     };
-    if (!REFL_CheckPlan(FaultPlanned()))
+    if (!REFL_CheckPlan(engine_.FaultPlanned()))
         return fail();
     // The standard is stored by the run itself.
     engine_.RunHalf(false, Purpose::Standard, which, scpiThen([this, which, fail](int code) {
@@ -312,7 +248,7 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     }
     view_.ClearGraph();
     view_.Refresh();
-    MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));
+    engine_.MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 

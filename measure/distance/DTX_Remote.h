@@ -5,7 +5,7 @@
 // requests, and the flow steps the screen's touch flows share with it. It
 // addresses the engine; of the screen it knows only the View below.
 //
-// Threads. The mailbox steps and the flow steps run on the GUI thread. The
+// Threads. The mailbox steps run on the GUI thread. The
 // SCPI server thread calls SetSCPI_Parameter, GetSCPI_Parameter and
 // GetSCPI_DoubleData, the JSON server thread the DTX_RMT_ functions; both
 // reach only the engine (and, for a record, the screen's View).
@@ -32,8 +32,6 @@ public:
         std::function<void()> Leave;        // the screen is left
         // Renders the graph and adds the record: 0 or the failure.
         std::function<int(const std::string& label, const std::string& comment)> Record;
-        // Shows a box of a step's refusal; what follows waits for goOn.
-        std::function<void(const REFL_Box& box, std::function<void()> goOn)> Ask;
     };
 
     DTX_Remote(DTX_Engine& engine, View view);
@@ -47,18 +45,9 @@ public:
     // order: 0 or the code of the first that fails (1 alarm, 2 PA too hot,
     // 3 line power, 4 VSWR).
     static int TransmitCheck(double txPower);
-    // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
-    // transmit on line power, no box). The first fills box (caption nullptr:
-    // none), the second shows it.
-    int CalibrationRefusal(REFL_Box* box);
+    // The refusals of a reference sweep (DTX_Engine::ReferenceRefusal), its
+    // box shown: 0, -1, or -10.
     int CalibrationRefused();
-    // The distance-to-PIM reference: 0, or -1.
-    DTX_Engine::FlowStep ReferenceStep();
-    // A half's measurement: 0 with the half's new data, else -1.
-    DTX_Engine::FlowStep MeasureStep(bool pim);
-    // The model's plan of a half has points (IDs outside the table have none).
-    bool PimPlanned() const;
-    bool FaultPlanned() const;
 
     // ---- SCPI mailbox steps (GUI thread) ---------------------------------------
     // A step that sweeps starts its run and returns (0); Busy is set until

@@ -4,6 +4,7 @@
 #include "foundation/DMath.h"
 #include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "measure/distance/FreqToTime_V3.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ namespace {
 constexpr double kC = 299792458.0;
 
 }  // namespace
+
+// ---- The boxes of a sweep's refusals and ends ---------------------------------------------
+
+const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"};
+const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
+const REFL_Box REFL_NoPlanBox{"Need Calibration", "No sweep plan for this model."};
+const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
+                               "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
 
 // ---- Processing --------------------------------------------------------------------
 

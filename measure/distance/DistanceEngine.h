@@ -59,6 +59,26 @@ struct DTX_SweepParams {
     double lossPer100m = 10.0;      // dB
 };
 
+// ---- The boxes of a sweep's refusals and ends -------------------------------------
+
+// A box of a sweep's refusal or end, as the screens show it: caption and
+// text (caption nullptr: no box).
+struct REFL_Box {
+    const char* caption = nullptr;
+    const char* text = nullptr;
+};
+// "PAs Too Hot": "Unit is too hot !!! Tx shut down.\nPlease wait for unit to
+// cool down!!".
+extern const REFL_Box REFL_TooHotBox;
+// "Hardware Error": "No answer from the hardware server.\nMeasurement
+// Aborted!".
+extern const REFL_Box REFL_HardwareErrorBox;
+// "HIGH PIM DETECTED!": "HIGH PIM DETECTED!  Measurement Aborted!\nTry
+// lowering TX Power to measure distance to PIM.".
+extern const REFL_Box REFL_HighPimBox;
+// "Need Calibration": "No sweep plan for this model.".
+extern const REFL_Box REFL_NoPlanBox;
+
 // ---- Processing ----------------------------------------------------------------
 
 // Round-trip time of a distance (m) along the line.

@@ -29,12 +29,6 @@ bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& sta
     return true;
 }
 
-const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"};
-const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
-const REFL_Box REFL_NoPlanBox{"Need Calibration", "No sweep plan for this model."};
-const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
-                               "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
-
 void REFL_Show(const REFL_Box& box)
 {
     if (box.caption)

@@ -49,22 +49,6 @@ int REFL_RunSweep(const REFL_SweepPlan& plan, float (*out)[2], double* freqs, Me
 // once, when start returns false (nothing started).
 bool REFL_WaitInLoop(const std::function<bool(std::function<void()> ended)>& start);
 
-// A box of a sweep's end: caption and text (caption nullptr: no box).
-struct REFL_Box {
-    const char* caption = nullptr;
-    const char* text = nullptr;
-};
-// "PAs Too Hot": "Unit is too hot !!! Tx shut down.\nPlease wait for unit to
-// cool down!!".
-extern const REFL_Box REFL_TooHotBox;
-// "Hardware Error": "No answer from the hardware server.\nMeasurement
-// Aborted!".
-extern const REFL_Box REFL_HardwareErrorBox;
-// "HIGH PIM DETECTED!": "HIGH PIM DETECTED!  Measurement Aborted!\nTry
-// lowering TX Power to measure distance to PIM.".
-extern const REFL_Box REFL_HighPimBox;
-// "Need Calibration": "No sweep plan for this model.".
-extern const REFL_Box REFL_NoPlanBox;
 // Shows the box (the shared warning box), when it has a caption.
 void REFL_Show(const REFL_Box& box);
 
