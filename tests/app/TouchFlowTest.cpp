@@ -4,6 +4,8 @@
 // change and a remote start are refused, the status reads running, and
 // nothing transmits; the prompt keeps its text under the refusal's box,
 // which follows it. Once the flow is over, the screen change is taken.
+// Leaving the screen ends what it started: a Start waiting for the slot, and
+// a calibration whose run has ended but whose switch-off is still out.
 #include "HwSim.h"
 #include "KivaroProcess.h"
 #include "RemoteClient.h"
@@ -13,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +39,7 @@ const char* const kRefusalBox = R"(MessageBox "SCPI Command Error !!!": SCPI Com
 constexpr int kSideX = 718;
 constexpr int kCalibrateY = 278;  // the screen's Calibrate
 constexpr int kTopY = 98;         // the screen's Start Plot, the dialog's Calibrate
+constexpr int kExitY = 548;       // the screen's Exit
 constexpr int kOkX = 250, kOkY = 225;
 
 class TouchFlow : public ::testing::Test {
@@ -86,6 +92,13 @@ protected:
             if (r == "set:txonoff[1] 1\n" || r == "set:txonoff[2] 1\n")
                 return true;
         return false;
+    }
+    size_t count(size_t from, const std::string& request) const
+    {
+        size_t n = 0;
+        for (const std::string& r : sim.requests(from))
+            n += r == request;
+        return n;
     }
     // While the flow holds the slot: a remote screen change gets the busy box
     // and is not taken, a remote start is refused, the status reads running.
@@ -177,6 +190,76 @@ TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)
     // The flow over, the screen change is taken.
     send("CONF:PIM:SET");
     EXPECT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 10000)) << output();
+}
+
+// A Start that waits for the slot behind another holder's end (a sample
+// count change whose reply is held) is dropped by Exit: the tones never come
+// on over the main menu, and no reading goes out.
+TEST_F(TouchFlow, ExitDropsAStartWaitingForTheSlot)
+{
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
+    ASSERT_TRUE(setPort("pimstd"));
+    send("DTP:CAL:LOAD");
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+    ASSERT_TRUE(setPort("line"));
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 4000"), "OK");
+    const size_t from = sim.requests().size();
+    auto set = jsonRequestAsync(kivaro.jsonPort, R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":128}})");
+    ASSERT_TRUE(kproc::logged(sim, "set:rxnos 128\n", from));
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY));   // Start: waits for the slot
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY));  // Exit
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "0\n", 10000)) << output();
+    ASSERT_EQ(set.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    EXPECT_EQ(set.get().reply, "");
+    // The slot is free again; a start that still waited would begin now.
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(tonesOn(from)) << output();
+    EXPECT_EQ(count(from, "get:rxmagangfwdrev\n"), 0u);
+}
+
+// Exit tapped between the reference run's last reading and its switch-off
+// (answered 3 s late) ends the calibration: no further prompt comes over the
+// main menu, no standard is measured, a remote screen change is taken once
+// the slot is free, and the operator's sample count, written back by Exit,
+// stays.
+TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
+{
+    ASSERT_EQ(sim.exchange("set:rxnos 128\n"), "OK\n");
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":true}})"), "");
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
+    ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
+    const std::string pimPrompt = "Connect PIM Std and PIM load to output for Cal.";
+    for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown("MessageBox \"Calibrating\": " + pimPrompt), 1u) << output();
+    // Tone 1's next request switches it on, the one after switches it off
+    // at the reference's end: that one is answered 3 s late.
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]#2 delay 3000"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_TRUE(display.tap("Calibrating", kOkX, kOkY));
+    ASSERT_TRUE(kproc::logged(sim, "set:txonoff[1] 0\n", from, 30000)) << output();
+    const size_t ended = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY));
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "0\n", 10000)) << output();
+    // The switch-off's answer comes, and the slot goes back after it.
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 15000)) << output();
+    ASSERT_TRUE(setPort("load"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(shown("MessageBox \"Calibrating\": Connect Load Std."), 0u) << output();
+    EXPECT_EQ(count(ended, "get:s11dbdeg\n"), 0u);
+    EXPECT_FALSE(tonesOn(ended));
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
+    send("CONF:PIM:SET");
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 10000)) << output();
+    EXPECT_EQ(shown(kRefusalBox), 0u) << output();
 }
 
 }  // namespace
