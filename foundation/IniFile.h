@@ -27,7 +27,8 @@ int INI_CloseReadFile();
 int INI_GetValue(const char* section, const char* key, char* value, size_t size);
 // The same into a buffer of at least 200 bytes (every value fits).
 int INI_GetValue(const char* section, const char* key, char* value);
-// The same, converted; the target is changed only when the code is 0.
+// The same, converted; the target is changed only when the code is 0. A whole
+// number beyond the target's range gives the nearest end of it.
 int INI_GetInt(const char* section, const char* key, int* value);
 int INI_GetLong(const char* section, const char* key, long* value);
 int INI_GetDouble(const char* section, const char* key, double* value);

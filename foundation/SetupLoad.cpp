@@ -41,7 +41,8 @@ int SETUP_LoadWhole(const char* who, const char* section, const char* key,
 {
     double v = 0.0;
     int rc = SETUP_ReadNumber(section, key, &v);
-    if (rc == SETUP_TAKEN && !(allowed(v) && v > -2147483649.0 && v < 2147483648.0))
+    // The range of an int first: allowed() may take the number for one.
+    if (rc == SETUP_TAKEN && !(v > -2147483649.0 && v < 2147483648.0 && allowed(v)))
         rc = SETUP_REFUSED;
     if (rc == SETUP_TAKEN)
         *field = int(v);

@@ -253,6 +253,8 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
     ASSERT_EQ(o.Load(301), 0);
     Load("[GLOBAL_TEST]\nIM = 4\n");
     EXPECT_EQ(tp().IM, 3);
+    Load("[GLOBAL_TEST]\nIM = 4294967301\n");  // 5 once cut to 32 bits
+    EXPECT_EQ(tp().IM, 3);
     // A side the IM choice does not offer would leave no receive frequency.
     for (const char* side : {"2", "-1"}) {
         ASSERT_EQ(o.Load(301), 0);
