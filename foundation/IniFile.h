@@ -54,6 +54,9 @@ int INI_WriteKeyValue(const char* key, const char* value);
 int INI_WriteKeyValueInt(const char* key, int value);        // "%d"
 int INI_WriteKeyValueLong(const char* key, long value);      // "%ld"
 int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
+// Whether INI_WriteKeyValueDouble(key, value) would write its entry: "%f" of
+// a large number makes a line too long to read back whole.
+bool INI_DoubleWritable(const char* key, double value);
 
 // Strips line in place and classifies it. A header fills section, a key line
 // key and value; each buffer must hold the line.

@@ -237,6 +237,8 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
         {"MargIMLevel = 1e401", &PimTestPoint::MargIMLevel, -77.0},
         {"PassIMLevel = -500", &PimTestPoint::PassIMLevel, -97.0},
         {"IMFrequency = nan", &PimTestPoint::IMFrequency, 706.0},
+        // A number the section could not hold again: the next save would fail.
+        {"IMFrequency = 1e186", &PimTestPoint::IMFrequency, 706.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
