@@ -69,11 +69,15 @@ struct Request {
     }
 };
 
-// Reads the reply until a line feed, the peer's close, maxReply bytes or the
-// receive timeout. Returns the number of bytes read; a reply the timeout cut
-// before its line end is dropped (0): what came of it is no reading, and
-// the rest arrives on a connection that is closed. A receive that fails (a
-// reset, any error) drops the reply the same way, whatever bytes came first.
+// Reads each connection's reply until a line feed, the peer's close,
+// maxReply bytes or the receive timeout; lengths[i] is the number of bytes
+// read into replies[i]. The connections are read side by side, each as its
+// bytes come, so a reply that is whole within the limit is taken whatever
+// another connection does. A reply the timeout cut before its line end is
+// dropped (0): what came of it is no reading, and the rest arrives on a
+// connection that is closed. A receive that fails (a reset, any error) drops
+// the reply the same way, whatever bytes came first. A connection without a
+// socket (fd < 0) reads as 0.
 using Deadline = std::chrono::steady_clock::time_point;
 
 Deadline replyDeadline()
@@ -81,33 +85,64 @@ Deadline replyDeadline()
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIENT_ReceiveTimeoutMs());
 }
 
-size_t receiveReply(int fd, char* reply, size_t maxReply, Deadline deadline)
+void receiveReplies(const int* fds, char* const* replies, size_t maxReply, size_t* lengths, int count,
+                    Deadline deadline)
 {
     using Clock = std::chrono::steady_clock;
-    size_t got = 0;
-    while (got < maxReply) {
+    const size_t n = size_t(count > 0 ? count : 0);
+    std::vector<size_t> got(n, 0);
+    std::vector<bool> reading(n);
+    for (size_t i = 0; i < n; ++i) {
+        lengths[i] = 0;
+        reading[i] = fds[i] >= 0 && maxReply > 0;
+    }
+    std::vector<pollfd> polled;
+    std::vector<size_t> polledIndex;
+    for (;;) {
+        polled.clear();
+        polledIndex.clear();
+        for (size_t i = 0; i < n; ++i) {
+            if (reading[i]) {
+                polled.push_back(pollfd{fds[i], POLLIN, 0});
+                polledIndex.push_back(i);
+            }
+        }
+        if (polled.empty())
+            return;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return 0;
-        pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, int(left));
+            return;
+        int ready = ::poll(polled.data(), nfds_t(polled.size()), int(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            return 0;
-        ssize_t n = ::recv(fd, reply + got, maxReply - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return 0;
-        if (n == 0)
-            break;
-        bool lineEnd = std::memchr(reply + got, '\n', size_t(n)) != nullptr;
-        got += size_t(n);
-        if (lineEnd)
-            break;
+            return;
+        for (size_t k = 0; k < polled.size(); ++k) {
+            if (!polled[k].revents)
+                continue;
+            const size_t i = polledIndex[k];
+            ssize_t r = ::recv(fds[i], replies[i] + got[i], maxReply - got[i], 0);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                reading[i] = false;
+                continue;
+            }
+            const bool lineEnd = r > 0 && std::memchr(replies[i] + got[i], '\n', size_t(r)) != nullptr;
+            got[i] += size_t(r);
+            if (r == 0 || lineEnd || got[i] == maxReply) {
+                lengths[i] = got[i];
+                reading[i] = false;
+            }
+        }
     }
-    return got;
+}
+
+size_t receiveReply(int fd, char* reply, size_t maxReply, Deadline deadline)
+{
+    size_t length = 0;
+    receiveReplies(&fd, &reply, maxReply, &length, 1, deadline);
+    return length;
 }
 
 // connect() on a blocking socket that a signal interrupts goes on by itself:
@@ -367,12 +402,16 @@ void CLIENT_TxRxEach(const char* const* requests, char (*replies)[CLIENT_ReplyBu
             std::strcpy(replies[i], "Error 70\n");
     }
     // Every request is out: the replies share one limit.
-    const Deadline deadline = replyDeadline();
-    for (int i = 0; i < count; ++i) {
-        if (fds[size_t(i)] < 0)
+    std::vector<char*> buffers(fds.size());
+    std::vector<size_t> lengths(fds.size());
+    for (size_t i = 0; i < fds.size(); ++i)
+        buffers[i] = replies[i];
+    receiveReplies(fds.data(), buffers.data(), CLIENT_MaxReply, lengths.data(), count, replyDeadline());
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i] < 0)
             continue;
-        replies[i][receiveReply(fds[size_t(i)], replies[i], CLIENT_MaxReply, deadline)] = '\0';
-        ::close(fds[size_t(i)]);
+        replies[i][lengths[i]] = '\0';
+        ::close(fds[i]);
     }
 }
 

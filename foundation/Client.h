@@ -75,9 +75,11 @@ int CLIENT_Exchange(const char* request, char* reply, size_t maxReply, _Server_ 
 
 // Several exchanges at once, each on its own connection as CLIENT_TxRx:
 // every request is sent, in the order given, before any reply is awaited;
-// then the replies are read, all within one receive limit counted from the
-// last send. results[i] and replies[i] (CLIENT_ReplyBuffer bytes each) as
-// CLIENT_TxRx leaves them for requests[i].
+// then the replies are read side by side, all within one receive limit
+// counted from the last send, so a reply that came whole within it is
+// taken whatever another connection did (stalled, silent, cut). results[i]
+// and replies[i] (CLIENT_ReplyBuffer bytes each) as CLIENT_TxRx leaves them
+// for requests[i].
 void CLIENT_TxRxEach(const char* const* requests, char (*replies)[CLIENT_ReplyBuffer], int* results, int count,
                      _Server_ server);
 

@@ -21,7 +21,8 @@ int DKV_CloseReadFile();
 int DKV_GetValue(const char* key, char* value, size_t size);
 // The same into a buffer of at least 200 bytes (every value fits).
 int DKV_GetValue(const char* key, char* value);
-// The same, converted; the target is changed only when the code is 0.
+// The same, converted; the target is changed only when the code is 0. A whole
+// number beyond the target's range gives the nearest end of it.
 int DKV_GetInt(const char* key, int* value);
 int DKV_GetLong(const char* key, long* value);
 int DKV_GetDouble(const char* key, double* value);

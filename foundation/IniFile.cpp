@@ -90,6 +90,12 @@ int INI_WriteKeyValueDouble(const char* key, double value)
     return INI_WriteKeyValue(key, numberText(value).c_str());
 }
 
+bool INI_DoubleWritable(const char* key, double value)
+{
+    std::string line;
+    return composeEntry(key, " = ", numberText(value).c_str(), line);
+}
+
 int INI_ParsLine(char* line, char* section, char* key, char* value)
 {
     STR_StripLeadingTrailingWS(line);

@@ -27,7 +27,8 @@ int INI_CloseReadFile();
 int INI_GetValue(const char* section, const char* key, char* value, size_t size);
 // The same into a buffer of at least 200 bytes (every value fits).
 int INI_GetValue(const char* section, const char* key, char* value);
-// The same, converted; the target is changed only when the code is 0.
+// The same, converted; the target is changed only when the code is 0. A whole
+// number beyond the target's range gives the nearest end of it.
 int INI_GetInt(const char* section, const char* key, int* value);
 int INI_GetLong(const char* section, const char* key, long* value);
 int INI_GetDouble(const char* section, const char* key, double* value);
@@ -53,6 +54,9 @@ int INI_WriteKeyValue(const char* key, const char* value);
 int INI_WriteKeyValueInt(const char* key, int value);        // "%d"
 int INI_WriteKeyValueLong(const char* key, long value);      // "%ld"
 int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
+// Whether INI_WriteKeyValueDouble(key, value) would write its entry: "%f" of
+// a large number makes a line too long to read back whole.
+bool INI_DoubleWritable(const char* key, double value);
 
 // Strips line in place and classifies it. A header fills section, a key line
 // key and value; each buffer must hold the line.

@@ -59,14 +59,14 @@ bool orderAllowed(int order)
     return order == 3 || order == 5 || order == 7 || order == 9;
 }
 
-// Reads a real of the set-up section into *field when it is there, finite and
-// allowed; true when it was taken.
+// Reads a real of the set-up section into *field when it is there, finite,
+// allowed and one the section can hold again; true when it was taken.
 bool loadReal(const char* key, bool (*allowed)(double), double* field)
 {
     double v = 0.0;
     if (INI_GetDouble(kSection, key, &v) != 0)
         return false;
-    if (!std::isfinite(v) || !allowed(v)) {
+    if (!std::isfinite(v) || !allowed(v) || !INI_DoubleWritable(key, v)) {
         std::printf("PimTestPoint::LoadSetUpData(): %s = %g skipped\n", key, v);
         return false;
     }

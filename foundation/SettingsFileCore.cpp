@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -194,8 +195,12 @@ static locale_t cLocale()
 
 int storeNumber(int rc, const char* text, int* target)
 {
-    if (rc == 0)
-        *target = int(std::strtol(text, nullptr, 10));
+    if (rc == 0) {
+        // Held at the ends of an int, never wrapped into its range: a check
+        // of the value then judges the number as written.
+        const long v = std::strtol(text, nullptr, 10);
+        *target = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    }
     return rc;
 }
 

@@ -72,7 +72,8 @@ std::string numberText(double value);
 
 // Stores the conversion of text into target when rc is 0; returns rc.
 // Whole numbers: leading blanks and a sign, digits up to the first other
-// character, 0 without digits. Reals: the standard decimal conversion in the
+// character, 0 without digits; beyond the target's range, its nearest end
+// (the largest long, or int). Reals: the standard decimal conversion in the
 // C locale, whatever the process locale.
 int storeNumber(int rc, const char* text, int* target);
 int storeNumber(int rc, const char* text, long* target);

@@ -19,7 +19,13 @@ int SETUP_ReadNumber(const char* section, const char* key, double* value)
     char text[256] = "";
     if (INI_GetValue(section, key, text, sizeof text) != 0)
         return SETUP_MISSING;
-    return settingsfile::parseFiniteReal(text, value) ? SETUP_TAKEN : SETUP_REFUSED;
+    // A number the state file could not hold again would make every later
+    // save of the set-up fail.
+    double v = 0.0;
+    if (!settingsfile::parseFiniteReal(text, &v) || !INI_DoubleWritable(key, v))
+        return SETUP_REFUSED;
+    *value = v;
+    return SETUP_TAKEN;
 }
 
 int SETUP_LoadReal(const char* who, const char* section, const char* key,
@@ -41,7 +47,8 @@ int SETUP_LoadWhole(const char* who, const char* section, const char* key,
 {
     double v = 0.0;
     int rc = SETUP_ReadNumber(section, key, &v);
-    if (rc == SETUP_TAKEN && !(allowed(v) && v > -2147483649.0 && v < 2147483648.0))
+    // The range of an int first: allowed() may take the number for one.
+    if (rc == SETUP_TAKEN && !(v > -2147483649.0 && v < 2147483648.0 && allowed(v)))
         rc = SETUP_REFUSED;
     if (rc == SETUP_TAKEN)
         *field = int(v);

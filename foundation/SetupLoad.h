@@ -1,8 +1,10 @@
 // What the screens' set-up loaders share. A key of the open state file
 // (foundation/IniFile.h) is taken only when the field's own keypad or remote
 // setter would take its value; a value that is refused, or is not one finite
-// number, is skipped like a missing key and leaves the field as it was, with
-// the trace line "<who>::LoadSetUpData(): <key> refused".
+// number that the file can hold again under its key (INI_DoubleWritable), is
+// skipped like a missing key and leaves the field as it was, with the trace
+// line "<who>::LoadSetUpData(): <key> refused". Every check compares the
+// number as written, before it is converted to the field's type.
 #pragma once
 
 #include <functional>
@@ -10,14 +12,16 @@
 // Return codes of the loads: taken, missing, refused.
 enum { SETUP_TAKEN = 0, SETUP_MISSING = -1, SETUP_REFUSED = -2 };
 
-// The key's value as one finite number: SETUP_TAKEN (value set), else
-// SETUP_MISSING (not there, or no file) or SETUP_REFUSED.
+// The key's value as one finite number that the file can hold again:
+// SETUP_TAKEN (value set), else SETUP_MISSING (not there, or no file) or
+// SETUP_REFUSED.
 int SETUP_ReadNumber(const char* section, const char* key, double* value);
 // A real field, taken when allowed(value).
 int SETUP_LoadReal(const char* who, const char* section, const char* key,
                    const std::function<bool(double)>& allowed, double* field);
-// A whole-number field: allowed judges the number as written, which is then
-// cut to a whole one, as the keypads cut what they are given.
+// A whole-number field: a number within the range of an int that allowed
+// takes as written is then cut to a whole one, as the keypads cut what they
+// are given. A number beyond an int is refused before allowed sees it.
 int SETUP_LoadWhole(const char* who, const char* section, const char* key,
                     const std::function<bool(double)>& allowed, int* field);
 // Two keys that make one range, such as a start and an end: a missing key

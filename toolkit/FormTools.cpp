@@ -557,6 +557,12 @@ void FORM_IgnoreEscape(QDialog* d)
     d->installEventFilter(new EscapeFilter(d));
 }
 
+bool FORM_IsEnterKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && held == Qt::NoModifier;
+}
+
 void FORM_NotImplemented(const char* slot)
 {
     qWarning("%s: Not implemented yet!", slot);

@@ -17,6 +17,7 @@ class QAbstractSpinBox;
 class QButtonGroup;
 class QDialog;
 class QGroupBox;
+class QKeyEvent;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -150,6 +151,10 @@ void FORM_TouchSpinBox(QAbstractSpinBox* spin);
 // Keeps the Escape key from rejecting d: a dialog that the touch screen can
 // only close with its own buttons closes only that way.
 void FORM_IgnoreEscape(QDialog* d);
+
+// A keyboard's Return, or its keypad's Enter, with no modifier held: the key
+// an entry dialog takes as its own Enter key.
+bool FORM_IsEnterKey(const QKeyEvent* event);
 
 // A push button without text that shows picture at the picture's own size,
 // takes no focus and carries the blank cursor.

@@ -3,6 +3,7 @@
 #include "toolkit/FormTools.h"
 #include "toolkit/MessageBoxes.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@ KeyPad::KeyPad(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
 {
     FORM_BlankCursor(this, true);
     lbl_Value->setFocus();
+    lbl_Value->installEventFilter(this);
 }
 
 void KeyPad::setCap(const QString& caption)
@@ -107,6 +109,43 @@ void KeyPad::keyEdit(char c)
         lbl_Value->setText(oldText);
         lbl_Value->setCursorPosition(oldCursor);
     }
+}
+
+// A printable character typed into the value line goes through the keys
+// instead of into the line unchecked.
+bool KeyPad::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbl_Value && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!command && text.size() == 1 && text.at(0).isPrint()) {
+            typed(text.at(0));
+            return true;
+        }
+    }
+    return dlg_EnterNumber::eventFilter(watched, event);
+}
+
+// The value line leaves Return and Enter to the dialog.
+void KeyPad::keyPressEvent(QKeyEvent* event)
+{
+    if (FORM_IsEnterKey(event))
+        Ent();
+    else
+        dlg_EnterNumber::keyPressEvent(event);
+}
+
+// A digit, the point and the minus sign as their keys; the keys type no
+// other character.
+void KeyPad::typed(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        keyEdit(char(c.unicode()));
+    else if (c == QLatin1Char('.'))
+        DP();
+    else if (c == QLatin1Char('-'))
+        PN();
 }
 
 void KeyPad::DP()

@@ -1,7 +1,9 @@
 // The numeric keypad: modal entry of a number within one or two ranges. The
 // caller sets caption, prompt, units, limits and the starting value, runs
 // exec() and, when it returned 1, reads getValue(). Everything a caller sets
-// stays for the next caller.
+// stays for the next caller. A character typed on a keyboard (over VNC, or
+// one plugged in) does what the key that shows it does, and Return or Enter
+// acts as the Ent key.
 #pragma once
 
 #include "toolkit/dlg_EnterNumber.h"
@@ -61,8 +63,13 @@ public slots:
     void accept() override;
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void keyEdit(char c);
+    void typed(QChar c);
     void refreshLabels();
     void refuse();
 };

@@ -2,6 +2,7 @@
 
 #include "toolkit/FormTools.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,17 @@ TextKeyBoard::TextKeyBoard(QWidget* parent, const char* name, bool modal, Qt::Wi
     : frm_TextKeyBoard(parent, name, true, fl)
 {
     FORM_BlankCursor(this, true);
+    // What a keyboard types edits the line without passing the keys' slots.
+    connect(lbl_Text, &QLineEdit::textEdited, this, [this](const QString& text) { EnteredText = text; });
+}
+
+// The text line leaves Return and Enter to the dialog.
+void TextKeyBoard::keyPressEvent(QKeyEvent* event)
+{
+    if (FORM_IsEnterKey(event))
+        accept();
+    else
+        frm_TextKeyBoard::keyPressEvent(event);
 }
 
 void TextKeyBoard::SetText(const QString& text)

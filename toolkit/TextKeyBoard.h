@@ -1,7 +1,9 @@
 // The on-screen text keyboard: modal entry of free text. The caller presets
 // the text and the prompt, runs exec() and, when it returned 1, reads
 // EnteredText. The keyboard keeps its letters/symbols mode and its case from
-// one use to the next; it checks nothing of what is typed.
+// one use to the next; it checks nothing of what is typed. Text typed on a
+// keyboard (over VNC, or one plugged in) goes into the text line as the keys
+// put it there, and Return or Enter acts as the Enter key.
 #pragma once
 
 #include "toolkit/frm_TextKeyBoard.h"
@@ -14,7 +16,8 @@ public:
     explicit TextKeyBoard(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
                           Qt::WindowFlags fl = {});
 
-    // The result: the whole text line after every key that changed it.
+    // The result: the whole text line after every key that changed it, on
+    // the screen or on a keyboard.
     QString EnteredText;
 
     void SetText(const QString& text);
@@ -67,6 +70,9 @@ public slots:
     void RightArrow() override;
     void Shift_clicked() override;
     void Mode_clicked() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int KeyMode = 0;     // 0 letters, 1 symbols

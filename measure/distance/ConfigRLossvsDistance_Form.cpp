@@ -24,7 +24,7 @@ void ConfigRLossvsDistance_Form::UpdateScreen()
 void ConfigRLossvsDistance_Form::btn_CableLossClicked()
 {
     double value = CableLoss;
-    if (DFT_EnterNumber("Cable Loss Per 100 ft (dB)", "dB", 0.0, 1000.0, &value) == 1)
+    if (DFT_EnterLoss("Cable Loss Per 100 ft (dB)", false, 1000.0, &value) == 1)
         CableLoss = value;
     UpdateScreen();
 }

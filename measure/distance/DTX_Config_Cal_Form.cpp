@@ -105,8 +105,7 @@ void DTX_Config_Cal_Form::btn_CableLossClicked()
 {
     const bool metres = DistanceUnits == 1;
     double value = metres ? CableLossPer100ft * DTOOL_FeetPerMetre : CableLossPer100ft;
-    if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
-        1) {
+    if (DFT_EnterLoss(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", metres, 100, &value) == 1) {
         if (DistanceUnits == 2)
             CableLossPer100ft = value;
         else if (metres)

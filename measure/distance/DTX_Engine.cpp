@@ -82,6 +82,11 @@ bool DTX_Settings::DistanceAllowed(double metres)
     return std::isfinite(metres) && metres >= 0.0 && metres <= 1000.0;
 }
 
+bool DTX_Settings::IMOrderAllowed(double order)
+{
+    return order == 3.0 || order == 5.0 || order == 7.0 || order == 9.0;
+}
+
 // ---- The engine ----------------------------------------------------------------------
 
 // The remote sweep: the distance-to-PIM half, then the distance-to-fault
@@ -834,6 +839,7 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
         {"DTX_EndDist", DTX_Settings::DistanceAllowed(setup.DTX_EndDist) && setup.DTX_EndDist > setup.DTX_StartDist},
         {"DTX_AntDist", DTX_Settings::DistanceAllowed(setup.DTX_AntDist)},
         {"DTP_TxPowerLevel", DTX_Settings::PowerAllowed(setup.DTP_TxPowerLevel)},
+        {"DTP_IM", DTX_Settings::IMOrderAllowed(setup.DTP_IM)},
     };
     for (const auto& c : checks) {
         if (!c.ok) {

@@ -46,6 +46,7 @@ struct DTX_Settings {
     static bool VelocityAllowed(double fraction);  // 0.01 .. 1.0 of c
     static bool PowerAllowed(double dBm);          // 20 .. 46 dBm
     static bool DistanceAllowed(double metres);    // 0 .. 1000 m
+    static bool IMOrderAllowed(double order);      // 3, 5, 7 or 9, as the IM choice offers
     // The model's rule for the receive and stepped-tone frequency of
     // distance-to-PIM point i (the model table's). Empty: rx and tx unchanged.
     static std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> TxRxFreqRule;

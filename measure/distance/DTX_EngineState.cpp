@@ -46,11 +46,12 @@ int readInt(const char* section, const char* key, int* out)
     return SETUP_TAKEN;
 }
 
-// A whole number taken when it is one of the values its setters give.
+// A whole number taken when it is one of the values its setters give, each
+// compared with the number as written, before any conversion.
 void loadChoice(const char* key, int* field, std::initializer_list<int> choices)
 {
     SETUP_LoadWhole(kWho, kSection, key, [&choices](double v) {
-        return v == std::trunc(v) && std::find(choices.begin(), choices.end(), int(v)) != choices.end();
+        return std::any_of(choices.begin(), choices.end(), [v](int choice) { return v == double(choice); });
     }, field);
 }
 
@@ -151,7 +152,7 @@ int DTX_Engine::LoadState()
     loadChoice("Distance_Units", &s.Distance_Units, {DIST_Meters, DIST_Feet});
     if (readInt(kSection, "DTP_Active", &flag) == 0)
         s.DTP_Active = flag == 1;
-    readInt(kSection, "DTP_PIM", &s.DTP_PIM);
+    SETUP_LoadWhole(kWho, kSection, "DTP_PIM", DTX_Settings::IMOrderAllowed, &s.DTP_PIM);
     SETUP_LoadReal(kWho, kSection, "DTP_TxPowerLevel", DTX_Settings::PowerAllowed, &s.DTP_TxPowerLevel);
     if (readInt(kSection, "DTF_Active", &flag) == 0)
         s.DTF_Active = flag == 1;

@@ -74,6 +74,13 @@ int DFT_EnterNumber(const QString& caption, const QString& units, double min, do
     return 1;
 }
 
+int DFT_EnterLoss(const QString& caption, bool metres, double max, double* value)
+{
+    if (Gp_NumericKeyPad)
+        Gp_NumericKeyPad->SetPrompt(metres ? "Loss Per 100 meters" : "Loss Per 100 feet");
+    return DFT_EnterNumber(caption, "dB", 0.0, max, value);
+}
+
 void DFT_SetOnIndicator(QWidget* picture, int type)
 {
     if (type == 0)

@@ -40,6 +40,12 @@ int DFT_EnterNumber(const QString& caption, const QString& units, double min, do
 // *fraction the percentage entered / 100; 0 with *fraction unchanged.
 int DFT_EnterVelocity(double* fraction, const QString& prompt = QString());
 
+// The cable-loss keypad: caption, units "dB", limits 0 to max and the start
+// value *value, in dB per 100 metres when metres, else per 100 feet, with
+// the prompt that names the loss in that unit ("Loss Per 100 meters" or
+// "Loss Per 100 feet"). 1 or 0 as DFT_EnterNumber.
+int DFT_EnterLoss(const QString& caption, bool metres, double max, double* value);
+
 // The RF-on picture of a distance screen: type 0 hides it, 3 toggles it,
 // any other shows it.
 void DFT_SetOnIndicator(QWidget* picture, int type);

@@ -86,8 +86,7 @@ void EditCable_Form::btn_CableLossClicked()
 {
     const bool metres = unitsMetres();
     double value = metres ? CableLossPer100ft * DTOOL_FeetPerMetre : CableLossPer100ft;
-    if (DFT_EnterNumber(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", "dB", 0, 100, &value) ==
-        1) {
+    if (DFT_EnterLoss(metres ? "Cable Loss Per 100 meters" : "Cable Loss Per 100 ft", metres, 100, &value) == 1) {
         CableLossPer100ft = metres ? value * DTOOL_MetresPerFoot : value;
         printf("Loss Per 100 ft = %.2f\n", CableLossPer100ft);
     }

@@ -958,9 +958,10 @@ int PIMvsTime_Form::SaveSetUpData()
 int PIMvsTime_Form::LoadSetUpData()
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    INI_GetInt(kSection, "Mode", &Mode);
-    // The times and counts as their keypads take them.
     const char* who = "PIMvsTime_Form";
+    // The modes the test-time dialog offers: 0 continuous, 1 non-continuous.
+    SETUP_LoadWhole(who, kSection, "Mode", [](double v) { return v == 0.0 || v == 1.0; }, &Mode);
+    // The times and counts as their keypads take them.
     auto load = [&](const char* key, PVT_SettingRange range, int* field) {
         SETUP_LoadWhole(who, kSection, key, [range](double v) { return range.Allows(v); }, field);
     };

@@ -503,18 +503,19 @@ int FreqSweep_Form::LoadSetUpData()
     // The sweep's range as the range dialog takes it, its start F1 and its
     // end both inside the receive bands, or neither is taken. The edges
     // between the two bands have no setter but the band table's and load as
-    // they stand.
+    // they stand, when the section can hold them again.
     const bool two = twoBands();
     SETUP_LoadRange("FreqSweep_Form", kSection, "F1", two ? "F4" : "F2",
                     [](double start, double end) {
                         return ConfigFreqRange_Form::FreqAllowed(start) && ConfigFreqRange_Form::FreqAllowed(end);
                     },
                     &F1, two ? &F4 : &F2);
+    const auto asTheyStand = [](double) { return true; };
     if (two)
-        INI_GetDouble(kSection, "F2", &F2);
-    INI_GetDouble(kSection, "F3", &F3);
+        SETUP_LoadReal("FreqSweep_Form", kSection, "F2", asTheyStand, &F2);
+    SETUP_LoadReal("FreqSweep_Form", kSection, "F3", asTheyStand, &F3);
     if (!two)
-        INI_GetDouble(kSection, "F4", &F4);
+        SETUP_LoadReal("FreqSweep_Form", kSection, "F4", asTheyStand, &F4);
     double step = FreqStep;
     INI_GetDouble(kSection, "FreqStep", &step);
     // A step the keypad would refuse (one that is not positive would never

@@ -17,7 +17,65 @@ namespace {
 
 class NameDialogsTest : public FilesTest {};
 
+// Types text on the shared keyboard with key events, as a keyboard plugged
+// in or reached over VNC does, and ends it with that key.
+void typeKeysOnKeyboard(const QString& text, Qt::Key end, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    answerModal("frm_TextKeyBoard", [=](QWidget* kb) {
+        QWidget* line = kb->focusWidget();
+        ASSERT_NE(line, nullptr);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, end, modifiers);
+        if (kb->isVisible()) {
+            ADD_FAILURE() << "the key did not close the keyboard";
+            static_cast<QDialog*>(kb)->reject();
+        }
+    });
+}
+
 }  // namespace
+
+// A name typed with a keyboard's keys on the text keyboard that a name
+// dialog opens, ended with Return or the keypad's Enter, is the dialog's
+// name: shown in its field and handed on by its OK (Load) button.
+TEST_F(NameDialogsTest, NamesTypedOnAKeyboardAreTaken)
+{
+    NameSaveFile_Form setUpName(nullptr, nullptr, false);
+    Rename_Form rename;
+    LoadSaveFile_Form loadSave;
+    saveAs->SetFileName("None_None");
+    setUpName.SetFileName("Old");
+    rename.SetOldFileName("Site1");
+    struct Row {
+        QDialog* dialog;
+        DLabel* field;
+        const char* accept;  // the button that hands the name on
+        QString typed;
+        Qt::Key end;
+        QString shown;  // the field's text afterwards
+    } rows[] = {
+        {saveAs.get(), saveAs->dlbl_FileName, "btn_OK", "XY", Qt::Key_Return, "File Name: XY"},
+        {&setUpName, setUpName.dlbl_FileName, "btn_OK", "Site2", Qt::Key_Enter, "File Name: Site2"},
+        {&rename, rename.dlbl_FileName, "btn_OK", "Site3", Qt::Key_Return, "Site3"},
+        {&loadSave, loadSave.dlbl_FileName, "btn_Load", "Setup7", Qt::Key_Return, "Setup7"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.dialog->objectName().toStdString());
+        QString shown;
+        answerModal(r.dialog->objectName(), [&](QWidget* d) {
+            typeKeysOnKeyboard(r.typed, r.end, r.end == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::mouseClick(r.field, Qt::LeftButton);
+            shown = r.field->text();
+            clickButton(d, r.accept);
+        });
+        EXPECT_EQ(r.dialog->exec(), QDialog::Accepted);
+        EXPECT_EQ(shown.toStdString(), r.shown.toStdString());
+    }
+    EXPECT_EQ(saveAs->FileName.toStdString(), "XY");
+    EXPECT_EQ(setUpName.GetFileName().toStdString(), "Site2");
+    EXPECT_EQ(rename.FileName.toStdString(), "Site3");
+    EXPECT_EQ(loadSave.FileName.toStdString(), "Setup7");
+}
 
 TEST_F(NameDialogsTest, TypedNamesAreTestedCutAndShown)
 {

@@ -367,6 +367,63 @@ TEST(Client, ReplyCutByAResetIsDropped)
     EXPECT_DOUBLE_EQ(degrees, 45.0);
 }
 
+// The calls of several keys at once read each connection's reply as it
+// comes: a reply that came within the limit is taken whatever the other
+// connection did, and each status and value is the one CLIENT_GetInt or
+// CLIENT_SetInt gives for that reply alone. A stalled, silent or held-back
+// reply before a prompt one costs the prompt one nothing.
+TEST(Client, EachCallTakesEveryReplyThatCameInTime)
+{
+    CLIENT_BlockingAllowed allow("the test drives the client itself");
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    int status = -1;
+    ASSERT_EQ(CLIENT_SetLong("txfreq[1]", 750000, &status, HardwareServer), 0);
+    ASSERT_EQ(CLIENT_SetLong("txfreq[2]", 760000, &status, HardwareServer), 0);
+    HwTimeout limit(300);
+    const char* const getKeys[] = {"txfreq[1]", "txfreq[2]"};
+    const char* const setKeys[] = {"txonoff[1]", "txonoff[2]"};
+    struct Row {
+        bool get;
+        const char* faults[2];  // each key's next request; "" none
+        int statuses[2];
+        int values[2];  // gets
+    } rows[] = {
+        {true, {"", ""}, {0, 0}, {750000, 760000}},
+        {true, {"stall", ""}, {205, 0}, {0, 760000}},
+        {true, {"", "stall"}, {0, 205}, {750000, 0}},
+        {true, {"silent", ""}, {205, 0}, {0, 760000}},
+        {true, {"delay 800", ""}, {205, 0}, {0, 760000}},
+        {true, {"stall", "silent"}, {205, 205}, {0, 0}},
+        {true, {"ERROR 5", "reply OK\\n"}, {2, 205}, {0, 0}},
+        {false, {"stall", ""}, {202, 0}, {}},
+        {false, {"silent", "ERROR 17"}, {202, 17}, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.get ? "get" : "set") + " '" + r.faults[0] + "' '" + r.faults[1] + "'");
+        const char* const* keys = r.get ? getKeys : setKeys;
+        for (int k = 0; k < 2; ++k) {
+            if (*r.faults[k]) {
+                ASSERT_EQ(sim.send(std::string("sim.fault ") + keys[k] + "@1 " + r.faults[k]), "OK");
+            }
+        }
+        int statuses[2] = {-1, -1};
+        int values[2] = {-1, -1};
+        if (r.get) {
+            CLIENT_GetIntEach(keys, values, statuses, 2, HardwareServer);
+        } else {
+            const int off[2] = {0, 0};
+            CLIENT_SetIntEach(keys, off, statuses, 2, HardwareServer);
+        }
+        EXPECT_EQ(statuses[0], r.statuses[0]);
+        EXPECT_EQ(statuses[1], r.statuses[1]);
+        if (r.get) {
+            EXPECT_EQ(values[0], r.values[0]);
+            EXPECT_EQ(values[1], r.values[1]);
+        }
+    }
+}
+
 // Threads exchanging at the same time each get their own reply's values.
 TEST(Client, ConcurrentRequestsKeepTheirOwnWords)
 {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <sys/resource.h>
@@ -147,7 +148,8 @@ TEST_F(SettingsFiles, LongLineIsReadInPieces)
 
 TEST_F(SettingsFiles, TypedGettersChangeTheTargetOnlyWhenFound)
 {
-    root.write("/pim/setups/n", "[N]\nInt = -42abc\nText = abc\nLong = 123456789012\nReal = 1.5e3\n[M]\n");
+    root.write("/pim/setups/n", "[N]\nInt = -42abc\nText = abc\nLong = 123456789012\nReal = 1.5e3\n"
+                                "Big = 4294967301\nSmall = -4294967301\n[M]\n");
     int i = 7;
     long l = 7;
     double d = 7;
@@ -162,6 +164,11 @@ TEST_F(SettingsFiles, TypedGettersChangeTheTargetOnlyWhenFound)
     EXPECT_EQ(l, 123456789012L);
     EXPECT_EQ(INI_GetDouble("N", "Real", &d), 0);
     EXPECT_EQ(d, 1500.0);
+    // Beyond an int: its nearest end, never a number wrapped into its range.
+    EXPECT_EQ(INI_GetInt("N", "Big", &i), 0);
+    EXPECT_EQ(i, INT_MAX);
+    EXPECT_EQ(INI_GetInt("N", "Small", &i), 0);
+    EXPECT_EQ(i, INT_MIN);
 
     i = 7, l = 7, d = 7;
     EXPECT_EQ(INI_GetInt("N", "Missing", &i), -4);

@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "foundation/Settings.h"
 #include "measure/distance/CableSelect_Form.h"
+#include "measure/distance/ConfigRLossvsDistance_Form.h"
 #include "measure/distance/DTX_Config_Cal_Form.h"
 #include "measure/distance/DTX_Config_X_Scale_Form.h"
 #include "measure/distance/EditCable_Form.h"
@@ -26,6 +27,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -214,6 +216,46 @@ TEST_F(DistanceDialogs, CalDialogLossInMetresAndFeet)
     answerPad(nullptr, nullptr);  // Esc changes nothing
     clickButton(&d, "btn_VolRatio");
     EXPECT_DOUBLE_EQ(d.CableVelocity, 0.01);
+}
+
+// Each loss keypad names the loss in the unit it is entered in, whatever
+// the keypad asked before: the velocity keypad's "Velocity" is not taken
+// over. Caption, units and limits stay as they were.
+TEST_F(DistanceDialogs, LossKeypadsNameTheLossInTheirUnit)
+{
+    DTX_Config_Cal_Form cal(nullptr, "DTX_ConfigCal");
+    cal.CableVelocity = 0.88;
+    cal.CableLossPer100ft = 10.0 * 0.3048;
+    EditCable_Form editor(nullptr, "EditCable");
+    ConfigRLossvsDistance_Form older(nullptr, "ConfigRLoss");
+    const char* const metresText = "Cable Loss Per 100 meters|dB|Limits: 0.0 to 100.0 dB";
+    const char* const feetText = "Cable Loss Per 100 ft|dB|Limits: 0.0 to 100.0 dB";
+    struct Row {
+        const char* what;
+        QWidget* dialog;
+        std::function<void()> units;
+        const char* text;
+        const char* prompt;
+    } rows[] = {
+        {"calibration, metres", &cal, [&] { cal.DistanceUnits = 1; }, metresText, "Loss Per 100 meters"},
+        {"calibration, feet", &cal, [&] { cal.DistanceUnits = 2; }, feetText, "Loss Per 100 feet"},
+        {"cable editor, metres", &editor, [] { SavedSettings.DistanceUnits = 2; }, metresText, "Loss Per 100 meters"},
+        {"cable editor, feet", &editor, [] { SavedSettings.DistanceUnits = 1; }, feetText, "Loss Per 100 feet"},
+        {"older set-up", &older, [] {}, "Cable Loss Per 100 ft (dB)|dB|Limits: 0.0 to 1000.0 dB",
+         "Loss Per 100 feet"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.units();
+        PadShown velocity, loss;
+        answerPad(&velocity, nullptr);
+        clickButton(&cal, "btn_VolRatio");
+        ASSERT_EQ(velocity.prompt, "Velocity");
+        answerPad(&loss, nullptr);
+        clickButton(r.dialog, "btn_Loss");
+        EXPECT_EQ(loss.text, r.text);
+        EXPECT_EQ(loss.prompt, r.prompt);
+    }
 }
 
 TEST_F(DistanceDialogs, CalDialogResultsAndCableChoice)

@@ -356,9 +356,14 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
                                 R"({"DTX_EndDist": 80, "DTX_AntDist": -1})",
                                 R"({"DTX_EndDist": 80, "DTX_StartDist": 1e300})",
                                 R"({"DTX_EndDist": 80, "DTP_IM": 3.5})",
+                                // IM orders the IM choice does not offer.
+                                R"({"DTX_EndDist": 80, "DTP_IM": 6})",
+                                R"({"DTX_EndDist": 80, "DTP_IM": -3})",
+                                R"({"DTX_EndDist": 80, "DTP_IM": 4294967299})",
                                 R"({"DTX_EndDist": "80"})"}) {
         EXPECT_EQ(set(refused), -1) << refused;
         EXPECT_DOUBLE_EQ(screen->Engine.Settings.Graph_EndDistance, 100.0) << refused;
+        EXPECT_EQ(screen->Engine.Settings.DTP_PIM, 3) << refused;
     }
     // Missing members stay; the calibrated and valid members are not taken.
     EXPECT_EQ(set(R"({"DTX_EndDist": 80, "DTP_TxPowerLevel": 40, "DTP_Calibrated": true, "DTF_HaveValidData": true,
@@ -373,6 +378,11 @@ TEST_F(Dtx, SettingsDocumentAndRefusals)
     EXPECT_EQ(screen->Engine.Settings.Distance_Units, 2);
     EXPECT_EQ(screen->Engine.Settings.PIM_Units, 0);
     EXPECT_EQ(screen->Engine.Settings.VSWR_Units, 0);
+    // Every order the IM choice offers is taken.
+    for (int order : {9, 5, 7, 3}) {
+        EXPECT_EQ(set(("{\"DTP_IM\": " + std::to_string(order) + "}").c_str()), 0) << order;
+        EXPECT_EQ(screen->Engine.Settings.DTP_PIM, order);
+    }
 }
 
 // An SCPI step that sweeps starts its run and returns: while the run goes on

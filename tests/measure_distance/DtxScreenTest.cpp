@@ -379,6 +379,75 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     EXPECT_DOUBLE_EQ(screen->Engine.Settings.DTP_TxPowerLevel, 43.0);
 }
 
+// A calibration value whose "%f" line the state file could not hold again
+// (longer than a line may be) is refused with its half, so that every later
+// save of the set-up still works; the largest value that fits under its key
+// loads and saves back.
+TEST_F(Dtx, CalibrationValuesTheFileCannotHoldAreRefused)
+{
+    start(P301);
+    calibrateBoth();
+    const std::string file = "/pim/setups/a.state";
+    // Saves the set-up as Save Setup does: the close's code and the text.
+    auto save = [&](std::string* text) {
+        EXPECT_EQ(INI_OpenWriteFile(file.c_str()), 0);
+        INI_WriteSection("GLOBAL");
+        INI_WriteKeyValueInt("Rev", 302);
+        screen->Engine.SaveState();
+        const int rc = INI_CloseWriteFile();
+        *text = root.read(file);
+        return rc;
+    };
+    auto load = [&](const std::string& text) {
+        root.write(file, text);
+        screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
+        screen->Engine.Settings.DTP_NumberOfSteps = P301.dtpSteps;
+        screen->Engine.Settings.DTF_NumberOfPoints = P301.dtfPoints;
+        EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
+        screen->Engine.LoadState();
+        INI_CloseReadFile();
+    };
+    // The text with the value of key's line replaced.
+    auto withValue = [](std::string text, const std::string& key, const std::string& value) {
+        const size_t at = text.find("\n" + key + " = ");
+        EXPECT_NE(at, std::string::npos) << key;
+        const size_t from = at + key.size() + 4;
+        return text.replace(from, text.find('\n', from) - from, value);
+    };
+    std::string saved;
+    ASSERT_EQ(save(&saved), 0);
+    // "0_RE = " leaves 192 characters of a line for the value, "0_C11_Re = " 188.
+    const struct {
+        const char* key;
+        const char* value;
+        double number;
+        bool taken;
+    } rows[] = {
+        {"0_RE", "2e184", 2e184, true},  // 185 digits and 6 decimals
+        {"0_RE", "2e185", 2e185, false},
+        {"0_RE", "1e186", 1e186, false},
+        {"0_RE", "-2e184", -2e184, false},  // the sign makes it one too many
+        {"0_C11_Re", "2e180", 2e180, true},
+        {"0_C11_Re", "2e181", 2e181, false},
+        {"0_C11_Im", "-1.5e186", -1.5e186, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " = " + r.value);
+        const bool pim = std::string(r.key) == "0_RE";
+        load(withValue(saved, r.key, r.value));
+        EXPECT_EQ(pim ? screen->DTP_Calibrated : screen->DTF_Calibrated, r.taken);
+        EXPECT_TRUE(pim ? screen->DTF_Calibrated : screen->DTP_Calibrated);  // the other half loads
+        std::string again;
+        ASSERT_EQ(save(&again), 0);
+        if (!r.taken)
+            continue;
+        load(again);
+        ASSERT_EQ(pim ? screen->DTP_Calibrated : screen->DTF_Calibrated, true);
+        const std::complex<double> value = pim ? screen->DTP_CalData.Points[0].Value : screen->DTF_CalTrace.Points[0].C11;
+        EXPECT_EQ(value.real(), r.number);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -873,9 +873,16 @@ TEST_F(PIMvsTimeScreen, SetUpValuesTheKeypadsRefuseAreSkipped)
         {"DCAvg = inf", &PIMvsTime_Form::DCAvg, 3},
         {"DCAvg = 4294967298", &PIMvsTime_Form::DCAvg, 3},  // 2 once cut to 32 bits
         {"DCAvg = 7 tests", &PIMvsTime_Form::DCAvg, 3},
+        // The modes the test-time dialog offers are 0 and 1 only.
+        {"Mode = 7", &PIMvsTime_Form::Mode, 1},
+        {"Mode = 10", &PIMvsTime_Form::Mode, 1},
+        {"Mode = -1", &PIMvsTime_Form::Mode, 1},
+        {"Mode = 0.5", &PIMvsTime_Form::Mode, 1},
+        {"Mode = 1e10", &PIMvsTime_Form::Mode, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        form->Mode = 1;
         form->CTestTime = 45;
         form->DCTestTime = 60;
         form->DCTestEvery = 5;
@@ -883,9 +890,20 @@ TEST_F(PIMvsTimeScreen, SetUpValuesTheKeypadsRefuseAreSkipped)
         const bool time = c.field == &PIMvsTime_Form::CTestTime;
         root.write("/pim/setups/bad.set", std::string("\n[GLOBAL]\nRev = 302\n\n[PIMvsTimeTest]\n") + c.line + "\n" +
                                               (time ? "DCAvg = 8" : "CTestTime = 30") + "\n");
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        const std::string key = std::string(c.line).substr(0, std::string(c.line).find(' '));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("PIMvsTime_Form::LoadSetUpData(): " + key + " refused\n"),
+                  std::string::npos);
         EXPECT_EQ((*form).*c.field, c.kept);
         EXPECT_EQ(time ? form->DCAvg : form->CTestTime, time ? 8 : 30);
+    }
+    // Either mode the dialog offers loads.
+    for (int mode : {0, 1}) {
+        form->Mode = 1 - mode;
+        root.write("/pim/setups/mode.set", "\n[PIMvsTimeTest]\nMode = " + std::to_string(mode) + "\n");
+        ASSERT_TRUE(STATE_ReadFile("/pim/setups/mode.set"));
+        EXPECT_EQ(form->Mode, mode);
     }
     // A time at the keypad's limits loads, cut to whole seconds as it cuts them.
     root.write("/pim/setups/good.set", "\n[PIMvsTimeTest]\nCTestTime = 240\nDCTestTime = 2.9\n");

@@ -594,6 +594,10 @@ TEST_F(InterferenceSweep, SetUpValuesTheRangeDialogRefusesAreSkipped)
         {2, "FreqStep = 2\n"},
         {1, "F2 = 1e308\n"},
         {1, "F1 = 701.0\nF2 = 730.0\n"},
+        // The edges between the bands: a number no set-up file could hold again.
+        {2, "F3 = 1e195\n"},
+        {2, "F2 = -1e190\n"},
+        {1, "F4 = 1e195\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
@@ -610,8 +614,10 @@ TEST_F(InterferenceSweep, SetUpValuesTheRangeDialogRefusesAreSkipped)
         ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.stp"));
         EXPECT_DOUBLE_EQ(form->F1, 700.2);
         EXPECT_DOUBLE_EQ(form->F2, 710.4);
+        EXPECT_DOUBLE_EQ(form->F3, 780.0);
         EXPECT_DOUBLE_EQ(form->F4, 790.0);
         EXPECT_DOUBLE_EQ(form->FreqStep, 0.4);
+        EXPECT_TRUE(STATE_WriteFile("/pim/setups/after.stp"));
     }
     // Inside the band the range is taken.
     root.write("/pim/setups/good.stp", "\n[FreqSweepTest]\nF1 = 701.0\nF2 = 721.0\nFreqStep = 0.2\n");

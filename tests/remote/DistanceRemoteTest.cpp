@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <sstream>
 
 namespace {
 
@@ -176,9 +177,18 @@ TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
         "Graph_EndDistance = -inf\n",
         "PIM_Units = 5\n",
         "VSWR_Units = -1\n",
+        // Found by fuzzing: unit choices far outside an int, IM orders the IM
+        // choice does not offer.
+        "PIM_Units = 1e10\n",
+        "VSWR_Units = -1e10\n",
+        "Distance_Units = 4294967297\n",
+        "DTP_PIM = 6\n",
+        "DTP_PIM = 1e10\n",
+        "DTP_PIM = 4.5\n",
     };
     for (const char* section : sections) {
         SCOPED_TRACE(section);
+        s.Engine.Settings.DTP_PIM = 3;
         s.Engine.Settings.Graph_StartDistance = 0.0;
         s.Engine.Settings.Graph_EndDistance = 100.0;
         s.Engine.Settings.CableLossPer100Meters = 10.0;
@@ -188,7 +198,16 @@ TEST_F(DistanceRemote, SetUpValuesTheSettersRefuseAreSkipped)
         s.Engine.Settings.AntennaDistance = 50.0;
         root.write("/pim/setups/bad.set",
                    std::string("\n[GLOBAL]\nRev = 302\n\n[DTXTest]\n") + section + "AntennaDistance = 30\n");
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(STATE_ReadFile("/pim/setups/bad.set"));
+        const std::string trace = testing::internal::GetCapturedStdout();
+        // Each key of the section is refused with the loaders' trace line.
+        std::istringstream lines(section);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string key = line.substr(0, line.find(' '));
+            EXPECT_NE(trace.find("DTX_Form::LoadSetUpData(): " + key + " refused\n"), std::string::npos) << key;
+        }
+        EXPECT_EQ(s.Engine.Settings.DTP_PIM, 3);
         EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_StartDistance, 0.0);
         EXPECT_DOUBLE_EQ(s.Engine.Settings.Graph_EndDistance, 100.0);
         EXPECT_DOUBLE_EQ(s.Engine.Settings.CableLossPer100Meters, 10.0);

@@ -237,6 +237,8 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
         {"MargIMLevel = 1e401", &PimTestPoint::MargIMLevel, -77.0},
         {"PassIMLevel = -500", &PimTestPoint::PassIMLevel, -97.0},
         {"IMFrequency = nan", &PimTestPoint::IMFrequency, 706.0},
+        // A number the section could not hold again: the next save would fail.
+        {"IMFrequency = 1e186", &PimTestPoint::IMFrequency, 706.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -252,6 +254,8 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
     }
     ASSERT_EQ(o.Load(301), 0);
     Load("[GLOBAL_TEST]\nIM = 4\n");
+    EXPECT_EQ(tp().IM, 3);
+    Load("[GLOBAL_TEST]\nIM = 4294967301\n");  // 5 once cut to 32 bits
     EXPECT_EQ(tp().IM, 3);
     // A side the IM choice does not offer would leave no receive frequency.
     for (const char* side : {"2", "-1"}) {
