@@ -83,6 +83,8 @@ CLoss_Form::~CLoss_Form()
     afterBoxes_ = nullptr;
     closeBox();
     HardwareQueue::Instance().WaitFor(lastTicket_);
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
 }
 
 void CLoss_Form::show()
