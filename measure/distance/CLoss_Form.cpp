@@ -1,12 +1,10 @@
 #include "measure/distance/CLoss_Form.h"
 
 #include "core/Global.h"
-#include "foundation/Generator.h"
 #include "foundation/Receiver.h"
+#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CableLossGraph.h"
-#include "measure/distance/DistanceSweepSlot.h"
-#include "measure/distance/DistanceVectors.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/FormTools.h"
@@ -15,20 +13,27 @@
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QLabel>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 namespace {
 
-constexpr long kSweepSamples = 64;
+using Outcome = DTX_HalfSweep::Outcome;
+
+QString progressText(int k, int n)
+{
+    return "Taking Data: Point " + QString::number(k + 1) + " of " + QString::number(n);
+}
 
 }  // namespace
 
 CLoss_Form::CLoss_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_CLoss(parent, name, flags | Qt::Window | Qt::FramelessWindowHint)
+    , Calibrated(Engine.Calibrated)
+    , CalTrace(Engine.CalTrace)
 {
     PIC_RF_On->hide();
     btn_StopPlot->hide();
@@ -44,6 +49,12 @@ CLoss_Form::CLoss_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     YMax = 12.0;
     dBPerDivision = 2.0;
     Calibrated = false;
+    connectView();
+    cancelPoll_.setInterval(5);
+    connect(&cancelPoll_, &QTimer::timeout, this, [this] {
+        if (box_ && box_->Cancelled)
+            Engine.Cancel();
+    });
 }
 
 int CLoss_Form::Initialize()
@@ -52,16 +63,28 @@ int CLoss_Form::Initialize()
     return 0;
 }
 
-bool CLoss_Form::planUsable() const
+CLOSS_Plan CLoss_Form::plan() const
 {
-    return NumberOfPoints >= 1 && NumberOfPoints <= VNA_CalTracePoints && FreqStep > 0.0;
+    CLOSS_Plan p;
+    p.tone = Tone;
+    p.startMHz = StartFreq;
+    p.stepMHz = FreqStep;
+    p.points = NumberOfPoints;
+    return p;
 }
 
 CLoss_Form::~CLoss_Form()
 {
-    // The jobs handed to the hardware queue use the receiver, which may go
-    // after the screen.
+    // Whatever the screen started ends: a flow, a start waiting for the
+    // slot, the sweep under way (at its next point). The jobs handed to the
+    // hardware queue use the receiver, which may go after the screen.
+    if (const HardwareQueue::Ticket ended = Engine.EndFlow())
+        lastTicket_ = ended;
+    afterBoxes_ = nullptr;
+    closeBox();
     HardwareQueue::Instance().WaitFor(lastTicket_);
+    if (Gp_IconBar && Gp_IconBar->parent() == this)
+        Gp_IconBar->Release();
 }
 
 void CLoss_Form::show()
@@ -101,8 +124,20 @@ void CLoss_Form::updateAverageLabel()
     lbl_AverageLoss->setText(status == 0 ? "Average Loss: " + QString::number(avg, 'f', 1) + " dB" : QString());
 }
 
+void CLoss_Form::stopRun()
+{
+    // The flow's continuations go with it; the boxes it showed stay until
+    // answered, and answer nothing.
+    afterBoxes_ = nullptr;
+    closeBox();
+    if (const HardwareQueue::Ticket ended = Engine.EndFlow())
+        lastTicket_ = ended;
+}
+
 void CLoss_Form::btn_Exit_Clicked()
 {
+    stopRun();
+    // After the sweep's switch-off.
     if (Receiver* rx = Gp_Receiver)
         lastTicket_ = savedSamples_.WriteBack(rx);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
@@ -110,63 +145,129 @@ void CLoss_Form::btn_Exit_Clicked()
     close();
 }
 
-int CLoss_Form::TakeData(float (*points)[2], long sampleCount, bool showProgress)
+// ---- What the screen shows of a flow -------------------------------------------------
+
+void CLoss_Form::connectView()
 {
-    if (!planUsable())
-        return -1;  // the buffer holds no more than a usable plan
-    std::unique_ptr<MessageWithCancelButton_Form> box;
-    if (showProgress) {
-        box.reset(REFL_NewProgressBox(this, "Taking Distance To Fault Data", NumberOfPoints));
-        box->show();
-    }
-    printf("CLoss_Form::TakeData(): %ld samples\n", sampleCount);
-    // The sweep opens with the generator off, the tone at 40 dBm and the
-    // sample count, all sent by the worker.
-    REFL_SweepPlan plan;
-    plan.tone = Tone;
-    plan.startMHz = StartFreq;
-    plan.stepMHz = FreqStep;
-    plan.points = NumberOfPoints;
-    plan.samples = sampleCount;
-    return REFL_RunSweep(plan, points, nullptr, box.get());
+    Engine.OnPrompt = [this](const char* text) {
+        prompt_ = MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text),
+                             [self = QPointer<CLoss_Form>(this)](int) {
+                                 if (self) {
+                                     self->prompt_ = 0;
+                                     self->Engine.Answer();
+                                 }
+                             });
+    };
+    // The flow was ended (Exit, the screen's end, the slot's stop): its
+    // prompt goes unanswered.
+    Engine.OnPromptWithdrawn = [this] {
+        MSGBOX_Withdraw(prompt_);
+        prompt_ = 0;
+    };
+    Engine.OnOffUnconfirmed = [this] { showMayBeOn(); };
+    CLoss_Engine::SweepView& v = Engine.View;
+    v.Started = [this](int points) { openBox(points); };
+    v.PointRead = [this](int k) {
+        if (!box_ || k + 1 >= boxPoints_)
+            return;
+        box_->SetMessage(progressText(k + 1, boxPoints_));
+        box_->SetProgressState(k + 2);
+    };
+    // The end's box comes at once, while what the sweep left on goes off.
+    v.Ended = [this](Outcome how) {
+        closeBox();
+        if (how != Outcome::Done && how != Outcome::Cancelled) {
+            endBox_ = REFL_HardwareErrorBox;
+            ask(endBox_);
+        }
+    };
+    // The flow goes on once the switch-off is done and the end's boxes are
+    // answered.
+    v.Finished = [this](Outcome, std::function<void()> goOn) {
+        closeBox();
+        whenAnswered(std::move(goOn));
+    };
 }
 
-int CLoss_Form::Calibrate()
+void CLoss_Form::openBox(int points)
 {
-    std::optional<DistanceSweepClaim> slot;
-    if (!REFL_ClaimSweep(planUsable(), slot))
-        return -1;
-    printf("CLoss_Form::Calibrate()\n");
-    Calibrated = false;
+    endBox_ = {};
+    boxPoints_ = points;
+    box_.reset(REFL_NewProgressBox(this, "Taking Distance To Fault Data", points));
+    box_->show();
+    box_->SetMessage(progressText(0, points));
+    box_->SetProgressState(1);
+    cancelPoll_.start();
+}
 
-    const struct {
-        const char* prompt;
-        std::complex<double> S11_3TermCalPoint::*reading;
-    } standards[] = {
-        {"Connect Load Std.", &S11_3TermCalPoint::S11l},
-        {"Connect Open Std.", &S11_3TermCalPoint::S11o},
-        {"Connect Short Std.", &S11_3TermCalPoint::S11s},
-    };
-    for (const auto& standard : standards) {
-        MSGBOX_Show(MsgBox::Warning, "Calibrating", standard.prompt);
-        const int result = TakeData(data_, kSweepSamples, true);
-        if (result != 0)
-            return result;
-        for (int k = 0; k < NumberOfPoints; ++k)
-            CalTrace.Points[k].*standard.reading = VNA_MagRad_To_Complex(data_[k][0], data_[k][1]);
+void CLoss_Form::closeBox()
+{
+    cancelPoll_.stop();
+    if (box_)
+        box_->hide();
+    box_.reset();
+}
+
+void CLoss_Form::ask(const QString& caption, const QString& text)
+{
+    ++boxesOpen_;
+    MSGBOX_Ask(MsgBox::Warning, caption, text, [self = QPointer<CLoss_Form>(this)](int) {
+        if (self)
+            self->boxAnswered();
+    });
+}
+
+void CLoss_Form::ask(const REFL_Box& box)
+{
+    if (box.caption)
+        ask(QString::fromUtf8(box.caption), QString::fromUtf8(box.text));
+}
+
+void CLoss_Form::boxAnswered()
+{
+    if (--boxesOpen_ > 0 || !afterBoxes_)
+        return;
+    const std::function<void()> goOn = std::move(afterBoxes_);
+    afterBoxes_ = nullptr;
+    goOn();
+}
+
+void CLoss_Form::whenAnswered(std::function<void()> goOn)
+{
+    if (boxesOpen_ == 0) {
+        goOn();
+        return;
     }
-    bool finite = true;
-    for (int k = 0; k < NumberOfPoints; ++k) {
-        if (CalTrace.Points[k].Calculate3TermCorrectionFactors() != 0)
-            finite = false;
-        CalTrace.Points[k].Print();
+    if (afterBoxes_)
+        goOn = [first = std::move(afterBoxes_), then = std::move(goOn)] {
+            first();
+            then();
+        };
+    afterBoxes_ = std::move(goOn);
+}
+
+void CLoss_Form::showMayBeOn()
+{
+    const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
+    const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
+    if (!HWFAULT_AddMayBeOnLine(caption, text))
+        ask(caption, text + "\n" + HWFAULT_MayBeOnLine);
+}
+
+// ---- The flows ---------------------------------------------------------------------------
+
+void CLoss_Form::Calibrate(Done done)
+{
+    if (!REFL_CheckPlan(plan().Usable())) {
+        if (done)
+            done(-1);
+        return;
     }
-    if (!finite) {
-        printf("CLoss_Form::Calibrate(): correction terms not finite, not calibrated\n");
-        return -1;
-    }
-    Calibrated = true;
-    return 0;
+    if (Engine.RunFlow(Engine.CalibrationSteps(Gp_Generator, Gp_Receiver, plan()), done))
+        return;
+    REFL_ShowBusy();
+    if (done)
+        done(-1);
 }
 
 void CLoss_Form::btn_Calibrate_Clicked()
@@ -180,32 +281,38 @@ void CLoss_Form::btn_Start_Clicked()
     // aborted leaves no earlier average under an empty graph.
     Graph->Clear();
     lbl_AverageLoss->setText(QString());
-    if (!REFL_CheckPlan(planUsable()))
+    if (!REFL_CheckPlan(plan().Usable()))
         return;
     if (!Calibrated) {
         MSGBOX_Show(MsgBox::Warning, "Need Calibration", "Cable Loss not calibrated. Please calibrate.");
         return;
     }
-    DistanceSweepClaim slot(DistanceSweepOwner::Local);
-    if (!REFL_CheckClaim(slot))
-        return;
-    if (TakeData(data_, kSweepSamples, true) != 0)
-        return;
+    if (Engine.QueueStart([this] { startSweep(); }) == StepRunner::StartResult::Refused)
+        REFL_ShowBusy();
+}
 
+void CLoss_Form::startSweep()
+{
+    if (!Engine.RunFlow(Engine.StartSteps(Gp_Generator, Gp_Receiver, plan()), [this](int code) {
+            if (code == 0)
+                plotLosses();
+        }))
+        ask(REFL_BusyBox);
+}
+
+void CLoss_Form::plotLosses()
+{
+    const CLOSS_Plan& p = Engine.Measured;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        for (int k = 0; k < NumberOfPoints; ++k) {
-            std::complex<double> corrected;
-            CalTrace.Points[k].CorrectS11_3Term(VNA_MagRad_To_Complex(data_[k][0], data_[k][1]), &corrected);
-            double magnitude = 0.0, phase = 0.0;
-            VNA_Complex_To_MagRad(corrected, &magnitude, &phase);
-            double loss = -DMATH2_Mag2DB(magnitude) * 0.5;
+        for (size_t k = 0; k < Engine.Losses.size(); ++k) {
+            double loss = Engine.Losses[k];
             // A value that is not a number counts as beyond the top of the scale.
             if (!(loss <= YMax))
                 loss = YMax;
             if (loss < YMin)
                 loss = YMin;
-            Graph->Trace->append(new DPoint(StartFreq + k * FreqStep, loss));
+            Graph->Trace->append(new DPoint(p.startMHz + double(k) * p.stepMHz, loss));
         }
     }
     updateAverageLabel();

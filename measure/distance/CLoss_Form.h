@@ -5,22 +5,33 @@
 // plan; Initialize() fixes the step after it. The calibration lives in memory
 // only; the screen keeps no set-up. A full-screen top-level window without
 // decorations, whatever flags the caller passes. GUI thread only.
+//
+// The screen is a view of its engine (CLoss_Engine.h), which holds the
+// calibration, the sweeps and the losses and runs the calibration and Start
+// as flows. The screen shows a flow's prompts, each sweep's progress box and
+// the boxes of its end, and the graph; nothing here waits for a sweep. Leaving
+// the screen ends whatever it started (the engine's EndFlow).
 #pragma once
 
 #include "foundation/HardwareQueue.h"
+#include "measure/distance/CLoss_Engine.h"
 #include "measure/distance/SavedSamples.h"
-#include "measure/distance/VNA.h"
 #include "measure/distance/frm_CLoss.h"
 
-class CableLossGraph;
+#include <QTimer>
 
-constexpr int CLOSS_SweepCapacity = 1000;
+#include <functional>
+#include <memory>
+
+class CableLossGraph;
+class MessageWithCancelButton_Form;
 
 class CLoss_Form : public frm_CLoss {
     Q_OBJECT
 public:
     explicit CLoss_Form(QWidget* parent = nullptr, const char* name = nullptr,
                         Qt::WindowFlags flags = {});
+    // Ends whatever the screen started (EndFlow) and waits for its end.
     ~CLoss_Form() override;
 
     // Reads the receiver's sample count (through the hardware queue, as
@@ -28,27 +39,32 @@ public:
     // empty graph. The calibration stays.
     void show();
 
-    // One sweep of the plan into points (room for CLOSS_SweepCapacity) with
-    // a progress box: 0, -2 cancelled, -1 a failed reading (box shown) or
-    // no usable plan (nothing sent).
-    int TakeData(float (*points)[2], long sampleCount, bool showProgress);
-    // The load, open and short sweeps and the correction terms: 0 when the
-    // screen is calibrated afterwards, else -1 (or -2 when cancelled).
-    int Calibrate();
+    // A flow's end: its code.
+    using Done = std::function<void(int code)>;
+    // The load, open and short sweeps and the correction terms, as a flow of
+    // the engine; returns at once. done(code) once it has ended: 0 when the
+    // screen is calibrated; -1 refused (the plan's or the "Busy" box), a
+    // failed reading (its box answered) or terms not finite; -2 cancelled, or
+    // ended by Exit, the screen's end or the slot's stop.
+    void Calibrate(Done done = {});
     void ClearGraph() {}
+    // A calibration or a Start holds the slot (until its switch-off is done),
+    // or a Start waits for it.
+    bool SweepRunning() const { return Engine.Holding() || Engine.StartQueued(); }
 
+    CLoss_Engine Engine;
     long SavedNOS = 0;        // receiver's sample count when shown (once read)
     CableLossGraph* Graph;
     double YMin = 0.0;        // dB
     double YMax = 12.0;       // YMin + 6 divisions
     double dBPerDivision = 2.0;
-    bool Calibrated = false;
+    bool& Calibrated;         // the engine's
     int Tone = 0;             // generator tone of the reflection sweep
     double StartFreq = 0.0;   // MHz, first point and left end of the axis
     double StopFreq = 0.0;    // MHz, right end of the axis
     double FreqStep = 0.0;    // MHz
     int NumberOfPoints = 0;
-    S11_3TermCalTrace CalTrace;
+    S11_3TermCalTrace& CalTrace;  // the engine's
 
 public slots:
     void btn_Calibrate_Clicked() override;
@@ -56,6 +72,8 @@ public slots:
     void btn_LoadSaveSetting_Clicked() override {}
     void btn_OpenReportMenu_Clicked() override {}
     void btn_RecoredReading_Clicked() override {}
+    // Measures the cable with the calibration; pressed while another
+    // measurement ends (a remote sample-count change), it waits for it.
     void btn_Start_Clicked() override;
     void btn_Stop_Clicked() override {}
 
@@ -69,9 +87,39 @@ public slots:
     virtual void ConfigY_Axis();
 
 private:
-    bool planUsable() const;
+    // The plan of now, copied into a flow when it starts.
+    CLOSS_Plan plan() const;
     void updateAverageLabel();
-    float data_[CLOSS_SweepCapacity][2] = {};
+    // Start's flow, once the slot is free.
+    void startSweep();
+    // The last Start's losses into the graph, clamped to its scale.
+    void plotLosses();
+    // What the screen shows of the engine's flows.
+    void connectView();
+    // The progress box of a sweep, and its Cancel.
+    void openBox(int points);
+    void closeBox();
+    // A box of a flow's end (caption nullptr: none), shown without waiting in
+    // it. What follows a sweep waits (whenAnswered) until every box shown so
+    // is answered.
+    void ask(const QString& caption, const QString& text);
+    void ask(const REFL_Box& box);
+    void boxAnswered();
+    void whenAnswered(std::function<void()> goOn);
+    // After a switch-off that could not be confirmed: the end's box gets the
+    // line (the hardware-error box when the end had none).
+    void showMayBeOn();
+    // Everything the screen started ends: the flow, a start waiting for the
+    // slot, the sweep under way.
+    void stopRun();
+
     DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;
+    std::unique_ptr<MessageWithCancelButton_Form> box_;  // the sweep's progress box
+    int boxPoints_ = 0;
+    QTimer cancelPoll_;                // reads the box's Cancel
+    REFL_Box endBox_;                  // the box of the last sweep's end
+    int prompt_ = 0;                   // the open prompt's box (MSGBOX_Ask), 0: none
+    int boxesOpen_ = 0;
+    std::function<void()> afterBoxes_;
 };

@@ -23,6 +23,7 @@ constexpr double kC = 299792458.0;
 const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down!!"};
 const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
 const REFL_Box REFL_NoPlanBox{"Need Calibration", "No sweep plan for this model."};
+const REFL_Box REFL_BusyBox{"Busy", "A remote sweep is running."};
 const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
                                "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
 

@@ -78,6 +78,8 @@ extern const REFL_Box REFL_HardwareErrorBox;
 extern const REFL_Box REFL_HighPimBox;
 // "Need Calibration": "No sweep plan for this model.".
 extern const REFL_Box REFL_NoPlanBox;
+// "Busy": "A remote sweep is running.".
+extern const REFL_Box REFL_BusyBox;
 
 // ---- Processing ----------------------------------------------------------------
 
@@ -204,8 +206,8 @@ private:
 // worker, then the base's end: the sweep's OffSwitches() off and confirmed
 // (OnOffUnconfirmed when they could not be), OnEnded at once when the sweep
 // ended by itself, OnFinished after the switch-off. The older distance
-// screens and the cable-loss screen run their sweeps on it; their flows hold
-// the measurement slot around their sweeps, so the run takes none itself.
+// screens run their sweeps on it; they hold the measurement slot around their
+// sweeps, so the run takes none itself.
 class DTX_HalfRun : public MeasurementEngine<DTX_HalfSweep::Outcome> {
 public:
     explicit DTX_HalfRun(StepRunner::Delivery delivery = StepRunner::Delivery::Queued);

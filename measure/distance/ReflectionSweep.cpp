@@ -145,19 +145,15 @@ bool REFL_CheckPlan(bool usable)
     return usable;
 }
 
-namespace {
-
-void showBusy()
+void REFL_ShowBusy()
 {
-    MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    REFL_Show(REFL_BusyBox);
 }
-
-}  // namespace
 
 bool REFL_CheckClaim(const DistanceSweepClaim& claim)
 {
     if (!claim.claimed())
-        showBusy();
+        REFL_ShowBusy();
     return claim.claimed();
 }
 
@@ -173,7 +169,7 @@ bool REFL_CheckNoRemoteSweep()
 {
     if (DTX_SweepOwner() != DistanceSweepOwner::Remote)
         return true;
-    showBusy();
+    REFL_ShowBusy();
     return false;
 }
 

@@ -1,5 +1,5 @@
-// The swept reflection reading of the cable-loss and the older
-// distance-to-fault screens, and the refusals their sweeps share. Point k of
+// The swept reflection reading of the older distance-to-fault screen, and
+// the refusals the distance and cable-loss screens' sweeps share. Point k of
 // a sweep lies at the start frequency plus k steps (the step added after each
 // point); the stimulus tone and the receiver are tuned to it and S11 is read
 // as linear magnitude and phase in radians. The sweep itself is the distance
@@ -76,8 +76,11 @@ MessageWithCancelButton_Form* REFL_NewProgressBox(QWidget* parent, const QString
 // Calibration"), when the screen's plan is not usable.
 bool REFL_CheckPlan(bool usable);
 
-// False, after the box "A remote sweep is running." (caption "Busy"), when
-// the claim did not take the distance sweep slot.
+// The box "A remote sweep is running." (caption "Busy", REFL_BusyBox).
+void REFL_ShowBusy();
+
+// False, after that box, when the claim did not take the distance sweep
+// slot.
 bool REFL_CheckClaim(const DistanceSweepClaim& claim);
 
 // The opening of a local sweep: REFL_CheckPlan, then the slot claimed into

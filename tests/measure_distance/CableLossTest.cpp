@@ -3,6 +3,7 @@
 // switched in each prompt's handler), cables of known loss ended by an open,
 // the average label, the dB-per-division keypad, Cancel, failed readings, the
 // refusals, and the graph's drawing.
+#include "CableLossFlows.h"
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "HwTimeout.h"
@@ -101,7 +102,7 @@ protected:
     // A complete calibration, then the cable on the port again.
     void calibrate()
     {
-        ASSERT_EQ(screen->Calibrate(), 0);
+        ASSERT_EQ(clossflow::calibrate(*screen), 0);
         ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
     }
     size_t mark() const { return sim.requests().size(); }
@@ -138,6 +139,7 @@ TEST_F(CableLoss, CalibratesAndMeasuresCablesOfKnownLoss)
         screen->show();
         answers->boxes.clear();
         QTest::mouseClick(screen->btn_Cal, Qt::LeftButton);
+        ASSERT_TRUE(clossflow::idle(*screen));
         ASSERT_TRUE(screen->Calibrated);
         ASSERT_EQ(answers->boxes.size(), 3u);
         const char* prompts[] = {"Connect Load Std.", "Connect Open Std.", "Connect Short Std."};
@@ -152,6 +154,7 @@ TEST_F(CableLoss, CalibratesAndMeasuresCablesOfKnownLoss)
         for (const auto& c : cables) {
             cable(m.id, c.lengthM, c.lossPer100m);
             QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+            ASSERT_TRUE(clossflow::idle(*screen));
             const std::vector<double> y = losses();
             ASSERT_EQ(int(y.size()), m.points);
             for (int k = 0; k < m.points; ++k) {
@@ -194,7 +197,7 @@ TEST_F(CableLoss, CancelAtEachStandardLeavesTheScreenNotCalibrated)
         const int sweeps = std::string(standard) == "load" ? 0 : std::string(standard) == "open" ? 1 : 2;
         ASSERT_EQ(sim.send("sim.fault s11dbdeg#" + std::to_string(sweeps * k301.points + 1) + " delay 300"), "OK");
         const size_t from = mark();
-        EXPECT_EQ(screen->Calibrate(), -2);
+        EXPECT_EQ(clossflow::calibrate(*screen), -2);
         EXPECT_TRUE(answers->cancelled);
         EXPECT_FALSE(screen->Calibrated);
         const int read = count(from, "get:s11dbdeg");
@@ -219,6 +222,7 @@ TEST_F(CableLoss, RequestLogOfOneSweep)
     calibrate();
     const size_t from = mark();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     const std::vector<std::string> expected = {
         "set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:txlevel[2] 40000\n", "set:rxnos 64\n",
         "set:txfreq[2] 698000\n", "set:rxfreq 698000\n", "get:s11dbdeg\n",
@@ -237,6 +241,7 @@ TEST_F(CableLoss, YAxisKeypadRescalesWithoutMeasuring)
     screen->show();
     calibrate();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     const size_t from = mark();
     QString shown;
@@ -271,6 +276,7 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
     calibrate();
     cable(301, 100, 15);
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     for (double y : losses())
         EXPECT_EQ(y, 12.0);
     EXPECT_EQ(label(), "Average Loss: 12.0 dB");
@@ -289,6 +295,7 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "Cable Loss");
     calibrate();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     ASSERT_EQ(screen->Graph->Trace->count(), k301.points);
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
@@ -305,6 +312,7 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     for (const char* hidden : {"PIC_RF_On", "btn_StopPlot", "btn_ReportPlot", "btn_Report", "btn_LoadState"})
         EXPECT_FALSE(screen->findChild<QWidget*>(hidden)->isVisible()) << hidden;
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     EXPECT_EQ(screen->Graph->Trace->count(), k301.points);
 }
 
@@ -318,6 +326,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     for (const char* fault : {"ERROR 5", "Error", "few", "empty", "silent"}) {
         SCOPED_TRACE(fault);
         QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+        ASSERT_TRUE(clossflow::idle(*screen));
         ASSERT_EQ(label(), "Average Loss: 4.0 dB");
         // A silent server costs the client's limit, here a short one.
         std::optional<HwTimeout> limit;
@@ -327,6 +336,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         answers->boxes.clear();
         size_t from = mark();
         QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+        ASSERT_TRUE(clossflow::idle(*screen));
         EXPECT_EQ(screen->Graph->Trace->count(), 0);
         EXPECT_EQ(label(), "");
         ASSERT_EQ(answers->boxes.size(), 1u);
@@ -337,7 +347,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests(from)));
     }
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#30 ERROR 5"), "OK");
-    EXPECT_EQ(screen->Calibrate(), -1);
+    EXPECT_EQ(clossflow::calibrate(*screen), -1);
     EXPECT_FALSE(screen->Calibrated);
 }
 
@@ -348,11 +358,13 @@ TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
     screen->show();
     calibrate();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
     answers->cancelDuring = "*";
     const size_t from = mark();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
+    ASSERT_TRUE(clossflow::idle(*screen));
     EXPECT_TRUE(answers->cancelled);
     EXPECT_LE(count(from, "get:s11dbdeg"), 1);
     EXPECT_EQ(screen->Graph->Trace->count(), 0);

@@ -4,6 +4,7 @@
 // GUI thread's timers keep firing and a JSON request that needs the
 // application lock is answered at once, because no thread holds that lock
 // while it waits for the hardware, and the GUI thread waits for none.
+#include "CableLossFlows.h"
 #include "GuiThreadRequests.h"
 #include "JsonRig.h"
 #include "RemoteClient.h"
@@ -139,7 +140,10 @@ TEST_F(SweepScreensResponsive, CableLossSweep)
     CLoss_Form& screen = *objects.cableLoss;
     screen.Calibrated = true;
     screen.show();
-    expectResponsiveInBox("s11dbdeg", 3, [&] { screen.btn_Start_Clicked(); });
+    expectResponsiveInBox("s11dbdeg", 3, [&] {
+        screen.btn_Start_Clicked();
+        EXPECT_TRUE(clossflow::idle(screen));
+    });
     EXPECT_EQ(screen.Graph->Trace->count(), 0);
     screen.btn_Exit_Clicked();
 }

@@ -7,6 +7,7 @@
 //
 // One table over the screens and the fault kinds: each screen has a small
 // driver (open, start, what it shows, stop), each cell runs the same body.
+#include "CableLossFlows.h"
 #include "DasFixture.h"
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
@@ -438,12 +439,16 @@ public:
     {
         rig_.screen->show();
         SweepBoxAnswerer prompts(rig_.sim);
-        ASSERT_EQ(rig_.screen->Calibrate(), 0);
+        ASSERT_EQ(clossflow::calibrate(*rig_.screen), 0);
         ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
         DrainHardwareQueue();
     }
     void start() override { QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton); }
-    void complete() override { DrainHardwareQueue(); }
+    void complete() override
+    {
+        ASSERT_TRUE(clossflow::idle(*rig_.screen));
+        DrainHardwareQueue();
+    }
     int shown() override { return rig_.screen->Graph->Trace->count(); }
     std::vector<double> values() override
     {
@@ -453,7 +458,7 @@ public:
         return out;
     }
     std::string resultText() override { return rig_.screen->lbl_AverageLoss->text().toStdString(); }
-    bool running() override { return false; }
+    bool running() override { return rig_.screen->SweepRunning(); }
     void close() override { rig_.screen->btn_Exit_Clicked(); }
     std::string readingKey() const override { return "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }

@@ -166,6 +166,11 @@ struct CableLossRig {
         if (!Gp_NumericKeyPad)
             Gp_NumericKeyPad = new KeyPad;
         MSGBOX_CreateSharedBoxes();
+        build();
+    }
+    // The screen as start-up builds it (again, after a test has let it go).
+    void build()
+    {
         screen = std::make_unique<CLoss_Form>(nullptr, "CLoss", Qt::Window);
         screen->Tone = 2;
         screen->StartFreq = 698.0;
@@ -175,7 +180,7 @@ struct CableLossRig {
     }
     ~CableLossRig()
     {
-        if (screen->isVisible())
+        if (screen && screen->isVisible())
             screen->btn_Exit_Clicked();
         screen.reset();
         releaseDevices();

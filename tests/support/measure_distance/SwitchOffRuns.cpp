@@ -1,5 +1,6 @@
 #include "SwitchOffRuns.h"
 
+#include "CableLossFlows.h"
 #include "DtxFixture.h"
 #include "HwTimeout.h"
 #include "OlderDistanceScreens.h"
@@ -69,10 +70,14 @@ public:
     void open() override
     {
         rig_.screen->show();
-        ASSERT_EQ(rig_.screen->Calibrate(), 0);
+        ASSERT_EQ(clossflow::calibrate(*rig_.screen), 0);
         ASSERT_EQ(rig_.sim.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
     }
-    void run() override { QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton); }
+    void run() override
+    {
+        QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton);
+        EXPECT_TRUE(clossflow::idle(*rig_.screen));
+    }
     std::string readingKey() const override { return "s11dbdeg"; }
     bool transmits() const override { return false; }
 
