@@ -14,8 +14,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,110 +32,37 @@ QDialog* sharedBox(MsgBox which)
     return nullptr;
 }
 
-// The shared box which with its caption and text set; nullptr, with a trace
-// line, when it has not been created.
-QDialog* preparedBox(MsgBox which, const QString& caption, const QString& text)
-{
-    QDialog* box = sharedBox(which);
-    if (!box) {
-        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-        return nullptr;
-    }
-    box->findChild<QLabel*>("lbl_Message")->setText(text);
-    box->setWindowTitle(caption);
-    return box;
-}
-
-int runBox(MsgBox which, const QString& caption, const QString& text)
-{
-    QDialog* box = preparedBox(which, caption, text);
-    return box ? box->exec() : MSGBOX_NO_BOX;
-}
-
-// Boxes asked for by other threads (or asked for while open), waiting on the
-// GUI thread. Only the GUI thread touches this queue.
-struct Pending {
-    MsgBox which;
-    QString caption;
-    QString text;
-    std::function<void(int)> answered;  // set: shown without waiting in it
-    bool traced;                        // its trace line was printed when asked for
-};
-std::deque<Pending> g_pending;
-bool g_draining = false;
-bool g_retryScheduled = false;
-
-void drainPending();
-
-// Set on a box whose trace line was printed when it was asked for.
-const char* const kTraced = "kivaroTraced";
-
-// Set on a box shown by MSGBOX_Ask until it is answered: its text is the
-// asker's, and a later box waits its turn rather than take its place.
-const char* const kAsked = "kivaroAsked";
-
-// Shows the box of p and returns at once; p.answered follows its answer.
-void askBox(const Pending& p)
-{
-    QDialog* box = preparedBox(p.which, p.caption, p.text);
-    if (!box) {
-        if (p.answered)
-            p.answered(MSGBOX_NO_BOX);
-        return;
-    }
-    box->setProperty(kAsked, true);
-    QObject::connect(
-        box, &QDialog::finished, box,
-        [box, answered = p.answered](int result) {
-            box->setProperty(kAsked, false);
-            if (answered)
-                answered(result);
-            // The boxes that waited for this one come next, in their turn.
-            if (!g_pending.empty())
-                QTimer::singleShot(0, qApp, [] { drainPending(); });
-        },
-        Qt::SingleShotConnection);
-    box->show();
-}
-
-
-void drainPending()
-{
-    if (g_draining)
-        return;  // the loop below is running further up this stack
-    g_draining = true;
-    while (!g_pending.empty()) {
-        QDialog* box = sharedBox(g_pending.front().which);
-        if (box && box->isVisible()) {
-            // The GUI thread has this box open itself: try again shortly.
-            if (!g_retryScheduled) {
-                g_retryScheduled = true;
-                QTimer::singleShot(100, qApp, [] {
-                    g_retryScheduled = false;
-                    drainPending();
-                });
-            }
-            break;
-        }
-        Pending p = g_pending.front();
-        g_pending.pop_front();
-        if (p.answered) {
-            askBox(p);
-        } else {
-            if (p.traced)
-                box->setProperty(kTraced, true);
-            runBox(p.which, p.caption, p.text);
-        }
-    }
-    g_draining = false;
-}
-
+QLabel* messageLabel(QWidget* box) { return box->findChild<QLabel*>("lbl_Message"); }
 
 void printTrace(const QString& caption, QString text)
 {
     text.replace('\n', "\\n");
     printf("MessageBox \"%s\": %s\n", qPrintable(caption), qPrintable(text));
 }
+
+void printNoBox(const QString& caption, const QString& text)
+{
+    printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+}
+
+// The shared box which with its caption and text set; nullptr, with a trace
+// line, when it has not been created.
+QDialog* preparedBox(MsgBox which, const QString& caption, const QString& text)
+{
+    QDialog* box = sharedBox(which);
+    if (!box) {
+        printNoBox(caption, text);
+        return nullptr;
+    }
+    messageLabel(box)->setText(text);
+    box->setWindowTitle(caption);
+    return box;
+}
+
+// Set on a box whose trace line was printed when it was asked for.
+const char* const kTraced = "kivaroTraced";
+// Set on a shared box once its answers are handed on (boxFinished).
+const char* const kAnswersConnected = "kivaroAnswersConnected";
 
 // Prints the trace line of a box being shown.
 class BoxWatcher : public QObject {
@@ -148,12 +78,126 @@ protected:
                 box->setProperty(kTraced, false);
                 return false;
             }
-            auto* label = box->findChild<QLabel*>("lbl_Message");
+            QLabel* label = messageLabel(box);
             printTrace(box->windowTitle(), label ? label->text() : QString());
         }
         return false;
     }
 };
+
+// ---- What the shared boxes show -----------------------------------------------------------
+
+// What an open shared box shows. Read only while the box is visible; set
+// whenever one of the functions here shows it, cleared when it is answered.
+struct BoxState {
+    bool waited = false;                  // MSGBOX_Show waits in it for its result
+    int askId = 0;                        // shown by MSGBOX_Ask with this handle
+    std::function<void(int)> asked;       // its answer
+    std::vector<std::function<void(int)>> urgentAnswers;  // MSGBOX_ShowUrgent's answers
+    bool hasLine = false;                 // carries a MSGBOX_ShowUrgent line
+    QString lineCaption, lineText;        // that warning as it shows alone
+};
+BoxState g_state[3];
+
+BoxState& stateOf(MsgBox which) { return g_state[int(which)]; }
+
+// A box someone waits for an answer of: nothing takes its place.
+bool carriesAnswer(const BoxState& s) { return s.waited || s.askId != 0 || !s.urgentAnswers.empty(); }
+// A box whose text a later no-wait box may not take.
+bool keepsText(const BoxState& s) { return s.askId != 0 || s.hasLine; }
+
+// Boxes asked for by other threads (or asked for while open), waiting on the
+// GUI thread. Only the GUI thread touches this queue.
+struct Pending {
+    MsgBox which;
+    QString caption;
+    QString text;
+    std::function<void(int)> answered;  // set: asked with MSGBOX_Ask
+    bool traced;                        // its trace line was printed when asked for
+    int askId = 0;                      // asked: its handle
+};
+std::deque<Pending> g_pending;
+bool g_draining = false;
+bool g_retryScheduled = false;
+int g_lastAskId = 0;
+
+void drainPending();
+
+void drainSoon()
+{
+    if (!g_pending.empty())
+        QTimer::singleShot(0, qApp, [] { drainPending(); });
+}
+
+// A box without an asker joins the queue unless an identical one without an
+// asker already waits there: one answer covers both.
+void enqueue(Pending p)
+{
+    const bool waiting = !p.answered && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
+        return !q.answered && q.which == p.which && q.caption == p.caption && q.text == p.text;
+    });
+    if (!waiting)
+        g_pending.push_back(std::move(p));
+}
+
+// The box is answered (or withdrawn): whoever waits for its answer gets it,
+// and the boxes that waited for it come next, in their turn.
+void boxFinished(MsgBox which, int result)
+{
+    BoxState s = std::exchange(stateOf(which), BoxState{});
+    if (s.asked)
+        s.asked(result);
+    for (const auto& answered : s.urgentAnswers)
+        answered(result);
+    drainSoon();
+}
+
+// Shows the box of p and returns at once; p.answered, if any, follows its
+// answer.
+void showPending(Pending& p)
+{
+    QDialog* box = preparedBox(p.which, p.caption, p.text);
+    if (!box) {
+        if (p.answered)
+            p.answered(MSGBOX_NO_BOX);
+        return;
+    }
+    BoxState& s = stateOf(p.which);
+    s = BoxState{};
+    s.askId = p.answered ? p.askId : 0;
+    s.asked = std::move(p.answered);
+    if (p.traced)
+        box->setProperty(kTraced, true);
+    box->show();
+}
+
+void drainPending()
+{
+    if (g_draining)
+        return;  // the loop below is running further up this stack
+    g_draining = true;
+    while (!g_pending.empty()) {
+        QDialog* box = sharedBox(g_pending.front().which);
+        if (box && box->isVisible()) {
+            // Its answer drains the queue again; a box hidden without an
+            // answer is found here shortly.
+            if (!g_retryScheduled) {
+                g_retryScheduled = true;
+                QTimer::singleShot(100, qApp, [] {
+                    g_retryScheduled = false;
+                    drainPending();
+                });
+            }
+            break;
+        }
+        Pending p = std::move(g_pending.front());
+        g_pending.pop_front();
+        showPending(p);
+    }
+    g_draining = false;
+}
+
+// ---- Keeping modal boxes in front ---------------------------------------------------------
 
 // Keeps the box that holds the input in front: a window that comes up while
 // a modal box is open (a screen a remote command opens, a screen's own timer)
@@ -207,48 +251,94 @@ void MSGBOX_CreateSharedBoxes()
         Gp_MessageOK_Form = new frm_MessageOK(nullptr, "Message OK", true);
     if (!Gp_WarningOK)
         Gp_WarningOK = new frm_WarningOK(nullptr, "Warining OK", true);
+    for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
+        QDialog* box = sharedBox(which);
+        if (box->property(kAnswersConnected).toBool())
+            continue;
+        box->setProperty(kAnswersConnected, true);
+        QObject::connect(box, &QDialog::finished, box, [which](int result) { boxFinished(which, result); });
+    }
 }
 
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 {
     if (QThread::currentThread() == qApp->thread()) {
         QDialog* box = sharedBox(which);
-        if (!box || !box->isVisible())
-            return runBox(which, caption, text);
+        if (!box || !box->isVisible()) {
+            box = preparedBox(which, caption, text);
+            if (!box)
+                return MSGBOX_NO_BOX;
+            stateOf(which) = BoxState{};
+            stateOf(which).waited = true;
+            return box->exec();
+        }
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        g_pending.push_back(Pending{which, caption, text, {}, false});
+        enqueue(Pending{which, caption, text, {}, false});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
         [p = Pending{which, caption, text, {}, false}] {
-            g_pending.push_back(p);
+            enqueue(p);
             drainPending();
         },
         Qt::QueuedConnection);
     return MSGBOX_POSTED;
 }
 
-void MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
+int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered), false};
+    Pending p{which, caption, text, std::move(answered), false, ++g_lastAskId};
+    if (g_lastAskId == INT_MAX)
+        g_lastAskId = 0;
+    const int id = p.askId;
     QDialog* box = sharedBox(which);
     const bool waiting =
         std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
     if (!box || (!box->isVisible() && !waiting)) {
-        askBox(p);
-        return;
+        showPending(p);
+        return id;
     }
     g_pending.push_back(std::move(p));
     drainPending();
+    return id;
+}
+
+void MSGBOX_Withdraw(int handle)
+{
+    if (handle == 0)
+        return;
+    const auto queued =
+        std::find_if(g_pending.begin(), g_pending.end(), [handle](const Pending& q) { return q.askId == handle; });
+    if (queued != g_pending.end()) {
+        g_pending.erase(queued);
+        return;
+    }
+    for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
+        QDialog* box = sharedBox(which);
+        BoxState& s = stateOf(which);
+        if (!box || !box->isVisible() || s.askId != handle)
+            continue;
+        s.askId = 0;
+        s.asked = nullptr;
+        if (s.hasLine) {
+            // The warning whose line joined it stays on screen in its place.
+            messageLabel(box)->setText(s.lineText);
+            box->setWindowTitle(s.lineCaption);
+            printTrace(s.lineCaption, s.lineText);
+            return;
+        }
+        box->done(QDialog::Rejected);
+        return;
+    }
 }
 
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
 {
     if (!sharedBox(which)) {
-        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        printNoBox(caption, text);
         return MSGBOX_NO_BOX;
     }
     printTrace(caption, text);
@@ -258,21 +348,86 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
             QDialog* box = sharedBox(which);
             if (!box)
                 return;
-            if (box->isVisible() && box->property(kAsked).toBool()) {
-                // A box that waits for the operator's answer keeps its text.
-                g_pending.push_back(Pending{which, caption, text, {}, true});
+            if (box->isVisible() && keepsText(stateOf(which))) {
+                // A box that waits for the operator's answer, or warns that
+                // must be seen, keeps its text.
+                enqueue(Pending{which, caption, text, {}, true});
                 drainPending();
                 return;
             }
-            box->findChild<QLabel*>("lbl_Message")->setText(text);
+            messageLabel(box)->setText(text);
             box->setWindowTitle(caption);
             if (!box->isVisible()) {
+                stateOf(which) = BoxState{};
                 box->setProperty(kTraced, true);
                 box->show();
             }
         },
         Qt::QueuedConnection);
     return MSGBOX_POSTED;
+}
+
+void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text, const QString& line,
+                       std::function<void(int)> answered)
+{
+    const QString alone = text + "\n" + line;
+    QDialog* box = sharedBox(which);
+    if (!box) {
+        printNoBox(caption, alone);
+        if (answered)
+            answered(MSGBOX_NO_BOX);
+        return;
+    }
+    BoxState& s = stateOf(which);
+    QLabel* label = messageLabel(box);
+    if (box->isVisible() && carriesAnswer(s)) {
+        // Someone waits for this box's answer: the line joins it.
+        if (answered)
+            s.urgentAnswers.push_back(std::move(answered));
+        if (!s.hasLine) {
+            s.hasLine = true;
+            s.lineCaption = caption;
+            s.lineText = alone;
+        }
+        const QString shown = label->text();
+        if (shown != line && !shown.endsWith("\n" + line)) {
+            label->setText(shown + "\n" + line);
+            printTrace(box->windowTitle(), label->text());
+        }
+        return;
+    }
+    const bool open = box->isVisible();
+    if (open && s.hasLine && box->windowTitle() == caption && label->text() == alone)
+        return;  // this very warning shows already
+    s = BoxState{};
+    s.hasLine = true;
+    s.lineCaption = caption;
+    s.lineText = alone;
+    if (answered)
+        s.urgentAnswers.push_back(std::move(answered));
+    label->setText(alone);
+    box->setWindowTitle(caption);
+    if (open) {
+        // It takes the place of a box that carries no answer.
+        printTrace(caption, alone);
+        return;
+    }
+    box->show();
+}
+
+bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line)
+{
+    QDialog* box = sharedBox(which);
+    QLabel* label = box ? messageLabel(box) : nullptr;
+    if (!label || !box->isVisible() || box->windowTitle() != caption || label->text() != text)
+        return false;
+    BoxState& s = stateOf(which);
+    s.hasLine = true;
+    s.lineCaption = caption;
+    s.lineText = text + "\n" + line;
+    label->setText(s.lineText);
+    printTrace(caption, s.lineText);
+    return true;
 }
 
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
