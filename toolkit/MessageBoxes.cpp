@@ -7,7 +7,9 @@
 #include "toolkit/frm_WarningBox.h"
 #include "toolkit/frm_WarningOK.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -64,25 +66,84 @@ const char* const kTraced = "kivaroTraced";
 // Set on a shared box once its answers are handed on (boxFinished).
 const char* const kAnswersConnected = "kivaroAnswersConnected";
 
-// Prints the trace line of a box being shown.
+// ---- The tap guard ------------------------------------------------------------------------
+
+// The buttons' places on the screen of the last box with buttons to show.
+std::vector<QRect> g_lastButtons;
+
+std::vector<QAbstractButton*> boxButtons(const QWidget* box)
+{
+    std::vector<QAbstractButton*> out;
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (!b->isHidden())
+            out.push_back(b);
+    return out;
+}
+
+qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+
+void guardTaps(QWidget* box) { box->setProperty(MSGBOX_TapsFromProperty, nowMs() + MSGBOX_TapGuardMs); }
+
+// A box with buttons shows: guarded when a button of its sits where one of
+// the last such box sat.
+void guardWhereTheLastButtonsWere(QWidget* box)
+{
+    std::vector<QRect> places;
+    for (QAbstractButton* b : boxButtons(box))
+        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (places.empty())
+        return;
+    const bool overlaps = std::any_of(places.begin(), places.end(), [](const QRect& r) {
+        return std::any_of(g_lastButtons.begin(), g_lastButtons.end(), [&r](const QRect& l) { return r.intersects(l); });
+    });
+    if (overlaps)
+        guardTaps(box);
+    else
+        box->setProperty(MSGBOX_TapsFromProperty, qint64(0));
+    g_lastButtons = std::move(places);
+}
+
+// Prints the trace line of a box being shown, guards its buttons where the
+// last box's were, and keeps taps from them while it is guarded.
 class BoxWatcher : public QObject {
 public:
-    using QObject::QObject;
+    explicit BoxWatcher(QDialog* box)
+        : QObject(box)
+        , box_(box)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && !e->spontaneous()) {
-            auto* box = static_cast<QWidget*>(obj);
-            if (box->property(kTraced).toBool()) {
-                box->setProperty(kTraced, false);
-                return false;
+        switch (e->type()) {
+        case QEvent::ShowToParent:
+            // Sent once the box is placed (a dialog centres itself in its
+            // own show event, after this filter has seen that).
+            if (obj == box_)
+                guardWhereTheLastButtonsWere(box_);
+            return false;
+        case QEvent::Show:
+            if (obj == box_ && !e->spontaneous()) {
+                if (box_->property(kTraced).toBool()) {
+                    box_->setProperty(kTraced, false);
+                    return false;
+                }
+                QLabel* label = messageLabel(box_);
+                printTrace(box_->windowTitle(), label ? label->text() : QString());
             }
-            QLabel* label = messageLabel(box);
-            printTrace(box->windowTitle(), label ? label->text() : QString());
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return obj != box_ && MSGBOX_TapGuardLeftMs(box_) > 0;
+        default:
+            return false;
         }
-        return false;
     }
+
+private:
+    QDialog* box_;
 };
 
 // ---- What the shared boxes show -----------------------------------------------------------
@@ -408,8 +469,10 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
     label->setText(alone);
     box->setWindowTitle(caption);
     if (open) {
-        // It takes the place of a box that carries no answer.
+        // It takes the place of a box that carries no answer; a tap meant
+        // for that one does not answer it.
         printTrace(caption, alone);
+        guardTaps(box);
         return;
     }
     box->show();
@@ -430,9 +493,18 @@ bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, c
     return true;
 }
 
+int MSGBOX_TapGuardLeftMs(const QWidget* box)
+{
+    const qint64 from = box->property(MSGBOX_TapsFromProperty).toLongLong();
+    return from > 0 ? int(std::clamp<qint64>(from - nowMs(), 0, MSGBOX_TapGuardMs)) : 0;
+}
+
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
 {
-    box->installEventFilter(new BoxWatcher(box));
+    auto* watcher = new BoxWatcher(box);
+    box->installEventFilter(watcher);
+    for (QAbstractButton* b : boxButtons(box))
+        b->installEventFilter(watcher);
     if (ignoreEscape)
         FORM_IgnoreEscape(box);
 }

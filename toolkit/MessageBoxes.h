@@ -13,6 +13,7 @@
 
 class QDialog;
 class QLabel;
+class QWidget;
 
 // The three shared boxes.
 enum class MsgBox {
@@ -94,10 +95,25 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
 // when that box is not open.
 bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line);
 
+// The tap guard. A box with buttons (the shared boxes, the progress box)
+// that comes up with a button where the last such box to show had one takes
+// no tap on its buttons in its first MSGBOX_TapGuardMs: a tap meant for the
+// box that just closed does not answer the next one. The same holds for a
+// warning that takes an open box's place (MSGBOX_ShowUrgent).
+constexpr int MSGBOX_TapGuardMs = 500;
+// The property of a guarded box holding when its guard ends, in milliseconds
+// of QDeadlineTimer's clock (QDeadlineTimer::current().deadline()); 0 or no
+// such property: the box takes taps.
+constexpr const char* MSGBOX_TapsFromProperty = "tapsFrom";
+// Milliseconds until box takes taps on its buttons; 0 when it takes them now.
+int MSGBOX_TapGuardLeftMs(const QWidget* box);
+
 // Parts of the boxes' forms.
 // Makes box print one trace line with its caption and the text of its
-// "lbl_Message" label whenever it is shown; with ignoreEscape the Escape key
-// does not reject it (a box the touch screen cannot reject).
+// "lbl_Message" label whenever it is shown, and guards its buttons (see
+// MSGBOX_TapGuardMs; a box without buttons is left out of it); with
+// ignoreEscape the Escape key does not reject it (a box the touch screen
+// cannot reject).
 void MSGBOX_Install(QDialog* box, bool ignoreEscape);
 // A centred message label that breaks lines at line breaks and, where a line
 // is wider than the box, between words.

@@ -210,7 +210,7 @@ TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
         box.SetPrograssMax(10);
         box.SetProgressState(3);
         box.show();
-        QTest::mouseClick(box.btn_Cancel, Qt::LeftButton);
+        clickButton(&box, "btn_Cancel");
         EXPECT_TRUE(box.Cancelled);
         EXPECT_EQ(box.isVisible(), !exitOnCancel);
         box.show();
@@ -419,6 +419,71 @@ TEST_F(MessageBoxes, AQueuedBoxIsShownWithoutANestedEventLoop)
     goneOn = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return levelAtAnswer >= 0 && !Gp_WarningOK->isVisible(); }, 5000));
     EXPECT_EQ(levelAtAnswer, level);
+}
+
+// A box that comes up with its button where the last box's button was takes
+// no tap in its first half second, and takes one after; a box whose buttons
+// are elsewhere takes a tap at once. The progress box is guarded the same way.
+TEST_F(MessageBoxes, ABoxWhereTheLastBoxsButtonWasTakesNoTapAtFirst)
+{
+    auto tapNow = [](QDialog* box, const char* button) {
+        QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
+    };
+    auto place = [](QDialog* box, const char* button) {
+        auto* b = box->findChild<QPushButton*>(button);
+        return QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    };
+    std::vector<int> answers;
+    auto ask = [&](MsgBox which) {
+        MSGBOX_Ask(which, "Calibrating", "Connect Load Std.", [&](int r) { answers.push_back(r); });
+    };
+
+    // Twice the same box in the same place.
+    ask(MsgBox::Warning);
+    clickButton(Gp_WarningOK, "btn_OK");
+    ASSERT_EQ(answers, std::vector<int>{1});
+    const QRect ok = place(Gp_WarningOK, "btn_OK");
+    QElapsedTimer shown;
+    shown.start();
+    ask(MsgBox::Warning);
+    tapNow(Gp_WarningOK, "btn_OK");
+    // (A machine that stalled past the guard here proves nothing either way.)
+    if (shown.elapsed() < MSGBOX_TapGuardMs) {
+        EXPECT_TRUE(Gp_WarningOK->isVisible());
+        EXPECT_EQ(answers.size(), 1u);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return MSGBOX_TapGuardLeftMs(Gp_WarningOK) == 0; }, 1000));
+    EXPECT_GE(shown.elapsed(), MSGBOX_TapGuardMs - 5);
+    tapNow(Gp_WarningOK, "btn_OK");
+    EXPECT_FALSE(Gp_WarningOK->isVisible());
+    EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+
+    // The question box's buttons sit left and right of that OK: at once.
+    ask(MsgBox::Question);
+    ASSERT_FALSE(place(Gp_WarningBox, "btn_OK").intersects(ok));
+    ASSERT_FALSE(place(Gp_WarningBox, "btn_Cancel").intersects(ok));
+    EXPECT_EQ(MSGBOX_TapGuardLeftMs(Gp_WarningBox), 0);
+    tapNow(Gp_WarningBox, "btn_Cancel");
+    EXPECT_FALSE(Gp_WarningBox->isVisible());
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 0}));
+
+    // The OK box, then a progress box whose Cancel sits over its OK.
+    ask(MsgBox::Warning);
+    waitForTaps(Gp_WarningOK);
+    tapNow(Gp_WarningOK, "btn_OK");
+    MessageWithCancelButton_Form progress(nullptr, nullptr, true);
+    progress.SetExitOnCancel(false);
+    progress.show();
+    shown.start();
+    ASSERT_TRUE(place(&progress, "btn_Cancel").intersects(ok));
+    tapNow(&progress, "btn_Cancel");
+    if (shown.elapsed() < MSGBOX_TapGuardMs) {
+        EXPECT_FALSE(progress.Cancelled);
+    }
+    waitForTaps(&progress);
+    tapNow(&progress, "btn_Cancel");
+    EXPECT_TRUE(progress.Cancelled);
+    progress.hide();
 }
 
 // An asked box can be withdrawn: showing, it closes without its answer and
