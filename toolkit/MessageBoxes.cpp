@@ -7,15 +7,20 @@
 #include "toolkit/frm_WarningBox.h"
 #include "toolkit/frm_WarningOK.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,25 +34,138 @@ QDialog* sharedBox(MsgBox which)
     return nullptr;
 }
 
+QLabel* messageLabel(QWidget* box) { return box->findChild<QLabel*>("lbl_Message"); }
+
+void printTrace(const QString& caption, QString text)
+{
+    text.replace('\n', "\\n");
+    printf("MessageBox \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+}
+
+void printNoBox(const QString& caption, const QString& text)
+{
+    printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+}
+
 // The shared box which with its caption and text set; nullptr, with a trace
 // line, when it has not been created.
 QDialog* preparedBox(MsgBox which, const QString& caption, const QString& text)
 {
     QDialog* box = sharedBox(which);
     if (!box) {
-        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        printNoBox(caption, text);
         return nullptr;
     }
-    box->findChild<QLabel*>("lbl_Message")->setText(text);
+    messageLabel(box)->setText(text);
     box->setWindowTitle(caption);
     return box;
 }
 
-int runBox(MsgBox which, const QString& caption, const QString& text)
+// Set on a box whose trace line was printed when it was asked for.
+const char* const kTraced = "kivaroTraced";
+// Set on a shared box once its answers are handed on (boxFinished).
+const char* const kAnswersConnected = "kivaroAnswersConnected";
+
+// ---- The tap guard ------------------------------------------------------------------------
+
+// The buttons' places on the screen of the last box with buttons to show.
+std::vector<QRect> g_lastButtons;
+
+std::vector<QAbstractButton*> boxButtons(const QWidget* box)
 {
-    QDialog* box = preparedBox(which, caption, text);
-    return box ? box->exec() : MSGBOX_NO_BOX;
+    std::vector<QAbstractButton*> out;
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (!b->isHidden())
+            out.push_back(b);
+    return out;
 }
+
+qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+
+void guardTaps(QWidget* box) { box->setProperty(MSGBOX_TapsFromProperty, nowMs() + MSGBOX_TapGuardMs); }
+
+// A box with buttons shows: guarded when a button of its sits where one of
+// the last such box sat.
+void guardWhereTheLastButtonsWere(QWidget* box)
+{
+    std::vector<QRect> places;
+    for (QAbstractButton* b : boxButtons(box))
+        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (places.empty())
+        return;
+    const bool overlaps = std::any_of(places.begin(), places.end(), [](const QRect& r) {
+        return std::any_of(g_lastButtons.begin(), g_lastButtons.end(), [&r](const QRect& l) { return r.intersects(l); });
+    });
+    if (overlaps)
+        guardTaps(box);
+    else
+        box->setProperty(MSGBOX_TapsFromProperty, qint64(0));
+    g_lastButtons = std::move(places);
+}
+
+// Prints the trace line of a box being shown, guards its buttons where the
+// last box's were, and keeps taps from them while it is guarded.
+class BoxWatcher : public QObject {
+public:
+    explicit BoxWatcher(QDialog* box)
+        : QObject(box)
+        , box_(box)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::ShowToParent:
+            // Sent once the box is placed (a dialog centres itself in its
+            // own show event, after this filter has seen that).
+            if (obj == box_)
+                guardWhereTheLastButtonsWere(box_);
+            return false;
+        case QEvent::Show:
+            if (obj == box_ && !e->spontaneous()) {
+                if (box_->property(kTraced).toBool()) {
+                    box_->setProperty(kTraced, false);
+                    return false;
+                }
+                QLabel* label = messageLabel(box_);
+                printTrace(box_->windowTitle(), label ? label->text() : QString());
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return obj != box_ && MSGBOX_TapGuardLeftMs(box_) > 0;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QDialog* box_;
+};
+
+// ---- What the shared boxes show -----------------------------------------------------------
+
+// What an open shared box shows. Read only while the box is visible; set
+// whenever one of the functions here shows it, cleared when it is answered.
+struct BoxState {
+    bool waited = false;                  // MSGBOX_Show waits in it for its result
+    int askId = 0;                        // shown by MSGBOX_Ask with this handle
+    std::function<void(int)> asked;       // its answer
+    std::vector<std::function<void(int)>> urgentAnswers;  // MSGBOX_ShowUrgent's answers
+    bool hasLine = false;                 // carries a MSGBOX_ShowUrgent line
+    QString lineCaption, lineText;        // that warning as it shows alone
+};
+BoxState g_state[3];
+
+BoxState& stateOf(MsgBox which) { return g_state[int(which)]; }
+
+// A box someone waits for an answer of: nothing takes its place.
+bool carriesAnswer(const BoxState& s) { return s.waited || s.askId != 0 || !s.urgentAnswers.empty(); }
+// A box whose text a later no-wait box may not take.
+bool keepsText(const BoxState& s) { return s.askId != 0 || s.hasLine; }
 
 // Boxes asked for by other threads (or asked for while open), waiting on the
 // GUI thread. Only the GUI thread touches this queue.
@@ -55,29 +173,49 @@ struct Pending {
     MsgBox which;
     QString caption;
     QString text;
-    std::function<void(int)> answered;  // set: shown without waiting in it
+    std::function<void(int)> answered;  // set: asked with MSGBOX_Ask
     bool traced;                        // its trace line was printed when asked for
-    int handle = 0;                     // MSGBOX_Ask's handle
+    int askId = 0;                      // asked: its handle
 };
 std::deque<Pending> g_pending;
 bool g_draining = false;
 bool g_retryScheduled = false;
+int g_lastAskId = 0;
 
 void drainPending();
 
-// Set on a box whose trace line was printed when it was asked for.
-const char* const kTraced = "kivaroTraced";
+void drainSoon()
+{
+    if (!g_pending.empty())
+        QTimer::singleShot(0, qApp, [] { drainPending(); });
+}
 
-// Set on a box shown by MSGBOX_Ask until it is answered: its text is the
-// asker's, and a later box waits its turn rather than take its place.
-const char* const kAsked = "kivaroAsked";
-// The handle of the MSGBOX_Ask request a box shows (0: none).
-const char* const kHandle = "kivaroAskHandle";
-int g_lastHandle = 0;
-int g_withdrawn = 0;  // the handle of the box being closed unanswered
+// A box without an asker joins the queue unless an identical one without an
+// asker already waits there: one answer covers both.
+void enqueue(Pending p)
+{
+    const bool waiting = !p.answered && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
+        return !q.answered && q.which == p.which && q.caption == p.caption && q.text == p.text;
+    });
+    if (!waiting)
+        g_pending.push_back(std::move(p));
+}
 
-// Shows the box of p and returns at once; p.answered follows its answer.
-void askBox(const Pending& p)
+// The box is answered (or withdrawn): whoever waits for its answer gets it,
+// and the boxes that waited for it come next, in their turn.
+void boxFinished(MsgBox which, int result)
+{
+    BoxState s = std::exchange(stateOf(which), BoxState{});
+    if (s.asked)
+        s.asked(result);
+    for (const auto& answered : s.urgentAnswers)
+        answered(result);
+    drainSoon();
+}
+
+// Shows the box of p and returns at once; p.answered, if any, follows its
+// answer.
+void showPending(Pending& p)
 {
     QDialog* box = preparedBox(p.which, p.caption, p.text);
     if (!box) {
@@ -85,23 +223,14 @@ void askBox(const Pending& p)
             p.answered(MSGBOX_NO_BOX);
         return;
     }
-    box->setProperty(kAsked, true);
-    box->setProperty(kHandle, p.handle);
-    QObject::connect(
-        box, &QDialog::finished, box,
-        [box, answered = p.answered, handle = p.handle](int result) {
-            box->setProperty(kAsked, false);
-            box->setProperty(kHandle, 0);
-            if (answered && !(handle != 0 && handle == g_withdrawn))
-                answered(result);
-            // The boxes that waited for this one come next, in their turn.
-            if (!g_pending.empty())
-                QTimer::singleShot(0, qApp, [] { drainPending(); });
-        },
-        Qt::SingleShotConnection);
+    BoxState& s = stateOf(p.which);
+    s = BoxState{};
+    s.askId = p.answered ? p.askId : 0;
+    s.asked = std::move(p.answered);
+    if (p.traced)
+        box->setProperty(kTraced, true);
     box->show();
 }
-
 
 void drainPending()
 {
@@ -111,7 +240,8 @@ void drainPending()
     while (!g_pending.empty()) {
         QDialog* box = sharedBox(g_pending.front().which);
         if (box && box->isVisible()) {
-            // The GUI thread has this box open itself: try again shortly.
+            // Its answer drains the queue again; a box hidden without an
+            // answer is found here shortly.
             if (!g_retryScheduled) {
                 g_retryScheduled = true;
                 QTimer::singleShot(100, qApp, [] {
@@ -121,46 +251,14 @@ void drainPending()
             }
             break;
         }
-        Pending p = g_pending.front();
+        Pending p = std::move(g_pending.front());
         g_pending.pop_front();
-        if (p.answered) {
-            askBox(p);
-        } else {
-            if (p.traced)
-                box->setProperty(kTraced, true);
-            runBox(p.which, p.caption, p.text);
-        }
+        showPending(p);
     }
     g_draining = false;
 }
 
-
-void printTrace(const QString& caption, QString text)
-{
-    text.replace('\n', "\\n");
-    printf("MessageBox \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-}
-
-// Prints the trace line of a box being shown.
-class BoxWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && !e->spontaneous()) {
-            auto* box = static_cast<QWidget*>(obj);
-            if (box->property(kTraced).toBool()) {
-                box->setProperty(kTraced, false);
-                return false;
-            }
-            auto* label = box->findChild<QLabel*>("lbl_Message");
-            printTrace(box->windowTitle(), label ? label->text() : QString());
-        }
-        return false;
-    }
-};
+// ---- Keeping modal boxes in front ---------------------------------------------------------
 
 // Keeps the box that holds the input in front: a window that comes up while
 // a modal box is open (a screen a remote command opens, a screen's own timer)
@@ -214,24 +312,37 @@ void MSGBOX_CreateSharedBoxes()
         Gp_MessageOK_Form = new frm_MessageOK(nullptr, "Message OK", true);
     if (!Gp_WarningOK)
         Gp_WarningOK = new frm_WarningOK(nullptr, "Warining OK", true);
+    for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
+        QDialog* box = sharedBox(which);
+        if (box->property(kAnswersConnected).toBool())
+            continue;
+        box->setProperty(kAnswersConnected, true);
+        QObject::connect(box, &QDialog::finished, box, [which](int result) { boxFinished(which, result); });
+    }
 }
 
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 {
     if (QThread::currentThread() == qApp->thread()) {
         QDialog* box = sharedBox(which);
-        if (!box || !box->isVisible())
-            return runBox(which, caption, text);
+        if (!box || !box->isVisible()) {
+            box = preparedBox(which, caption, text);
+            if (!box)
+                return MSGBOX_NO_BOX;
+            stateOf(which) = BoxState{};
+            stateOf(which).waited = true;
+            return box->exec();
+        }
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        g_pending.push_back(Pending{which, caption, text, {}, false});
+        enqueue(Pending{which, caption, text, {}, false});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
         [p = Pending{which, caption, text, {}, false}] {
-            g_pending.push_back(p);
+            enqueue(p);
             drainPending();
         },
         Qt::QueuedConnection);
@@ -240,45 +351,55 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 
 int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered), false, ++g_lastHandle};
-    const int handle = p.handle;
+    Pending p{which, caption, text, std::move(answered), false, ++g_lastAskId};
+    if (g_lastAskId == INT_MAX)
+        g_lastAskId = 0;
+    const int id = p.askId;
     QDialog* box = sharedBox(which);
     const bool waiting =
         std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
     if (!box || (!box->isVisible() && !waiting)) {
-        askBox(p);
-        return handle;
+        showPending(p);
+        return id;
     }
     g_pending.push_back(std::move(p));
     drainPending();
-    return handle;
+    return id;
 }
 
 void MSGBOX_Withdraw(int handle)
 {
     if (handle == 0)
         return;
-    const auto queued = std::find_if(g_pending.begin(), g_pending.end(),
-                                     [handle](const Pending& q) { return q.handle == handle; });
+    const auto queued =
+        std::find_if(g_pending.begin(), g_pending.end(), [handle](const Pending& q) { return q.askId == handle; });
     if (queued != g_pending.end()) {
         g_pending.erase(queued);
         return;
     }
     for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
         QDialog* box = sharedBox(which);
-        if (box && box->isVisible() && box->property(kHandle).toInt() == handle) {
-            g_withdrawn = handle;
-            box->reject();
-            g_withdrawn = 0;
+        BoxState& s = stateOf(which);
+        if (!box || !box->isVisible() || s.askId != handle)
+            continue;
+        s.askId = 0;
+        s.asked = nullptr;
+        if (s.hasLine) {
+            // The warning whose line joined it stays on screen in its place.
+            messageLabel(box)->setText(s.lineText);
+            box->setWindowTitle(s.lineCaption);
+            printTrace(s.lineCaption, s.lineText);
             return;
         }
+        box->done(QDialog::Rejected);
+        return;
     }
 }
 
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
 {
     if (!sharedBox(which)) {
-        printf("MSGBOX_Show(): no box for \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        printNoBox(caption, text);
         return MSGBOX_NO_BOX;
     }
     printTrace(caption, text);
@@ -288,15 +409,17 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
             QDialog* box = sharedBox(which);
             if (!box)
                 return;
-            if (box->isVisible() && box->property(kAsked).toBool()) {
-                // A box that waits for the operator's answer keeps its text.
-                g_pending.push_back(Pending{which, caption, text, {}, true});
+            if (box->isVisible() && keepsText(stateOf(which))) {
+                // A box that waits for the operator's answer, or warns that
+                // must be seen, keeps its text.
+                enqueue(Pending{which, caption, text, {}, true});
                 drainPending();
                 return;
             }
-            box->findChild<QLabel*>("lbl_Message")->setText(text);
+            messageLabel(box)->setText(text);
             box->setWindowTitle(caption);
             if (!box->isVisible()) {
+                stateOf(which) = BoxState{};
                 box->setProperty(kTraced, true);
                 box->show();
             }
@@ -305,9 +428,83 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
     return MSGBOX_POSTED;
 }
 
+void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text, const QString& line,
+                       std::function<void(int)> answered)
+{
+    const QString alone = text + "\n" + line;
+    QDialog* box = sharedBox(which);
+    if (!box) {
+        printNoBox(caption, alone);
+        if (answered)
+            answered(MSGBOX_NO_BOX);
+        return;
+    }
+    BoxState& s = stateOf(which);
+    QLabel* label = messageLabel(box);
+    if (box->isVisible() && carriesAnswer(s)) {
+        // Someone waits for this box's answer: the line joins it.
+        if (answered)
+            s.urgentAnswers.push_back(std::move(answered));
+        if (!s.hasLine) {
+            s.hasLine = true;
+            s.lineCaption = caption;
+            s.lineText = alone;
+        }
+        const QString shown = label->text();
+        if (shown != line && !shown.endsWith("\n" + line)) {
+            label->setText(shown + "\n" + line);
+            printTrace(box->windowTitle(), label->text());
+        }
+        return;
+    }
+    const bool open = box->isVisible();
+    if (open && s.hasLine && box->windowTitle() == caption && label->text() == alone)
+        return;  // this very warning shows already
+    s = BoxState{};
+    s.hasLine = true;
+    s.lineCaption = caption;
+    s.lineText = alone;
+    if (answered)
+        s.urgentAnswers.push_back(std::move(answered));
+    label->setText(alone);
+    box->setWindowTitle(caption);
+    if (open) {
+        // It takes the place of a box that carries no answer; a tap meant
+        // for that one does not answer it.
+        printTrace(caption, alone);
+        guardTaps(box);
+        return;
+    }
+    box->show();
+}
+
+bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line)
+{
+    QDialog* box = sharedBox(which);
+    QLabel* label = box ? messageLabel(box) : nullptr;
+    if (!label || !box->isVisible() || box->windowTitle() != caption || label->text() != text)
+        return false;
+    BoxState& s = stateOf(which);
+    s.hasLine = true;
+    s.lineCaption = caption;
+    s.lineText = text + "\n" + line;
+    label->setText(s.lineText);
+    printTrace(caption, s.lineText);
+    return true;
+}
+
+int MSGBOX_TapGuardLeftMs(const QWidget* box)
+{
+    const qint64 from = box->property(MSGBOX_TapsFromProperty).toLongLong();
+    return from > 0 ? int(std::clamp<qint64>(from - nowMs(), 0, MSGBOX_TapGuardMs)) : 0;
+}
+
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
 {
-    box->installEventFilter(new BoxWatcher(box));
+    auto* watcher = new BoxWatcher(box);
+    box->installEventFilter(watcher);
+    for (QAbstractButton* b : boxButtons(box))
+        b->installEventFilter(watcher);
     if (ignoreEscape)
         FORM_IgnoreEscape(box);
 }

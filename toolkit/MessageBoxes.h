@@ -13,6 +13,7 @@
 
 class QDialog;
 class QLabel;
+class QWidget;
 
 // The three shared boxes.
 enum class MsgBox {
@@ -42,33 +43,77 @@ void MSGBOX_KeepModalBoxesInFront();
 // is free, it sets the box's text and caption, runs it modally and returns its
 // result. On any other thread, or on the GUI thread while that box is already
 // open, the request is queued and the GUI thread shows the queued boxes one
-// after the other once the box is free; the call returns MSGBOX_POSTED at once
-// and never waits (nor touches the open box).
+// after the other once the box is free, without waiting in them; the call
+// returns MSGBOX_POSTED at once and never waits (nor touches the open box).
+// A box identical (the same box, caption and text) to one already waiting
+// without an asker (a box of MSGBOX_Show or MSGBOX_ShowNoWait) is not queued
+// again.
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
 
 // Shows a shared box with a caption and a text without waiting for the user,
 // from any thread: the trace line is printed at once, and the box is shown on
 // the GUI thread. A box of that kind that is still open takes the newer text
-// instead of a second box piling up, so one tap clears a burst. Returns
+// instead of a second box piling up, so one tap clears a burst; an open box
+// that keeps its text (an asked one, or one with a MSGBOX_ShowUrgent line)
+// has this one follow it instead, queued as MSGBOX_Show's are. Returns
 // MSGBOX_POSTED (MSGBOX_NO_BOX when the box has not been created).
 int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text);
 
 // Shows a shared box on the GUI thread without waiting in it: the box is
 // modal to the touch screen as with MSGBOX_Show, and answered(result) follows
-// the operator's answer. While that box is open already, the request waits
-// for it as MSGBOX_Show's queued boxes do. Returns the request's handle
-// (never 0), for MSGBOX_Withdraw.
+// the operator's answer. While that box is open already, or boxes wait for
+// it, the request waits for them as MSGBOX_Show's queued boxes do. Returns
+// the box's handle for MSGBOX_Withdraw (never 0).
 int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
-// GUI thread: the box asked for with handle goes unanswered (its answered is
-// not called): closed when it is showing, dropped when it still waits its
-// turn; the boxes waiting behind it come in their turn. A handle already
-// answered or withdrawn, or 0, changes nothing.
+
+// GUI thread: withdraws a box asked with MSGBOX_Ask. One that shows closes
+// without its answer (answered is not called) and the boxes that waited for
+// it come in their turn; one still waiting leaves the queue. A handle already
+// answered or withdrawn is ignored. A showing box that a MSGBOX_ShowUrgent
+// line joined does not close: it turns into that warning (its caption, its
+// text and the line), which keeps the answer it was asked with, if any.
 void MSGBOX_Withdraw(int handle);
+
+// GUI thread: shows a warning that no other box may hold back (a transmitter
+// that may still be on), at once, as caption and text + "\n" + line:
+// - the box is closed: it shows now, ahead of the boxes waiting for it,
+//   without waiting in it;
+// - the box shows a box that carries no answer (MSGBOX_ShowNoWait's, a
+//   queued box, an earlier warning): the warning takes its place;
+// - the box is waited in (MSGBOX_Show) or asked (MSGBOX_Ask): line joins its
+//   text as the last line (once), and the box keeps its caption and answer.
+// Until the box is answered, later MSGBOX_ShowNoWait boxes wait behind it
+// rather than take its text. Its trace line is printed whenever it shows or
+// changes. answered, when set, follows the answer of the box that shows the
+// line (MSGBOX_NO_BOX at once when the box has not been created).
+void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text, const QString& line,
+                       std::function<void(int)> answered = {});
+
+// GUI thread: when the open box shows caption and text, line joins them as
+// its last line (with its trace line) and the box keeps its text as
+// MSGBOX_ShowUrgent's does. True when it did; false, with nothing changed,
+// when that box is not open.
+bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line);
+
+// The tap guard. A box with buttons (the shared boxes, the progress box)
+// that comes up with a button where the last such box to show had one takes
+// no tap on its buttons in its first MSGBOX_TapGuardMs: a tap meant for the
+// box that just closed does not answer the next one. The same holds for a
+// warning that takes an open box's place (MSGBOX_ShowUrgent).
+constexpr int MSGBOX_TapGuardMs = 500;
+// The property of a guarded box holding when its guard ends, in milliseconds
+// of QDeadlineTimer's clock (QDeadlineTimer::current().deadline()); 0 or no
+// such property: the box takes taps.
+constexpr const char* MSGBOX_TapsFromProperty = "tapsFrom";
+// Milliseconds until box takes taps on its buttons; 0 when it takes them now.
+int MSGBOX_TapGuardLeftMs(const QWidget* box);
 
 // Parts of the boxes' forms.
 // Makes box print one trace line with its caption and the text of its
-// "lbl_Message" label whenever it is shown; with ignoreEscape the Escape key
-// does not reject it (a box the touch screen cannot reject).
+// "lbl_Message" label whenever it is shown, and guards its buttons (see
+// MSGBOX_TapGuardMs; a box without buttons is left out of it); with
+// ignoreEscape the Escape key does not reject it (a box the touch screen
+// cannot reject).
 void MSGBOX_Install(QDialog* box, bool ignoreEscape);
 // A centred message label that breaks lines at line breaks and, where a line
 // is wider than the box, between words.

@@ -178,8 +178,14 @@ void DTX_Form::showMayBeOn()
 {
     const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
     const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
-    if (!HWFAULT_AddMayBeOnLine(caption, text))
-        ask(caption, text + "\n" + HWFAULT_MayBeOnLine);
+    if (HWFAULT_AddMayBeOnLine(caption, text))
+        return;
+    // Not held back by another box: what follows waits for its answer.
+    ++boxesOpen_;
+    HWFAULT_ShowMayBeOn(caption, text, [self = QPointer<DTX_Form>(this)](int) {
+        if (self)
+            self->boxAnswered();
+    });
 }
 
 // ---- The flows ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // The running program's switch-off at the end of a PIM-vs-time test started
 // over SCPI: an off request the server refuses once is tried again, and the
 // test ends with both tones off in the hardware and no box; refused every
-// time, the box says the transmitter may still be on. A start that arrives
-// while a failed test's switch-off is still out runs once it is done.
+// time, the box says the transmitter may still be on, even over a remote
+// client's error box. A start that arrives while a failed test's switch-off
+// is still out runs once it is done.
 #include "HwSim.h"
 #include "KivaroProcess.h"
 #include "TestRoot.h"
@@ -116,6 +117,36 @@ TEST_F(ProgramSwitchOff, AnOffRefusedEveryTimeSaysTheTransmitterMayBeOn)
     while (output().find(kMayBeOnBox) == std::string::npos && kproc::Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_NE(output().find(kMayBeOnBox), std::string::npos) << output();
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    EXPECT_EQ(tone(1), "OK 1");
+    EXPECT_EQ(tone(2), "OK 0");
+}
+
+// The same with a remote client's errors on screen: an unknown command's box
+// and refusals during the test. At the end the warning takes the error box's
+// place, and no box shown after it takes its text.
+TEST_F(ProgramSwitchOff, TheMayBeOnWarningIsNotHeldBackByARemoteErrorBox)
+{
+    send("PIM:TES:DUR 6");
+    ASSERT_EQ(query("PIM:TES:DUR?"), "6.0\n");
+    startAndWaitForAReading();
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    send("PIM:BOGUS 1");
+    for (int i = 0; i < 3; ++i)
+        send("CONF:DTX:SET");  // refused while the test runs
+    ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
+    const auto end = kproc::Clock::now() + std::chrono::seconds(10);
+    while (output().find(kMayBeOnBox) == std::string::npos && kproc::Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // what else the end shows
+    const std::string out = output();
+    const size_t warning = out.find(kMayBeOnBox);
+    ASSERT_NE(warning, std::string::npos) << out;
+    const size_t bogus = out.find(R"(MessageBox "SCPI Command Error": SCPI Command Error !!!\nPIM:BOGUS 1)");
+    ASSERT_NE(bogus, std::string::npos) << out;
+    EXPECT_LT(bogus, warning);
+    EXPECT_EQ(kproc::occurrences(out, kMayBeOnBox), 1u) << out;
+    EXPECT_EQ(out.find("MessageBox \"", warning + 1), std::string::npos) << out;
     ASSERT_EQ(sim.send("sim.clear"), "OK");
     EXPECT_EQ(tone(1), "OK 1");
     EXPECT_EQ(tone(2), "OK 0");

@@ -12,6 +12,8 @@
 #include "TestRoot.h"
 #include "VirtualDisplay.h"
 
+#include "toolkit/MessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -81,11 +83,14 @@ protected:
         const std::string trace = "MessageBox \"" + caption + "\": " + text;
         for (int i = 0; i < 1500 && shown(trace) < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (shown(trace) >= count && display.tap(caption, kOkX, kOkY))
+        if (shown(trace) >= count && tapOk(caption))
             return true;
         ADD_FAILURE() << "no box \"" << caption << "\" to answer; showing: " << display.titles();
         return false;
     }
+    // Taps the OK of the box titled caption once it takes taps (a box that
+    // comes up where the last one's button was ignores them at first).
+    bool tapOk(const std::string& caption) { return display.tapShown(caption, kOkX, kOkY, MSGBOX_TapGuardMs); }
     bool tonesOn(size_t from) const
     {
         for (const std::string& r : sim.requests(from))
@@ -141,7 +146,7 @@ TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)
     EXPECT_FALSE(tonesOn(from));
     // The refusal's box did not take the prompt's place: it follows it.
     ASSERT_TRUE(setPort("pimstd"));
-    ASSERT_TRUE(display.tap("Calibrating", kOkX, kOkY));
+    ASSERT_TRUE(tapOk("Calibrating"));
     ASSERT_TRUE(answer(kBusyCaption, "SCPI Command Error !!!", 1)) << output();
 
     // Between the reference and the load standard: the tones are off.
@@ -178,7 +183,7 @@ TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)
     EXPECT_FALSE(tonesOn(between));
     for (const std::string& r : sim.requests(from))
         EXPECT_NE(r, "get:s11dbdeg\n") << "the fault half ran before the box was answered";
-    ASSERT_TRUE(display.tap("HIGH PIM DETECTED!", kOkX, kOkY));
+    ASSERT_TRUE(tapOk("HIGH PIM DETECTED!"));
     ASSERT_TRUE(answer(kBusyCaption, "SCPI Command Error !!!", 2)) << output();
     ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
     EXPECT_TRUE(kproc::logged(sim, "get:s11dbdeg\n", between));
@@ -244,7 +249,7 @@ TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
     ASSERT_EQ(sim.send("sim.fault txonoff[1]#2 delay 3000"), "OK");
     const size_t from = sim.requests().size();
     ASSERT_TRUE(setPort("pimstd"));
-    ASSERT_TRUE(display.tap("Calibrating", kOkX, kOkY));
+    ASSERT_TRUE(tapOk("Calibrating"));
     ASSERT_TRUE(kproc::logged(sim, "set:txonoff[1] 0\n", from, 30000)) << output();
     const size_t ended = sim.requests().size();
     ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY));

@@ -185,7 +185,7 @@ TEST_F(CableLoss, StartBeforeCalibrationRefusesWithoutSweeping)
 // Cancel in any of the three sweeps stops it before its next point and leaves
 // the screen not calibrated, even after an earlier complete calibration. The
 // first reading of the cancelled sweep is held back, so the sweep is still
-// under way when its box is cancelled.
+// under way when its box is cancelled (once the box takes taps).
 TEST_F(CableLoss, CancelAtEachStandardLeavesTheScreenNotCalibrated)
 {
     screen->show();
@@ -195,7 +195,7 @@ TEST_F(CableLoss, CancelAtEachStandardLeavesTheScreenNotCalibrated)
         answers->cancelDuring = standard;
         answers->cancelled = false;
         const int sweeps = std::string(standard) == "load" ? 0 : std::string(standard) == "open" ? 1 : 2;
-        ASSERT_EQ(sim.send("sim.fault s11dbdeg#" + std::to_string(sweeps * k301.points + 1) + " delay 300"), "OK");
+        ASSERT_EQ(sim.send("sim.fault s11dbdeg#" + std::to_string(sweeps * k301.points + 1) + " delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
         const size_t from = mark();
         EXPECT_EQ(clossflow::calibrate(*screen), -2);
         EXPECT_TRUE(answers->cancelled);
@@ -360,7 +360,7 @@ TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
     ASSERT_TRUE(clossflow::idle(*screen));
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
-    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
     answers->cancelDuring = "*";
     const size_t from = mark();
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);

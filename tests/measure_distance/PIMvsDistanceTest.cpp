@@ -198,8 +198,8 @@ TEST_F(OldDistancePim, HighPimAbortsAndCancel)
 
     ASSERT_EQ(sim.send(R"(sim.scenario {"cable": {"pim_standard_dbm": -65.0}})"), "OK");
     // The first reading is held back, so the sweep is still under way when
-    // its box is cancelled.
-    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#1 delay 300"), "OK");
+    // its box is cancelled (once the box takes taps).
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#1 delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
     answerModal("DTP_Progress", [](QWidget* box) { clickButton(box, "btn_Cancel"); });
     f->Start__();  // -65.0 is read on; Cancel ends the sweep quietly
     log = sim.requests();

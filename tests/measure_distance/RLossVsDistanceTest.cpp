@@ -184,9 +184,9 @@ TEST_F(OldDistanceToFault, CancelAndFailedReadings)
 {
     screen->show();
     // The first reading of each cancelled sweep is held back, so the sweep
-    // is still under way when its box is cancelled.
+    // is still under way when its box is cancelled (once the box takes taps).
     answers->cancelDuring = "*";
-    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
     size_t from = mark();
     screen->Calibrate();
     EXPECT_TRUE(screen->NeedsCalibration);
@@ -195,7 +195,7 @@ TEST_F(OldDistanceToFault, CancelAndFailedReadings)
     answers->cancelDuring.clear();
     calibrate();
     answers->cancelDuring = "*";
-    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay 300"), "OK");
+    ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
     from = mark();
     screen->Start__(1, true, true);
     EXPECT_LE(count(from, "get:s11dbdeg"), 1);

@@ -3,6 +3,7 @@
 // against the hardware-server simulator, and bad input.
 #include "HwSim.h"
 #include "InstrumentObjects.h"
+#include "ModalAnswer.h"
 #include "ScpiRig.h"
 #include "SimReplies.h"
 #include "TestRoot.h"
@@ -486,6 +487,7 @@ TEST_F(ScpiServerTest, ARefusalBoxStaysInFrontOfTheScreenARemoteCommandOpens)
     const int all = ((box.height() + 6) / 7) * ((box.width() + 6) / 7);
     EXPECT_GT(same, all * 9 / 10);
 
+    waitForTaps(Gp_WarningOK);
     QTest::mouseClick(Gp_WarningOK->findChild<QPushButton*>("btn_OK"), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_FALSE(Gp_WarningOK->isVisible());

@@ -24,6 +24,7 @@
 #include "TestStatusBar.h"
 
 #include "core/Global.h"
+#include "core/RemoteBridge.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
@@ -52,6 +53,7 @@
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/MyLable.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -63,9 +65,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -827,6 +832,51 @@ TEST_F(LivePim, AnUnconfirmedSwitchOffSaysTheTransmitterMayStillBeOn)
         screen->btn_Off_Clicked();
         settle();
     }
+}
+
+// A remote client's error box is open when live PIM's switch-off cannot be
+// confirmed: the warning takes its place at once, and the client's refusals,
+// meanwhile and after, neither hide it nor pile up behind it: the busy box
+// follows it once.
+TEST_F(LivePim, TheMayBeOnWarningTakesTheRemoteErrorBoxsPlace)
+{
+    open();
+    settle();
+    on(2);
+    auto showing = [] {
+        return Gp_WarningOK->isVisible()
+                   ? (Gp_WarningOK->windowTitle() + "|" + Gp_WarningOK->findChild<QLabel*>("lbl_Message")->text())
+                         .toStdString()
+                   : std::string();
+    };
+    std::atomic<bool> quiet{false};
+    std::thread client([&quiet] {
+        MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+        while (!quiet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 3000));
+    ASSERT_EQ(sim.send("sim.fault txonoff[2] ERROR 1"), "OK");
+    screen->btn_Off_Clicked();
+    const std::string warning =
+        std::string(HWFAULT_Caption) + "|" + HWFAULT_NoReplyText + "\n" + HWFAULT_MayBeOnLine;
+    const bool warned = QTest::qWaitFor([&] { return showing() == warning; }, 5000);
+    QTest::qWait(200);  // more refusals
+    quiet = true;
+    client.join();
+    ASSERT_TRUE(warned) << showing();
+    QTest::qWait(50);
+    EXPECT_EQ(showing(), warning);
+
+    std::vector<std::string> shown;
+    while (QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 300)) {
+        shown.push_back(showing());
+        clickButton(Gp_WarningOK, "btn_OK");
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{warning, std::string(RMT_CAPTION_REFUSED) + "|" + RMT_TEXT_BUSY}));
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
 }
 
 namespace {

@@ -2,11 +2,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
+
+namespace {
+
+// Set while clickButton waits for a box to take taps: the box it waits on is
+// the one it clicks, not one for the answers waiting their turn.
+bool g_waitingToClick = false;
+
+}  // namespace
 
 void answerModal(const QString& dialogName, std::function<void(QWidget*)> action, int timeoutMs)
 {
@@ -15,6 +25,8 @@ void answerModal(const QString& dialogName, std::function<void(QWidget*)> action
     clock->start();
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [=] {
+        if (g_waitingToClick)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         const bool found = modal && modal->objectName() == dialogName && modal->isVisible();
         if (!found && clock->elapsed() < timeoutMs)
@@ -52,10 +64,24 @@ void rejectOpenModals()
     }
 }
 
+void waitForTaps(QWidget* box)
+{
+    // The boxes' tap guard (toolkit's MSGBOX_TapsFromProperty): when it ends,
+    // on QDeadlineTimer's clock.
+    const qint64 from = box->property("tapsFrom").toLongLong();
+    if (from <= 0)
+        return;
+    const bool nested = std::exchange(g_waitingToClick, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDeadlineTimer::current().deadline() >= from; }, 5000))
+        << box->objectName().toStdString() << " takes no taps";
+    g_waitingToClick = nested;
+}
+
 void clickButton(QWidget* dialog, const QString& buttonName)
 {
     auto* button = dialog->findChild<QAbstractButton*>(buttonName);
     ASSERT_NE(button, nullptr) << buttonName.toStdString();
+    waitForTaps(button->window());
     QTest::mouseClick(button, Qt::LeftButton);
 }
 

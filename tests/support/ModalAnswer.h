@@ -19,7 +19,14 @@ void answerModal(const QString& dialogName, std::function<void(QWidget*)> action
 // test failure (a dialog is rejected, any other widget closed).
 void rejectOpenModals();
 
-// Clicks (press and release) the button named buttonName inside dialog.
+// Waits until box takes taps: a message or progress box that came up where
+// the last one's button was ignores taps in its first half second (see
+// MSGBOX_TapGuardMs). Returns at once for any other widget. No answerModal
+// acts meanwhile.
+void waitForTaps(QWidget* box);
+
+// Clicks (press and release) the button named buttonName inside dialog, once
+// its window takes taps (waitForTaps).
 void clickButton(QWidget* dialog, const QString& buttonName);
 
 // answerModal with a click on one button.

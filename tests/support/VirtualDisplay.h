@@ -171,6 +171,17 @@ public:
         return true;
     }
 
+    // tap, once the window has shown for shownMs: a box that takes no tap
+    // in its first moments (the message boxes' tap guard) takes this one.
+    bool tapShown(const std::string& title, int dx, int dy, int shownMs, int ms = 10000) const
+    {
+        int x = 0, y = 0;
+        if (!waitFor(title, ms, &x, &y))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(shownMs));
+        return tap(title, dx, dy, ms);
+    }
+
 private:
     // Xlib's XWindowAttributes, as its header lays it out.
     struct WindowAttributes {

@@ -12,10 +12,13 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -207,7 +210,7 @@ TEST(ProgressBoxes, CancelSetsTheFlagAndClosesOnlyWhenAskedTo)
         box.SetPrograssMax(10);
         box.SetProgressState(3);
         box.show();
-        QTest::mouseClick(box.btn_Cancel, Qt::LeftButton);
+        clickButton(&box, "btn_Cancel");
         EXPECT_TRUE(box.Cancelled);
         EXPECT_EQ(box.isVisible(), !exitOnCancel);
         box.show();
@@ -255,4 +258,266 @@ TEST(ProgressBoxes, ShowingPrintsTheMessage)
     testing::internal::CaptureStdout();
     box.show();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "MessageBox \"Progress\": Saving Setup File\n");
+}
+
+namespace {
+
+const char* const kLine = "The transmitter may still be on: check the instrument.";
+
+QString showing(QDialog* box)
+{
+    return box->isVisible() ? box->windowTitle() + ":" + box->findChild<QLabel*>("lbl_Message")->text() : QString();
+}
+
+// Refusals a remote client gets while a box is open, from its server thread.
+void refuseFromAServerThread(int times)
+{
+    std::thread server([times] {
+        for (int i = 0; i < times; ++i)
+            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
+    });
+    server.join();
+}
+
+// Answers the warning box until none comes within a while, keeping what each
+// showed (from a timer, so that a box run in an event loop of its own is
+// answered too).
+QStringList answerTheRest()
+{
+    QStringList shown;
+    QElapsedTimer idle;
+    idle.start();
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (!Gp_WarningOK->isVisible())
+            return;
+        shown << showing(Gp_WarningOK);
+        clickButton(Gp_WarningOK, "btn_OK");
+        idle.restart();
+    });
+    answerer.start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.elapsed() > 300 && !Gp_WarningOK->isVisible(); }, 20000));
+    return shown;
+}
+
+}  // namespace
+
+// A warning that the transmitter may be on is never held back: it takes the
+// place of a box shown without waiting, joins the box someone waits in or was
+// asked with (whose answer still comes), and shows at once when no box does.
+// Refusals arriving meanwhile neither hide it nor pile up: they follow it once.
+TEST_F(MessageBoxes, AWarningIsNeverHeldBackAndLaterNoWaitBoxesDoNotHideIt)
+{
+    enum class Open { None, NoWait, Asked, Waited };
+    const struct {
+        const char* name;
+        Open open;
+        QString warning;     // what the box shows once the warning came
+        QString traceLine;   // the trace line printed for it
+    } cases[] = {
+        {"no box", Open::None, "Hardware Error:Test stopped.\n" + QString(kLine),
+         "MessageBox \"Hardware Error\": Test stopped.\\n" + QString(kLine) + "\n"},
+        {"no-wait box", Open::NoWait, "Hardware Error:Test stopped.\n" + QString(kLine),
+         "MessageBox \"Hardware Error\": Test stopped.\\n" + QString(kLine) + "\n"},
+        {"asked box", Open::Asked, "Calibrating:Connect Load Std.\n" + QString(kLine),
+         "MessageBox \"Calibrating\": Connect Load Std.\\n" + QString(kLine) + "\n"},
+        {"waited-in box", Open::Waited, "Out of Range:Power too high.\n" + QString(kLine),
+         "MessageBox \"Out of Range\": Power too high.\\n" + QString(kLine) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> answers;
+        QStringList shown;
+        QString shownAfterRefusals;
+        std::string traced;
+        auto warnAndRefuse = [&] {
+            testing::internal::CaptureStdout();
+            MSGBOX_ShowUrgent(MsgBox::Warning, "Hardware Error", "Test stopped.", kLine);
+            traced = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(showing(Gp_WarningOK), c.warning);
+            refuseFromAServerThread(3);
+            QTest::qWait(50);  // the refusals reach the GUI thread while the warning shows
+            shownAfterRefusals = showing(Gp_WarningOK);
+        };
+        switch (c.open) {
+        case Open::None:
+            warnAndRefuse();
+            break;
+        case Open::NoWait:
+            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+            ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
+            warnAndRefuse();
+            break;
+        case Open::Asked:
+            MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Load Std.", [&](int r) { answers.push_back(r); });
+            warnAndRefuse();
+            break;
+        case Open::Waited:
+            answerModal("Warining OK", [&](QWidget* d) {
+                warnAndRefuse();
+                shown << showing(Gp_WarningOK);
+                clickButton(d, "btn_OK");
+            });
+            answers.push_back(MSGBOX_Show(MsgBox::Warning, "Out of Range", "Power too high."));
+            break;
+        }
+        EXPECT_EQ(traced, c.traceLine.toStdString());
+        EXPECT_EQ(shownAfterRefusals, c.warning);
+        shown << answerTheRest();
+        EXPECT_EQ(shown, QStringList({c.warning, "SCPI Command Error !!!:SCPI Command Error !!!\nKivaro is Busy"}));
+        EXPECT_EQ(answers, (c.open == Open::Asked || c.open == Open::Waited) ? std::vector<int>{1} : std::vector<int>{});
+    }
+}
+
+// Refusals that arrive while a prompt waits for the operator follow it, each
+// text once however often it came, in the order they first came.
+TEST_F(MessageBoxes, IdenticalBoxesWaitingBehindAPromptAreQueuedOnce)
+{
+    std::vector<int> answers;
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Open Std.", [&](int r) { answers.push_back(r); });
+    refuseFromAServerThread(4);
+    std::thread server([] {
+        MSGBOX_Show(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
+        MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+    });
+    server.join();
+    refuseFromAServerThread(2);
+    QTest::qWait(50);
+    EXPECT_EQ(showing(Gp_WarningOK), "Calibrating:Connect Open Std.");
+    EXPECT_EQ(answerTheRest(), QStringList({"Calibrating:Connect Open Std.",
+                                            "SCPI Command Error !!!:SCPI Command Error !!!\nKivaro is Busy",
+                                            "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 1"}));
+    EXPECT_EQ(answers, std::vector<int>{1});
+}
+
+// A plain box that waited behind an asked one is shown without an event
+// loop of its own: the code that waits for it to show goes on while it is
+// open, and it is answered from the loop level the asked box was.
+TEST_F(MessageBoxes, AQueuedBoxIsShownWithoutANestedEventLoop)
+{
+    const int level = QThread::currentThread()->loopLevel();
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Short Std.", [](int) {});
+    EXPECT_EQ(MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "queued"), MSGBOX_POSTED);
+    // Answers the queued box once this test has gone on past its showing;
+    // a box shown in a loop of its own is answered after a while instead,
+    // so that the test fails rather than hangs.
+    bool goneOn = false;
+    int levelAtAnswer = -1;
+    QElapsedTimer since;
+    since.start();
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (showing(Gp_WarningOK) != "PAs Too Hot:queued" || (!goneOn && since.elapsed() < 3000))
+            return;
+        answerer.stop();
+        levelAtAnswer = QThread::currentThread()->loopLevel();
+        clickButton(Gp_WarningOK, "btn_OK");
+    });
+    answerer.start(5);
+    clickButton(Gp_WarningOK, "btn_OK");  // the asked box: the queued one comes
+    ASSERT_TRUE(QTest::qWaitFor([] { return showing(Gp_WarningOK) == "PAs Too Hot:queued"; }, 2000));
+    goneOn = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return levelAtAnswer >= 0 && !Gp_WarningOK->isVisible(); }, 5000));
+    EXPECT_EQ(levelAtAnswer, level);
+}
+
+// A box that comes up with its button where the last box's button was takes
+// no tap in its first half second, and takes one after; a box whose buttons
+// are elsewhere takes a tap at once. The progress box is guarded the same way.
+TEST_F(MessageBoxes, ABoxWhereTheLastBoxsButtonWasTakesNoTapAtFirst)
+{
+    auto tapNow = [](QDialog* box, const char* button) {
+        QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
+    };
+    auto place = [](QDialog* box, const char* button) {
+        auto* b = box->findChild<QPushButton*>(button);
+        return QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    };
+    std::vector<int> answers;
+    auto ask = [&](MsgBox which) {
+        MSGBOX_Ask(which, "Calibrating", "Connect Load Std.", [&](int r) { answers.push_back(r); });
+    };
+
+    // Twice the same box in the same place.
+    ask(MsgBox::Warning);
+    clickButton(Gp_WarningOK, "btn_OK");
+    ASSERT_EQ(answers, std::vector<int>{1});
+    const QRect ok = place(Gp_WarningOK, "btn_OK");
+    QElapsedTimer shown;
+    shown.start();
+    ask(MsgBox::Warning);
+    tapNow(Gp_WarningOK, "btn_OK");
+    // (A machine that stalled past the guard here proves nothing either way.)
+    if (shown.elapsed() < MSGBOX_TapGuardMs) {
+        EXPECT_TRUE(Gp_WarningOK->isVisible());
+        EXPECT_EQ(answers.size(), 1u);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return MSGBOX_TapGuardLeftMs(Gp_WarningOK) == 0; }, 1000));
+    EXPECT_GE(shown.elapsed(), MSGBOX_TapGuardMs - 5);
+    tapNow(Gp_WarningOK, "btn_OK");
+    EXPECT_FALSE(Gp_WarningOK->isVisible());
+    EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+
+    // The question box's buttons sit left and right of that OK: at once.
+    ask(MsgBox::Question);
+    ASSERT_FALSE(place(Gp_WarningBox, "btn_OK").intersects(ok));
+    ASSERT_FALSE(place(Gp_WarningBox, "btn_Cancel").intersects(ok));
+    EXPECT_EQ(MSGBOX_TapGuardLeftMs(Gp_WarningBox), 0);
+    tapNow(Gp_WarningBox, "btn_Cancel");
+    EXPECT_FALSE(Gp_WarningBox->isVisible());
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 0}));
+
+    // The OK box, then a progress box whose Cancel sits over its OK.
+    ask(MsgBox::Warning);
+    waitForTaps(Gp_WarningOK);
+    tapNow(Gp_WarningOK, "btn_OK");
+    MessageWithCancelButton_Form progress(nullptr, nullptr, true);
+    progress.SetExitOnCancel(false);
+    progress.show();
+    shown.start();
+    ASSERT_TRUE(place(&progress, "btn_Cancel").intersects(ok));
+    tapNow(&progress, "btn_Cancel");
+    if (shown.elapsed() < MSGBOX_TapGuardMs) {
+        EXPECT_FALSE(progress.Cancelled);
+    }
+    waitForTaps(&progress);
+    tapNow(&progress, "btn_Cancel");
+    EXPECT_TRUE(progress.Cancelled);
+    progress.hide();
+}
+
+// An asked box can be withdrawn: showing, it closes without its answer and
+// the box that waited for it comes; waiting, it leaves the queue; a handle
+// already done with changes nothing. One that a warning's line joined stays
+// up as that warning.
+TEST_F(MessageBoxes, AWithdrawnBoxGoesWithoutItsAnswer)
+{
+    QStringList answers;
+    auto ask = [&](const QString& text) {
+        return MSGBOX_Ask(MsgBox::Warning, "Calibrating", text, [&answers, text](int) { answers << text; });
+    };
+    const int open = ask("Connect Open Std.");
+    const int shortStd = ask("Connect Short Std.");
+    const int load = ask("Connect Load Std.");
+    EXPECT_NE(open, 0);
+    EXPECT_NE(open, shortStd);
+    EXPECT_NE(shortStd, load);
+    MSGBOX_Withdraw(shortStd);
+    MSGBOX_Withdraw(open);
+    EXPECT_FALSE(Gp_WarningOK->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([] { return showing(Gp_WarningOK) == "Calibrating:Connect Load Std."; }, 2000));
+    MSGBOX_Withdraw(open);
+    MSGBOX_Withdraw(shortStd);
+    QTest::qWait(20);
+    EXPECT_EQ(showing(Gp_WarningOK), "Calibrating:Connect Load Std.");
+    EXPECT_EQ(answerTheRest(), QStringList({"Calibrating:Connect Load Std."}));
+    EXPECT_EQ(answers, QStringList({"Connect Load Std."}));
+
+    answers.clear();
+    const int prompt = ask("Connect PIM Std.");
+    MSGBOX_ShowUrgent(MsgBox::Warning, "Hardware Error", "Test stopped.", kLine);
+    MSGBOX_Withdraw(prompt);
+    EXPECT_EQ(showing(Gp_WarningOK), "Hardware Error:Test stopped.\n" + QString(kLine));
+    EXPECT_EQ(answerTheRest(), QStringList({"Hardware Error:Test stopped.\n" + QString(kLine)}));
+    EXPECT_TRUE(answers.isEmpty());
 }

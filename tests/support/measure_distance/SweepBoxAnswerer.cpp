@@ -54,6 +54,10 @@ bool SweepBoxAnswerer::eventFilter(QObject* watched, QEvent* event)
 
 void SweepBoxAnswerer::answerOk(QWidget* box)
 {
+    // What the box shows when it takes the tap is what the operator answers.
+    waitForTaps(box);
+    if (!box->isVisible())
+        return;
     const QString text = box->findChild<QLabel*>("lbl_Message")->text();
     boxes.push_back({box->windowTitle().toStdString(), text.toStdString()});
     for (const char* port : {"Load", "Open", "Short"}) {

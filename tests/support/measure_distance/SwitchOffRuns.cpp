@@ -7,9 +7,11 @@
 #include "SweepBoxAnswerer.h"
 #include "TonesOff.h"
 
+#include "core/Global.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "instrument/HardwareFault.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -236,6 +238,8 @@ void check(Run& run, End end)
     run.run();
     // The flow is over once the run's switch-off is: the slot is free.
     EXPECT_FALSE(MeasurementSlot::Held());
+    // A warning the end showed without waiting in it is answered meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Gp_WarningOK->isVisible(); }, 5000));
     if (arm) {
         EXPECT_TRUE(arm->armed());
     }
