@@ -133,6 +133,9 @@ void DAS_Rx_Form::post(std::function<void()> run, std::function<void()> done)
 
 void DAS_Rx_Form::startReadings(bool tune)
 {
+    // A set-up that did not go out goes first.
+    if (setUpLost_)
+        sendSetUp(false);
     DasCapturePlan plan;
     plan.Tune = tune;
     plan.RxFreq = RxFreq;
@@ -198,6 +201,14 @@ void DAS_Rx_Form::sendSetUp(bool entering)
             if (!rx)
                 return;
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            // Nothing while another measurement holds the slot: no count is
+            // found to give back, and the readings' next start sends the
+            // set-up again.
+            if (!MEAS_IdleMaySend(0, [this] { setUpLost_ = true; })) {
+                if (entering)
+                    queuedSamples_ = 0;
+                return;
+            }
             // The count found on entry is given back on Exit; a failed read
             // (0) is never given back.
             if (entering) {
@@ -397,11 +408,8 @@ void DAS_Rx_Form::btn_Start_Clicked()
     printf("void DAS_Rx_Form::btn_Start_Clicked()[412]\n");
     // Readings that a failed one stopped start again with the capture,
     // after the screen's set-up has gone out again.
-    if (isVisible() && !ReadingOn) {
-        if (setUpLost_)
-            sendSetUp(false);
+    if (isVisible() && !ReadingOn)
         startReadings(false);
-    }
 }
 
 void DAS_Rx_Form::btn_Stop_Clicked()
@@ -472,7 +480,8 @@ void DAS_Rx_Form::btn_Exit_Clicked()
         Capture->AwaitEnd(run);
         if (rx && queuedSamples_ > 0) {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(queuedSamples_);
+            if (MEAS_IdleMaySend())
+                rx->SetNumberOfSamples(queuedSamples_);
         }
     });
     if (Gp_IconBar && Gp_IconBar->parent() == this)
