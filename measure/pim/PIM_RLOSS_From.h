@@ -87,6 +87,9 @@ public:
     // has been confirmed (the box says when it could not be, and Off tries
     // it again). The history view's indicator follows it.
     bool RfShownOn() const { return rfShownOn_; }
+    // Its switch-off could not be confirmed: "TX ON" and Off stay (Off tries
+    // it again), and so do the history view's RF ON and Stop.
+    bool OffLeftOn() const { return offLeftOn_; }
 
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
@@ -198,6 +201,7 @@ private:
     // still be on), "TX ON" and Off stay.
     void showOffKnown();
     bool rfShownOn_ = false;
+    bool offLeftOn_ = false;
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.
     bool refusedOutOfBand();

@@ -95,6 +95,7 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
     rfShownOn_ = true;
+    offLeftOn_ = false;
 
     // A set-up that did not all go out goes again, on the readings' worker:
     // the run that switches the tones on sends it first.
@@ -226,22 +227,23 @@ void PIM_RLOSS_From::showOffKnown()
 {
     if (TxOn || !rfShownOn_)
         return;
-    if (!Engine->OffConfirmed()) {
+    offLeftOn_ = !Engine->OffConfirmed();
+    if (offLeftOn_) {
         // The tones may still be on: "TX ON" stays, and Off (which tries the
         // switch-off again) in place of On.
         lbl_RF_Sate->setPalette(GreenPalette);
         lbl_RF_Sate->setText("TX ON");
         btn_On->hide();
         btn_Off->show();
-        return;
+    } else {
+        rfShownOn_ = false;
+        btn_Off->hide();
+        btn_On->show();
+        lbl_RF_Sate->setPalette(RedPalette);
+        lbl_RF_Sate->setText("TX OFF");
     }
-    rfShownOn_ = false;
-    btn_Off->hide();
-    btn_On->show();
-    lbl_RF_Sate->setPalette(RedPalette);
-    lbl_RF_Sate->setText("TX OFF");
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
-        Gp_PIMvsTime_Form->SetOnIndicator(0);
+        Gp_PIMvsTime_Form->LiveOffKnown();
 }
 
 void PIM_RLOSS_From::TimeIntervalUp()

@@ -895,8 +895,11 @@ void PIMvsTime_Form::showLiveButtons(bool txOn)
 {
     for (QWidget* w : {btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit, btn_Local})
         w->hide();
-    btn_StartPlot->setVisible(!txOn);
-    btn_StopPlot->setVisible(txOn);
+    // Stop, which tries the live screen's switch-off again, while it could
+    // not be confirmed.
+    const bool stop = txOn || (LiveScreen && LiveScreen->OffLeftOn());
+    btn_StartPlot->setVisible(!stop);
+    btn_StopPlot->setVisible(stop);
     btn_Back->show();
     SetOnIndicator(txOn || liveRfShownOn() ? 1 : 0);
 }
@@ -945,13 +948,22 @@ int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
 
 void PIMvsTime_Form::IndicateTxOff()
 {
-    for (QWidget* w : {btn_StopPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Local})
+    for (QWidget* w : {btn_ReportPlot, btn_Report, btn_LoadState, btn_Local})
         w->hide();
-    btn_StartPlot->show();
+    // Stop stays while the live screen's switch-off could not be confirmed.
+    const bool offLeft = LiveScreen && LiveScreen->OffLeftOn();
+    btn_StartPlot->setVisible(!offLeft);
+    btn_StopPlot->setVisible(offLeft);
     btn_Exit->show();
     // Off once the live screen's switch-off is confirmed (it clears the
     // indicator then).
     SetOnIndicator(liveRfShownOn() ? 1 : 0);
+}
+
+void PIMvsTime_Form::LiveOffKnown()
+{
+    if (LiveScreenMode)
+        showLiveButtons(LiveScreen && LiveScreen->TxOn);
 }
 
 void PIMvsTime_Form::btn_Back_Clicked()

@@ -60,6 +60,9 @@ public:
     void showHaveData();
     // The live screen's transmit-on limit ran out.
     void IndicateTxOff();
+    // The live screen's switch-off is over: the history view's RF ON and
+    // Start or Stop follow it (Stop while it could not be confirmed).
+    void LiveOffKnown();
     // Time axis to the last reading, repaint, RF-on picture blinking while
     // the live screen transmits. SetOnIndicator's result.
     int UpdateGraphGetMaxTimeFromIMData();
