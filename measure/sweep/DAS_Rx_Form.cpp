@@ -133,9 +133,6 @@ void DAS_Rx_Form::post(std::function<void()> run, std::function<void()> done)
 
 void DAS_Rx_Form::startReadings(bool tune)
 {
-    // A set-up that did not go out goes first.
-    if (setUpLost_)
-        sendSetUp(false);
     DasCapturePlan plan;
     plan.Tune = tune;
     plan.RxFreq = RxFreq;
@@ -149,8 +146,15 @@ void DAS_Rx_Form::startReadings(bool tune)
     // Readings stopped before and still ending (a reading under way) end
     // first; meanwhile the screen counts as reading, and their last reading
     // and end are not shown. Another measurement's run leaves them off.
+    // A set-up that did not go out goes first, just before the readings
+    // start (after readings or another measurement they wait for).
     ReadingOn = true;
-    if (Capture->QueueStart([this, plan] { Capture->Start(plan); }) == StepRunner::StartResult::Refused) {
+    const auto begin = [this, plan] {
+        if (setUpLost_)
+            sendSetUp(false);
+        Capture->Start(plan);
+    };
+    if (Capture->QueueStart(begin) == StepRunner::StartResult::Refused) {
         ReadingOn = false;
         MEASBUSY_ShowBox();
     }
