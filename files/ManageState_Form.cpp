@@ -5,7 +5,9 @@
 #include "files/Rename_Form.h"
 #include "files/SaveDialogs.h"
 #include "foundation/IniFile.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
+#include "instrument/MeasurementBusy.h"
 #include "platform/FileOps.h"
 #include "toolkit/DListBox.h"
 #include "toolkit/FormTools.h"
@@ -104,10 +106,22 @@ bool STATE_WriteFile(const QString& path)
     return INI_CloseWriteFile() == 0;
 }
 
+bool STATE_LoadRefused()
+{
+    // A run that was asked to stop (the screen's own, stopped before its
+    // Load/Save dialog came up) is ending: what it uses it copied at its
+    // start.
+    return MeasurementSlot::Held() && !MeasurementSlot::Ending();
+}
+
 bool STATE_ReadFile(const QString& path)
 {
     const QByteArray device = path.toUtf8();
     QMutexLocker lock(&GLOBAL_AppLock);
+    if (STATE_LoadRefused()) {
+        std::printf("STATE_ReadFile(): %s not loaded, a measurement runs\n", device.constData());
+        return false;
+    }
     if (INI_OpenReadFile(device.constData()) != 0)
         return false;
     runParticipants(false);
@@ -234,6 +248,11 @@ void ManageState_Form::SaveFile()
 
 void ManageState_Form::OpenFile()
 {
+    // While another measurement runs, the set-up stays as it is.
+    if (STATE_LoadRefused()) {
+        MEASBUSY_ShowBox();
+        return;
+    }
     const QString name = currentName();
     const QString path = pathOf(name);
     transfer("Loading Setup File", STATE_ReadFile, path, "State Loaded from " + quoted(name) + ".",
@@ -296,6 +315,8 @@ int ManageState_Form::SCPI_OpenFile(int drive, const char* name)
     if (!FILES_InvalidFileNameChar(text).isNull() || text.size() > FILES_MaxNameChars)
         return -1;
     const QString path = (drive == 1 ? kSetupUSBFolder : kSetupFolder) + text + "." + FileExt;
+    if (STATE_LoadRefused())
+        return -1;
     FILES_Progress progress("Loading Setup File" + path);
     return STATE_ReadFile(path) ? 0 : -1;
 }

@@ -81,7 +81,8 @@ public:
 
     // Loading and saving for a remote set-up command, without boxes. Drive 0
     // is the instrument, 1 the USB disk. The name must be a valid file name.
-    // 0, or -1 refused or the file could not be read.
+    // 0, or -1 refused (a bad name, STATE_LoadRefused()) or the file could
+    // not be read.
     int SCPI_OpenFile(int drive, const char* name);
     // Does nothing; 0.
     int SCPI_SaveFile(int drive, const char* name);
@@ -105,6 +106,13 @@ private:
 
 // Writes and reads a state file (device path) with every participant, under
 // the application lock from opening to closing. True when the file was
-// written whole / could be read.
+// written whole / could be read. A read is refused (false, nothing changed)
+// while STATE_LoadRefused().
 bool STATE_WriteFile(const QString& path);
 bool STATE_ReadFile(const QString& path);
+
+// A set-up load is refused while a measurement holds the slot and goes on
+// (one that was asked to stop, a screen's own run stopped before its Load/Save
+// dialog, does not refuse it). The Load/Save dialog's load then shows the
+// "Busy" box; a remote load reads -1.
+bool STATE_LoadRefused();

@@ -88,11 +88,13 @@ public:
     // Tone frequency within the tone's range(s): an accepted value is moved
     // to the 0.2 MHz grid, stored in *MHz and, with apply 1, sent and read
     // back through the HardwareQueue (HardwareQueue::WaitForAll waits for
-    // it). *accepted is 1 when the user entered a value, else 0 with *MHz
-    // unchanged. Returns 0.
+    // it; MEAS_PostIdle: nothing is sent while another measurement holds the
+    // measurement slot). *accepted is 1 when the user entered a value, else
+    // 0 with *MHz unchanged. Returns 0.
     int OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted);
     // Transmit power per tone within MinTxPower..MaxTxPower, sent to both
-    // tones. Returns 0, or -1 / -2 when tone 1 / tone 2 refused the level
+    // tones. Returns 0, or -1 / -2 when tone 1 / tone 2 refused the level,
+    // -3 (nothing sent) while a measurement holds the measurement slot
     // (*accepted then stays 0).
     int OpenSetPowerMenu(char unused, double* dBm, char* accepted);
     // The same keypad without sending: *accepted 1 with the value entered in

@@ -57,6 +57,11 @@ HardwareQueue::Ticket HardwareQueue::Last() const
     return last_;
 }
 
+HardwareQueue::Ticket HardwareQueue::Current() const
+{
+    return std::this_thread::get_id() == worker_.get_id() ? current_.load() : 0;
+}
+
 bool HardwareQueue::Done(Ticket ticket) const
 {
     std::lock_guard<std::mutex> hold(lock_);
@@ -83,8 +88,10 @@ void HardwareQueue::work()
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
+        current_ = job.ticket;
         if (job.run)
             job.run();
+        current_ = 0;
         if (job.done)
             job.done();
         {

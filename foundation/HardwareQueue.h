@@ -15,6 +15,7 @@
 // it is destroyed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,6 +38,8 @@ public:
 
     // The ticket of the last job handed in so far (0 before the first).
     Ticket Last() const;
+    // On the worker, within a job: that job's ticket; 0 anywhere else.
+    Ticket Current() const;
     // True once the job with this ticket and every one before it have run.
     bool Done(Ticket ticket) const;
     // Waits until Done(ticket). Never from a GUI thread that its jobs' done
@@ -64,6 +67,7 @@ private:
     std::deque<Job> jobs_;
     Ticket last_ = 0;
     Ticket done_ = 0;
+    std::atomic<Ticket> current_{0};  // the job the worker runs
     bool stop_ = false;
     std::thread worker_;
 };

@@ -23,12 +23,15 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
         return true;
     for (int attempt = 1;; ++attempt) {
         bool off = false;
+        int refused = 0;
         {
             std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            generator->SwitchOff(switches);
+            refused = generator->SwitchOff(switches);
             generator->ReadOff(switches, &off);
         }
-        if (off)
+        // An off the server did not take (an unmodulated tone's has no
+        // read-back of its own) is no more confirmed than a tone read on.
+        if (off && refused == 0)
             return true;
         if (attempt == MEAS_OffTries)
             break;
@@ -36,6 +39,45 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
     }
     std::printf("Switch-off not confirmed after %d tries\n", MEAS_OffTries);
     return false;
+}
+
+bool MEAS_IdleMaySend(MeasurementSlot::Hold own, const std::function<void()>& skipped)
+{
+    return !MeasurementSlot::HeldBefore(HardwareQueue::Instance().Current(), own, skipped);
+}
+
+HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context, std::function<void()> done,
+                                    std::function<void()> skipped)
+{
+    return HardwareQueue::Instance().Post(
+        [send = std::move(send), skipped = std::move(skipped)] {
+            // The check and the requests under one hold of the hardware lock:
+            // a run that takes the slot meanwhile waits for this job anyway.
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            if (MEAS_IdleMaySend(0, skipped)) {
+                if (send)
+                    send();
+            }
+        },
+        context, std::move(done));
+}
+
+void MEAS_SendIdleOff(Generator* generator, unsigned switches, MeasurementSlot::Hold own)
+{
+    if (!generator || switches == 0)
+        return;
+    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+    if (MEAS_IdleMaySend(own))
+        generator->SwitchOff(switches);
+    else
+        std::printf("Switch-off left to the measurement that holds the slot\n");
+}
+
+HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches, QObject* context,
+                                   std::function<void()> done)
+{
+    return HardwareQueue::Instance().Post([generator, switches] { MEAS_SendIdleOff(generator, switches); }, context,
+                                          std::move(done));
 }
 
 MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery)
@@ -209,6 +251,29 @@ HardwareQueue::Ticket MeasurementEngineCore::EndFlow(std::function<void()> done)
         });
 }
 
+HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, unsigned switches, QObject* context,
+                                                         std::function<void()> done)
+{
+    return StopThen(
+        [this, generator, switches] {
+            MeasurementOff left;
+            {
+                std::lock_guard<std::mutex> lock(lock_);
+                left = unconfirmed_;
+            }
+            if (left.Switches == 0 || !left.Device) {
+                MEAS_SendIdleOff(generator, switches, runner_.SlotHold());
+                return;
+            }
+            // What may still be on goes off confirmed, as at a run's end.
+            if (idleMaySend())
+                switchOff(left);
+            else
+                std::printf("Switch-off left to the measurement that holds the slot\n");
+        },
+        context, std::move(done));
+}
+
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,
                                      std::function<void()> ended, std::function<void()> finished)
 {
@@ -245,6 +310,10 @@ MeasurementOff MeasurementEngineCore::off() const
 bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
 {
     const bool confirmed = MEAS_ConfirmOff(off.Device, off.Switches);
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        unconfirmed_ = confirmed ? MeasurementOff{} : off;
+    }
     offConfirmed_ = confirmed;
     if (!confirmed && off.Transmits)
         post([this] {

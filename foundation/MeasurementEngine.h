@@ -30,6 +30,7 @@
 // the owner started (Exit, a menu, the owner's end, the slot's stop).
 #pragma once
 
+#include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/StepRunner.h"
@@ -42,8 +43,6 @@
 #include <mutex>
 #include <vector>
 
-class Generator;
-
 // Tries of a confirmed switch-off and the pause between two.
 constexpr int MEAS_OffTries = 3;
 constexpr int MEAS_OffRetryMs = 200;
@@ -51,10 +50,46 @@ constexpr int MEAS_OffRetryMs = 200;
 // The confirmed switch-off: the switches' off requests (GeneratorSwitch bits,
 // Generator::SwitchOff: every one out before any answer is awaited), then the
 // tones read back (Generator::ReadOff), under the hardware lock; again after
-// MEAS_OffRetryMs until the read-back finds every tone off, at most
-// MEAS_OffTries times. True once confirmed (a null generator or no switch:
-// at once). Never on the GUI thread nor under GLOBAL_AppLock.
+// MEAS_OffRetryMs until every off was answered "OK" and the read-back finds
+// every tone off, at most MEAS_OffTries times. True once confirmed (a null
+// generator or no switch: at once). Never on the GUI thread nor under
+// GLOBAL_AppLock.
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
+
+// ---- What is not a run ---------------------------------------------------
+// A screen shown but not measuring, its keypads, its Stop or Exit without a
+// run, a dialog, the main menu: their requests that change what a
+// measurement measures (a switch-off, the tones' levels and frequencies, the
+// receiver's frequency or sample count) go out only while no other
+// measurement holds the slot. They are HardwareQueue jobs, so a run started
+// after one was handed in (its own screen's Start, most often) waits for it
+// and does not count: the job still goes out before the run's first step.
+
+// Whether such a request may go out now: the slot is free, or held by own,
+// or (from within a HardwareQueue job) by a run that took it after the job
+// was handed in. From anywhere else, any hold but own counts. skipped, when
+// given, runs when it may not, while that hold still holds the slot (it must
+// only note the skip: whoever finds the slot free afterwards finds the note).
+bool MEAS_IdleMaySend(MeasurementSlot::Hold own = 0, const std::function<void()>& skipped = {});
+
+// A HardwareQueue job that runs send under the hardware lock when
+// MEAS_IdleMaySend(), and otherwise sends nothing and runs skipped (as
+// above). done on context's thread after either. The job's ticket.
+HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context = nullptr,
+                                    std::function<void()> done = {}, std::function<void()> skipped = {});
+
+// The precautionary switch-off of what is not a run, at once on the
+// caller's thread: the off requests of switches (both tones: the requests
+// of Generator::TurnOff), not read back, under the hardware lock, when
+// MEAS_IdleMaySend(own); nothing otherwise (the run that holds the slot
+// switches off at its own end, confirmed). From a HardwareQueue job, or at
+// start-up before the event loop.
+void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
+
+// The same as a HardwareQueue job; done on context's thread afterwards. The
+// job's ticket.
+HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
+                                   std::function<void()> done = {});
 
 // The longest a run asked to stop takes to end: the reading under way, then
 // the confirmed switch-off, each of its tries' offs and read-back at the
@@ -111,6 +146,16 @@ public:
     void Wait() { runner_.Wait(); }
     // The last run's switch-off was confirmed (true before any run).
     bool OffConfirmed() const { return offConfirmed_.load(); }
+    // Owner's thread, no run under way (a screen's Stop or Exit, its show):
+    // StopThen with the switch-off of what is not a run. When the last
+    // switch-off could not be confirmed, the confirmed switch-off of what it
+    // left unconfirmed, again (OnOffUnconfirmed when it still cannot be;
+    // OffConfirmed() tells); otherwise the precautionary off of switches on
+    // generator (MEAS_SendIdleOff). Either only while no other measurement
+    // holds the slot: then nothing is sent. done on context's thread
+    // afterwards. The job's ticket.
+    HardwareQueue::Ticket StopThenOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
+                                      std::function<void()> done = {});
 
     // The run's switch-off at its end (or a period's, switchOff) could not
     // be confirmed, and the run transmitted: the owner's box gets the line
@@ -174,8 +219,12 @@ protected:
     MeasurementOff off() const;
     // Worker: the confirmed switch-off now, within the run (a transmit-on
     // period's end); OnOffUnconfirmed when it cannot be confirmed and
-    // off.Transmits. True when confirmed.
+    // off.Transmits. True when confirmed. (Also the job of StopThenOff.)
     bool switchOff(const MeasurementOff& off);
+    // From a HardwareQueue job of this engine's (StopThen's then): whether
+    // it may send what is not a run (MEAS_IdleMaySend, the engine's own hold
+    // that the job gives back not counted).
+    bool idleMaySend() const { return MEAS_IdleMaySend(runner_.SlotHold()); }
     // From the worker: fn on the owner's thread (at once with Direct).
     void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
     // Owner's thread, no run under way: lent, the runs take no hold of the
@@ -201,6 +250,9 @@ private:
 
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
+    // The last switch-off that could not be confirmed (Switches 0: none),
+    // under lock_.
+    MeasurementOff unconfirmed_;
     std::atomic<bool> offConfirmed_{true};
 
     struct Flow {

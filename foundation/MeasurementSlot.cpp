@@ -1,5 +1,7 @@
 #include "foundation/MeasurementSlot.h"
 
+#include "foundation/HardwareQueue.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +16,9 @@ struct Slot {
     MeasurementSlot::Hold last = 0;  // the last hold number given out
     MeasurementKind kind = MeasurementKind::None;
     MeasurementOrigin origin = MeasurementOrigin::Local;
+    // The HardwareQueue's last ticket when the hold was taken: the jobs up
+    // to it were handed in before.
+    HardwareQueue::Ticket queued = 0;
     bool ending = false;
     std::function<void()> stop;
 };
@@ -64,6 +69,7 @@ Hold Take(MeasurementKind kind, MeasurementOrigin origin, std::function<void()> 
         return 0;
     }
     s.hold = ++s.last;
+    s.queued = HardwareQueue::Instance().Last();
     s.kind = kind;
     s.origin = origin;
     s.ending = false;
@@ -138,6 +144,17 @@ Hold Current()
     Slot& s = slot();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.hold;
+}
+
+bool HeldBefore(unsigned long long ticket, Hold own, const std::function<void()>& held)
+{
+    Slot& s = slot();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.hold == 0 || s.hold == own || (ticket != 0 && s.queued >= ticket))
+        return false;
+    if (held)
+        held();
+    return true;
 }
 
 bool StopHolder()

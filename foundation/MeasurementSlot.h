@@ -62,6 +62,15 @@ bool Ending();
 // The number of the present hold (0 when free).
 Hold Current();
 
+// Whether a HardwareQueue job (ticket) that is not part of a run meets a
+// run: the slot is held, by a hold other than own, that was taken before the
+// job was handed in (a run that takes the slot later waits for the job
+// before its first step, foundation/StepRunner.h). ticket 0 (not a job):
+// any hold other than own. held, when given, runs while such a hold still
+// holds the slot (under the slot's own lock: it must only note what it saw),
+// so that whoever finds the slot free afterwards finds that note.
+bool HeldBefore(unsigned long long ticket, Hold own = 0, const std::function<void()>& held = {});
+
 // Asks the holder to end its run (its stop function, called outside the
 // slot's own lock). False when the slot is free or the holder gave none.
 bool StopHolder();

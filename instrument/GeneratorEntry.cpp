@@ -4,7 +4,7 @@
 
 #include "core/Global.h"
 #include "foundation/Client.h"
-#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
 #include "toolkit/KeyPad.h"
 
 #include <mutex>
@@ -43,7 +43,7 @@ int Generator::OpenSetFreqMenu(int tone, int apply, double* MHz, char* accepted)
         // Sent and read back through the hardware queue: the keypad's value
         // is already on the grid the tone is read back in.
         const double value = *MHz;
-        HardwareQueue::Instance().Post([this, tone, value] {
+        MEAS_PostIdle([this, tone, value] {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             double readBack = 0.0;
             SetFreq(tone, value);
@@ -80,6 +80,9 @@ int Generator::OpenSetPowerMenu(char, double* dBm, char* accepted)
     // caller learns which one refused it: the answer is needed before this
     // returns. No screen uses this entry.
     CLIENT_BlockingAllowed confirm("the power entry reports which tone refused the level");
+    // Not while a measurement holds the slot: its run keeps its levels.
+    if (!MEAS_IdleMaySend())
+        return -3;
     if (SetTxLevel(1, *dBm) != 0)
         return -1;
     if (SetTxLevel(2, *dBm) != 0)

@@ -4,6 +4,7 @@
 #include "foundation/Client.h"
 #include "foundation/EEPROM_16.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
 #include "instrument/LinePowerLimit.h"
 #include "foundation/Receiver.h"
 #include "core/Global.h"
@@ -153,5 +154,7 @@ unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context)
     std::function<void()> run, done;
     if (!AC_PowerLimitJob(&run, &done))
         return 0;
-    return HardwareQueue::Instance().Post(std::move(run), context, std::move(done));
+    // The sample count of another measurement's run is left alone; a run
+    // started after this job takes the limit first.
+    return MEAS_PostIdle(std::move(run), context, std::move(done));
 }

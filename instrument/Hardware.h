@@ -59,7 +59,9 @@ public:
     // The same from the HardwareQueue, for a screen whose GUI thread must
     // not wait: the sample count is read and, above 16, set to 16 by a job;
     // the box follows on the GUI thread (not at all once context is gone).
-    // The job's ticket, or 0 when the limit does not apply (no request).
+    // Nothing is sent while another measurement holds the slot
+    // (MEAS_PostIdle). The job's ticket, or 0 when the limit does not apply
+    // (no request).
     unsigned long long PostAC_PowerLimitAndReconfig(QObject* context);
     // That job and its done, for a screen that hands its requests to its
     // engine's worker while it runs; false when the limit does not apply.

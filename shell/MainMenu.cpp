@@ -8,9 +8,8 @@
 #include "files/ManageState_Form.h"
 #include "files/SnapshotManeger_Form.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/Generator.h"
-#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/STR.h"
 #include "instrument/IconBar.h"
@@ -40,7 +39,6 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -284,11 +282,9 @@ void MainMenu::DTF_Clicked()
         frm_InRemoteMode box(nullptr, "In Remote Mode", true, {});
         const pid_t remote = platform::startProcess("/pim/bin/Remote", {});
         box.exec();
+        // As a precaution, unless a measurement holds the slot.
         if (Generator* generator = Gp_Generator)
-            HardwareQueue::Instance().Post([generator] {
-                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-                generator->TurnOff();
-            });
+            MEAS_IdleOff(generator);
         if (remote > 0)
             platform::stopProcess(remote);
     }

@@ -241,7 +241,9 @@ public:
     // half that is calibrated, into the open write file or from the open read
     // file (foundation/IniFile.h); each holds GLOBAL_AppLock. A value the
     // setters would refuse is skipped with a trace line; a calibration that
-    // does not fit the plan leaves its half uncalibrated. Always 0.
+    // does not fit the plan leaves its half uncalibrated. 0; LoadState
+    // refuses (-1, nothing changed) while this engine's run or flow holds
+    // the slot, or another measurement holds it and goes on.
     int SaveState() const;
     int LoadState();
     // A calibration came from a state file: set by LoadState, read and

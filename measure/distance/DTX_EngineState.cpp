@@ -130,6 +130,13 @@ int DTX_Engine::LoadState()
 {
     DTX_Settings& s = Settings;
     AppLock lock(&GLOBAL_AppLock);
+    // Nothing goes into a run under way (this engine's, a flow's between its
+    // runs, or another measurement's that goes on): it keeps the reference
+    // and the calibration it measures against.
+    if (Holding() || SlotTaken()) {
+        std::printf("DTX_Form::LoadSetUpData(): not loaded, a measurement runs\n");
+        return -1;
+    }
     // The graph's distance window as the remote setters take it: both ends
     // distances and the end beyond the start, taken together or not at all.
     SETUP_LoadRange(kWho, kSection, "Graph_StartDistance", "Graph_EndDistance",

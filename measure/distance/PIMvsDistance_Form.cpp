@@ -7,6 +7,7 @@
 #include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Status.h"
@@ -518,14 +519,17 @@ void PIMvsDistance_Form::SetP()
         generator->AskTxPower(&power, &asked);
     if (asked) {
         // Both tones' levels through the hardware queue; the power is the
-        // test point's once both were taken.
+        // test point's once both were taken. While another measurement holds
+        // the slot nothing is sent, and the power is the test point's all
+        // the same: the sweep's opening sends it.
         auto taken = std::make_shared<bool>(false);
-        lastTicket_ = HardwareQueue::Instance().Post(
+        lastTicket_ = MEAS_PostIdle(
             [generator, power, taken] {
                 std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
                 *taken = generator->SetTxLevel(1, power) == 0 && generator->SetTxLevel(2, power) == 0;
             },
-            this, [this, tp, power, taken] {
+            this,
+            [this, tp, power, taken] {
                 if (!*taken)
                     return;
                 {
@@ -535,7 +539,8 @@ void PIMvsDistance_Form::SetP()
                 }
                 btn_ReportPlot->hide();
                 UpdateScreen();
-            });
+            },
+            [taken] { *taken = true; });
     }
     if (const HardwareQueue::Ticket limited = Gp_Hardware ? Gp_Hardware->PostAC_PowerLimitAndReconfig(this) : 0)
         lastTicket_ = limited;

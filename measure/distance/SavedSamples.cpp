@@ -1,6 +1,7 @@
 #include "measure/distance/SavedSamples.h"
 
 #include "foundation/Client.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/Receiver.h"
 
 #include <mutex>
@@ -23,6 +24,8 @@ HardwareQueue::Ticket DIST_SavedSamples::WriteBack(Receiver* receiver)
         if (*kept <= 0)
             return;
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        receiver->SetNumberOfSamples(*kept);
+        // Not into another measurement's run.
+        if (MEAS_IdleMaySend())
+            receiver->SetNumberOfSamples(*kept);
     });
 }

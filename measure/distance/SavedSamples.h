@@ -17,7 +17,8 @@ public:
     // Reads the count in force and keeps it; done gets it on context's
     // thread. Returns the job's ticket.
     HardwareQueue::Ticket Read(Receiver* receiver, QObject* context, std::function<void(long)> done);
-    // Sets the count kept again (nothing when none above 0 was read).
+    // Sets the count kept again (nothing when none above 0 was read, nor
+    // while another measurement holds the slot: MEAS_IdleMaySend).
     HardwareQueue::Ticket WriteBack(Receiver* receiver);
 
 private:

@@ -94,8 +94,9 @@ public:
     // leaving (the screen is left): the generator goes off first, and the
     // end's confirmed switch-off goes out whatever the tones; otherwise it
     // goes out when the tones are or may be on. Without readings under way
-    // the job sends the same itself (the generator's off as a precaution).
-    // The job's ticket.
+    // the job sends the same itself (the generator's off as a precaution),
+    // unless another measurement holds the slot: then nothing. The job's
+    // ticket.
     HardwareQueue::Ticket EndReadings(bool leaving, QObject* context = nullptr, std::function<void()> done = {});
 
     // The plan of the next transmit-on period (at once while the tones are

@@ -2,10 +2,9 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
-#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Meter3Range.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -65,9 +63,10 @@ void PIM_RLOSS_2_Form::show()
     PimTestPoint* t = Gp_LastPIMTestPoint;
     PIMValue = 0;
     RLossValue = 0;
-    // The set-up goes out on the HardwareQueue; the frequencies read back
-    // are shown when it comes back.
-    HardwareQueue::Instance().Post(
+    // The set-up goes out on the HardwareQueue (not while a measurement
+    // holds the slot); the frequencies read back are shown when it comes
+    // back.
+    MEAS_PostIdle(
         [] {
             PIM_RLOSS_From::sendTones();
             PIM_RLOSS_From::tuneReceiver();
@@ -89,12 +88,7 @@ void PIM_RLOSS_2_Form::RunLoop()
     QEventLoop loop;
     QTimer tick;
     Generator* generator = Gp_Generator;
-    auto generatorOff = [generator] {
-        HardwareQueue::Instance().Post([generator] {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            generator->TurnOff();
-        });
-    };
+    auto generatorOff = [generator] { MEAS_IdleOff(generator); };
     tick.setSingleShot(true);
     double deadline = DTOOL_MonotonicSeconds();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {

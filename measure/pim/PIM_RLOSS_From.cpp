@@ -232,10 +232,20 @@ std::function<void()> PIM_RLOSS_From::tracked(std::function<void()> done)
 void PIM_RLOSS_From::request(std::function<void()> run, std::function<void()> done)
 {
     done = tracked(std::move(done));
-    if (Engine->Running() && !Engine->Stopping())
+    if (Engine->Running() && !Engine->Stopping()) {
         Engine->QueueRequests(std::move(run), std::move(done));
-    else
-        lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
+        return;
+    }
+    // Without readings of its own, nothing is sent while another measurement
+    // holds the slot (the older cycle's own hold aside): the set-up counts as
+    // lost, and the next On sends it again.
+    const MeasurementSlot::Hold own = olderHold_;
+    lastTicket_ = HardwareQueue::Instance().Post(
+        [this, own, run = std::move(run)] {
+            if (MEAS_IdleMaySend(own, [this] { setUpLost_ = true; }))
+                run();
+        },
+        this, std::move(done));
 }
 
 void PIM_RLOSS_From::linePowerLimit()
@@ -322,20 +332,22 @@ void PIM_RLOSS_From::show()
     resumeReadings();
 }
 
-void PIM_RLOSS_From::sendSetUp()
+void PIM_RLOSS_From::sendSetUp(bool onWorker)
 {
     // The tones, the receiver and the power; the engine's first reading
     // follows them. The frequencies read back are shown when they come.
     setUpLost_ = false;
     LivePimEngine* engine = Engine.get();
     const double power = tp()->TargetTxPower;
-    request(
-        [engine, power] {
-            sendTones();
-            tuneReceiver();
-            engine->SetTxLevels(power);
-        },
-        [this] { UpdateScreen(); });
+    auto run = [engine, power] {
+        sendTones();
+        tuneReceiver();
+        engine->SetTxLevels(power);
+    };
+    if (onWorker)
+        Engine->QueueRequests(std::move(run), tracked([this] { UpdateScreen(); }));
+    else
+        request(std::move(run), [this] { UpdateScreen(); });
 }
 
 void PIM_RLOSS_From::ShowIconBar()

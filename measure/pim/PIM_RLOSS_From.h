@@ -84,9 +84,12 @@ public:
     // the IM choice, the switch-off on leaving) have been made and shown.
     bool RequestsPending() const { return lastRequest_ && !*lastRequest_; }
     // The transmitter is shown on ("TX ON"): from On until its switch-off
-    // has been confirmed or the box says it may still be on. The history
-    // view's indicator follows it.
+    // has been confirmed (the box says when it could not be, and Off tries
+    // it again). The history view's indicator follows it.
     bool RfShownOn() const { return rfShownOn_; }
+    // Its switch-off could not be confirmed: "TX ON" and Off stay (Off tries
+    // it again), and so do the history view's RF ON and Stop.
+    bool OffLeftOn() const { return offLeftOn_; }
 
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
@@ -161,9 +164,11 @@ private:
     std::function<void()> tracked(std::function<void()> done);
     std::shared_ptr<bool> lastRequest_;
     HardwareQueue::Ticket lastTicket_ = 0;
-    // A reading failed since the set-up last went out: the next On sends it
-    // again before the tones.
-    bool setUpLost_ = false;
+    // A reading failed, or a request of the set-up was not sent (another
+    // measurement held the slot), since the set-up last went out: the next
+    // On sends it again before the tones. Written by the hardware queue's
+    // jobs.
+    std::atomic<bool> setUpLost_{false};
     // The tone keypad: the chosen frequency stored and shown, then sent and
     // read back; false when the keypad was left.
     bool setTone(int tone);
@@ -188,13 +193,15 @@ private:
     double showReturnLoss();
     // Buttons and frame of the transmitter off; TxOn = 0. The label shows
     // the transmitter off at once unless it showed it on: then "TX ON"
-    // stays, steady, until showOffKnown.
+    // stays, steady, until showOffKnown finds the switch-off confirmed.
     void showTxOff();
-    // The tones' switch-off is confirmed, or the box says they may still be
-    // on: with the transmitter off, the label (and the history view's
-    // indicator) show it off.
+    // The tones' switch-off is over: with the transmitter off and the
+    // switch-off confirmed, the label (and the history view's indicator)
+    // show it off and On is offered; not confirmed (the box says they may
+    // still be on), "TX ON" and Off stay.
     void showOffKnown();
     bool rfShownOn_ = false;
+    bool offLeftOn_ = false;
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.
     bool refusedOutOfBand();
@@ -218,8 +225,10 @@ private:
     void showReading(const LivePimReading& r);
     void showAlarm(LivePimEngine::Alarm alarm);
     void showFailure();
-    // The tones, the receiver and the power, as opening the screen sends them.
-    void sendSetUp();
+    // The tones, the receiver and the power, as opening the screen sends them
+    // (request); onWorker: as a command of the readings' run, started when
+    // need be.
+    void sendSetUp(bool onWorker = false);
     // The test point's values the readings use.
     LivePimPlan planFromTestPoint() const;
     // Readings resumed, and started when the screen is up and they do not run.

@@ -95,9 +95,12 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
     rfShownOn_ = true;
+    offLeftOn_ = false;
 
+    // A set-up that did not all go out goes again, on the readings' worker:
+    // the run that switches the tones on sends it first.
     if (setUpLost_)
-        sendSetUp();
+        sendSetUp(true);
     levelAndTurnOn();
     PIMTrace->clear();
     RLossTrace->clear();
@@ -116,7 +119,11 @@ void PIM_RLOSS_From::levelAndTurnOn()
     // with the screen's other requests.
     const bool levelling = queueLevelling(testPoint()->GetNeedCal());
     Engine->SetPlan(planFromTestPoint());
-    if (levelling || takesCommands()) {
+    // Without the older cycle's own hold, the tones go on within the
+    // readings' run (started here when need be), so they wait for a run
+    // that is ending and go out after it, never beside another
+    // measurement's end.
+    if (levelling || takesCommands() || olderHold_ == 0) {
         Engine->QueueOn();
     } else {
         LivePimEngine* engine = Engine.get();
@@ -182,8 +189,13 @@ bool PIM_RLOSS_From::refusedOutOfBand()
 
 void PIM_RLOSS_From::btn_Off_Clicked()
 {
-    if (!TxOn)
+    if (!TxOn) {
+        // A switch-off that could not be confirmed is tried again (Off stays
+        // offered until it is).
+        if (rfShownOn_ && !Engine->OffConfirmed())
+            tonesOff();
         return;
+    }
     // Called inside a handler (readings already held), the handler's end
     // resumes the readings; otherwise they go on from here.
     const int enabled = ReadingEnabled;
@@ -215,11 +227,23 @@ void PIM_RLOSS_From::showOffKnown()
 {
     if (TxOn || !rfShownOn_)
         return;
-    rfShownOn_ = false;
-    lbl_RF_Sate->setPalette(RedPalette);
-    lbl_RF_Sate->setText("TX OFF");
+    offLeftOn_ = !Engine->OffConfirmed();
+    if (offLeftOn_) {
+        // The tones may still be on: "TX ON" stays, and Off (which tries the
+        // switch-off again) in place of On.
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText("TX ON");
+        btn_On->hide();
+        btn_Off->show();
+    } else {
+        rfShownOn_ = false;
+        btn_Off->hide();
+        btn_On->show();
+        lbl_RF_Sate->setPalette(RedPalette);
+        lbl_RF_Sate->setText("TX OFF");
+    }
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
-        Gp_PIMvsTime_Form->SetOnIndicator(0);
+        Gp_PIMvsTime_Form->LiveOffKnown();
 }
 
 void PIM_RLOSS_From::TimeIntervalUp()
@@ -608,6 +632,7 @@ void PIM_RLOSS_From::releaseOlderHold()
     const MeasurementSlot::Hold hold = olderHold_;
     olderHold_ = 0;
     MeasurementSlot::MarkEnding(hold);
-    // After the switch-off handed in before.
-    request([hold] { MeasurementSlot::GiveBack(hold); });
+    // After the switch-off handed in before (a job of its own: it sends
+    // nothing).
+    lastTicket_ = HardwareQueue::Instance().Post([hold] { MeasurementSlot::GiveBack(hold); }, this, tracked({}));
 }

@@ -101,10 +101,12 @@ void PIMvsTimeEngine::SetTiming(int firstMs, int everyMs, Clock clock)
     clock_ = clock ? std::move(clock) : Clock(DTOOL_MonotonicSeconds);
 }
 
-bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin)
+bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin, std::function<void()> opening)
 {
     // While a stopped run still ends, the new run begins after it.
-    const StepRunner::StartResult started = QueueStart([this, settings, origin] {
+    const StepRunner::StartResult started = QueueStart([this, settings, origin, opening = std::move(opening)] {
+        if (opening)
+            opening();
         SetOrigin(origin);
         begin(settings);
     });
@@ -148,14 +150,10 @@ void PIMvsTimeEngine::Stop()
         return;
     }
     // No run: the tones go off all the same, as a precaution before a
-    // setting changes (nothing ended, nothing to confirm).
+    // setting changes, unless another measurement holds the slot; after a
+    // switch-off that could not be confirmed, confirmed this time.
     MeasurementEngine::Stop();
-    Generator* generator = generator_;
-    StopThen([generator] {
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        if (generator)
-            generator->TurnOff();
-    });
+    StopThenOff(generator_);
 }
 
 bool PIMvsTimeEngine::step()

@@ -86,12 +86,18 @@ public:
     // included), the new run begins after it (Queued delivery) or is refused
     // (Direct: false). False, nothing started, while a run goes on or
     // another measurement holds the slot. origin: who asked for the run (the
-    // slot tells the remote servers).
-    bool Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin = MeasurementOrigin::Local);
+    // slot tells the remote servers). opening, when given, runs on the
+    // owner's thread just before the run starts (once the run it waits for
+    // has ended): what it hands the HardwareQueue goes out before the run's
+    // first step.
+    bool Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin = MeasurementOrigin::Local,
+               std::function<void()> opening = {});
     // Ends the run before its next step (a reading under way is dropped);
     // the run's end switches the tones off. Its later readings are dropped;
     // OnEnded is not called, OnFinished(Stopped) follows the switch-off. A
-    // start that waits is dropped.
+    // start that waits is dropped. Without a run, StopThenOff: the tones'
+    // precautionary off (nothing while another measurement holds the slot),
+    // or the last run's unconfirmed switch-off tried again.
     void Stop() override;
 
     // Events besides the base's (OnEnded when the run ended by itself:

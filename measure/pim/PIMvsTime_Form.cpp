@@ -179,11 +179,13 @@ void PIMvsTime_Form::setTimeAxis()
 // The screen's own requests go to the hardware queue, one job per group that
 // belongs together, in the order the screen hands them in; what they read
 // back comes to the test point and the buttons in the job's done, on the GUI
-// thread. A run started after them reads only after them.
+// thread. A run started after them reads only after them. While another
+// measurement holds the slot they send nothing: the set-up counts as lost,
+// and the next run sends it whole before its tones go on.
 
 void PIMvsTime_Form::postHardware(std::function<void()> run, std::function<void()> done)
 {
-    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
+    lastTicket_ = MEAS_PostIdle(std::move(run), this, std::move(done), [this] { setUpLost_ = true; });
 }
 
 void PIMvsTime_Form::postACPowerLimit()
@@ -218,8 +220,10 @@ void PIMvsTime_Form::sendSetUpToHardware()
         job->tune = imInRange(tp) == 1;
     }
     postHardware(
-        [gen, rx, job] {
+        [this, gen, rx, job] {
             std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            // The whole set-up goes out: none is left to send again.
+            setUpLost_ = false;
             gen->SetFreq(1, job->f1);
             gen->GetFrequency(1, &job->gotF1);
             gen->SetFreq(2, job->f2);
@@ -248,10 +252,8 @@ void PIMvsTime_Form::sendSetUpToHardware()
 
 void PIMvsTime_Form::resendSetUp()
 {
-    if (!setUpLost_)
-        return;
-    setUpLost_ = false;
-    sendSetUpToHardware();
+    if (setUpLost_)
+        sendSetUpToHardware();
 }
 
 void PIMvsTime_Form::sendTone(int tone, double MHz)
@@ -394,6 +396,12 @@ void PIMvsTime_Form::ShowButtons()
         break;
     default:
         break;
+    }
+    // A switch-off that could not be confirmed: Stop tries it again, and no
+    // Start is offered until the tones read off.
+    if (!LiveScreenMode && (index == 0 || index == 4) && offLeftOn()) {
+        btn_StartPlot->hide();
+        btn_StopPlot->show();
     }
 }
 
@@ -682,7 +690,6 @@ void PIMvsTime_Form::Start()
     UpdateScreen();
     SetOnIndicator(1);
     Graph->Clear();
-    resendSetUp();
     startEngine(false);
 }
 
@@ -702,7 +709,6 @@ void PIMvsTime_Form::StartTxOff()
     UpdateScreen();
     Graph->Clear();
     printf("Starting Timer\n");
-    resendSetUp();
     startEngine(true);
 }
 
@@ -722,8 +728,10 @@ void PIMvsTime_Form::startEngine(bool txOff)
         }
     }
     // The engine switches the tones on (not for a transmitter-off run) and
-    // takes its first reading 250 ms later, then one 200 ms after each.
-    if (Engine().Start(settings, startOrigin_))
+    // takes its first reading 250 ms later, then one 200 ms after each; a
+    // set-up lost since it last went out goes out again just before the run
+    // begins (after the end of a run it waits for).
+    if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); }))
         return;
     // Another measurement took the slot first.
     {
@@ -745,16 +753,39 @@ void PIMvsTime_Form::Stop()
         showLiveButtons(false);
         return;
     }
+    if (offLeftOn()) {
+        // The last switch-off could not be confirmed: it is tried again, and
+        // RF ON and Stop stay until the tones read off.
+        lastTicket_ = Engine().StopThenOff(Gp_Generator, GEN_Tones, this, [this] { showOffKnown(); });
+        showStopped();
+        return;
+    }
     // The engine ends before its next reading and the tones go off.
     Engine().Stop();
     showStopped();
 }
 
+bool PIMvsTime_Form::offLeftOn() const
+{
+    return !engine_->Running() && !engine_->OffConfirmed();
+}
+
 void PIMvsTime_Form::showRfWhileEnding()
 {
     // A transmitting run that is ending shows RF on, steady, until its end
-    // has confirmed the switch-off (engineFinished).
-    SetOnIndicator(engine_->Running() && !TxOffRun ? 1 : 0);
+    // has confirmed the switch-off (engineFinished); so does a switch-off
+    // that could not be confirmed.
+    SetOnIndicator((engine_->Running() && !TxOffRun) || offLeftOn() ? 1 : 0);
+}
+
+void PIMvsTime_Form::showOffKnown()
+{
+    // Unless a new test has begun meanwhile: RF ON until the switch-off is
+    // confirmed, with Stop to try it again.
+    if (LiveScreenMode || Running.load() == 1 || engine_->Running())
+        return;
+    SetOnIndicator(offLeftOn() ? 1 : 0);
+    ShowButtons();
 }
 
 void PIMvsTime_Form::showStopped()
@@ -832,10 +863,8 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
 void PIMvsTime_Form::engineFinished()
 {
     // The run's switch-off is confirmed (or the box says it may not be): the
-    // transmitter shows off unless a new test has begun meanwhile.
-    if (LiveScreenMode || Running.load() == 1 || engine_->Running())
-        return;
-    SetOnIndicator(0);
+    // transmitter shows off once the read-back said so.
+    showOffKnown();
 }
 
 // ---- Leaving, set-up files, remote layout --------------------------------------------
@@ -866,8 +895,11 @@ void PIMvsTime_Form::showLiveButtons(bool txOn)
 {
     for (QWidget* w : {btn_ReportPlot, btn_Report, btn_LoadState, btn_Exit, btn_Local})
         w->hide();
-    btn_StartPlot->setVisible(!txOn);
-    btn_StopPlot->setVisible(txOn);
+    // Stop, which tries the live screen's switch-off again, while it could
+    // not be confirmed.
+    const bool stop = txOn || (LiveScreen && LiveScreen->OffLeftOn());
+    btn_StartPlot->setVisible(!stop);
+    btn_StopPlot->setVisible(stop);
     btn_Back->show();
     SetOnIndicator(txOn || liveRfShownOn() ? 1 : 0);
 }
@@ -916,13 +948,22 @@ int PIMvsTime_Form::UpdateGraphGetMaxTimeFromIMData()
 
 void PIMvsTime_Form::IndicateTxOff()
 {
-    for (QWidget* w : {btn_StopPlot, btn_ReportPlot, btn_Report, btn_LoadState, btn_Local})
+    for (QWidget* w : {btn_ReportPlot, btn_Report, btn_LoadState, btn_Local})
         w->hide();
-    btn_StartPlot->show();
+    // Stop stays while the live screen's switch-off could not be confirmed.
+    const bool offLeft = LiveScreen && LiveScreen->OffLeftOn();
+    btn_StartPlot->setVisible(!offLeft);
+    btn_StopPlot->setVisible(offLeft);
     btn_Exit->show();
     // Off once the live screen's switch-off is confirmed (it clears the
     // indicator then).
     SetOnIndicator(liveRfShownOn() ? 1 : 0);
+}
+
+void PIMvsTime_Form::LiveOffKnown()
+{
+    if (LiveScreenMode)
+        showLiveButtons(LiveScreen && LiveScreen->TxOn);
 }
 
 void PIMvsTime_Form::btn_Back_Clicked()

@@ -60,6 +60,9 @@ public:
     void showHaveData();
     // The live screen's transmit-on limit ran out.
     void IndicateTxOff();
+    // The live screen's switch-off is over: the history view's RF ON and
+    // Start or Stop follow it (Stop while it could not be confirmed).
+    void LiveOffKnown();
     // Time axis to the last reading, repaint, RF-on picture blinking while
     // the live screen transmits. SetOnIndicator's result.
     int UpdateGraphGetMaxTimeFromIMData();
@@ -194,13 +197,21 @@ private:
     // Who asks for the run Start begins: a remote client's start says so.
     MeasurementOrigin startOrigin_ = MeasurementOrigin::Local;
     HardwareQueue::Ticket lastTicket_ = 0;
-    // A reading failed since the set-up last went out: the next Start sends
-    // it again before the tones.
-    bool setUpLost_ = false;
+    // A reading failed, or a request of the set-up was not sent (another
+    // measurement held the slot), since the set-up last went out whole: the
+    // next Start sends it again before the tones. Written by the hardware
+    // queue's jobs.
+    std::atomic<bool> setUpLost_{false};
     // The run's end shown on the screen (Stop's, without the engine's stop).
     void showStopped();
     // The RF-on sign while a run ends: on until its switch-off is confirmed.
     void showRfWhileEnding();
+    // No run, and the last switch-off could not be confirmed: the tones may
+    // still be on.
+    bool offLeftOn() const;
+    // The indicator and the buttons once a switch-off is over: RF ON and Stop
+    // while it could not be confirmed.
+    void showOffKnown();
     void resendSetUp();
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "foundation/Client.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/Receiver.h"
 #include "toolkit/FormTools.h"
 
@@ -75,9 +76,9 @@ int RxBandWidth_Form::exec()
         if (c.button->isChecked())
             count = c.count;
     // A count of 0 (nothing read back and nothing chosen) is refused by the
-    // hardware: nothing is sent then.
+    // hardware: nothing is sent then; nor while a measurement holds the slot.
     if (Receiver* rx = Gp_Receiver; rx && count > 0) {
-        lastTicket_ = HardwareQueue::Instance().Post([rx, count] {
+        lastTicket_ = MEAS_PostIdle([rx, count] {
             std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
             rx->SetNumberOfSamples(count);
         });

@@ -146,8 +146,15 @@ void DAS_Rx_Form::startReadings(bool tune)
     // Readings stopped before and still ending (a reading under way) end
     // first; meanwhile the screen counts as reading, and their last reading
     // and end are not shown. Another measurement's run leaves them off.
+    // A set-up that did not go out goes first, just before the readings
+    // start (after readings or another measurement they wait for).
     ReadingOn = true;
-    if (Capture->QueueStart([this, plan] { Capture->Start(plan); }) == StepRunner::StartResult::Refused) {
+    const auto begin = [this, plan] {
+        if (setUpLost_)
+            sendSetUp(false);
+        Capture->Start(plan);
+    };
+    if (Capture->QueueStart(begin) == StepRunner::StartResult::Refused) {
         ReadingOn = false;
         MEASBUSY_ShowBox();
     }
@@ -198,6 +205,14 @@ void DAS_Rx_Form::sendSetUp(bool entering)
             if (!rx)
                 return;
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            // Nothing while another measurement holds the slot: no count is
+            // found to give back, and the readings' next start sends the
+            // set-up again.
+            if (!MEAS_IdleMaySend(0, [this] { setUpLost_ = true; })) {
+                if (entering)
+                    queuedSamples_ = 0;
+                return;
+            }
             // The count found on entry is given back on Exit; a failed read
             // (0) is never given back.
             if (entering) {
@@ -397,11 +412,8 @@ void DAS_Rx_Form::btn_Start_Clicked()
     printf("void DAS_Rx_Form::btn_Start_Clicked()[412]\n");
     // Readings that a failed one stopped start again with the capture,
     // after the screen's set-up has gone out again.
-    if (isVisible() && !ReadingOn) {
-        if (setUpLost_)
-            sendSetUp(false);
+    if (isVisible() && !ReadingOn)
         startReadings(false);
-    }
 }
 
 void DAS_Rx_Form::btn_Stop_Clicked()
@@ -472,7 +484,8 @@ void DAS_Rx_Form::btn_Exit_Clicked()
         Capture->AwaitEnd(run);
         if (rx && queuedSamples_ > 0) {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(queuedSamples_);
+            if (MEAS_IdleMaySend())
+                rx->SetNumberOfSamples(queuedSamples_);
         }
     });
     if (Gp_IconBar && Gp_IconBar->parent() == this)

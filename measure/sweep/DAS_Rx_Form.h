@@ -23,6 +23,8 @@
 
 #include <QPalette>
 
+#include <atomic>
+
 class Meter3Range;
 class MyLable;
 class RxRSSIvsTimeGraph;
@@ -111,9 +113,10 @@ private:
     bool showFrame_ = false;
     DasReading reported_;  // the engine's last reading, shown by ReadPoint
     HardwareQueue::Ticket lastTicket_ = 0;
-    // A reading failed since the set-up last went out: the next Start
-    // sends it again first.
-    bool setUpLost_ = false;
+    // A reading failed, or the set-up was not sent (another measurement held
+    // the slot), since it last went out: the next start of the readings
+    // sends it again first. Written by the hardware queue's jobs.
+    std::atomic<bool> setUpLost_{false};
     // The sample count (read first on entering) and the tuning, through the
     // hardware queue after the readings stopped before have ended.
     void sendSetUp(bool entering);

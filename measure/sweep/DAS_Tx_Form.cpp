@@ -40,7 +40,8 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
     };
     Tone->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     Tone->OnFinished = [this](DasToneEnd) {
-        // The tone's switch-off is confirmed, or the box says it may not be.
+        // The tone's switch-off is confirmed, or the box says it may not be
+        // (then RF ON and Stop stay).
         offPending_ = false;
         UpdateScreen();
     };
@@ -61,7 +62,9 @@ DAS_Tx_Form::~DAS_Tx_Form()
 
 void DAS_Tx_Form::post(std::function<void()> run, std::function<void()> done)
 {
-    lastTicket_ = HardwareQueue::Instance().Post(std::move(run), this, std::move(done));
+    // Not while another measurement holds the slot: the tone's start sends
+    // its frequency and power itself.
+    lastTicket_ = MEAS_PostIdle(std::move(run), this, std::move(done));
 }
 
 bool DAS_Tx_Form::HasDasTone() const
@@ -103,15 +106,19 @@ void DAS_Tx_Form::UpdateScreen()
         const QSignalBlocker quiet(slid_Timer);
         slid_Timer->setValue(TestMinutes);
     }
-    if (TxOn) {
+    // A switch-off that could not be confirmed keeps RF ON and Stop, which
+    // tries it again.
+    const bool offLeft = !Tone->Running() && !Tone->OffConfirmed();
+    if (TxOn || offLeft) {
         btn_StartTest->hide();
         btn_StopTest->show();
     } else {
         btn_StopTest->hide();
         btn_StartTest->show();
-        // Until the tone's run has switched it off, RF ON stays, steady.
-        PIC_RF_On->setVisible(offPending_);
     }
+    // Until the tone's run has switched it off, RF ON stays, steady.
+    if (!TxOn)
+        PIC_RF_On->setVisible(offPending_ || offLeft);
 }
 
 void DAS_Tx_Form::TimeChanged()
@@ -285,9 +292,15 @@ void DAS_Tx_Form::switchOff(std::function<void()> then)
     // A start that waits for the last switch-off is dropped.
     if (Tone->StartQueued())
         starting_ = false;
-    // A run's end switches the tone off, confirmed.
+    // A run's end switches the tone off, confirmed; without a run, the
+    // screen shows how the switch-off went once it is done.
     offPending_ = Tone->Running();
-    lastTicket_ = Tone->Stop(Gp_Generator, ToneNumber, this, std::move(then));
+    lastTicket_ = Tone->Stop(Gp_Generator, ToneNumber, this, [this, then = std::move(then)] {
+        if (then)
+            then();
+        if (!TxOn)
+            UpdateScreen();
+    });
     TxOn = false;
     UpdateScreen();
 }

@@ -119,12 +119,5 @@ HardwareQueue::Ticket DasTone::Stop(Generator* generator, int tone, QObject* con
 {
     if (Running())
         return StopThen({}, context, std::move(done));
-    return StopThen(
-        [generator, tone] {
-            if (!generator)
-                return;
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            generator->SwitchOff(Switches(tone));
-        },
-        context, std::move(done));
+    return StopThenOff(generator, Switches(tone), context, std::move(done));
 }

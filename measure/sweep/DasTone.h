@@ -53,7 +53,9 @@ public:
     HardwareQueue::Ticket Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan, QObject* context,
                                 std::function<void(bool failed, double freqMHz)> done);
     // Ends the run, whose end switches the tone off; without a run, the
-    // tone and its CW go off through the HardwareQueue all the same. What the
+    // tone and its CW go off through the HardwareQueue all the same
+    // (StopThenOff: as a precaution, nothing while another measurement holds
+    // the slot; confirmed after a switch-off that could not be). What the
     // owner hands the queue afterwards follows either; the slot is given
     // back after it. done on context's thread once the tone is off. Its
     // ticket.

@@ -70,11 +70,9 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
         Initialize();
     FreqStep = 1.0;
     // Built at start-up, before the event loop: the generator off goes out
-    // here, in the start-up's order.
-    if (Gp_Generator) {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        Gp_Generator->TurnOff();
-    }
+    // here, in the start-up's order (as a precaution: not while a
+    // measurement holds the slot).
+    MEAS_SendIdleOff(Gp_Generator);
     UpdateScreen();
 
     STATE_RegisterParticipant(
@@ -182,6 +180,13 @@ void FreqSweep_Form::enter(bool fromMenu)
             if (settle)
                 Sweep->AwaitEnd(run);
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+            // Nothing while a measurement holds the slot: no count is found
+            // to give back, and the sweep's start sends its own set-up.
+            if (!MEAS_IdleMaySend()) {
+                if (fromMenu)
+                    queuedSamples_ = 0;
+                return;
+            }
             if (rx) {
                 // The count to give back on Exit is the one found on entry
                 // from the menu; a failed read leaves none to give back.
@@ -225,7 +230,8 @@ void FreqSweep_Form::Exit()
         Sweep->AwaitEnd(run);
         if (rx && queuedSamples_ > 0) {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(queuedSamples_);
+            if (MEAS_IdleMaySend())
+                rx->SetNumberOfSamples(queuedSamples_);
         }
     });
     close();
@@ -375,10 +381,7 @@ void FreqSweep_Form::Stop()
     if (running) {
         // The engine switches the tones off at its next step.
     } else if (Generator* const gen = Gp_Generator) {
-        post([gen] {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->TurnOff();
-        });
+        lastTicket_ = MEAS_IdleOff(gen);
     }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

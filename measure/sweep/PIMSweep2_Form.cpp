@@ -4,7 +4,6 @@
 #include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Buzzer.h"
-#include "foundation/Client.h"
 #include "foundation/DToolBox.h"
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
@@ -94,6 +93,11 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine->OnOffUnconfirmed = [this] { offUnconfirmed(); };
     // Asked to give the measurement slot up, the run stops as by its button.
     Engine->SetSlotStop([this] { Stop(); });
+    // Stop, tapped while a switch-off could not be confirmed, tries it again.
+    connect(btn_StopPlot, &QPushButton::clicked, this, [this] {
+        if (offLeftOn())
+            generatorOff();
+    });
 
     Running = false;
     SweepGraph->SetXScale(MinRxFreq, MaxRxFreq);
@@ -128,16 +132,34 @@ void PIMSweep2_Form::generatorOff()
         Engine->Stop();
         return;
     }
-    // Otherwise they go off as a precaution, after a start that waits is
-    // dropped; what is handed to the queue afterwards follows.
+    // Otherwise they go off as a precaution (not while another measurement
+    // holds the slot), or confirmed after a switch-off that could not be,
+    // after a start that waits is dropped; what is handed to the queue
+    // afterwards follows.
     Engine->Stop();
     Generator* gen = Gp_Generator;
     if (!gen)
         return;
-    lastTicket_ = Engine->StopThen([gen] {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen->TurnOff();
-    });
+    if (offLeftOn()) {
+        // Tried again: the hardware box with the line when it still fails.
+        mayBeOnTold_ = false;
+        endCaption_.clear();
+        endText_.clear();
+    }
+    lastTicket_ = Engine->StopThenOff(gen, GEN_Tones, this, [this] { showOffKnown(); });
+}
+
+bool PIMSweep2_Form::offLeftOn() const
+{
+    return !Engine->Running() && !Engine->OffConfirmed();
+}
+
+void PIMSweep2_Form::showOffKnown()
+{
+    if (Running || Engine->Running() || Engine->StartQueued())
+        return;
+    SetOnIndicator(offLeftOn() ? 1 : 0);
+    showRunning(false);
 }
 
 void PIMSweep2_Form::hideRecord()
@@ -166,7 +188,7 @@ void PIMSweep2_Form::show()
     } else {
         Running = false;
         showRunning(false);
-        SetOnIndicator(0);
+        SetOnIndicator(offLeftOn() ? 1 : 0);
     }
     hideRecord();
     if (Gp_IconBar)

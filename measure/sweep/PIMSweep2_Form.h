@@ -194,9 +194,16 @@ private:
     // Record and the peak label go together.
     void hideRecord();
     // A run under way is asked to stop (its end switches the tones off);
-    // without one, the generator off through the HardwareQueue. The GUI
-    // thread waits for neither.
+    // without one, the generator off through the HardwareQueue (the engine's
+    // StopThenOff: nothing while another measurement holds the slot, the
+    // confirmed switch-off again after one that could not be confirmed).
+    // The GUI thread waits for neither.
     void generatorOff();
+    // No run, and the last switch-off could not be confirmed: RF ON and Stop
+    // stay (a tap on Stop tries it again).
+    bool offLeftOn() const;
+    // After a switch-off without a run: RF ON and the buttons as it left them.
+    void showOffKnown();
     // 1 with a box shown when the PA is too hot to transmit, else 0.
     int refuseWhenHot();
     // Number of points over all planned sweeps.

@@ -120,8 +120,11 @@ int PIMSweep2_Form::plannedPoints()
 
 void PIMSweep2_Form::showRunning(bool running)
 {
-    btn_StartPlot->setVisible(!running);
-    btn_StopPlot->setVisible(running);
+    // A switch-off that could not be confirmed keeps Stop, which tries it
+    // again, in place of Start.
+    const bool offLeft = !running && offLeftOn();
+    btn_StartPlot->setVisible(!running && !offLeft);
+    btn_StopPlot->setVisible(running || offLeft);
     btn_Report->setVisible(!running);
     btn_LoadState->setVisible(!running);
     btn_Exit->setVisible(!running);
@@ -203,7 +206,7 @@ void PIMSweep2_Form::Stop()
         SetOnIndicator(1);
         return;
     }
-    SetOnIndicator(0);
+    SetOnIndicator(offLeftOn() ? 1 : 0);
     showRunning(false);
 }
 
@@ -397,7 +400,8 @@ void PIMSweep2_Form::offUnconfirmed()
 void PIMSweep2_Form::showEnded(int r)
 {
     showRunning(false);
-    SetOnIndicator(0);
+    // RF ON stays while the switch-off could not be confirmed.
+    SetOnIndicator(offLeftOn() ? 1 : 0);
     // Only a run that measured something and ended by itself is offered.
     btn_ReportPlot->setVisible(r == 0 && plotted_ > 0);
     DisplayPeakMessage();

@@ -303,9 +303,12 @@ bool PIMSweep_Form::generatorOff()
     Generator* gen = Gp_Generator;
     if (!gen)
         return false;
-    lastTicket_ = Engine->StopThen([gen] {
-        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen->TurnOff();
+    // As a precaution (not while another measurement holds the slot), or
+    // confirmed after a switch-off that could not be; the screen shows how
+    // it went.
+    lastTicket_ = Engine->StopThenOff(gen, GEN_Tones, this, [this] {
+        if (!Running && !Engine->Running())
+            showIdle();
     });
     return false;
 }
@@ -328,9 +331,12 @@ void PIMSweep_Form::Stop()
 
 void PIMSweep_Form::showIdle()
 {
-    btn_StartPlot->show();
-    btn_StopPlot->hide();
-    SetOnIndicator(0);
+    // A switch-off that could not be confirmed keeps RF ON and Stop, which
+    // tries it again.
+    const bool offLeft = !Engine->Running() && !Engine->OffConfirmed();
+    btn_StartPlot->setVisible(!offLeft);
+    btn_StopPlot->setVisible(offLeft);
+    SetOnIndicator(offLeft ? 1 : 0);
 }
 
 void PIMSweep_Form::finishRun(bool measured)

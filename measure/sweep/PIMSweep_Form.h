@@ -10,9 +10,10 @@
 // The GUI thread makes no hardware request: the run's are the worker's
 // (OldSweepRun, on the measurement engines' base), whose end switches the
 // tones off and confirms it, whatever ended the run; without a run, the
-// generator off (construction, show, Stop) is a HardwareQueue job. Stop takes
+// generator off (construction, show, Stop) is a HardwareQueue job, which
+// sends nothing while another measurement holds the slot. Stop takes
 // effect at the run's next step or pause; RF ON and Stop stay up until the
-// run's switch-off is confirmed, or the box says it may not be.
+// run's switch-off is confirmed (a Stop then tries it again).
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -139,7 +140,8 @@ private:
     // The run's end as a step told it: Record and the peak when a point was
     // measured (the transmitter still shows on: its end switches it off).
     void finishRun(bool measured);
-    // Start shown, Stop hidden, no RF ON: the transmitter is off.
+    // Start shown, Stop hidden, no RF ON: the transmitter is off; or, while
+    // the last switch-off could not be confirmed, RF ON and Stop.
     void showIdle();
     int plotted_ = 0;
 
@@ -150,7 +152,8 @@ private:
     // none started.
     bool startRun(std::function<bool()> steps);
     // A run under way is asked to end (its end switches the tones off):
-    // true. Without one, the generator off through the HardwareQueue.
+    // true. Without one, the generator off through the HardwareQueue (the
+    // engine's StopThenOff; showIdle after it).
     bool generatorOff();
     bool measurePoint();
     // The levelling frequencies, then the quick or full levelling (Calibrate

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include "files/ManageState_Form.h"
 #include "foundation/IniFile.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "toolkit/DListBox.h"
 
@@ -281,4 +282,34 @@ TEST_F(ManageStateTest, RemoteLoadRefusesNamesThatAreNoFileNames)
     EXPECT_EQ(manager->SCPI_OpenFile(0, "Site1"), 0);
     EXPECT_DOUBLE_EQ(point.F1, 760.0);
     EXPECT_EQ(manager->SCPI_OpenFile(1, "Site1"), -1);
+}
+
+// While a measurement holds the slot and goes on, Load Setup shows the
+// "Busy" box and loads nothing, nor does a remote load; a run that was asked
+// to stop (the screen's own, stopped before its Load/Save dialog came up)
+// refuses nothing.
+TEST_F(ManageStateTest, ALoadIsRefusedWhileAMeasurementRuns)
+{
+    save("Site1");
+    point.F1 = 750.0;
+    const MeasurementSlot::Hold hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+    ASSERT_NE(hold, 0u);
+    select("Site1");
+    BoxSeen busy;
+    answerBox(kWarningOK, "btn_OK", &busy);
+    manager->OpenFile();
+    EXPECT_EQ(busy.caption, "Busy");
+    EXPECT_EQ(busy.text, "A remote sweep is running.");
+    EXPECT_DOUBLE_EQ(point.F1, 750.0);
+    EXPECT_EQ(manager->SCPI_OpenFile(0, "Site1"), -1);
+    EXPECT_FALSE(STATE_ReadFile("/pim/setups/Site1.setup_700C"));
+    EXPECT_DOUBLE_EQ(point.F1, 750.0);
+
+    MeasurementSlot::MarkEnding(hold);
+    BoxSeen loaded;
+    answerBox(kMessage, "btn_OK", &loaded);
+    manager->OpenFile();
+    EXPECT_EQ(loaded.text, "State Loaded from \"Site1\".");
+    EXPECT_DOUBLE_EQ(point.F1, 760.0);
+    MeasurementSlot::GiveBack(hold);
 }

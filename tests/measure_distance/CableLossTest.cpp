@@ -376,6 +376,9 @@ TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
 TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
 {
     screen->show();
+    // The screen's own read of the sample count, on the hardware queue, has
+    // gone out before the mark.
+    DrainHardwareQueue();
     screen->NumberOfPoints = 0;
     size_t from = mark();
     QTest::mouseClick(screen->btn_Cal, Qt::LeftButton);
@@ -396,6 +399,7 @@ TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
 
     ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Remote));
     answers->boxes.clear();
+    DrainHardwareQueue();
     from = mark();
     QTest::mouseClick(screen->btn_Cal, Qt::LeftButton);
     QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);

@@ -5,12 +5,14 @@
 // stop with its switch-off, and the remote sweep's status words.
 #include "FeedLine.h"
 #include "HwSim.h"
+#include "TestRoot.h"
 #include "TonesOff.h"
 
 #include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/IniFile.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/StepRunner.h"
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -548,4 +551,54 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         EXPECT_FALSE(engine->RF_On);
         EXPECT_FALSE(MeasurementSlot::Held());
     }
+}
+
+// A state load while a run holds the slot (this engine's, or another
+// measurement's that goes on) is refused and changes nothing: the run keeps
+// the reference and the settings it measures with. Once the slot is free the
+// same load is taken.
+TEST_F(DtxEngine, AStateLoadIsRefusedWhileARunHoldsTheSlot)
+{
+    TestRoot root;
+    std::string text = "\n[GLOBAL]\nRev = 302\n\n[DTXTest]\nCableRelVolocity = 0.700000\nDTP_Calibrated = 1\n"
+                       "\n[DTP_CalData]\nNumberOfPoints = 112\n";
+    for (int i = 0; i < 112; ++i)
+        text += std::to_string(i) + "_RE = 1.500000\n" + std::to_string(i) + "_IM = -0.500000\n";
+    root.write("/pim/setups/r.state", text);
+    const auto load = [&] {
+        EXPECT_EQ(INI_OpenReadFile("/pim/setups/r.state"), 0);
+        const int rc = engine->LoadState();
+        INI_CloseReadFile();
+        return rc;
+    };
+    const auto unchanged = [&] {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        EXPECT_FALSE(engine->Data.PimCalibrated);
+        EXPECT_EQ(engine->Data.PimReference.Points[0].Value, std::complex<double>(0.0, 0.0));
+        EXPECT_DOUBLE_EQ(engine->Settings.CableRelVolocity, 0.88);
+        EXPECT_FALSE(engine->CalLoadedFromFile);
+    };
+
+    // The engine's own run, held at its third reading.
+    port("line");
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 500"), "OK");
+    std::atomic<int> read{-1};
+    ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, [&](int i) { read = i; }, {}, {}));
+    ASSERT_TRUE(until([&] { return read.load() >= 1; }));
+    EXPECT_EQ(load(), -1);
+    unchanged();
+    engine->Wait();
+
+    // Another measurement's run.
+    const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::PimVsTime);
+    ASSERT_NE(other, 0u);
+    EXPECT_EQ(load(), -1);
+    unchanged();
+    MeasurementSlot::GiveBack(other);
+
+    EXPECT_EQ(load(), 0);
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    EXPECT_TRUE(engine->Data.PimCalibrated);
+    EXPECT_EQ(engine->Data.PimReference.Points[0].Value, std::complex<double>(1.5, -0.5));
+    EXPECT_DOUBLE_EQ(engine->Settings.CableRelVolocity, 0.7);
 }

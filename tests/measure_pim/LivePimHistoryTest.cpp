@@ -158,6 +158,41 @@ TEST_F(LivePimHistory, StartAndStopSwitchTheLiveTransmitter)
     EXPECT_EQ(buttons(), "Start Back ");
 }
 
+// A switch-off the server refuses every time: the view keeps RF ON and
+// Stop, its Stop tries the live screen's switch-off again (never a
+// switch-on), and once the server answers the view shows the transmitter off
+// with Start.
+TEST_F(LivePimHistory, StopKeepsRfOnUntilTheSwitchOffIsConfirmed)
+{
+    open();
+    screen->btn_DisplayPIMvsTime_Clicked();
+    view->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph().PIMTrace->count() >= 1; }, 3000));
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    view->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 1 && offLeftOn(); }, 5000));
+    EXPECT_EQ(buttons(), "Stop Back ");
+    EXPECT_TRUE(shown(view->PIC_RF_On));
+
+    size_t from = mark();
+    QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 2 && offLeftOn(); }, 5000));
+    EXPECT_EQ(buttons(), "Stop Back ");
+    EXPECT_TRUE(shown(view->PIC_RF_On));
+    EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
+    EXPECT_TRUE(noSwitchOn(from));
+
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    from = mark();
+    QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(view->PIC_RF_On); }, 5000));
+    EXPECT_EQ(buttons(), "Start Back ");
+    EXPECT_TRUE(screen->lbl_RF_Sate->text().contains("TX OFF"));
+    EXPECT_TRUE(noSwitchOn(from));
+    EXPECT_EQ(watch.boxes.size(), 2u);
+}
+
 TEST_F(LivePimHistory, TransmitOnLimitShowsStartAndExitAndExitLeavesBothScreens)
 {
     GLOBAL_TimerInterval = 1;

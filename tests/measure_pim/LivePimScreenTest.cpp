@@ -558,9 +558,11 @@ TEST_F(LivePim, EachEndSwitchesTheTonesOffAndReadsThemBack)
 }
 
 // Tone 1 refuses every switch request: three tries, then the box with the
-// line that the transmitter may still be on; the label shows the
-// transmitter off only after that box; Exit gives the slot back all the
-// same, and after Off or the alarm the readings go on.
+// line that the transmitter may still be on, and the label never shows the
+// transmitter off: "TX ON" stays with Off offered in place of On. A second
+// Off tries the switch-off again (never a switch-on), still refused: the box
+// again; once the server answers, the next Off shows the transmitter off and
+// the readings go on. Exit gives the slot back all the same.
 TEST_F(LivePim, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
 {
     const std::string box =
@@ -571,28 +573,48 @@ TEST_F(LivePim, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
         on(2);
         LiveEndWatch watch(screen->lbl_RF_Sate);
         ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
-        const size_t from = mark();
+        size_t from = mark();
         endTx(how);
         ASSERT_TRUE(txEnded(how));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.boxes.empty(); }, 5000));
         EXPECT_EQ(watch.boxes, std::vector<std::string>{box});
-        EXPECT_FALSE(watch.offBeforeLine);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
-        const auto r = sim.requests(from);
+        auto r = sim.requests(from);
         EXPECT_EQ(std::count(r.begin(), r.end(), "get:txonoff[1]\n"), MEAS_OffTries);
-        ASSERT_EQ(sim.send("sim.clear"), "OK");
-        EXPECT_EQ(toneState(sim, 1), "OK 1");
         if (how == LiveTxEnd::Exit) {
+            EXPECT_FALSE(watch.offBeforeLine);
             EXPECT_FALSE(MeasurementSlot::Held());
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            EXPECT_EQ(toneState(sim, 1), "OK 1");
             continue;
         }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offLeftOn(); }, 3000));
+
+        from = mark();
+        QTest::mouseClick(screen->btn_Off, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 2; }, 5000));
+        EXPECT_EQ(watch.boxes[1], box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offLeftOn(); }, 3000));
+        r = sim.requests(from);
+        EXPECT_EQ(std::count(r.begin(), r.end(), "set:txonoff[1] 0\n"), MEAS_OffTries);
+        EXPECT_TRUE(noSwitchOn(from));
+        EXPECT_FALSE(watch.offBeforeLine);
+
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        EXPECT_EQ(toneState(sim, 1), "OK 1");
+        from = mark();
+        QTest::mouseClick(screen->btn_Off, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 5000));
+        EXPECT_EQ(toneState(sim, 1), "OK 0");
+        EXPECT_EQ(toneState(sim, 2), "OK 0");
+        EXPECT_TRUE(noSwitchOn(from));
+        EXPECT_FALSE(screen->btn_On->isHidden());
+        EXPECT_TRUE(screen->btn_Off->isHidden());
+        EXPECT_EQ(watch.boxes.size(), 2u);
         EXPECT_TRUE(screen->Engine->Running());
         EXPECT_FALSE(screen->Engine->TxOn());
-        // The readings' end tries the tones again.
         screen->btn_Exit_Clicked();
         settle();
         ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 5000));
-        EXPECT_EQ(toneState(sim, 1), "OK 0");
     }
 }
 
@@ -615,7 +637,10 @@ TEST_F(LivePim, EveryKeySilentSendsBothTonesOffsTogether)
         ASSERT_EQ(sim.send("sim.fault * silent"), "OK");
         endTx(how);
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.lineSeen; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lbl_RF_Sate->text().contains("TX OFF"); }, 3000));
+        // Not confirmed: the transmitter never shows off.
+        if (how != LiveTxEnd::Exit) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return offLeftOn(); }, 3000));
+        }
         EXPECT_FALSE(watch.offBeforeLine);
         const std::vector<HwSim::TimedRequest> r = sim.timedRequests(from);
         ASSERT_EQ(sim.send("sim.clear"), "OK");

@@ -19,6 +19,7 @@
 #include "foundation/Buzzer.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "instrument/IconBar.h"
 #include "instrument/Prt_Scr_Icon.h"
@@ -710,9 +711,10 @@ TEST_F(InterferenceSweep, RangeDialogBelowThePlotStopsTheSweepAndSetsTheEdges)
     form->Exit();
 }
 
-// A set-up loaded while a sweep runs (the state manager, also for a remote
-// client) changes the next sweep, never the one under way or its record.
-TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
+// A set-up load while a sweep runs (the state manager, also for a remote
+// client) is refused and changes nothing, neither the sweep under way nor
+// its record; loaded after the sweep, it applies to the next.
+TEST_F(InterferenceSweep, SetUpLoadDuringASweepIsRefusedAndAppliesAfterIt)
 {
     openActiveReport();
     if (HasFatalFailure())
@@ -724,8 +726,8 @@ TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
     form->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
     root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 700.5\nF2 = 702.5\nFreqStep = 0.5\n");
-    ASSERT_TRUE(STATE_ReadFile("/pim/setups/c.stp"));
-    EXPECT_DOUBLE_EQ(form->F1, 700.5);
+    EXPECT_FALSE(STATE_ReadFile("/pim/setups/c.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 700.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 5000));
     EXPECT_EQ(tuned(mark), steps(700000, 703000, 1000));
     EXPECT_EQ(band1().count(), 4);
@@ -734,6 +736,9 @@ TEST_F(InterferenceSweep, SetUpLoadedDuringASweepAppliesToTheNext)
     EXPECT_EQ(reportRows(root.host("/pim/reports/Active.report"), "SELECT FStart, FEnd, FStep FROM RSSIvsFreq"),
               (std::vector<std::string>{"700.0|703.0|1.0"}));
 
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 5000));
+    ASSERT_TRUE(STATE_ReadFile("/pim/setups/c.stp"));
+    EXPECT_DOUBLE_EQ(form->F1, 700.5);
     const size_t next = sim.requests().size();
     form->Sweep->StepPauseMs = 0;
     sweepNow();

@@ -6,14 +6,16 @@
 // transmitter ends off, without a box; refused every time, the box says the
 // transmitter may still be on and the slot is free afterwards; with every
 // key silent, every switch's off request goes out at once. The screen shows
-// the transmitter off (no RF ON, no Stop) only once the switch-off is done,
-// or once its box says it may not be. A receive-only run has no transmitter
+// the transmitter off (no RF ON, no Stop) only once the switch-off is
+// confirmed: while it is not, Stop stays and tries it again. A refused off of
+// the DAS tone's unmodulated tone counts as one of a tone. A receive-only run has no transmitter
 // to warn about: no box of its end gets that line, and what box it shows
 // (a failed reading's) keeps its text.
 #include "GuiThreadRequests.h"
 #include "HwTimeout.h"
 #include "SweepEnds.h"
 
+#include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "instrument/HardwareFault.h"
 
@@ -158,19 +160,93 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
         EXPECT_TRUE(boxes.boxes.empty());
         return;
     }
-    // The box stays until the transmitter shows off.
-    WarningBoxLog boxes([&] { return driver->over() && allHidden(driver->onIndicators()); });
-    HideWatch watch(driver->onIndicators(), [&] { return WarningBoxLog::showsMayBeOn(); });
+    // The box comes with the line; RF ON and Stop stay while the switch-off
+    // is not confirmed, and go only once the server has taken it.
+    bool answered = false;
+    WarningBoxLog boxes([&] { return driver->over(); });
+    HideWatch watch(driver->onIndicators(), [&] { return answered; });
     refuseOffs(" ERROR 1");
     driver->end();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty() && driver->over(); }, 20000));
-    ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
     ASSERT_TRUE(endedWithSlotFree(5000));
+    DrainHardwareQueue();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, HWFAULT_Caption);
     EXPECT_EQ(boxes.boxes[0].text, kMayBeOnBox);
     EXPECT_FALSE(boxes.boxes[0].timedOut);
+    for (QWidget* w : driver->onIndicators())
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+
+    // Still refused: Stop tries the switch-off again, never a switch-on, and
+    // the box says so again.
+    size_t from = rig.sim.requests().size();
+    ASSERT_TRUE(driver->stopAgain());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 2; }, 20000));
+    DrainHardwareQueue();
+    EXPECT_EQ(boxes.boxes[1].text, kMayBeOnBox);
+    const std::string firstOff = "set:" + driver->switchKeys()[0] + " 0\n";
+    std::vector<std::string> sent = rig.sim.requests(from);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), firstOff), MEAS_OffTries);
+    for (QWidget* w : driver->onIndicators())
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+
+    // Answered now: the next Stop confirms it, and the transmitter shows off.
+    ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
+    answered = true;
+    from = rig.sim.requests().size();
+    ASSERT_TRUE(driver->stopAgain());
+    DrainHardwareQueue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allHidden(driver->onIndicators()); }, 5000));
+    sent = rig.sim.requests(from);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), firstOff), 1);
+    for (const std::string& r : sent)
+        EXPECT_FALSE(r.find("onoff[") != std::string::npos && r.compare(r.size() - 3, 3, " 1\n") == 0) << r;
+    for (const std::string& key : driver->switchKeys()) {
+        if (key.rfind("txonoff", 0) == 0) {
+            EXPECT_EQ(switchState(rig.sim, key), "OK 0") << key;
+        }
+    }
+    EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(watch.hiddenWhenOk());
+}
+
+// The DAS tone's unmodulated tone has no read-back of its own: its refused
+// off is tried again like a tone's (once refused, the second try confirms it
+// without a box); refused every time, the box says the transmitter may still
+// be on, though the tone itself reads off.
+TEST(SweepEndsDas, ARefusedContinuousWaveOffIsTriedAgainThenTheLine)
+{
+    const std::vector<std::string> oneTry{"set:txonoff[2] 0\n", "set:txcwonoff[2] 0\n", "get:txonoff[2]\n"};
+    for (const char* fault : {"#1 ERROR 1", " ERROR 1"}) {
+        SCOPED_TRACE(fault);
+        SweepRig rig;
+        std::unique_ptr<SweepEndDriver> driver = makeDasTxEnd(rig);
+        driver->begin();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        WarningBoxLog boxes([&] { return driver->over(); });
+        ASSERT_EQ(rig.sim.send(std::string("sim.fault txcwonoff[2]") + fault), "OK");
+        const size_t from = rig.sim.requests().size();
+        driver->end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver->over() && !MeasurementSlot::Held(); }, 20000));
+        DrainHardwareQueue();
+        const bool always = std::string(fault) == " ERROR 1";
+        std::vector<std::string> tries;
+        for (int i = 0; i < (always ? MEAS_OffTries : 2); ++i)
+            tries.insert(tries.end(), oneTry.begin(), oneTry.end());
+        const std::vector<std::string> sent = rig.sim.requests(from);
+        ASSERT_GE(sent.size(), tries.size());
+        EXPECT_EQ(std::vector<std::string>(sent.end() - long(tries.size()), sent.end()), tries);
+        EXPECT_EQ(switchState(rig.sim, "txonoff[2]"), "OK 0");
+        if (always) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, kMayBeOnBox);
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
+        ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
+        driver.reset();
+    }
 }
 
 // The client's limit is above a second: off requests sent one after the

@@ -283,8 +283,9 @@ void check(Run& run, End end)
         break;
     case End::OffRefusedOnce:
         // Tried again, the tones end off, and no box says otherwise. (A run
-        // that switches nothing on finds them off at the first read-back.)
-        EXPECT_EQ(ending, offsTried(transmits ? 2 : 1));
+        // that switches nothing on finds them off at the first read-back,
+        // but its refused off is tried again all the same.)
+        EXPECT_EQ(ending, offsTried(2));
         EXPECT_EQ(toneState(sim, 1), "OK 0");
         EXPECT_EQ(toneState(sim, 2), "OK 0");
         if (transmits) {

@@ -218,9 +218,10 @@ protected:
             break;
         }
     }
-    // Waits (at most ms) until that end is over: the transmitter shown off
-    // (the alarm's cause gone once the tones went off), or for Exit the
-    // readings' end with the slot given back.
+    // Waits (at most ms) until that end is over: the transmitter shown off,
+    // or its switch-off found unconfirmed (the alarm's cause gone once the
+    // tones went off), or for Exit the readings' end with the slot given
+    // back.
     bool txEnded(LiveTxEnd how, int ms = 10000)
     {
         if (how == LiveTxEnd::Exit)
@@ -231,9 +232,18 @@ protected:
             Gp_IconBar->PATempIcon->HotPowerExceeded = false;
             screen->Engine->SetOutsideAlarms(false, false, false);
         }
-        return QTest::qWaitFor([&] { return screen->TxOn == 0 && screen->lbl_RF_Sate->text().contains("TX OFF"); },
-                               ms);
+        return QTest::qWaitFor(
+            [&] { return screen->TxOn == 0 && (screen->lbl_RF_Sate->text().contains("TX OFF") || offLeftOn()); }, ms);
     }
+    // The switch-off could not be confirmed: "TX ON" stays, and Off (which
+    // tries it again) is offered in place of On.
+    bool offLeftOn() const
+    {
+        return screen->TxOn == 0 && !screen->Engine->OffConfirmed() && screen->lbl_RF_Sate->text() == "TX ON" &&
+               screen->btn_On->isHidden() && !screen->btn_Off->isHidden();
+    }
+    // No request switches a tone on.
+    bool noSwitchOn(size_t from) const { return !sent(from, "set:txonoff[1] 1\n") && !sent(from, "set:txonoff[2] 1\n"); }
     // The off requests that end sends, in their order, before the tones are
     // read back: the alarm and Exit switch the generator off, then the tones.
     static std::vector<std::string> txEndOffs(LiveTxEnd how)

@@ -52,6 +52,15 @@ bool sweepEndSent(const HwSim& sim, const std::string& prefix, size_t from, int 
         ms);
 }
 
+// Taps a button the screen offers; false when it is not offered.
+bool tap(QAbstractButton* button)
+{
+    if (button->isHidden())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
 // Starts a run by its button with the first reading held back by the
 // simulator (long enough for a Stop to meet it when the run is to be
 // stopped), and returns once that reading is asked for.
@@ -118,6 +127,7 @@ public:
             form_->btn_StopPlot->click();
     }
     bool over() const override { return !form_->Engine->Running(); }
+    bool stopAgain() override { return tap(form_->btn_StopPlot); }
     std::vector<std::string> endRequests() const override
     {
         std::vector<std::string> all = kBothTonesOff;
@@ -184,6 +194,7 @@ public:
     }
     void end() override { form_->btn_StopTest->click(); }
     bool over() const override { return !form_->Tone->Running(); }
+    bool stopAgain() override { return tap(form_->btn_StopTest); }
     std::vector<std::string> endRequests() const override
     {
         return {kSweepEndOff2, "set:txcwonoff[2] 0\n", kSweepEndBack2};
@@ -226,6 +237,7 @@ public:
             form_->btn_StopPlot->click();
     }
     bool over() const override { return !engine_->Running(); }
+    bool stopAgain() override { return tap(form_->btn_StopPlot); }
     std::vector<std::string> endRequests() const override { return kBothTonesOff; }
     std::vector<std::string> switchKeys() const override { return {"txonoff[1]", "txonoff[2]"}; }
     void close() override

@@ -47,6 +47,10 @@ public:
     virtual std::vector<std::string> switchKeys() const = 0;
     // The widgets that show the transmitter on until the switch-off is done.
     virtual std::vector<QWidget*> onIndicators() const = 0;
+    // Taps the Stop the screen keeps offered while its switch-off could not
+    // be confirmed (it tries the switch-off again); false, nothing tapped,
+    // when the screen offers no Stop.
+    virtual bool stopAgain() = 0;
     // The run switches the transmitter on. A receive-only run sends the
     // tones' offs as a precaution: an off it cannot confirm gets no line
     // that the transmitter may still be on.

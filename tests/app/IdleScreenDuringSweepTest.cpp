@@ -1,0 +1,188 @@
+// A screen shown but not measuring, in the running program, while a remote
+// client's distance sweep holds the measurement slot: PIM vs. Time is on the
+// touch screen, and its Load/Save Setup is tapped on a virtual display while
+// a reading of a JSON sweep is held back by the simulator. Its
+// precautionary switch-offs and its set-up send
+// nothing then: between the sweep's first and last reading only the sweep's
+// own requests reach the hardware, and the sweep peaks where it does without
+// the tap.
+#include "HwSim.h"
+#include "KivaroProcess.h"
+#include "RemoteClient.h"
+#include "TestRoot.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A feed line with a PIM source of -100 dBm at 30 m and a fault at 42 m.
+const char* const kIdleFeedLine =
+    R"({"cable": {"model": 301, "velocity": 0.88, "loss_db_per_100m": 10, "port": "line",)"
+    R"( "reflectors": [{"distance_m": 42, "return_loss_db": 14}],)"
+    R"( "pim_sources": [{"distance_m": 30, "level_dbm": -100}]}})";
+
+const char* const kPvtScreen = "frm_PIMvsTime";
+const char* const kStateDialog = "Base";
+// Centres of the side buttons inside their windows.
+constexpr int kSideButtonX = 718;
+constexpr int kLoadSaveY = 368;  // PIM vs. Time's Load/Save Setup
+constexpr int kBottomY = 548;    // PIM vs. Time's Local, the dialog's Back
+// What the program prints when a precautionary switch-off is left to the
+// measurement that holds the slot.
+const char* const kOffLeft = "Switch-off left to the measurement that holds the slot";
+
+std::vector<double> idleSweepValues(const std::string& array)
+{
+    std::vector<double> out;
+    std::stringstream text(array);
+    std::string item;
+    while (std::getline(text, item, ','))
+        if (!item.empty() && item != "\n\r")
+            out.push_back(std::stod(item));
+    return out;
+}
+
+size_t idleSweepPeak(const std::vector<double>& v)
+{
+    return size_t(std::max_element(v.begin(), v.end()) - v.begin());
+}
+
+// The requests from the sweep's first distance-to-PIM reading to its last,
+// without the status bar's poll (the instrument's own watch over a run).
+std::vector<std::string> idleSweepWindow(const std::vector<std::string>& log)
+{
+    const std::string reading = "get:rxmagangfwdrev\n";
+    const auto first = std::find(log.begin(), log.end(), reading);
+    const auto last = std::find(log.rbegin(), log.rend(), reading);
+    std::vector<std::string> out;
+    if (first == log.end())
+        return out;
+    for (auto it = first; it != last.base(); ++it)
+        if (*it != "get:pastemp\n" && *it != "get:alarms\n")
+            out.push_back(*it);
+    return out;
+}
+
+class IdleScreenDuringSweep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.start())
+            GTEST_SKIP() << "no virtual display: " << display.why();
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(sim.send(std::string("sim.scenario ") + kIdleFeedLine), "OK");
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        kproc::writeModel301(root);
+        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
+        fd = kproc::connectWithin(kivaro.scpiPort, 30000);
+        ASSERT_GE(fd, 0) << output();
+        ASSERT_TRUE(jsonServerAnswers(kivaro.jsonPort, 15000)) << output();
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
+    std::string array(const std::string& q) { return kproc::ask(fd, q + "\n", "\n\r", 10000); }
+    std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
+    std::string output() const { return root.read("/kivaro.out"); }
+    bool setPort(const char* state)
+    {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
+    }
+    // The JSON sweep's status once it is over (waits up to a minute).
+    std::string sweepOver()
+    {
+        std::string status;
+        for (int i = 0; i < 3000; ++i) {
+            status = json(R"({"CMD":"DTX-Get","Parameter":1})");
+            if (status != "1" && status != "2")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+
+    vdisplay::Display display;
+    TestRoot root;
+    HwSim sim;
+    kproc::Kivaro kivaro;
+    int fd = -1;
+};
+
+}  // namespace
+
+TEST_F(IdleScreenDuringSweep, LoadSaveTappedOnPimVsTimeSendsNothingIntoARemoteSweep)
+{
+    // Both distance calibrations over SCPI.
+    const auto pause = std::chrono::milliseconds(20);
+    ASSERT_TRUE(kproc::calibrateFault(fd, sim, pause, 1500)) << output();
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_GE(kproc::runStep(fd, "DTP:CAL:LOAD", "DTP:MEAS:STAT?", pause, 1500), 0.0) << output();
+    ASSERT_TRUE(setPort("line"));
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":3})"), "1") << output();
+
+    // PIM vs. Time on the touch screen, handed back to the operator (Local):
+    // shown and idle, with its Load/Save Setup offered.
+    send("CONF:PIM:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 30000)) << output();
+    ASSERT_TRUE(display.tap(kPvtScreen, kSideButtonX, kBottomY)) << display.titles();
+
+    // The sweep alone.
+    size_t mark = sim.requests().size();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_EQ(sweepOver(), "3");
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1");
+    const std::vector<double> undisturbed = idleSweepValues(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = idleSweepWindow(sim.requests(mark));
+    ASSERT_EQ(undisturbed.size(), 500u);
+    ASSERT_FALSE(alone.empty());
+
+    // The same sweep with Load/Save tapped, and its dialog left with Back,
+    // while its 30th reading is held back (within the client's time limit).
+    const size_t leftBefore = kproc::occurrences(output(), kOffLeft);
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#30 delay 4000"), "OK");
+    mark = sim.requests().size();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    for (int i = 0; i < 2000; ++i) {
+        const std::vector<std::string> r = sim.requests(mark);
+        if (std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n") >= 30)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(display.tap(kPvtScreen, kSideButtonX, kLoadSaveY)) << display.titles();
+    ASSERT_TRUE(display.tap(kStateDialog, kSideButtonX, kBottomY)) << display.titles();
+    // Both of the screen's switch-offs met the sweep and were left to it.
+    for (int i = 0; i < 1000 && kproc::occurrences(output(), kOffLeft) < leftBefore + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(kproc::occurrences(output(), kOffLeft), leftBefore + 2) << output();
+    ASSERT_EQ(sweepOver(), "3");
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1");
+
+    const std::vector<double> disturbed = idleSweepValues(array("DTP:MEAS:DATA?"));
+    ASSERT_EQ(disturbed.size(), undisturbed.size());
+    EXPECT_NEAR(disturbed[idleSweepPeak(disturbed)], undisturbed[idleSweepPeak(undisturbed)], 0.5);
+    EXPECT_NEAR(double(idleSweepPeak(disturbed)), double(idleSweepPeak(undisturbed)), 2.0);
+    const std::vector<std::string> window = idleSweepWindow(sim.requests(mark));
+    const std::set<std::string> own(alone.begin(), alone.end());
+    for (const std::string& r : window) {
+        EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;
+        EXPECT_NE(r.rfind("set:txonoff", 0), 0u) << r;
+    }
+    EXPECT_EQ(window.size(), alone.size());
+}

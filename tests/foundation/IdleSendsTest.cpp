@@ -1,0 +1,163 @@
+// What is not a run, and the measurement slot: a precautionary switch-off
+// or a setting handed to the hardware queue goes out while the slot is free,
+// and while it is held by a run that took it after the job was handed in
+// (that run waits for the job), never while a hold taken before still holds
+// it. And the confirmed switch-off, which looks at every off's answer.
+#include "HwSim.h"
+
+#include "foundation/Client.h"
+#include "foundation/Generator.h"
+#include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
+#include "foundation/MeasurementSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kTonesOff{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"};
+
+// Holds the hardware queue until opened, so that what is handed in
+// meanwhile runs later.
+class QueueGate {
+public:
+    QueueGate()
+    {
+        HardwareQueue::Instance().Post([opened = opened_] { opened.wait(); });
+    }
+    ~QueueGate() { open(); }
+    void open()
+    {
+        if (!open_.exchange(true))
+            gate_.set_value();
+    }
+
+private:
+    std::promise<void> gate_;
+    std::shared_future<void> opened_ = gate_.get_future().share();
+    std::atomic<bool> open_{false};
+};
+
+}  // namespace
+
+// The precautionary off and a setting, each handed in: with the slot free,
+// held by a measurement since before, held by one that took it after the job
+// was handed in (its run would wait for the job), or held as the caller's own.
+TEST(IdleSends, GoOutUnlessAHoldFromBeforeHoldsTheSlot)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    MeasurementSlot::Clear();
+    Generator gen;
+    const std::vector<std::string> level{"set:txlevel[1] 20000\n"};
+    enum class Slot { Free, HeldBefore, HeldAfter };
+    const struct {
+        const char* name;
+        Slot slot;
+        bool sent;
+    } cases[] = {
+        {"free", Slot::Free, true},
+        {"held before", Slot::HeldBefore, false},
+        {"held after", Slot::HeldAfter, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasurementSlot::Hold hold = 0;
+        if (c.slot == Slot::HeldBefore)
+            hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+        std::atomic<int> skipped{0};
+        size_t from = sim.requests().size();
+        {
+            QueueGate gate;
+            const HardwareQueue::Ticket off = MEAS_IdleOff(&gen);
+            const HardwareQueue::Ticket setting = MEAS_PostIdle([&] { gen.SetTxLevel(1, 20.0); }, nullptr, {},
+                                                                [&] { ++skipped; });
+            if (c.slot == Slot::HeldAfter)
+                hold = MeasurementSlot::Take(MeasurementKind::PimVsTime);
+            ASSERT_NE(hold == 0, c.slot != Slot::Free);
+            gate.open();
+            HardwareQueue::Instance().WaitFor(setting);
+            EXPECT_GT(setting, off);
+        }
+        std::vector<std::string> expected;
+        if (c.sent) {
+            expected = kTonesOff;
+            expected.insert(expected.end(), level.begin(), level.end());
+        }
+        EXPECT_EQ(sim.requests(from), expected);
+        EXPECT_EQ(skipped.load(), c.sent ? 0 : 1);
+
+        // The same from a job that names the hold as its own: it goes out.
+        from = sim.requests().size();
+        HardwareQueue::Instance().WaitFor(
+            HardwareQueue::Instance().Post([&gen, hold] { MEAS_SendIdleOff(&gen, GEN_Tones, hold); }));
+        EXPECT_EQ(sim.requests(from), kTonesOff);
+        MeasurementSlot::GiveBack(hold);
+    }
+}
+
+// Outside a hardware-queue job (start-up), any hold but the caller's own
+// keeps the off back.
+TEST(IdleSends, OutsideAJobAnyOtherHoldCounts)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    CLIENT_BlockingAllowed allow("start-up sends the precautionary off itself");
+    MeasurementSlot::Clear();
+    Generator gen;
+    EXPECT_TRUE(MEAS_IdleMaySend());
+    const MeasurementSlot::Hold hold = MeasurementSlot::Take(MeasurementKind::DasRx);
+    ASSERT_NE(hold, 0u);
+    EXPECT_FALSE(MEAS_IdleMaySend());
+    EXPECT_TRUE(MEAS_IdleMaySend(hold));
+    size_t from = sim.requests().size();
+    MEAS_SendIdleOff(&gen);
+    EXPECT_TRUE(sim.requests(from).empty());
+    MeasurementSlot::GiveBack(hold);
+    MEAS_SendIdleOff(&gen);
+    EXPECT_EQ(sim.requests(from), kTonesOff);
+}
+
+// A refused off, a tone's or an unmodulated tone's (which has no read-back
+// of its own), is tried again like a tone read on; refused every time, the
+// switch-off is not confirmed.
+TEST(ConfirmOff, ARefusedOffOfAnyKindIsTriedAgain)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    CLIENT_BlockingAllowed allow("the test confirms the switch-off itself");
+    Generator gen;
+    const struct {
+        const char* name;
+        unsigned switches;
+        const char* fault;
+        const char* counted;
+        int tries;
+        bool confirmed;
+    } cases[] = {
+        {"nothing refused", GEN_Tone2 | GEN_Cw2, nullptr, "set:txcwonoff[2] 0\n", 1, true},
+        {"a tone's off refused once", GEN_Tones, "txonoff[1]#1 ERROR 1", "set:txonoff[1] 0\n", 2, true},
+        {"a CW off refused once", GEN_Tone2 | GEN_Cw2, "txcwonoff[2]#1 ERROR 1", "set:txcwonoff[2] 0\n", 2, true},
+        {"a CW off refused always", GEN_Tone2 | GEN_Cw2, "txcwonoff[2] ERROR 1", "set:txcwonoff[2] 0\n",
+         MEAS_OffTries, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        if (c.fault) {
+            ASSERT_EQ(sim.send(std::string("sim.fault ") + c.fault), "OK");
+        }
+        const size_t from = sim.requests().size();
+        EXPECT_EQ(MEAS_ConfirmOff(&gen, c.switches), c.confirmed);
+        const std::vector<std::string> sent = sim.requests(from);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), c.counted), c.tries);
+    }
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+}
