@@ -145,6 +145,7 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
         other = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
         ASSERT_NE(other, 0u);
         MeasurementSlot::MarkEnding(other);
+        ASSERT_EQ(rig.sim.exchange("set:rxnos 256\n"), "OK\n");
         rig.screen->btn_Start_Clicked();
         ASSERT_TRUE(rig.screen->Engine.StartQueued());
         break;
@@ -157,8 +158,12 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
         EXPECT_FALSE(rig.screen->Engine.StartQueued());
     }
     EXPECT_TRUE(noPrompt());
-    if (other != 0)
+    if (other != 0) {
+        // What the way out handed the hardware queue meets the other holder,
+        // then the holder ends.
+        DrainHardwareQueue();
         MeasurementSlot::GiveBack(other);
+    }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !MeasurementSlot::Held() && (!rig.screen || !rig.screen->SweepRunning()); }, 30000));
     DrainHardwareQueue();
@@ -174,8 +179,10 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
     EXPECT_EQ(count(from, "set:txlevel"), 0);
     EXPECT_EQ(count(from, "get:s11dbdeg"), 0) << "a reading after the way out";
     if (c.way == ClossWayOut::Exit) {
-        // The operator's sample count is back, and no sweep changed it after.
-        EXPECT_EQ(rig.sim.exchange("get:rxnos\n"), "OK 128\n");
+        // The operator's sample count is back, and no sweep changed it after;
+        // while the remote change held the slot, its count stands.
+        EXPECT_EQ(rig.sim.exchange("get:rxnos\n"),
+                  c.moment == ClossMoment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n");
     } else {
         EXPECT_EQ(count(from, "set:rxnos"), 0);
     }

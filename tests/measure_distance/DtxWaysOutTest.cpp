@@ -141,6 +141,7 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
         other = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
         ASSERT_NE(other, 0u);
         MeasurementSlot::MarkEnding(other);
+        ASSERT_EQ(sim->exchange("set:rxnos 256\n"), "OK\n");
         screen->btn_Start_Clicked();
         ASSERT_TRUE(screen->Engine.StartQueued());
         break;
@@ -150,8 +151,12 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
     leave(c.way);
     EXPECT_FALSE(screen->Engine.StartQueued());
     EXPECT_TRUE(noPrompt());
-    if (other != 0)
+    if (other != 0) {
+        // What the way out handed the hardware queue meets the other holder,
+        // then the holder ends.
+        DrainHardwareQueue();
         MeasurementSlot::GiveBack(other);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MeasurementSlot::Held() && !screen->SweepRunning(); }, 30000));
     DrainHardwareQueue();
     // Long enough for a held reply to come, a flow to go on to its next
@@ -166,8 +171,10 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
     EXPECT_EQ(count(from, "set:txlevel"), 0);
     EXPECT_EQ(count(from, "get:rxmagangfwdrev") + count(from, "get:s11dbdeg"), 0) << "a reading after the way out";
     if (c.way == WayOut::Exit) {
-        // The operator's sample count is back, and no run changed it after.
-        EXPECT_EQ(sim->exchange("get:rxnos\n"), "OK 128\n");
+        // The operator's sample count is back, and no run changed it after;
+        // while the remote change held the slot, its count stands.
+        EXPECT_EQ(sim->exchange("get:rxnos\n"),
+                  c.moment == Moment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n");
     } else {
         EXPECT_EQ(count(from, "set:rxnos"), 0);
     }
