@@ -309,6 +309,10 @@ MeasurementOff MeasurementEngineCore::off() const
 
 bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
 {
+    // A run that switched nothing reads nothing back: what an earlier one
+    // left unconfirmed stays so.
+    if (!off.Device || off.Switches == 0)
+        return true;
     const bool confirmed = MEAS_ConfirmOff(off.Device, off.Switches);
     {
         std::lock_guard<std::mutex> lock(lock_);

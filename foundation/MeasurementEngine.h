@@ -144,7 +144,8 @@ public:
     void AwaitEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
     // Joins the worker (tests; never from an event of this engine).
     void Wait() { runner_.Wait(); }
-    // The last run's switch-off was confirmed (true before any run).
+    // The last switch-off was confirmed (true before any; a run that
+    // switches nothing off leaves it as it was).
     bool OffConfirmed() const { return offConfirmed_.load(); }
     // Owner's thread, no run under way (a screen's Stop or Exit, its show):
     // StopThen with the switch-off of what is not a run. When the last

@@ -147,10 +147,11 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
                          ended(end);
                  },
                  [this, finished = std::move(finished)](DTX_RunEnd end) {
-                     // The switch-off is confirmed, or the box says it may not be.
+                     // The switch-off is confirmed, or the box says it may not
+                     // be: then the screen keeps showing the transmitter on.
                      {
                          AppLock lock(&GLOBAL_AppLock);
-                         RF_On = false;
+                         RF_On = !OffConfirmed();
                      }
                      if (finished)
                          finished(end);
@@ -412,7 +413,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             setOff(MeasurementOff{r.generator, 0, true});
             {
                 AppLock lock(&GLOBAL_AppLock);
-                RF_On = false;
+                RF_On = !off;
             }
             if (!off)
                 return finish(-8);

@@ -12,6 +12,7 @@
 #include "files/LoadSaveSetting.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DToolBox.h"
+#include "foundation/Generator.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -169,7 +170,8 @@ void DTX_Form::UpdateButtons()
         rfOn = RF_On;
     }
     btn_StartPlot->setVisible(calibrated);
-    btn_StopPlot->setVisible(calibrated);
+    // Stop stays offered while the transmitter may still be on.
+    btn_StopPlot->setVisible(calibrated || rfOn);
     if (valid) {
         btn_ReportPlot->show();
     } else {
@@ -189,6 +191,24 @@ void DTX_Form::UpdateScreen()
         power = Engine.Settings.DTP_TxPowerLevel;
     }
     btn_P->setText(QString::asprintf("P: %.1f dBm", power));
+}
+
+void DTX_Form::btn_Stop_Clicked()
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        if (!RF_On)
+            return;
+    }
+    if (Engine.Holding())
+        return;
+    lastTicket_ = Engine.StopThenOff(Gp_Generator, GEN_Tones, this, [this] {
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            RF_On = !Engine.OffConfirmed();
+        }
+        UpdateScreen();
+    });
 }
 
 void DTX_Form::chk_DTP_Changed()

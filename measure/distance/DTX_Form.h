@@ -126,7 +126,9 @@ public slots:
     void btn_SetP_Clicked() override;
     void btn_Calibrate_Clicked() override;
     void btn_Start_Clicked() override;
-    void btn_Stop_Clicked() override {}
+    // After a switch-off that could not be confirmed (RF ON still shown, no
+    // run): the confirmed switch-off again. Otherwise nothing.
+    void btn_Stop_Clicked() override;
     void btn_SetIM_Clicked() override {}
     void chk_DTP_Changed() override;
     void chk_DTF_Changed() override;

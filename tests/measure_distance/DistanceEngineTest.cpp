@@ -518,13 +518,15 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         bool stop;          // stopped while its PIM half runs
         int status;
         bool pimValid;
+        bool rfOn;          // the transmitter shown on: its switch-off unconfirmed
     } cases[] = {
-        {"PimUncalibrated", false, true, nullptr, false, -1, false},
-        {"FaultUncalibrated", true, false, nullptr, false, -2, true},
-        {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true},
-        // Distance to PIM's switch-off never confirmed: distance to fault does not sweep.
-        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true},
-        {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false},
+        {"PimUncalibrated", false, true, nullptr, false, -1, false, false},
+        {"FaultUncalibrated", true, false, nullptr, false, -2, true, false},
+        {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true, false},
+        // Distance to PIM's switch-off never confirmed: distance to fault
+        // does not sweep, and the transmitter is shown on.
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true, true},
+        {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,7 +550,7 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         EXPECT_EQ(engine->RMT_Status.load(), c.status);
         EXPECT_EQ(engine->Data.PimValid, c.pimValid);
         EXPECT_FALSE(engine->Data.FaultValid);
-        EXPECT_FALSE(engine->RF_On);
+        EXPECT_EQ(engine->RF_On, c.rfOn);
         EXPECT_FALSE(MeasurementSlot::Held());
     }
 }

@@ -251,6 +251,46 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
     }
 }
 
+// A switch-off that cannot be confirmed leaves RF ON shown and Stop offered;
+// Stop runs the confirmed switch-off again (never a switch-on), and once the
+// server answers, the screen shows the transmitter off.
+TEST_F(Dtx, RfOnStaysUntilTheSwitchOffIsConfirmedAndStopTriesAgain)
+{
+    start(P301);
+    screen->show();
+    screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
+    SweepBoxAnswerer answers(*sim);
+    ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
+    EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }), 0);
+    DrainHardwareQueue();
+    EXPECT_TRUE(screen->RF_On);
+    EXPECT_TRUE(screen->PIC_RF_On->isVisible());
+    ASSERT_TRUE(screen->btn_StopPlot->isVisible());
+    const auto lines = [&] {
+        return std::count_if(answers.boxes.begin(), answers.boxes.end(), [](const SweepBox& b) {
+            return b.text.find(HWFAULT_MayBeOnLine) != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines() == 1; }, 10000));
+
+    size_t from = mark();
+    QTest::mouseClick(screen->btn_StopPlot, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines() == 2; }, 10000));
+    DrainHardwareQueue();
+    EXPECT_EQ(countRequests(*sim, from, "set:txonoff[1] 0"), MEAS_OffTries);
+    EXPECT_EQ(countRequests(*sim, from, "set:txonoff[1] 1") + countRequests(*sim, from, "set:txonoff[2] 1"), 0);
+    EXPECT_TRUE(screen->RF_On);
+    EXPECT_TRUE(screen->PIC_RF_On->isVisible());
+
+    ASSERT_EQ(sim->send("sim.clear"), "OK");
+    from = mark();
+    QTest::mouseClick(screen->btn_StopPlot, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->RF_On; }, 10000));
+    EXPECT_TRUE(endsWithTonesOff(from));
+    EXPECT_FALSE(screen->PIC_RF_On->isVisible());
+    EXPECT_EQ(lines(), 2);
+}
+
 // Every end of a distance run switches off what the run may have left on and
 // confirms it before the flow goes on: the distance screen's halves and
 // calibrations, the cable loss and the older distance-to-PIM screen (see

@@ -633,7 +633,8 @@ public:
     {
         EXPECT_FALSE(Dtx::screen->DTP_HaveValidData && pimHalf_);
         EXPECT_FALSE(Dtx::screen->DTF_HaveValidData);
-        EXPECT_FALSE(Dtx::screen->PIC_RF_On->isVisible());
+        // RF ON stays only while the switch-off could not be confirmed.
+        EXPECT_EQ(Dtx::screen->PIC_RF_On->isVisible(), !Dtx::screen->Engine.OffConfirmed());
         if (pimHalf_) {
             const Requests sent = Dtx::sim->requests(from_);
             EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:s11dbdeg\n"), 0);
