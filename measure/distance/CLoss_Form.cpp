@@ -2,7 +2,6 @@
 
 #include "core/Global.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/CableLossGraph.h"
 #include "measure/distance/ReflectionSweep.h"
@@ -14,7 +13,6 @@
 
 #include <QLabel>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
@@ -34,6 +32,7 @@ CLoss_Form::CLoss_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : frm_CLoss(parent, name, flags | Qt::Window | Qt::FramelessWindowHint)
     , Calibrated(Engine.Calibrated)
     , CalTrace(Engine.CalTrace)
+    , boxes_(this, Engine, [this] { Engine.Cancel(); })
 {
     PIC_RF_On->hide();
     btn_StopPlot->hide();
@@ -50,11 +49,6 @@ CLoss_Form::CLoss_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
     dBPerDivision = 2.0;
     Calibrated = false;
     connectView();
-    cancelPoll_.setInterval(5);
-    connect(&cancelPoll_, &QTimer::timeout, this, [this] {
-        if (box_ && box_->Cancelled)
-            Engine.Cancel();
-    });
 }
 
 int CLoss_Form::Initialize()
@@ -80,8 +74,7 @@ CLoss_Form::~CLoss_Form()
     // hardware queue use the receiver, which may go after the screen.
     if (const HardwareQueue::Ticket ended = Engine.EndFlow())
         lastTicket_ = ended;
-    afterBoxes_ = nullptr;
-    closeBox();
+    boxes_.Drop();
     HardwareQueue::Instance().WaitFor(lastTicket_);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
@@ -128,8 +121,7 @@ void CLoss_Form::stopRun()
 {
     // The flow's continuations go with it; the boxes it showed stay until
     // answered, and answer nothing.
-    afterBoxes_ = nullptr;
-    closeBox();
+    boxes_.Drop();
     if (const HardwareQueue::Ticket ended = Engine.EndFlow())
         lastTicket_ = ended;
 }
@@ -149,109 +141,30 @@ void CLoss_Form::btn_Exit_Clicked()
 
 void CLoss_Form::connectView()
 {
-    Engine.OnPrompt = [this](const char* text) {
-        prompt_ = MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text),
-                             [self = QPointer<CLoss_Form>(this)](int) {
-                                 if (self) {
-                                     self->prompt_ = 0;
-                                     self->Engine.Answer();
-                                 }
-                             });
-    };
-    // The flow was ended (Exit, the screen's end, the slot's stop): its
-    // prompt goes unanswered.
-    Engine.OnPromptWithdrawn = [this] {
-        MSGBOX_Withdraw(prompt_);
-        prompt_ = 0;
-    };
-    Engine.OnOffUnconfirmed = [this] { showMayBeOn(); };
+    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(); };
     CLoss_Engine::SweepView& v = Engine.View;
-    v.Started = [this](int points) { openBox(points); };
+    v.Started = [this](int points) {
+        boxes_.OpenProgress(REFL_NewProgressBox(this, "Taking Distance To Fault Data", points), points);
+    };
     v.PointRead = [this](int k) {
-        if (!box_ || k + 1 >= boxPoints_)
+        MessageWithCancelButton_Form* box = boxes_.Progress();
+        if (!box || k + 1 >= boxes_.ProgressPoints())
             return;
-        box_->SetMessage(progressText(k + 1, boxPoints_));
-        box_->SetProgressState(k + 2);
+        box->SetMessage(progressText(k + 1, boxes_.ProgressPoints()));
+        box->SetProgressState(k + 2);
     };
     // The end's box comes at once, while what the sweep left on goes off.
     v.Ended = [this](Outcome how) {
-        closeBox();
-        if (how != Outcome::Done && how != Outcome::Cancelled) {
-            endBox_ = REFL_HardwareErrorBox;
-            ask(endBox_);
-        }
+        boxes_.CloseProgress();
+        if (how != Outcome::Done && how != Outcome::Cancelled)
+            boxes_.ShowEnd(REFL_HardwareErrorBox);
     };
     // The flow goes on once the switch-off is done and the end's boxes are
     // answered.
     v.Finished = [this](Outcome, std::function<void()> goOn) {
-        closeBox();
-        whenAnswered(std::move(goOn));
+        boxes_.CloseProgress();
+        boxes_.WhenAnswered(std::move(goOn));
     };
-}
-
-void CLoss_Form::openBox(int points)
-{
-    endBox_ = {};
-    boxPoints_ = points;
-    box_.reset(REFL_NewProgressBox(this, "Taking Distance To Fault Data", points));
-    box_->show();
-    box_->SetMessage(progressText(0, points));
-    box_->SetProgressState(1);
-    cancelPoll_.start();
-}
-
-void CLoss_Form::closeBox()
-{
-    cancelPoll_.stop();
-    if (box_)
-        box_->hide();
-    box_.reset();
-}
-
-void CLoss_Form::ask(const QString& caption, const QString& text)
-{
-    ++boxesOpen_;
-    MSGBOX_Ask(MsgBox::Warning, caption, text, [self = QPointer<CLoss_Form>(this)](int) {
-        if (self)
-            self->boxAnswered();
-    });
-}
-
-void CLoss_Form::ask(const REFL_Box& box)
-{
-    if (box.caption)
-        ask(QString::fromUtf8(box.caption), QString::fromUtf8(box.text));
-}
-
-void CLoss_Form::boxAnswered()
-{
-    if (--boxesOpen_ > 0 || !afterBoxes_)
-        return;
-    const std::function<void()> goOn = std::move(afterBoxes_);
-    afterBoxes_ = nullptr;
-    goOn();
-}
-
-void CLoss_Form::whenAnswered(std::function<void()> goOn)
-{
-    if (boxesOpen_ == 0) {
-        goOn();
-        return;
-    }
-    if (afterBoxes_)
-        goOn = [first = std::move(afterBoxes_), then = std::move(goOn)] {
-            first();
-            then();
-        };
-    afterBoxes_ = std::move(goOn);
-}
-
-void CLoss_Form::showMayBeOn()
-{
-    const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
-    const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
-    if (!HWFAULT_AddMayBeOnLine(caption, text))
-        ask(caption, text + "\n" + HWFAULT_MayBeOnLine);
 }
 
 // ---- The flows ---------------------------------------------------------------------------
@@ -297,7 +210,7 @@ void CLoss_Form::startSweep()
             if (code == 0)
                 plotLosses();
         }))
-        ask(REFL_BusyBox);
+        boxes_.Ask(REFL_BusyBox);
 }
 
 void CLoss_Form::plotLosses()

@@ -15,16 +15,14 @@
 
 #include "foundation/HardwareQueue.h"
 #include "measure/distance/CLoss_Engine.h"
+#include "measure/distance/DistanceFlowBoxes.h"
 #include "measure/distance/SavedSamples.h"
 #include "measure/distance/frm_CLoss.h"
-
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class CableLossGraph;
-class MessageWithCancelButton_Form;
 
 class CLoss_Form : public frm_CLoss {
     Q_OBJECT
@@ -96,30 +94,11 @@ private:
     void plotLosses();
     // What the screen shows of the engine's flows.
     void connectView();
-    // The progress box of a sweep, and its Cancel.
-    void openBox(int points);
-    void closeBox();
-    // A box of a flow's end (caption nullptr: none), shown without waiting in
-    // it. What follows a sweep waits (whenAnswered) until every box shown so
-    // is answered.
-    void ask(const QString& caption, const QString& text);
-    void ask(const REFL_Box& box);
-    void boxAnswered();
-    void whenAnswered(std::function<void()> goOn);
-    // After a switch-off that could not be confirmed: the end's box gets the
-    // line (the hardware-error box when the end had none).
-    void showMayBeOn();
     // Everything the screen started ends: the flow, a start waiting for the
     // slot, the sweep under way.
     void stopRun();
 
     DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;
-    std::unique_ptr<MessageWithCancelButton_Form> box_;  // the sweep's progress box
-    int boxPoints_ = 0;
-    QTimer cancelPoll_;                // reads the box's Cancel
-    REFL_Box endBox_;                  // the box of the last sweep's end
-    int prompt_ = 0;                   // the open prompt's box (MSGBOX_Ask), 0: none
-    int boxesOpen_ = 0;
-    std::function<void()> afterBoxes_;
+    DIST_FlowBoxes boxes_;  // the prompts, the progress box, the boxes of a sweep's end
 };

@@ -47,6 +47,7 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
                               [this](const std::string& label, const std::string& comment) {
                                   return record(label, comment);
                               }})
+    , boxes_(this, Engine, [this] { Engine.Cancel(); })
 {
     FORM_BlankCursor(this, true);
     DistanceGraph = new DTX_Graph(this, "Graph1");
@@ -61,12 +62,7 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     Engine.TransmitCheck = DTX_Remote::TransmitCheck;
     connectView();
     Engine.RemoteChanged = [this] { UpdateScreen(); };
-    Engine.OnOffUnconfirmed = [this] { showMayBeOn(); };
-    cancelPoll_.setInterval(5);
-    connect(&cancelPoll_, &QTimer::timeout, this, [this] {
-        if (box_ && box_->Cancelled)
-            Engine.Cancel();
-    });
+    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(); };
 }
 
 DTX_Form::~DTX_Form()
@@ -76,7 +72,7 @@ DTX_Form::~DTX_Form()
     // hardware queue use the devices, which may go after the screen.
     if (const HardwareQueue::Ticket ended = Engine.EndFlow())
         lastTicket_ = ended;
-    closeBox();
+    boxes_.Drop();
     Engine.End();
     HardwareQueue::Instance().WaitFor(lastTicket_);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
@@ -141,8 +137,7 @@ void DTX_Form::stopRun()
 {
     // The flow's continuations go with it; the boxes it showed stay until
     // answered, and answer nothing.
-    afterBoxes_ = nullptr;
-    closeBox();
+    boxes_.Drop();
     if (const HardwareQueue::Ticket ended = Engine.EndFlow([this] { UpdateScreen(); }))
         lastTicket_ = ended;
 }

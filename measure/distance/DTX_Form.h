@@ -22,6 +22,7 @@
 #include "foundation/HardwareQueue.h"
 #include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DTX_Remote.h"
+#include "measure/distance/DistanceFlowBoxes.h"
 #include "measure/distance/DistanceVectors.h"
 #include "measure/distance/ReflectionSweep.h"
 #include "measure/distance/SavedSamples.h"
@@ -147,36 +148,17 @@ private:
     void runFlow(std::vector<FlowStep> steps, Done done);
     // What the screen shows of a flow's runs and prompts.
     void connectView();
-    int prompt_ = 0;  // the open prompt's box (MSGBOX_Ask), 0: none
-    // A box of a flow or a run's end, shown without waiting in it. While a
-    // flow runs, what follows the box waits (whenAnswered) until every box
-    // shown so is answered.
-    void ask(const QString& caption, const QString& text);
-    void ask(const REFL_Box& box);
-    void whenAnswered(std::function<void()> goOn);
-    void boxAnswered();
-    int boxesOpen_ = 0;
-    std::function<void()> afterBoxes_;
     // A half's end: its boxes (at once, while the transmitter goes off).
     void showEnd(const DTX_RunEnd& end);
-    void showBox(const REFL_Box& box);
-    // The run's switch-off could not be confirmed: the end's box gets the
-    // line (the hardware-error box when the end had none).
-    void showMayBeOn();
-    REFL_Box endBox_;  // the box of the last run's end (caption nullptr: none)
     // Everything the screen started ends before it is left: the flow, a
     // start waiting for the slot, the run under way with its switch-off.
     void stopRun();
     // Start's measurement of the active halves, one after the other.
     void startBoth();
-    void openBox(bool pim, int points);
-    void closeBox();
     // Renders the graph and adds the record (RPTUI_StoreRecord); 0 or the failure.
     int record(const std::string& label, const std::string& comment);
 
-    std::unique_ptr<MessageWithCancelButton_Form> box_;  // the run's progress box
-    int boxPoints_ = 0;      // the points its text counts
-    QTimer cancelPoll_;      // passes the box's Cancel on to the run
+    DIST_FlowBoxes boxes_;  // the prompts, the progress box, the boxes of a run's end
     DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };

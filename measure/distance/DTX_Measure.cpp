@@ -8,13 +8,10 @@
 #include "core/RemoteBridge.h"
 #include "files/ManageState_Form.h"
 #include "foundation/Receiver.h"
-#include "instrument/HardwareFault.h"
 #include "measure/distance/ReflectionSweep.h"
-#include "toolkit/MessageBoxes.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QMutexLocker>
-#include <QPointer>
 
 #include <cstdio>
 
@@ -37,118 +34,42 @@ const REFL_Box kVswrBox{"VSWR Too High !!! ",
 
 void DTX_Form::connectView()
 {
-    Engine.OnPrompt = [this](const char* text) {
-        prompt_ = MSGBOX_Ask(MsgBox::Warning, "Calibrating", QString::fromUtf8(text),
-                             [self = QPointer<DTX_Form>(this)](int) {
-                                 if (self) {
-                                     self->prompt_ = 0;
-                                     self->Engine.Answer();
-                                 }
-                             });
-    };
-    // The flow was ended (Exit, a menu, the screen's end, the slot's stop):
-    // its prompt goes unanswered.
-    Engine.OnPromptWithdrawn = [this] {
-        MSGBOX_Withdraw(prompt_);
-        prompt_ = 0;
-    };
     DTX_Engine::FlowView& v = Engine.View;
     v.Ask = [this](const REFL_Box& box, std::function<void()> goOn) {
-        ask(box);
-        whenAnswered(std::move(goOn));
+        boxes_.Ask(box);
+        boxes_.WhenAnswered(std::move(goOn));
     };
     v.Refresh = [this] { UpdateScreen(); };
-    v.RunStarted = [this](bool pim, int points) { openBox(pim, points); };
+    v.RunStarted = [this](bool pim, int points) {
+        auto* box = new MessageWithCancelButton_Form(nullptr, "DTX Progress", true);
+        box->SetMessage(pim ? "Taking Data" : "Taking Distance To Fault Data");
+        box->SetExitOnCancel(false);
+        box->SetPrograssMax(points);
+        box->SetProgressState(0);
+        boxes_.OpenProgress(box, points);
+        UpdateButtons();
+    };
     v.RunProgress = [this](int i) {
-        if (!box_)
+        MessageWithCancelButton_Form* box = boxes_.Progress();
+        if (!box)
             return;
-        box_->SetMessage(pointText(i + 1, boxPoints_));
-        box_->SetProgressState(i + 2);
+        box->SetMessage(pointText(i + 1, boxes_.ProgressPoints()));
+        box->SetProgressState(i + 2);
     };
     // The end's box comes at once, while the transmitter goes off; the flow
     // goes on once the switch-off is done and the slot is free.
     v.RunEnded = [this](const DTX_RunEnd& end) { showEnd(end); };
     v.RunFinished = [this](const DTX_RunEnd&, std::function<void()> goOn) {
-        closeBox();
-        endBox_ = {};
+        boxes_.CloseProgress();
+        boxes_.ForgetEnd();
         UpdateButtons();
-        whenAnswered(std::move(goOn));
+        boxes_.WhenAnswered(std::move(goOn));
     };
-}
-
-void DTX_Form::ask(const QString& caption, const QString& text)
-{
-    ++boxesOpen_;
-    MSGBOX_Ask(MsgBox::Warning, caption, text, [self = QPointer<DTX_Form>(this)](int) {
-        if (self)
-            self->boxAnswered();
-    });
-}
-
-void DTX_Form::ask(const REFL_Box& box)
-{
-    if (box.caption)
-        ask(QString::fromUtf8(box.caption), QString::fromUtf8(box.text));
-}
-
-void DTX_Form::boxAnswered()
-{
-    if (--boxesOpen_ > 0 || !afterBoxes_)
-        return;
-    const std::function<void()> goOn = std::move(afterBoxes_);
-    afterBoxes_ = nullptr;
-    goOn();
-}
-
-void DTX_Form::whenAnswered(std::function<void()> goOn)
-{
-    // An SCPI step's run goes on at once: a remote client does not wait for
-    // the operator.
-    if (boxesOpen_ == 0 || !Engine.InFlow()) {
-        goOn();
-        return;
-    }
-    if (afterBoxes_)
-        goOn = [first = std::move(afterBoxes_), then = std::move(goOn)] {
-            first();
-            then();
-        };
-    afterBoxes_ = std::move(goOn);
-}
-
-void DTX_Form::openBox(bool pim, int points)
-{
-    endBox_ = {};
-    boxPoints_ = points;
-    box_ = std::make_unique<MessageWithCancelButton_Form>(nullptr, "DTX Progress", true);
-    box_->SetMessage(pim ? "Taking Data" : "Taking Distance To Fault Data");
-    box_->SetExitOnCancel(false);
-    box_->SetPrograssMax(boxPoints_);
-    box_->SetProgressState(0);
-    box_->show();
-    box_->SetMessage(pointText(0, boxPoints_));
-    box_->SetProgressState(1);
-    cancelPoll_.start();
-    UpdateButtons();
-}
-
-void DTX_Form::closeBox()
-{
-    cancelPoll_.stop();
-    if (box_)
-        box_->hide();
-    box_.reset();
-}
-
-void DTX_Form::showBox(const REFL_Box& box)
-{
-    endBox_ = box;
-    ask(box);
 }
 
 void DTX_Form::showEnd(const DTX_RunEnd& end)
 {
-    closeBox();
+    boxes_.CloseProgress();
     UpdateButtons();
     switch (end.Outcome) {
     case Outcome::Done:
@@ -156,36 +77,22 @@ void DTX_Form::showEnd(const DTX_RunEnd& end)
     case Outcome::Running:
         return;
     case Outcome::HighPim:
-        showBox(REFL_HighPimBox);
+        boxes_.ShowEnd(REFL_HighPimBox);
         return;
     case Outcome::Refused:
         if (end.Refusal == 1) {
-            showBox(REFL_TooHotBox);
+            boxes_.ShowEnd(REFL_TooHotBox);
         } else if (end.Refusal == 4) {
-            showBox(kVswrBox);
+            boxes_.ShowEnd(kVswrBox);
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             if (Gp_Receiver)
                 Gp_Receiver->VSWR_Alarm = false;
         }
         return;
     default:
-        showBox(REFL_HardwareErrorBox);
+        boxes_.ShowEnd(REFL_HardwareErrorBox);
         return;
     }
-}
-
-void DTX_Form::showMayBeOn()
-{
-    const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
-    const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
-    if (HWFAULT_AddMayBeOnLine(caption, text))
-        return;
-    // Not held back by another box: what follows waits for its answer.
-    ++boxesOpen_;
-    HWFAULT_ShowMayBeOn(caption, text, [self = QPointer<DTX_Form>(this)](int) {
-        if (self)
-            self->boxAnswered();
-    });
 }
 
 // ---- The flows ---------------------------------------------------------------------------
