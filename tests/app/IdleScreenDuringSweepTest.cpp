@@ -6,11 +6,7 @@
 // nothing then: between the sweep's first and last reading only the sweep's
 // own requests reach the hardware, and the sweep peaks where it does without
 // the tap.
-#include "HwSim.h"
-#include "KivaroProcess.h"
-#include "RemoteClient.h"
-#include "TestRoot.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -73,37 +69,11 @@ std::vector<std::string> idleSweepWindow(const std::vector<std::string>& log)
     return out;
 }
 
-class IdleScreenDuringSweep : public ::testing::Test {
+class IdleScreenDuringSweep : public ProgramOnDisplay {
 protected:
-    void SetUp() override
-    {
-        if (!display.start())
-            GTEST_SKIP() << "no virtual display: " << display.why();
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(sim.send(std::string("sim.scenario ") + kIdleFeedLine), "OK");
-        setenv("DISPLAY", display.name().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        kproc::writeModel301(root);
-        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
-        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
-        fd = kproc::connectWithin(kivaro.scpiPort, 30000);
-        ASSERT_GE(fd, 0) << output();
-        ASSERT_TRUE(jsonServerAnswers(kivaro.jsonPort, 15000)) << output();
-    }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    IdleScreenDuringSweep() : ProgramOnDisplay(kIdleFeedLine) {}
 
-    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
     std::string array(const std::string& q) { return kproc::ask(fd, q + "\n", "\n\r", 10000); }
-    std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
-    std::string output() const { return root.read("/kivaro.out"); }
-    bool setPort(const char* state)
-    {
-        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
-    }
     // The JSON sweep's status once it is over (waits up to a minute).
     std::string sweepOver()
     {
@@ -116,12 +86,6 @@ protected:
         }
         return status;
     }
-
-    vdisplay::Display display;
-    TestRoot root;
-    HwSim sim;
-    kproc::Kivaro kivaro;
-    int fd = -1;
 };
 
 }  // namespace

@@ -6,11 +6,7 @@
 // which follows it. Once the flow is over, the screen change is taken.
 // Leaving the screen ends what it started: a Start waiting for the slot, and
 // a calibration whose run has ended but whose switch-off is still out.
-#include "HwSim.h"
-#include "KivaroProcess.h"
-#include "RemoteClient.h"
-#include "TestRoot.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnDisplay.h"
 
 #include "toolkit/MessageBoxes.h"
 
@@ -44,38 +40,12 @@ constexpr int kTopY = 98;         // the screen's Start Plot, the dialog's Calib
 constexpr int kExitY = 548;       // the screen's Exit
 constexpr int kOkX = 250, kOkY = 225;
 
-class TouchFlow : public ::testing::Test {
+class TouchFlow : public ProgramOnDisplay {
 protected:
-    void SetUp() override
-    {
-        if (!display.start())
-            GTEST_SKIP() << "no virtual display: " << display.why();
-        ASSERT_TRUE(sim.ok()) << sim.why();
-        ASSERT_EQ(sim.send(std::string("sim.scenario ") + kTouchFeedLine), "OK");
-        setenv("DISPLAY", display.name().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        kproc::writeModel301(root);
-        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
-        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
-        fd = kproc::connectWithin(kivaro.scpiPort, 30000);
-        ASSERT_GE(fd, 0) << output();
-        ASSERT_TRUE(jsonServerAnswers(kivaro.jsonPort, 15000)) << output();
-    }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    TouchFlow() : ProgramOnDisplay(kTouchFeedLine) {}
 
-    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
     std::string query(const std::string& q) { return kproc::ask(fd, q + "\n", "\n"); }
-    std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
-    std::string output() const { return root.read("/kivaro.out"); }
     size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
-    bool setPort(const char* state)
-    {
-        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
-    }
     // Waits for the count-th trace line of a box (its caption and the start
     // of its text), then taps its OK.
     bool answer(const std::string& caption, const std::string& text, size_t count = 1)
@@ -121,11 +91,6 @@ protected:
         EXPECT_EQ(query("DTP:MEAS:STAT?"), "1\n");
     }
 
-    vdisplay::Display display;
-    TestRoot root;
-    HwSim sim;
-    kproc::Kivaro kivaro;
-    int fd = -1;
 };
 
 TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)

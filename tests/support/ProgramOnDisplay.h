@@ -1,0 +1,61 @@
+// The running program on a virtual display, for tests that tap it like an
+// operator: hwsim with a scenario, kivaro started on a fresh device root and
+// shown on Xvfb, its SCPI connection open and its JSON server answering. A
+// test without Xvfb or libXtst is skipped, saying why.
+#pragma once
+
+#include "HwSim.h"
+#include "KivaroProcess.h"
+#include "RemoteClient.h"
+#include "TestRoot.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+class ProgramOnDisplay : public ::testing::Test {
+protected:
+    // The scenario the simulator runs (a JSON object).
+    explicit ProgramOnDisplay(std::string scenario) : scenario_(std::move(scenario)) {}
+
+    void SetUp() override
+    {
+        if (!display.start())
+            GTEST_SKIP() << "no virtual display: " << display.why();
+        ASSERT_TRUE(sim.ok()) << sim.why();
+        ASSERT_EQ(sim.send("sim.scenario " + scenario_), "OK");
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        kproc::writeModel301(root);
+        ASSERT_TRUE(kivaro.start(root.host("/kivaro.out")));
+        ASSERT_TRUE(kivaro.waitForPorts(30000)) << output();
+        fd = kproc::connectWithin(kivaro.scpiPort, 30000);
+        ASSERT_GE(fd, 0) << output();
+        ASSERT_TRUE(jsonServerAnswers(kivaro.jsonPort, 15000)) << output();
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
+    std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
+    std::string output() const { return root.read("/kivaro.out"); }
+    bool setPort(const char* state)
+    {
+        return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";
+    }
+
+    vdisplay::Display display;
+    TestRoot root;
+    HwSim sim;
+    kproc::Kivaro kivaro;
+    int fd = -1;
+
+private:
+    std::string scenario_;
+};
