@@ -9,6 +9,7 @@
 #include "ModalAnswer.h"
 #include "OlderDistanceScreens.h"
 #include "SweepBoxAnswerer.h"
+#include "WaysOut.h"
 
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
@@ -174,18 +175,10 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
 
     EXPECT_TRUE(noPrompt());
     EXPECT_FALSE(MeasurementSlot::Held());
-    EXPECT_EQ(count(from, "set:txonoff[1] 1"), 0);
-    EXPECT_EQ(count(from, "set:txonoff[2] 1"), 0);
-    EXPECT_EQ(count(from, "set:txlevel"), 0);
-    EXPECT_EQ(count(from, "get:s11dbdeg"), 0) << "a reading after the way out";
-    if (c.way == ClossWayOut::Exit) {
-        // The operator's sample count is back, and no sweep changed it after;
-        // while the remote change held the slot, its count stands.
-        EXPECT_EQ(rig.sim.exchange("get:rxnos\n"),
-                  c.moment == ClossMoment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n");
-    } else {
-        EXPECT_EQ(count(from, "set:rxnos"), 0);
-    }
+    // After Exit the operator's sample count is back, and no sweep changed it
+    // after; while the remote change held the slot, its count stands.
+    const char* rxnos = c.moment == ClossMoment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n";
+    waysout::expectNothingWentOn(rig.sim, from, c.way == ClossWayOut::Exit ? rxnos : nullptr);
     // A calibration that was ended was told so (a screen that is gone tells
     // nothing).
     if (c.moment != ClossMoment::StartWaitingForTheSlot && c.way != ClossWayOut::ScreenEnd) {

@@ -6,6 +6,7 @@
 // works.
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
+#include "WaysOut.h"
 
 #include "foundation/MeasurementSlot.h"
 #include "toolkit/MessageWithCancelButton_Form.h"
@@ -166,18 +167,10 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
 
     EXPECT_TRUE(noPrompt());
     EXPECT_FALSE(MeasurementSlot::Held());
-    EXPECT_EQ(count(from, "set:txonoff[1] 1"), 0);
-    EXPECT_EQ(count(from, "set:txonoff[2] 1"), 0);
-    EXPECT_EQ(count(from, "set:txlevel"), 0);
-    EXPECT_EQ(count(from, "get:rxmagangfwdrev") + count(from, "get:s11dbdeg"), 0) << "a reading after the way out";
-    if (c.way == WayOut::Exit) {
-        // The operator's sample count is back, and no run changed it after;
-        // while the remote change held the slot, its count stands.
-        EXPECT_EQ(sim->exchange("get:rxnos\n"),
-                  c.moment == Moment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n");
-    } else {
-        EXPECT_EQ(count(from, "set:rxnos"), 0);
-    }
+    // After Exit the operator's sample count is back, and no run changed it
+    // after; while the remote change held the slot, its count stands.
+    const char* rxnos = c.moment == Moment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n";
+    waysout::expectNothingWentOn(*sim, from, c.way == WayOut::Exit ? rxnos : nullptr);
 
     // The screen calibrates again.
     ASSERT_EQ(sim->send("sim.clear"), "OK");
