@@ -722,6 +722,8 @@ TEST_F(InterferenceSweep, SetUpLoadDuringASweepIsRefusedAndAppliesAfterIt)
     oneBand(700.0, 703.0);
     form->show();
     const size_t mark = sim.requests().size();
+    // The second reading is held back: the sweep is under way at the load.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 1500"), "OK");
     form->Sweep->StepPauseMs = 100;
     form->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
