@@ -228,8 +228,12 @@ HardwareQueue::Ticket MeasurementEngineCore::EndFlow(std::function<void()> done)
         // else starts before the switch-off of the run under way is done.
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         hold = flowHold_.load();
-        if (hold != 0)
+        if (hold != 0) {
             lendSlot(false);
+            // The flow is ending: a start may wait for it, a load need not
+            // be refused for it.
+            MeasurementSlot::MarkEnding(hold);
+        }
     }
     if (!flow && hold == 0 && !Running() && !runner_.StartQueued())
         return 0;
