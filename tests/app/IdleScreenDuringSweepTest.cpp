@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,38 +35,6 @@ constexpr int kBottomY = 548;    // PIM vs. Time's Local, the dialog's Back
 // What the program prints when a precautionary switch-off is left to the
 // measurement that holds the slot.
 const char* const kOffLeft = "Switch-off left to the measurement that holds the slot";
-
-std::vector<double> idleSweepValues(const std::string& array)
-{
-    std::vector<double> out;
-    std::stringstream text(array);
-    std::string item;
-    while (std::getline(text, item, ','))
-        if (!item.empty() && item != "\n\r")
-            out.push_back(std::stod(item));
-    return out;
-}
-
-size_t idleSweepPeak(const std::vector<double>& v)
-{
-    return size_t(std::max_element(v.begin(), v.end()) - v.begin());
-}
-
-// The requests from the sweep's first distance-to-PIM reading to its last,
-// without the status bar's poll (the instrument's own watch over a run).
-std::vector<std::string> idleSweepWindow(const std::vector<std::string>& log)
-{
-    const std::string reading = "get:rxmagangfwdrev\n";
-    const auto first = std::find(log.begin(), log.end(), reading);
-    const auto last = std::find(log.rbegin(), log.rend(), reading);
-    std::vector<std::string> out;
-    if (first == log.end())
-        return out;
-    for (auto it = first; it != last.base(); ++it)
-        if (*it != "get:pastemp\n" && *it != "get:alarms\n")
-            out.push_back(*it);
-    return out;
-}
 
 class IdleScreenDuringSweep : public ProgramOnDisplay {
 protected:
@@ -112,8 +79,8 @@ TEST_F(IdleScreenDuringSweep, LoadSaveTappedOnPimVsTimeSendsNothingIntoARemoteSw
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
     ASSERT_EQ(sweepOver(), "3");
     ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1");
-    const std::vector<double> undisturbed = idleSweepValues(array("DTP:MEAS:DATA?"));
-    const std::vector<std::string> alone = idleSweepWindow(sim.requests(mark));
+    const std::vector<double> undisturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     ASSERT_EQ(undisturbed.size(), 500u);
     ASSERT_FALSE(alone.empty());
 
@@ -138,11 +105,11 @@ TEST_F(IdleScreenDuringSweep, LoadSaveTappedOnPimVsTimeSendsNothingIntoARemoteSw
     ASSERT_EQ(sweepOver(), "3");
     EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1");
 
-    const std::vector<double> disturbed = idleSweepValues(array("DTP:MEAS:DATA?"));
+    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
     ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[idleSweepPeak(disturbed)], undisturbed[idleSweepPeak(undisturbed)], 0.5);
-    EXPECT_NEAR(double(idleSweepPeak(disturbed)), double(idleSweepPeak(undisturbed)), 2.0);
-    const std::vector<std::string> window = idleSweepWindow(sim.requests(mark));
+    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
+    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
+    const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     const std::set<std::string> own(alone.begin(), alone.end());
     for (const std::string& r : window) {
         EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;

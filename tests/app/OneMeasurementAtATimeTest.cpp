@@ -32,45 +32,6 @@ const char* const kScenario =
 // The busy box as the program's trace line shows it.
 const char* const kBusyBox = R"(MessageBox "SCPI Command Error !!!": SCPI Command Error !!!\nKivaro is Busy)";
 
-std::vector<double> values(const std::string& array)
-{
-    std::vector<double> out;
-    std::stringstream text(array);
-    std::string item;
-    while (std::getline(text, item, ','))
-        if (!item.empty() && item != "\n\r")
-            out.push_back(std::stod(item));
-    return out;
-}
-
-size_t peakAt(const std::vector<double>& v)
-{
-    return size_t(std::max_element(v.begin(), v.end()) - v.begin());
-}
-
-// The status bar's poll is the instrument's own watch over a run (its alarms
-// stop the run): it is not another client's request.
-bool statusPoll(const std::string& request)
-{
-    return request == "get:pastemp\n" || request == "get:alarms\n";
-}
-
-// The requests from the first request with readingKey to the last, without
-// the status poll.
-std::vector<std::string> runWindow(const std::vector<std::string>& log, const std::string& readingKey)
-{
-    const std::string reading = "get:" + readingKey + "\n";
-    const auto first = std::find(log.begin(), log.end(), reading);
-    const auto last = std::find(log.rbegin(), log.rend(), reading);
-    std::vector<std::string> out;
-    if (first == log.end())
-        return out;
-    for (auto it = first; it != last.base(); ++it)
-        if (!statusPoll(*it))
-            out.push_back(*it);
-    return out;
-}
-
 class OneMeasurementAtATime : public ::testing::Test {
 protected:
     void SetUp() override
@@ -173,8 +134,8 @@ TEST_F(OneMeasurementAtATime, ARemoteDistanceSweepIsNotDisturbedByOtherClients)
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
     size_t mark = sim.requests().size();
     ASSERT_EQ(jsonSweep(), "3");
-    const std::vector<double> undisturbed = values(array("DTP:MEAS:DATA?"));
-    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::vector<double> undisturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     ASSERT_EQ(undisturbed.size(), 500u);
     ASSERT_FALSE(alone.empty());
 
@@ -199,11 +160,11 @@ TEST_F(OneMeasurementAtATime, ARemoteDistanceSweepIsNotDisturbedByOtherClients)
     EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
     EXPECT_GT(boxes(kBusyBox), busyBefore) << output();
 
-    const std::vector<double> disturbed = values(array("DTP:MEAS:DATA?"));
+    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
     ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[peakAt(disturbed)], undisturbed[peakAt(undisturbed)], 0.5);
-    EXPECT_NEAR(double(peakAt(disturbed)), double(peakAt(undisturbed)), 2.0);
-    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
+    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
+    const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     const std::set<std::string> own(alone.begin(), alone.end());
     for (const std::string& r : window)
         EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;
@@ -223,8 +184,8 @@ TEST_F(OneMeasurementAtATime, AnScpiDistanceHalfLeavesTheMailboxFreeAndIsNotDist
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
     size_t mark = sim.requests().size();
     ASSERT_EQ(jsonSweep(), "3");
-    const std::vector<double> undisturbed = values(array("DTP:MEAS:DATA?"));
-    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::vector<double> undisturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
+    const std::vector<std::string> alone = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
 
     mark = sim.requests().size();
     send("INIT:PIM:MEAS DTP");
@@ -240,11 +201,11 @@ TEST_F(OneMeasurementAtATime, AnScpiDistanceHalfLeavesTheMailboxFreeAndIsNotDist
     EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
     EXPECT_GE(boxes(kBusyBox), busyBefore + 2) << output();
 
-    const std::vector<double> disturbed = values(array("DTP:MEAS:DATA?"));
+    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
     ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[peakAt(disturbed)], undisturbed[peakAt(undisturbed)], 0.5);
-    EXPECT_NEAR(double(peakAt(disturbed)), double(peakAt(undisturbed)), 2.0);
-    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
+    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
+    const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     const std::set<std::string> own(alone.begin(), alone.end());
     for (const std::string& r : window)
         EXPECT_TRUE(own.count(r)) << "foreign request during the half: " << r;
@@ -264,8 +225,8 @@ TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
     size_t mark = sim.requests().size();
     send("INIT:PIM:MEAS PIM");
     ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
-    const std::vector<double> undisturbed = values(array("PIM:MEAS:DATA:PIM?"));
-    const std::vector<std::string> alone = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::vector<double> undisturbed = kproc::arrayValues(array("PIM:MEAS:DATA:PIM?"));
+    const std::vector<std::string> alone = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     ASSERT_GE(undisturbed.size(), 5u);
 
     mark = sim.requests().size();
@@ -280,14 +241,14 @@ TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
     EXPECT_EQ(query("CONF:PIM:SET?"), "1\n");
     EXPECT_EQ(boxes(kBusyBox), busyBefore + 1) << output();
 
-    const std::vector<double> disturbed = values(array("PIM:MEAS:DATA:PIM?"));
+    const std::vector<double> disturbed = kproc::arrayValues(array("PIM:MEAS:DATA:PIM?"));
     ASSERT_FALSE(disturbed.empty());
     // A whole test: as many readings as the undisturbed one, give or take
     // the one a late timer may add or drop.
     EXPECT_NEAR(double(disturbed.size()), double(undisturbed.size()), 1.0);
     EXPECT_NEAR(*std::max_element(disturbed.begin(), disturbed.end()),
                 *std::max_element(undisturbed.begin(), undisturbed.end()), 0.5);
-    const std::vector<std::string> window = runWindow(sim.requests(mark), "rxmagangfwdrev");
+    const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     const std::set<std::string> own(alone.begin(), alone.end());
     for (const std::string& r : window)
         EXPECT_TRUE(own.count(r)) << "foreign request during the test: " << r;
