@@ -67,10 +67,16 @@ void MEAS_SendIdleOff(Generator* generator, unsigned switches, MeasurementSlot::
     if (!generator || switches == 0)
         return;
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (MEAS_IdleMaySend(own))
+    if (MEAS_IdleOffMaySend(own))
         generator->SwitchOff(switches);
-    else
-        std::printf("Switch-off left to the measurement that holds the slot\n");
+}
+
+bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own)
+{
+    if (MEAS_IdleMaySend(own))
+        return true;
+    std::printf("Switch-off left to the measurement that holds the slot\n");
+    return false;
 }
 
 HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches, QObject* context,
@@ -270,10 +276,8 @@ HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, u
                 return;
             }
             // What may still be on goes off confirmed, as at a run's end.
-            if (idleMaySend())
+            if (idleOffMaySend())
                 switchOff(left);
-            else
-                std::printf("Switch-off left to the measurement that holds the slot\n");
         },
         context, std::move(done));
 }

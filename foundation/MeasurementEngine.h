@@ -86,6 +86,11 @@ HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context
 // start-up before the event loop.
 void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
 
+// Whether such a switch-off may go out (MEAS_IdleMaySend(own)); when it may
+// not, the trace line "Switch-off left to the measurement that holds the
+// slot".
+bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own = 0);
+
 // The same as a HardwareQueue job; done on context's thread afterwards. The
 // job's ticket.
 HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
@@ -147,6 +152,9 @@ public:
     // The last switch-off was confirmed (true before any; a run that
     // switches nothing off leaves it as it was).
     bool OffConfirmed() const { return offConfirmed_.load(); }
+    // No run under way, and the last switch-off could not be confirmed: the
+    // transmitter may still be on (a screen keeps RF ON and its Stop).
+    bool OffLeftOn() const { return !Running() && !OffConfirmed(); }
     // Owner's thread, no run under way (a screen's Stop or Exit, its show):
     // StopThen with the switch-off of what is not a run. When the last
     // switch-off could not be confirmed, the confirmed switch-off of what it
@@ -223,9 +231,9 @@ protected:
     // off.Transmits. True when confirmed. (Also the job of StopThenOff.)
     bool switchOff(const MeasurementOff& off);
     // From a HardwareQueue job of this engine's (StopThen's then): whether
-    // it may send what is not a run (MEAS_IdleMaySend, the engine's own hold
-    // that the job gives back not counted).
-    bool idleMaySend() const { return MEAS_IdleMaySend(runner_.SlotHold()); }
+    // a switch-off of what is not a run may go out (MEAS_IdleOffMaySend, the
+    // engine's own hold that the job gives back not counted).
+    bool idleOffMaySend() const { return MEAS_IdleOffMaySend(runner_.SlotHold()); }
     // From the worker: fn on the owner's thread (at once with Direct).
     void post(std::function<void()> fn) { runner_.Post(std::move(fn)); }
     // Owner's thread, no run under way: lent, the runs take no hold of the

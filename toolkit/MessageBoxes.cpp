@@ -162,6 +162,14 @@ BoxState g_state[3];
 
 BoxState& stateOf(MsgBox which) { return g_state[int(which)]; }
 
+// The box carries a MSGBOX_ShowUrgent line: that warning, as it shows alone.
+void noteLine(BoxState& s, const QString& caption, const QString& alone)
+{
+    s.hasLine = true;
+    s.lineCaption = caption;
+    s.lineText = alone;
+}
+
 // A box someone waits for an answer of: nothing takes its place.
 bool carriesAnswer(const BoxState& s) { return s.waited || s.askId != 0 || !s.urgentAnswers.empty(); }
 // A box whose text a later no-wait box may not take.
@@ -445,11 +453,8 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
         // Someone waits for this box's answer: the line joins it.
         if (answered)
             s.urgentAnswers.push_back(std::move(answered));
-        if (!s.hasLine) {
-            s.hasLine = true;
-            s.lineCaption = caption;
-            s.lineText = alone;
-        }
+        if (!s.hasLine)
+            noteLine(s, caption, alone);
         const QString shown = label->text();
         if (shown != line && !shown.endsWith("\n" + line)) {
             label->setText(shown + "\n" + line);
@@ -461,9 +466,7 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
     if (open && s.hasLine && box->windowTitle() == caption && label->text() == alone)
         return;  // this very warning shows already
     s = BoxState{};
-    s.hasLine = true;
-    s.lineCaption = caption;
-    s.lineText = alone;
+    noteLine(s, caption, alone);
     if (answered)
         s.urgentAnswers.push_back(std::move(answered));
     label->setText(alone);
@@ -485,9 +488,7 @@ bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, c
     if (!label || !box->isVisible() || box->windowTitle() != caption || label->text() != text)
         return false;
     BoxState& s = stateOf(which);
-    s.hasLine = true;
-    s.lineCaption = caption;
-    s.lineText = text + "\n" + line;
+    noteLine(s, caption, text + "\n" + line);
     label->setText(s.lineText);
     printTrace(caption, s.lineText);
     return true;

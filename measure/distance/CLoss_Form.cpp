@@ -21,11 +21,6 @@ namespace {
 
 using Outcome = DTX_HalfSweep::Outcome;
 
-QString progressText(int k, int n)
-{
-    return "Taking Data: Point " + QString::number(k + 1) + " of " + QString::number(n);
-}
-
 }  // namespace
 
 CLoss_Form::CLoss_Form(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -147,11 +142,8 @@ void CLoss_Form::connectView()
         boxes_.OpenProgress(REFL_NewProgressBox(this, "Taking Distance To Fault Data", points), points);
     };
     v.PointRead = [this](int k) {
-        MessageWithCancelButton_Form* box = boxes_.Progress();
-        if (!box || k + 1 >= boxes_.ProgressPoints())
-            return;
-        box->SetMessage(progressText(k + 1, boxes_.ProgressPoints()));
-        box->SetProgressState(k + 2);
+        if (k + 1 < boxes_.ProgressPoints())
+            boxes_.ShowPoint(k + 1);
     };
     // The end's box comes at once, while what the sweep left on goes off.
     v.Ended = [this](Outcome how) {

@@ -303,6 +303,9 @@ private:
     void beforeStop() override;
     // A half's run as RunHalf, then(end) once its switch-off is done.
     bool runHalf(bool pim, Purpose purpose, int standard, std::function<void(const DTX_RunEnd&)> then);
+    // The box through View.Ask (caption nullptr: none), then next(code) once
+    // the boxes open are answered; without View, next(code) at once.
+    void askThen(const REFL_Box& box, const Next& next, int code);
     // A half's measurement; readFailed, when given, is set when its run
     // ended on a failed request.
     FlowStep measureStep(bool pim, std::shared_ptr<bool> readFailed);

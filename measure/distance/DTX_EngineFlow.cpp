@@ -92,6 +92,14 @@ DTX_Engine::FlowStep DTX_Engine::RunStep(bool pim, Purpose purpose, int standard
     };
 }
 
+void DTX_Engine::askThen(const REFL_Box& box, const Next& next, int code)
+{
+    if (View.Ask)
+        View.Ask(box, [next, code] { next(code); });
+    else
+        next(code);
+}
+
 // ---- The steps the flows and the remote steps share -------------------------------------------
 
 bool DTX_Engine::PimPlanned() const
@@ -144,10 +152,7 @@ DTX_Engine::FlowStep DTX_Engine::measureStep(bool pim, std::shared_ptr<bool> rea
 {
     return [this, pim, readFailed](Next next) {
         if (!(pim ? PimPlanned() : FaultPlanned())) {
-            if (View.Ask)
-                View.Ask(REFL_NoPlanBox, [next] { next(-1); });
-            else
-                next(-1);
+            askThen(REFL_NoPlanBox, next, -1);
             return;
         }
         const bool started = runHalf(pim, Purpose::Measure, 0, [this, pim, next, readFailed](const DTX_RunEnd& end) {
@@ -179,10 +184,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
         REFL_Box box;
         const int code = ReferenceRefusal(&box);
         // Without a box, what follows still waits for the boxes open.
-        if (View.Ask)
-            View.Ask(box, [next, code] { next(code); });
-        else
-            next(code);
+        askThen(box, next, code);
     });
     steps.push_back(PromptStep("Connect PIM Std and PIM load to output for Cal."));
     steps.push_back(ReferenceStep());
@@ -195,10 +197,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
     steps.push_back([this](Next next) {
         std::printf("int DTX_Form::DTF_Calibrate()\n");
         if (!FaultPlanned()) {
-            if (View.Ask)
-                View.Ask(REFL_NoPlanBox, [next] { next(-1); });
-            else
-                next(-1);
+            askThen(REFL_NoPlanBox, next, -1);
             return;
         }
         {

@@ -20,11 +20,6 @@ namespace {
 using Purpose = DTX_Engine::Purpose;
 using Outcome = DTX_HalfSweep::Outcome;
 
-QString pointText(int i, int n)
-{
-    return QString("Taking Data: Point %1 of %2").arg(i + 1).arg(n);
-}
-
 const REFL_Box kVswrBox{"VSWR Too High !!! ",
                         "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!"};
 
@@ -49,13 +44,7 @@ void DTX_Form::connectView()
         boxes_.OpenProgress(box, points);
         UpdateButtons();
     };
-    v.RunProgress = [this](int i) {
-        MessageWithCancelButton_Form* box = boxes_.Progress();
-        if (!box)
-            return;
-        box->SetMessage(pointText(i + 1, boxes_.ProgressPoints()));
-        box->SetProgressState(i + 2);
-    };
+    v.RunProgress = [this](int i) { boxes_.ShowPoint(i + 1); };
     // The end's box comes at once, while the transmitter goes off; the flow
     // goes on once the switch-off is done and the slot is free.
     v.RunEnded = [this](const DTX_RunEnd& end) { showEnd(end); };

@@ -43,9 +43,16 @@ void DIST_FlowBoxes::OpenProgress(MessageWithCancelButton_Form* box, int points)
     points_ = points;
     box_.reset(box);
     box_->show();
-    box_->SetMessage(QString("Taking Data: Point %1 of %2").arg(1).arg(points));
-    box_->SetProgressState(1);
+    ShowPoint(0);
     cancelPoll_.start();
+}
+
+void DIST_FlowBoxes::ShowPoint(int k)
+{
+    if (!box_)
+        return;
+    box_->SetMessage(QString("Taking Data: Point %1 of %2").arg(k + 1).arg(points_));
+    box_->SetProgressState(k + 1);
 }
 
 void DIST_FlowBoxes::CloseProgress()
@@ -56,14 +63,19 @@ void DIST_FlowBoxes::CloseProgress()
     box_.reset();
 }
 
-void DIST_FlowBoxes::Ask(const QString& caption, const QString& text)
+std::function<void(int)> DIST_FlowBoxes::counted()
 {
     ++boxesOpen_;
     std::weak_ptr<bool> alive = alive_;
-    MSGBOX_Ask(MsgBox::Warning, caption, text, [this, alive](int) {
+    return [this, alive](int) {
         if (!alive.expired())
             answered();
-    });
+    };
+}
+
+void DIST_FlowBoxes::Ask(const QString& caption, const QString& text)
+{
+    MSGBOX_Ask(MsgBox::Warning, caption, text, counted());
 }
 
 void DIST_FlowBoxes::Ask(const REFL_Box& box)
@@ -85,12 +97,7 @@ void DIST_FlowBoxes::ShowMayBeOn()
     if (HWFAULT_AddMayBeOnLine(caption, text))
         return;
     // Not held back by another box: what follows waits for its answer.
-    ++boxesOpen_;
-    std::weak_ptr<bool> alive = alive_;
-    HWFAULT_ShowMayBeOn(caption, text, [this, alive](int) {
-        if (!alive.expired())
-            answered();
-    });
+    HWFAULT_ShowMayBeOn(caption, text, counted());
 }
 
 void DIST_FlowBoxes::answered()

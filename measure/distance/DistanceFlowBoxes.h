@@ -30,7 +30,9 @@ public:
     // points points; its Cancel is passed on. The end's box is forgotten.
     void OpenProgress(MessageWithCancelButton_Form* box, int points);
     void CloseProgress();
-    MessageWithCancelButton_Form* Progress() const { return box_.get(); }
+    // The progress box at point k (from 0): "Taking Data: Point <k + 1> of
+    // <points>", its bar at k + 1. Nothing without a box.
+    void ShowPoint(int k);
     int ProgressPoints() const { return points_; }
 
     // ---- Boxes ------------------------------------------------------------------
@@ -55,6 +57,8 @@ public:
     void Drop();
 
 private:
+    // A box's answer that counts among the boxes open (one more now).
+    std::function<void(int)> counted();
     void answered();
 
     MeasurementEngineCore& engine_;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -189,10 +188,8 @@ HardwareQueue::Ticket LivePimEngine::EndReadings(bool leaving, QObject* context,
             // No readings whose end switches off: what it would send, the
             // generator's off (leaving) as a precaution; nothing while
             // another measurement holds the slot (its end switches off).
-            if (!idleMaySend()) {
-                std::printf("Switch-off left to the measurement that holds the slot\n");
+            if (!idleOffMaySend())
                 return;
-            }
             const bool mayBeOn = tonesMayBeOn();
             if (leaving) {
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());

@@ -399,7 +399,7 @@ void PIMvsTime_Form::ShowButtons()
     }
     // A switch-off that could not be confirmed: Stop tries it again, and no
     // Start is offered until the tones read off.
-    if (!LiveScreenMode && (index == 0 || index == 4) && offLeftOn()) {
+    if (!LiveScreenMode && (index == 0 || index == 4) && engine_->OffLeftOn()) {
         btn_StartPlot->hide();
         btn_StopPlot->show();
     }
@@ -753,7 +753,7 @@ void PIMvsTime_Form::Stop()
         showLiveButtons(false);
         return;
     }
-    if (offLeftOn()) {
+    if (engine_->OffLeftOn()) {
         // The last switch-off could not be confirmed: it is tried again, and
         // RF ON and Stop stay until the tones read off.
         lastTicket_ = Engine().StopThenOff(Gp_Generator, GEN_Tones, this, [this] { showOffKnown(); });
@@ -765,17 +765,12 @@ void PIMvsTime_Form::Stop()
     showStopped();
 }
 
-bool PIMvsTime_Form::offLeftOn() const
-{
-    return !engine_->Running() && !engine_->OffConfirmed();
-}
-
 void PIMvsTime_Form::showRfWhileEnding()
 {
     // A transmitting run that is ending shows RF on, steady, until its end
     // has confirmed the switch-off (engineFinished); so does a switch-off
     // that could not be confirmed.
-    SetOnIndicator((engine_->Running() && !TxOffRun) || offLeftOn() ? 1 : 0);
+    SetOnIndicator((engine_->Running() && !TxOffRun) || engine_->OffLeftOn() ? 1 : 0);
 }
 
 void PIMvsTime_Form::showOffKnown()
@@ -784,7 +779,7 @@ void PIMvsTime_Form::showOffKnown()
     // confirmed, with Stop to try it again.
     if (LiveScreenMode || Running.load() == 1 || engine_->Running())
         return;
-    SetOnIndicator(offLeftOn() ? 1 : 0);
+    SetOnIndicator(engine_->OffLeftOn() ? 1 : 0);
     ShowButtons();
 }
 

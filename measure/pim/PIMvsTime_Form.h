@@ -206,9 +206,6 @@ private:
     void showStopped();
     // The RF-on sign while a run ends: on until its switch-off is confirmed.
     void showRfWhileEnding();
-    // No run, and the last switch-off could not be confirmed: the tones may
-    // still be on.
-    bool offLeftOn() const;
     // The indicator and the buttons once a switch-off is over: RF ON and Stop
     // while it could not be confirmed.
     void showOffKnown();

@@ -108,7 +108,7 @@ void DAS_Tx_Form::UpdateScreen()
     }
     // A switch-off that could not be confirmed keeps RF ON and Stop, which
     // tries it again.
-    const bool offLeft = !Tone->Running() && !Tone->OffConfirmed();
+    const bool offLeft = Tone->OffLeftOn();
     if (TxOn || offLeft) {
         btn_StartTest->hide();
         btn_StopTest->show();

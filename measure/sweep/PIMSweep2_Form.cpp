@@ -95,7 +95,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine->SetSlotStop([this] { Stop(); });
     // Stop, tapped while a switch-off could not be confirmed, tries it again.
     connect(btn_StopPlot, &QPushButton::clicked, this, [this] {
-        if (offLeftOn())
+        if (Engine->OffLeftOn())
             generatorOff();
     });
 
@@ -140,7 +140,7 @@ void PIMSweep2_Form::generatorOff()
     Generator* gen = Gp_Generator;
     if (!gen)
         return;
-    if (offLeftOn()) {
+    if (Engine->OffLeftOn()) {
         // Tried again: the hardware box with the line when it still fails.
         mayBeOnTold_ = false;
         endCaption_.clear();
@@ -149,16 +149,11 @@ void PIMSweep2_Form::generatorOff()
     lastTicket_ = Engine->StopThenOff(gen, GEN_Tones, this, [this] { showOffKnown(); });
 }
 
-bool PIMSweep2_Form::offLeftOn() const
-{
-    return !Engine->Running() && !Engine->OffConfirmed();
-}
-
 void PIMSweep2_Form::showOffKnown()
 {
     if (Running || Engine->Running() || Engine->StartQueued())
         return;
-    SetOnIndicator(offLeftOn() ? 1 : 0);
+    SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     showRunning(false);
 }
 
@@ -188,7 +183,7 @@ void PIMSweep2_Form::show()
     } else {
         Running = false;
         showRunning(false);
-        SetOnIndicator(offLeftOn() ? 1 : 0);
+        SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     }
     hideRecord();
     if (Gp_IconBar)

@@ -199,9 +199,6 @@ private:
     // confirmed switch-off again after one that could not be confirmed).
     // The GUI thread waits for neither.
     void generatorOff();
-    // No run, and the last switch-off could not be confirmed: RF ON and Stop
-    // stay (a tap on Stop tries it again).
-    bool offLeftOn() const;
     // After a switch-off without a run: RF ON and the buttons as it left them.
     void showOffKnown();
     // 1 with a box shown when the PA is too hot to transmit, else 0.

@@ -122,7 +122,7 @@ void PIMSweep2_Form::showRunning(bool running)
 {
     // A switch-off that could not be confirmed keeps Stop, which tries it
     // again, in place of Start.
-    const bool offLeft = !running && offLeftOn();
+    const bool offLeft = !running && Engine->OffLeftOn();
     btn_StartPlot->setVisible(!running && !offLeft);
     btn_StopPlot->setVisible(running || offLeft);
     btn_Report->setVisible(!running);
@@ -206,7 +206,7 @@ void PIMSweep2_Form::Stop()
         SetOnIndicator(1);
         return;
     }
-    SetOnIndicator(offLeftOn() ? 1 : 0);
+    SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     showRunning(false);
 }
 
@@ -401,7 +401,7 @@ void PIMSweep2_Form::showEnded(int r)
 {
     showRunning(false);
     // RF ON stays while the switch-off could not be confirmed.
-    SetOnIndicator(offLeftOn() ? 1 : 0);
+    SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     // Only a run that measured something and ended by itself is offered.
     btn_ReportPlot->setVisible(r == 0 && plotted_ > 0);
     DisplayPeakMessage();

@@ -333,7 +333,7 @@ void PIMSweep_Form::showIdle()
 {
     // A switch-off that could not be confirmed keeps RF ON and Stop, which
     // tries it again.
-    const bool offLeft = !Engine->Running() && !Engine->OffConfirmed();
+    const bool offLeft = Engine->OffLeftOn();
     btn_StartPlot->setVisible(!offLeft);
     btn_StopPlot->setVisible(offLeft);
     SetOnIndicator(offLeft ? 1 : 0);
