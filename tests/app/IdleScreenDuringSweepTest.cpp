@@ -7,13 +7,14 @@
 // own requests reach the hardware, and the sweep peaks where it does without
 // the tap.
 #include "ProgramOnDisplay.h"
+#include "SameRun.h"
+#include "SweepBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,12 +91,10 @@ TEST_F(IdleScreenDuringSweep, LoadSaveTappedOnPimVsTimeSendsNothingIntoARemoteSw
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#30 delay 4000"), "OK");
     mark = sim.requests().size();
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
-    for (int i = 0; i < 2000; ++i) {
-        const std::vector<std::string> r = sim.requests(mark);
-        if (std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n") >= 30)
-            break;
+    const auto readings = [&] { return countRequests(sim, mark, "get:rxmagangfwdrev\n"); };
+    for (int i = 0; i < 2000 && readings() < 30; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_GE(readings(), 30) << output();
     ASSERT_TRUE(display.tap(kPvtScreen, kSideButtonX, kLoadSaveY)) << display.titles();
     ASSERT_TRUE(display.tap(kStateDialog, kSideButtonX, kBottomY)) << display.titles();
     // Both of the screen's switch-offs met the sweep and were left to it.
@@ -105,15 +104,8 @@ TEST_F(IdleScreenDuringSweep, LoadSaveTappedOnPimVsTimeSendsNothingIntoARemoteSw
     ASSERT_EQ(sweepOver(), "3");
     EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1");
 
-    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
-    ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
-    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
     const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
-    const std::set<std::string> own(alone.begin(), alone.end());
-    for (const std::string& r : window) {
-        EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;
+    kproc::expectSameRun(undisturbed, kproc::arrayValues(array("DTP:MEAS:DATA?")), alone, window);
+    for (const std::string& r : window)
         EXPECT_NE(r.rfind("set:txonoff", 0), 0u) << r;
-    }
-    EXPECT_EQ(window.size(), alone.size());
 }

@@ -8,6 +8,7 @@
 #include "KivaroProcess.h"
 #include "Loopback.h"
 #include "RemoteClient.h"
+#include "SameRun.h"
 #include "TestRoot.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <future>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,15 +160,8 @@ TEST_F(OneMeasurementAtATime, ARemoteDistanceSweepIsNotDisturbedByOtherClients)
     EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
     EXPECT_GT(boxes(kBusyBox), busyBefore) << output();
 
-    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
-    ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
-    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
     const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
-    const std::set<std::string> own(alone.begin(), alone.end());
-    for (const std::string& r : window)
-        EXPECT_TRUE(own.count(r)) << "foreign request during the sweep: " << r;
-    EXPECT_EQ(window.size(), alone.size());
+    kproc::expectSameRun(undisturbed, kproc::arrayValues(array("DTP:MEAS:DATA?")), alone, window);
 
     // Asked again after the run, the change is taken.
     EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"IM":5,"RX_NOS":256}})"), "");
@@ -201,15 +194,8 @@ TEST_F(OneMeasurementAtATime, AnScpiDistanceHalfLeavesTheMailboxFreeAndIsNotDist
     EXPECT_EQ(query("CONF:DTX:SET?"), "1\n");
     EXPECT_GE(boxes(kBusyBox), busyBefore + 2) << output();
 
-    const std::vector<double> disturbed = kproc::arrayValues(array("DTP:MEAS:DATA?"));
-    ASSERT_EQ(disturbed.size(), undisturbed.size());
-    EXPECT_NEAR(disturbed[kproc::peakIndex(disturbed)], undisturbed[kproc::peakIndex(undisturbed)], 0.5);
-    EXPECT_NEAR(double(kproc::peakIndex(disturbed)), double(kproc::peakIndex(undisturbed)), 2.0);
     const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
-    const std::set<std::string> own(alone.begin(), alone.end());
-    for (const std::string& r : window)
-        EXPECT_TRUE(own.count(r)) << "foreign request during the half: " << r;
-    EXPECT_EQ(window.size(), alone.size());
+    kproc::expectSameRun(undisturbed, kproc::arrayValues(array("DTP:MEAS:DATA?")), alone, window);
 }
 
 // A PIM-vs-time test started over SCPI runs to its end while another client

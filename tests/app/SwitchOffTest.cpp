@@ -131,9 +131,15 @@ TEST_F(ProgramSwitchOff, TheMayBeOnWarningIsNotHeldBackByARemoteErrorBox)
     ASSERT_EQ(query("PIM:TES:DUR?"), "6.0\n");
     startAndWaitForAReading();
     ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    // The errors and refusals come while a reading is held: the test runs.
+    const size_t held = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 1500"), "OK");
+    ASSERT_TRUE(logged("get:rxmagangfwdrev\n", held)) << output();
     send("PIM:BOGUS 1");
     for (int i = 0; i < 3; ++i)
-        send("CONF:DTX:SET");  // refused while the test runs
+        send("CONF:DTX:SET");
+    EXPECT_EQ(query("CONF:DTX:SET?"), "0\n");
+    EXPECT_EQ(query("PIM:MEAS:STAT?"), "1\n");
     ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
     const auto end = kproc::Clock::now() + std::chrono::seconds(10);
     while (output().find(kMayBeOnBox) == std::string::npos && kproc::Clock::now() < end)
@@ -145,6 +151,9 @@ TEST_F(ProgramSwitchOff, TheMayBeOnWarningIsNotHeldBackByARemoteErrorBox)
     const size_t bogus = out.find(R"(MessageBox "SCPI Command Error": SCPI Command Error !!!\nPIM:BOGUS 1)");
     ASSERT_NE(bogus, std::string::npos) << out;
     EXPECT_LT(bogus, warning);
+    const size_t busy = out.find("Kivaro is Busy");
+    ASSERT_NE(busy, std::string::npos) << out;
+    EXPECT_LT(busy, warning);
     EXPECT_EQ(kproc::occurrences(out, kMayBeOnBox), 1u) << out;
     EXPECT_EQ(out.find("MessageBox \"", warning + 1), std::string::npos) << out;
     ASSERT_EQ(sim.send("sim.clear"), "OK");

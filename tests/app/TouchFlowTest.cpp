@@ -7,6 +7,7 @@
 // Leaving the screen ends what it started: a Start waiting for the slot, and
 // a calibration whose run has ended but whose switch-off is still out.
 #include "ProgramOnDisplay.h"
+#include "SweepBoxAnswerer.h"
 
 #include "toolkit/MessageBoxes.h"
 
@@ -67,13 +68,6 @@ protected:
             if (r == "set:txonoff[1] 1\n" || r == "set:txonoff[2] 1\n")
                 return true;
         return false;
-    }
-    size_t count(size_t from, const std::string& request) const
-    {
-        size_t n = 0;
-        for (const std::string& r : sim.requests(from))
-            n += r == request;
-        return n;
     }
     // While the flow holds the slot: a remote screen change gets the busy box
     // and is not taken, a remote start is refused, the status reads running.
@@ -180,6 +174,7 @@ TEST_F(TouchFlow, ExitDropsAStartWaitingForTheSlot)
     const size_t from = sim.requests().size();
     auto set = jsonRequestAsync(kivaro.jsonPort, R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":128}})");
     ASSERT_TRUE(kproc::logged(sim, "set:rxnos 128\n", from));
+    const size_t tapped = output().size();
     ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY));   // Start: waits for the slot
     ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY));  // Exit
     EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "0\n", 10000)) << output();
@@ -189,7 +184,11 @@ TEST_F(TouchFlow, ExitDropsAStartWaitingForTheSlot)
     ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_FALSE(tonesOn(from)) << output();
-    EXPECT_EQ(count(from, "get:rxmagangfwdrev\n"), 0u);
+    EXPECT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 0);
+    // The Start was taken, not refused: it waited and Exit dropped it.
+    const std::string after = output().substr(tapped);
+    for (const char* refusal : {"MessageBox \"Busy\"", "MessageBox \"Need Calibration\"", "Kivaro is Busy"})
+        EXPECT_EQ(after.find(refusal), std::string::npos) << refusal << "\n" << after;
 }
 
 // Exit tapped between the reference run's last reading and its switch-off
@@ -224,7 +223,7 @@ TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
     ASSERT_TRUE(setPort("load"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(shown("MessageBox \"Calibrating\": Connect Load Std."), 0u) << output();
-    EXPECT_EQ(count(ended, "get:s11dbdeg\n"), 0u);
+    EXPECT_EQ(countRequests(sim, ended, "get:s11dbdeg\n"), 0);
     EXPECT_FALSE(tonesOn(ended));
     EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
     send("CONF:PIM:SET");

@@ -153,8 +153,7 @@ TEST_F(CableLoss, CalibratesAndMeasuresCablesOfKnownLoss)
         } cables[] = {{50, 8, 4.0}, {30, 20, 6.0}};
         for (const auto& c : cables) {
             cable(m.id, c.lengthM, c.lossPer100m);
-            QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-            ASSERT_TRUE(clossflow::idle(*screen));
+            ASSERT_TRUE(clossflow::start(*screen));
             const std::vector<double> y = losses();
             ASSERT_EQ(int(y.size()), m.points);
             for (int k = 0; k < m.points; ++k) {
@@ -221,8 +220,7 @@ TEST_F(CableLoss, RequestLogOfOneSweep)
     screen->show();
     calibrate();
     const size_t from = mark();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     const std::vector<std::string> expected = {
         "set:txonoff[1] 0\n", "set:txonoff[2] 0\n", "set:txlevel[2] 40000\n", "set:rxnos 64\n",
         "set:txfreq[2] 698000\n", "set:rxfreq 698000\n", "get:s11dbdeg\n",
@@ -240,8 +238,7 @@ TEST_F(CableLoss, YAxisKeypadRescalesWithoutMeasuring)
 {
     screen->show();
     calibrate();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     const size_t from = mark();
     QString shown;
@@ -275,8 +272,7 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
     screen->show();
     calibrate();
     cable(301, 100, 15);
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     for (double y : losses())
         EXPECT_EQ(y, 12.0);
     EXPECT_EQ(label(), "Average Loss: 12.0 dB");
@@ -294,8 +290,7 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     EXPECT_EQ(Gp_IconBar->parent(), screen.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "Cable Loss");
     calibrate();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     ASSERT_EQ(screen->Graph->Trace->count(), k301.points);
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
@@ -311,8 +306,7 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     EXPECT_TRUE(screen->Calibrated);
     for (const char* hidden : {"PIC_RF_On", "btn_StopPlot", "btn_ReportPlot", "btn_Report", "btn_LoadState"})
         EXPECT_FALSE(screen->findChild<QWidget*>(hidden)->isVisible()) << hidden;
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     EXPECT_EQ(screen->Graph->Trace->count(), k301.points);
 }
 
@@ -325,8 +319,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     calibrate();
     for (const char* fault : {"ERROR 5", "Error", "few", "empty", "silent"}) {
         SCOPED_TRACE(fault);
-        QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-        ASSERT_TRUE(clossflow::idle(*screen));
+        ASSERT_TRUE(clossflow::start(*screen));
         ASSERT_EQ(label(), "Average Loss: 4.0 dB");
         // A silent server costs the client's limit, here a short one.
         std::optional<HwTimeout> limit;
@@ -335,8 +328,7 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
         ASSERT_EQ(sim.send(std::string("sim.fault s11dbdeg#3 ") + fault), "OK");
         answers->boxes.clear();
         size_t from = mark();
-        QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-        ASSERT_TRUE(clossflow::idle(*screen));
+        ASSERT_TRUE(clossflow::start(*screen));
         EXPECT_EQ(screen->Graph->Trace->count(), 0);
         EXPECT_EQ(label(), "");
         ASSERT_EQ(answers->boxes.size(), 1u);
@@ -357,14 +349,12 @@ TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
 {
     screen->show();
     calibrate();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     ASSERT_EQ(label(), "Average Loss: 4.0 dB");
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#1 delay " + std::to_string(MSGBOX_TapGuardMs + 300)), "OK");
     answers->cancelDuring = "*";
     const size_t from = mark();
-    QTest::mouseClick(screen->btn_StartPlot, Qt::LeftButton);
-    ASSERT_TRUE(clossflow::idle(*screen));
+    ASSERT_TRUE(clossflow::start(*screen));
     EXPECT_TRUE(answers->cancelled);
     EXPECT_LE(count(from, "get:s11dbdeg"), 1);
     EXPECT_EQ(screen->Graph->Trace->count(), 0);

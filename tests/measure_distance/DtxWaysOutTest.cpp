@@ -9,9 +9,7 @@
 #include "WaysOut.h"
 
 #include "foundation/MeasurementSlot.h"
-#include "toolkit/MessageWithCancelButton_Form.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 

@@ -724,7 +724,6 @@ TEST_F(InterferenceSweep, SetUpLoadDuringASweepIsRefusedAndAppliesAfterIt)
     const size_t mark = sim.requests().size();
     // The second reading is held back: the sweep is under way at the load.
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 1500"), "OK");
-    form->Sweep->StepPauseMs = 100;
     form->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
     root.write("/pim/setups/c.stp", "\n[GLOBAL]\nRev = 302\n\n[FreqSweepTest]\nF1 = 700.5\nF2 = 702.5\nFreqStep = 0.5\n");

@@ -243,6 +243,7 @@ TEST(SweepEndsDas, ARefusedContinuousWaveOffIsTriedAgainThenTheLine)
             EXPECT_EQ(boxes.boxes[0].text, kMayBeOnBox);
         } else {
             EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_FALSE(WarningBoxLog::showsMayBeOn());
         }
         ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
         driver.reset();

@@ -8,6 +8,7 @@
 #include "HwSim.h"
 #include "InstrumentObjects.h"
 #include "ModalAnswer.h"
+#include "SweepBoxAnswerer.h"
 #include "TestRoot.h"
 
 #include "core/Global.h"
@@ -87,11 +88,7 @@ protected:
         answerModalClick("ManageState_Form", "btn_Exit");
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    bool sent(size_t from, const std::string& prefix) const
-    {
-        const std::vector<std::string> r = sim.requests(from);
-        return std::any_of(r.begin(), r.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
-    }
+    bool sent(size_t from, const std::string& prefix) const { return countRequests(sim, from, prefix) > 0; }
 
     TestRoot root;
     HwSim sim{kIdleScenario};

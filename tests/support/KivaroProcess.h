@@ -17,7 +17,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -133,42 +132,6 @@ inline size_t occurrences(const std::string& output, const std::string& text)
     for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
         ++n;
     return n;
-}
-
-// The numbers of an SCPI data array ("v,v,...,v\n\r").
-inline std::vector<double> arrayValues(const std::string& array)
-{
-    std::vector<double> out;
-    std::stringstream text(array);
-    std::string item;
-    while (std::getline(text, item, ','))
-        if (!item.empty() && item != "\n\r")
-            out.push_back(std::stod(item));
-    return out;
-}
-
-// Where the largest value stands.
-inline size_t peakIndex(const std::vector<double>& v)
-{
-    return size_t(std::max_element(v.begin(), v.end()) - v.begin());
-}
-
-// The requests from the first request with readingKey to the last, without
-// the status bar's poll: that is the instrument's own watch over a run (its
-// alarms stop the run), not another client's request.
-inline std::vector<std::string> requestsDuringRun(const std::vector<std::string>& log,
-                                                  const std::string& readingKey)
-{
-    const std::string reading = "get:" + readingKey + "\n";
-    const auto first = std::find(log.begin(), log.end(), reading);
-    const auto last = std::find(log.rbegin(), log.rend(), reading);
-    std::vector<std::string> out;
-    if (first == log.end())
-        return out;
-    for (auto it = first; it != last.base(); ++it)
-        if (*it != "get:pastemp\n" && *it != "get:alarms\n")
-            out.push_back(*it);
-    return out;
 }
 
 // A model 301 with its calibration dates and the buzzer's device.

@@ -33,4 +33,11 @@ inline bool idle(const CLoss_Form& screen, int timeoutMs = 60000)
     return QTest::qWaitFor([&] { return !screen.SweepRunning(); }, timeoutMs);
 }
 
+// Start tapped, waited for as idle() does.
+inline bool start(CLoss_Form& screen, int timeoutMs = 60000)
+{
+    QTest::mouseClick(screen.btn_StartPlot, Qt::LeftButton);
+    return idle(screen, timeoutMs);
+}
+
 }  // namespace clossflow

@@ -77,8 +77,7 @@ public:
     }
     void run() override
     {
-        QTest::mouseClick(rig_.screen->btn_StartPlot, Qt::LeftButton);
-        EXPECT_TRUE(clossflow::idle(*rig_.screen));
+        EXPECT_TRUE(clossflow::start(*rig_.screen));
     }
     std::string readingKey() const override { return "s11dbdeg"; }
     bool transmits() const override { return false; }
