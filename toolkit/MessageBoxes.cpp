@@ -82,11 +82,15 @@ std::vector<QAbstractButton*> boxButtons(const QWidget* box)
 
 qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
 
-void guardTaps(QWidget* box) { box->setProperty(MSGBOX_TapsFromProperty, nowMs() + MSGBOX_TapGuardMs); }
+// The box takes no tap on its buttons for MSGBOX_TapGuardMs from sinceMs.
+void guardTaps(QWidget* box, qint64 sinceMs = nowMs())
+{
+    box->setProperty(MSGBOX_TapsFromProperty, sinceMs + MSGBOX_TapGuardMs);
+}
 
-// A box with buttons shows: guarded when a button of its sits where one of
-// the last such box sat.
-void guardWhereTheLastButtonsWere(QWidget* box)
+// A box with buttons showed at shownMs: guarded from then when a button of
+// its sits where one of the last such box sat.
+void guardWhereTheLastButtonsWere(QWidget* box, qint64 shownMs)
 {
     std::vector<QRect> places;
     for (QAbstractButton* b : boxButtons(box))
@@ -97,7 +101,7 @@ void guardWhereTheLastButtonsWere(QWidget* box)
         return std::any_of(g_lastButtons.begin(), g_lastButtons.end(), [&r](const QRect& l) { return r.intersects(l); });
     });
     if (overlaps)
-        guardTaps(box);
+        guardTaps(box, shownMs);
     else
         box->setProperty(MSGBOX_TapsFromProperty, qint64(0));
     g_lastButtons = std::move(places);
@@ -119,12 +123,15 @@ protected:
         switch (e->type()) {
         case QEvent::ShowToParent:
             // Sent once the box is placed (a dialog centres itself in its
-            // own show event, after this filter has seen that).
+            // own show event, after this filter has seen that) and on the
+            // screen; its guard counts from the show event, before the box
+            // could be seen.
             if (obj == box_)
-                guardWhereTheLastButtonsWere(box_);
+                guardWhereTheLastButtonsWere(box_, shownMs_);
             return false;
         case QEvent::Show:
             if (obj == box_ && !e->spontaneous()) {
+                shownMs_ = nowMs();
                 if (box_->property(kTraced).toBool()) {
                     box_->setProperty(kTraced, false);
                     return false;
@@ -144,6 +151,7 @@ protected:
 
 private:
     QDialog* box_;
+    qint64 shownMs_ = 0;  // when its last show event came
 };
 
 // ---- What the shared boxes show -----------------------------------------------------------
