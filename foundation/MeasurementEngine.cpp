@@ -283,7 +283,7 @@ HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, u
 }
 
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,
-                                     std::function<void()> ended, std::function<void()> finished)
+                                     std::function<void()> ended, std::function<void(bool)> finished)
 {
     if (runner_.Running())
         return false;
@@ -294,12 +294,19 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         std::lock_guard<std::mutex> lock(lock_);
         prepare();
         off_ = off;
+        runOffLeftOn_ = false;
     }
-    return runner_.Start([this] { return step(); }, std::move(finished),
-                         [this, ended = std::move(ended)] {
+    // This run's own switch-off, whatever a later one finds: set on the
+    // worker before finished is handed on.
+    auto confirmed = std::make_shared<bool>(true);
+    std::function<void()> told;
+    if (finished)
+        told = [confirmed, finished = std::move(finished)] { finished(*confirmed); };
+    return runner_.Start([this] { return step(); }, std::move(told),
+                         [this, confirmed, ended = std::move(ended)] {
                              if (ended)
                                  post(ended);
-                             endOfRun();
+                             *confirmed = endOfRun();
                          });
 }
 
@@ -325,6 +332,8 @@ bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
     {
         std::lock_guard<std::mutex> lock(lock_);
         unconfirmed_ = confirmed ? MeasurementOff{} : off;
+        if (!confirmed)
+            runOffLeftOn_ = true;
     }
     offConfirmed_ = confirmed;
     if (!confirmed && off.Transmits)
@@ -335,7 +344,14 @@ bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
     return confirmed;
 }
 
-void MeasurementEngineCore::endOfRun()
+bool MeasurementEngineCore::endOfRun()
 {
     switchOff(off());
+    bool confirmed = true;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        confirmed = !runOffLeftOn_;
+    }
+    afterSwitchOff(confirmed);
+    return confirmed;
 }

@@ -103,6 +103,19 @@ int MEAS_EndWaitMs();
 
 // The code a flow's done is told when EndFlow ended it.
 constexpr int MEAS_FlowEnded = -2;
+// The code a flow's step ends it with when its run's switch-off could not be
+// confirmed: nothing more is run or asked, and the flow gives the slot back.
+constexpr int MEAS_OffUnconfirmed = -20;
+
+// How a run ended, told once its switch-off is done: how its readings
+// ended, and whether its switch-offs were confirmed (within the run, as a
+// transmit period's end, and at its end; a run that switched nothing off:
+// true).
+template <typename End>
+struct MeasurementOutcome {
+    End Readings;
+    bool OffConfirmed = true;
+};
 
 // What a run switches off at its end.
 struct MeasurementOff {
@@ -215,11 +228,12 @@ protected:
     // plan's copy, the results cleared), off is what the run's end switches
     // off (the steps may change it: setOff), the worker calls step() until
     // it returns false or Stop is asked, then the end above; ended and
-    // finished run on the owner's thread (1. and 4.). False, nothing started
-    // and prepare not run, while a run is under way or another measurement
-    // holds the slot.
+    // finished run on the owner's thread (1. and 4.), finished told whether
+    // the end's switch-off was confirmed. False, nothing started and prepare
+    // not run, while a run is under way or another measurement holds the
+    // slot.
     bool startRun(const std::function<void()>& prepare, const MeasurementOff& off, std::function<void()> ended,
-                  std::function<void()> finished);
+                  std::function<void(bool offConfirmed)> finished);
     // One step on the worker; false ends the run.
     virtual bool step() = 0;
 
@@ -243,6 +257,10 @@ protected:
     // Called by Stop and StopThen before the run is asked to stop (an
     // engine's own part of a stop: what the stopped run's end switches off).
     virtual void beforeStop() {}
+    // Worker, after the run's end switch-off, before the slot goes back and
+    // the owner hears of the end: whether it was confirmed (what a run keeps
+    // only with its transmitter known off).
+    virtual void afterSwitchOff(bool /*confirmed*/) {}
     // A run is under way or still holds the slot (a flow's own runs start
     // while the flow holds it).
     bool runHeld() const { return Running() || runner_.SlotHold() != 0; }
@@ -251,7 +269,9 @@ protected:
     mutable std::mutex lock_;
 
 private:
-    void endOfRun();
+    // The run's end switch-off; whether every switch-off of the run was
+    // confirmed.
+    bool endOfRun();
     // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
     bool takeFlowHold();
     void giveFlowHold();
@@ -263,6 +283,9 @@ private:
     // under lock_.
     MeasurementOff unconfirmed_;
     std::atomic<bool> offConfirmed_{true};
+    // A switch-off of the run under way (or last) could not be confirmed,
+    // within it or at its end (under lock_).
+    bool runOffLeftOn_ = false;
 
     struct Flow {
         std::vector<FlowStep> steps;
@@ -279,6 +302,8 @@ private:
 template <typename End>
 class MeasurementEngine : public MeasurementEngineCore {
 public:
+    using RunOutcome = MeasurementOutcome<End>;
+
     // A step ended the run (not Stop): how, at once after that step, while
     // the transmitter still goes off (a failure's box comes up now).
     std::function<void(End)> OnEnded;
@@ -304,9 +329,10 @@ protected:
     // told with how this run ended, also when a newer run has begun by then
     // (an owner's flow that waits for its run's end is always told): ended
     // just before OnEnded, finished in place of OnFinished (a run of another
-    // kind than the engine's usual one).
+    // kind than the engine's usual one), with whether its switch-off was
+    // confirmed too.
     bool start(const std::function<void()>& prepare, const MeasurementOff& off,
-               std::function<void(End)> ended = {}, std::function<void(End)> finished = {})
+               std::function<void(End)> ended = {}, std::function<void(const RunOutcome&)> finished = {})
     {
         const int run = run_ + 1;
         auto told = std::make_shared<RunEnd>(RunEnd{stopped_, false});
@@ -331,14 +357,14 @@ protected:
                 if (run == run_.load() && OnEnded)
                     OnEnded(Ended());
             },
-            [this, run, told, finished = std::move(finished)] {
+            [this, run, told, finished = std::move(finished)](bool offConfirmed) {
                 End how = stopped_;
                 {
                     std::lock_guard<std::mutex> lock(lock_);
                     how = told->end;
                 }
                 if (finished)
-                    finished(how);
+                    finished(RunOutcome{how, offConfirmed});
                 else if (run == run_.load() && OnFinished)
                     OnFinished(Ended());
             });

@@ -63,9 +63,9 @@ bool CLoss_Engine::step()
 // ---- The sweep ---------------------------------------------------------------------------
 
 CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan,
-                                               std::shared_ptr<std::vector<float>> readings)
+                                               std::shared_ptr<std::vector<float>> readings, bool calibration)
 {
-    return [this, generator, receiver, plan, readings](Next next) {
+    return [this, generator, receiver, plan, readings, calibration](Next next) {
         if (!generator || !receiver || !plan.Usable()) {
             next(-1);
             return;
@@ -96,14 +96,20 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
             if (View.Ended)
                 View.Ended(how);
         };
-        auto finished = [this, sweep, readings, next](Outcome how) {
+        auto finished = [this, sweep, readings, next](const RunOutcome& end) {
             // What follows (the flow's next sweep) starts from the event loop,
-            // past this run's own end.
-            auto goOn = [this, sweep, readings, next, how] {
+            // past this run's own end: after the boxes are answered, or at
+            // once when the switch-off could not be confirmed (nothing more
+            // is run, and what the sweep read is not taken).
+            const Outcome how = end.Readings;
+            const bool off = end.OffConfirmed;
+            auto goOn = [this, sweep, readings, next, how, off] {
                 QMetaObject::invokeMethod(
                     this,
-                    [sweep, readings, next, how] {
-                        if (how == Outcome::Done) {
+                    [sweep, readings, next, how, off] {
+                        if (!off) {
+                            next(MEAS_OffUnconfirmed);
+                        } else if (how == Outcome::Done) {
                             *readings = sweep->Fault;
                             next(0);
                         } else {
@@ -113,12 +119,16 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
                     Qt::QueuedConnection);
             };
             if (View.Finished)
-                View.Finished(how, goOn);
-            else
+                View.Finished(how, off ? goOn : std::function<void()>{});
+            if (!View.Finished || !off)
                 goOn();
         };
-        if (!start([&] { sweep_ = sweep; }, MeasurementOff{generator, sweep->OffSwitches(), true}, ended,
-                   finished)) {
+        if (!start(
+                [&] {
+                    sweep_ = sweep;
+                    calibrates_ = calibration;
+                },
+                MeasurementOff{generator, sweep->OffSwitches(), true}, ended, finished)) {
             next(-1);
             return;
         }
@@ -133,15 +143,27 @@ std::vector<CLoss_Engine::FlowStep> CLoss_Engine::CalibrationSteps(Generator* ge
                                                                    const CLOSS_Plan& plan)
 {
     std::vector<FlowStep> steps;
-    steps.push_back([this](Next next) {
+    // Calibrated before the flow: a sweep whose switch-off could not be
+    // confirmed ends it with that left as it was (the terms are computed
+    // only at the end).
+    auto before = std::make_shared<bool>(false);
+    steps.push_back([this, before](Next next) {
         std::printf("CLoss_Form::Calibrate()\n");
+        *before = Calibrated;
         Calibrated = false;
         next(0);
     });
     auto readings = std::make_shared<std::vector<float>>();
     for (const CalStandard& standard : kCalStandards) {
         steps.push_back(PromptStep(standard.prompt));
-        steps.push_back(SweepStep(generator, receiver, plan, readings));
+        FlowStep sweep = SweepStep(generator, receiver, plan, readings, true);
+        steps.push_back([this, before, sweep = std::move(sweep)](Next next) {
+            sweep([this, before, next](int code) {
+                if (code == MEAS_OffUnconfirmed)
+                    Calibrated = *before;
+                next(code);
+            });
+        });
         steps.push_back([this, plan, readings, member = standard.reading](Next next) {
             for (int k = 0; k < plan.points; ++k)
                 CalTrace.Points[k].*member = readingOf(*readings, k);

@@ -74,13 +74,16 @@ public:
         // reading), at once, while what it left on goes off.
         std::function<void(Outcome how)> Ended;
         // The sweep's switch-off is done (however it ended); what follows in
-        // the flow waits for goOn.
+        // the flow waits for goOn. Without goOn (a switch-off that could not
+        // be confirmed) nothing follows: the flow has ended.
         std::function<void(Outcome how, std::function<void()> goOn)> Finished;
     } View;
 
     // The progress box's Cancel: the sweep under way ends before its next
     // point, and its flow ends with -2.
     void Cancel() { cancel_ = true; }
+    // The last sweep started is a calibration's.
+    bool Calibrates() const { return calibrates_.load(); }
 
     // ---- The sequences (for RunFlow) ---------------------------------------------
     // The calibration: its trace line, the screen not calibrated; the load,
@@ -88,22 +91,28 @@ public:
     // Std.", "Connect Open Std.", "Connect Short Std."), their readings the
     // standard's of each point; then each point's error terms, and the screen
     // calibrated when every term is finite. Codes: 0; -2 a sweep cancelled;
-    // -1 a failed reading or terms not finite.
+    // -1 a failed reading or terms not finite; MEAS_OffUnconfirmed a sweep
+    // whose switch-off could not be confirmed (the flow ends there, and
+    // Calibrated is as it was before the flow).
     std::vector<FlowStep> CalibrationSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // Start: the sweep, then each reading corrected with the calibration into
-    // Losses (Measured the plan). Codes as the calibration's.
+    // Losses (Measured the plan). Codes as the calibration's (Losses empty
+    // unless 0).
     std::vector<FlowStep> StartSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // One sweep of the plan with CLOSS_SweepSamples samples, shown through
     // View: 0 with the (magnitude, radians) pair of each point in readings
-    // once it has read every point; -2 cancelled; -1 a failed reading, or
-    // (at once) not started. The readings belong to the flow's steps: a flow
-    // that was ended leaves the engine's data as it was.
+    // once it has read every point and its switch-off is confirmed; -2
+    // cancelled; -1 a failed reading, or (at once) not started;
+    // MEAS_OffUnconfirmed. The readings belong to the flow's steps: a flow
+    // that was ended leaves the engine's data as it was. calibration: the
+    // sweep is a calibration's (Calibrates).
     FlowStep SweepStep(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan,
-                       std::shared_ptr<std::vector<float>> readings);
+                       std::shared_ptr<std::vector<float>> readings, bool calibration = false);
 
 private:
     bool step() override;
 
     std::shared_ptr<DTX_HalfSweep> sweep_;  // the sweep of the run (set before its worker starts)
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> calibrates_{false};
 };

@@ -136,7 +136,7 @@ void CLoss_Form::btn_Exit_Clicked()
 
 void CLoss_Form::connectView()
 {
-    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(); };
+    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(Engine.Calibrates()); };
     CLoss_Engine::SweepView& v = Engine.View;
     v.Started = [this](int points) {
         boxes_.OpenProgress(REFL_NewProgressBox(this, "Taking Distance To Fault Data", points), points);
@@ -155,7 +155,8 @@ void CLoss_Form::connectView()
     // answered.
     v.Finished = [this](Outcome, std::function<void()> goOn) {
         boxes_.CloseProgress();
-        boxes_.WhenAnswered(std::move(goOn));
+        if (goOn)
+            boxes_.WhenAnswered(std::move(goOn));
     };
 }
 

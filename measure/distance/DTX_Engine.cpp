@@ -136,31 +136,45 @@ DTX_SweepParams DTX_Engine::RunParams() const
 }
 
 bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
-                       Ended finished)
+                       Finished finished)
 {
     if (runHeld())
         return false;
     SetOrigin(origin);
-    return start([&] { step_ = std::move(step); }, off,
-                 [ended = std::move(ended)](DTX_RunEnd end) {
-                     if (ended)
-                         ended(end);
-                 },
-                 [this, finished = std::move(finished)](DTX_RunEnd end) {
-                     // The switch-off is confirmed, or the box says it may not
-                     // be: then the screen keeps showing the transmitter on.
-                     {
-                         AppLock lock(&GLOBAL_AppLock);
-                         RF_On = !OffConfirmed();
-                     }
-                     if (finished)
-                         finished(end);
-                 });
+    return start(
+        [&] {
+            step_ = std::move(step);
+            keep_ = nullptr;
+        },
+        off,
+        [ended = std::move(ended)](DTX_RunEnd end) {
+            if (ended)
+                ended(end);
+        },
+        [this, finished = std::move(finished)](const RunOutcome& end) {
+            // The switch-off is confirmed, or the box says it may not be:
+            // then the screen keeps showing the transmitter on.
+            {
+                AppLock lock(&GLOBAL_AppLock);
+                RF_On = !end.OffConfirmed;
+            }
+            if (finished)
+                finished(end);
+        });
 }
 
 bool DTX_Engine::step()
 {
     return step_();
+}
+
+void DTX_Engine::afterSwitchOff(bool confirmed)
+{
+    // A reading taken while the transmitter may still be on is no result.
+    const std::function<void()> keep = std::move(keep_);
+    keep_ = nullptr;
+    if (confirmed && keep)
+        keep();
 }
 
 bool DTX_Engine::endHalf(const DTX_HalfSweep& sweep)
@@ -197,7 +211,7 @@ void DTX_Engine::armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progres
 }
 
 bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended,
-                          Ended finished)
+                          Finished finished)
 {
     if (!generator || !receiver)
         return false;
@@ -216,13 +230,14 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
         [this, sweep, purpose, measured] {
             if (sweep->Step())
                 return true;
-            publishPim(*sweep, purpose, measured);
+            keep_ = [this, sweep, purpose, measured] { publishPim(*sweep, purpose, measured); };
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
     if (!started)
         return false;
     keep(p);
+    calibrates_ = purpose == Purpose::Reference;
     receiver->VSWR_Alarm = false;
     RF_On = true;
     if (purpose == Purpose::Reference)
@@ -259,7 +274,7 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const D
 }
 
 bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard,
-                            Progress progress, Ended ended, Ended finished)
+                            Progress progress, Ended ended, Finished finished)
 {
     if (!generator || !receiver)
         return false;
@@ -278,13 +293,14 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
         [this, sweep, purpose, standard, measured] {
             if (sweep->Step())
                 return true;
-            publishFault(*sweep, purpose, standard, measured);
+            keep_ = [this, sweep, purpose, standard, measured] { publishFault(*sweep, purpose, standard, measured); };
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
     if (!started)
         return false;
     keep(p);
+    calibrates_ = purpose == Purpose::Standard;
     if (purpose == Purpose::Measure)
         Data.FaultValid = false;
     return true;
@@ -325,11 +341,12 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     run->generator = generator;
     run->receiver = receiver;
     if (!begin(MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); }, MeasurementOff{generator, 0, true},
-               {}, [this, run](const DTX_RunEnd&) { remoteEnded(*run); })) {
+               {}, [this, run](const RunOutcome& end) { remoteEnded(*run, end.OffConfirmed); })) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }
     keep(run->params);
+    calibrates_ = false;
     RMT_DTP_Point = 0;
     RMT_DTF_Point = 0;
     RMT_Status = 1;
@@ -391,12 +408,25 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         if (r.sweep->Step())
             return true;
         const DTX_HalfSweep& s = *r.sweep;
+        const bool done = s.Result() == Outcome::Done;
+        // The tones go off, confirmed, before the data counts and before
+        // distance to fault sweeps; tried and not confirmed, the sweep ends
+        // there (the box says the transmitter may still be on) and what it
+        // read is no result.
+        bool off = true;
+        if (done) {
+            off = switchOff(MeasurementOff{r.generator, s.OffSwitches(), true});
+            setOff(MeasurementOff{r.generator, 0, true});
+        }
         {
             AppLock lock(&GLOBAL_AppLock);
             Data.PimRaw.NumberOfPoints = r.params.dtpSteps;
             for (int i = 0; i < s.PointsRead() && i < DIST_VectorCapacity; ++i)
                 Data.PimRaw.Points[i].Value = s.Pim.Points[i].Value;
-            if (s.Result() == Outcome::Done) {
+            if (done) {
+                RF_On = !off;
+                if (!off)
+                    return finish(-8);
                 if (Data.ProcessPim(r.params) != 0)
                     return finish(-1);
                 Data.PimValid = true;
@@ -405,23 +435,11 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         }
         static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
         switch (s.Result()) {
-        case Outcome::Done: {
-            // The tones go off, confirmed, before distance to fault sweeps;
-            // tried and not confirmed, the sweep ends there (the box says
-            // the transmitter may still be on).
-            const bool off = switchOff(MeasurementOff{r.generator, s.OffSwitches(), true});
-            setOff(MeasurementOff{r.generator, 0, true});
-            {
-                AppLock lock(&GLOBAL_AppLock);
-                RF_On = !off;
-            }
-            if (!off)
-                return finish(-8);
+        case Outcome::Done:
             if (RemoteChanged)
                 post(RemoteChanged);
             r.stage = Stage::Fault;
             return true;
-        }
         case Outcome::Cancelled:
             return finish(4);
         case Outcome::Refused:
@@ -472,7 +490,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
     return false;
 }
 
-void DTX_Engine::remoteEnded(RemoteRun& r)
+void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
 {
     if (!r.ended) {
         // Stopped before its end: nothing of it is kept.
@@ -480,6 +498,14 @@ void DTX_Engine::remoteEnded(RemoteRun& r)
         Data.PimValid = false;
         Data.FaultValid = false;
         r.final = 4;
+    } else if (!offConfirmed) {
+        // Its transmitter may still be on: the sweep failed, and what it
+        // read is no result.
+        AppLock lock(&GLOBAL_AppLock);
+        Data.PimValid = false;
+        Data.FaultValid = false;
+        if (r.final == 3)
+            r.final = -8;
     }
     // The switch-off is done and the slot free: the screen shows the data
     // before a client can see the end, and the client's next start is taken.

@@ -104,6 +104,9 @@ public:
     };
     using Progress = std::function<void(int point)>;        // after each point read
     using Ended = std::function<void(const DTX_RunEnd&)>;
+    // A run's end once its switch-off is done: how its readings ended and
+    // whether the switch-off was confirmed.
+    using Finished = std::function<void(const RunOutcome&)>;
 
     explicit DTX_Engine(QObject* parent = nullptr,
                         StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
@@ -123,6 +126,8 @@ public:
     std::function<void()> RemoteChanged;
     // The base's OnOffUnconfirmed tells a run's switch-off that could not be
     // confirmed (after the run's ended, before its finished).
+    // The last run started calibrates (a reference or a standard).
+    bool Calibrates() const { return calibrates_.load(); }
 
     // ---- Runs -------------------------------------------------------------------
     // A half's run with the settings of now. standard: 0 load, 1 open,
@@ -130,15 +135,19 @@ public:
     // once when the sweep itself ended the run (done, cancelled, refused,
     // high PIM, a failed request: its box comes now, while the transmitter
     // goes off); finished after every run's switch-off, with the slot free
-    // and RF_On cleared (the flow goes on). False (nothing started, nothing
-    // changed) while a run is under way, while another measurement holds the
-    // slot, or without devices.
+    // and RF_On cleared unless the switch-off could not be confirmed (the
+    // flow goes on). What the run read is kept (its data, a reference, a
+    // standard) only once its switch-off is confirmed. False (nothing
+    // started, nothing changed) while a run is under way, while another
+    // measurement holds the slot, or without devices.
     bool StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended,
-                  Ended finished);
+                  Finished finished);
     bool StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard, Progress progress,
-                    Ended ended, Ended finished);
+                    Ended ended, Finished finished);
     // The remote sweep: both active halves, the status words as it goes; its
-    // final status once its switch-off is done and the slot is free.
+    // final status once its switch-off is done and the slot is free. A
+    // switch-off that could not be confirmed (between the halves or at the
+    // end) ends it failed (-8), its data not valid.
     // 0, or -1 (nothing started) while any measurement runs, a flow of the
     // owner's is under way or an SCPI step waits for its run.
     int StartRemote(Generator* generator, Receiver* receiver);
@@ -166,8 +175,9 @@ public:
         // transmitter goes off).
         Ended RunEnded;
         // The run's switch-off is done: what follows the run waits for
-        // goOn.
-        std::function<void(const DTX_RunEnd&, std::function<void()> goOn)> RunFinished;
+        // goOn. Without goOn (a switch-off that could not be confirmed)
+        // nothing follows: the flow has ended, its boxes stay until answered.
+        std::function<void(const RunOutcome&, std::function<void()> goOn)> RunFinished;
         // A step's refusal box (caption nullptr: none); what follows waits
         // for goOn.
         std::function<void(const REFL_Box& box, std::function<void()> goOn)> Ask;
@@ -175,8 +185,12 @@ public:
         std::function<void()> Refresh;
     } View;
 
-    // The sequences. A calibration of the halves asked for: both halves'
-    // flags cleared, then each half's steps below, then the owner's refresh.
+    // The sequences. Each ends at once with MEAS_OffUnconfirmed after a run
+    // whose switch-off could not be confirmed: nothing more is asked or run.
+    // A calibration that ends so leaves each half's calibrated flag as it
+    // was before the flow, unless the flow calibrated that half through.
+    // A calibration of the halves asked for: both halves' flags cleared,
+    // then each half's steps below, then the owner's refresh.
     std::vector<FlowStep> CalibrationSteps(bool pim, bool fault);
     // Distance to PIM: its refusals, the prompt to connect the PIM standard,
     // the reference run (which sets the half calibrated). Codes: 0, -1 (a
@@ -186,10 +200,11 @@ public:
     // each after its prompt (-4, -2, -3 when its run fails), then the error
     // terms, and the half calibrated.
     std::vector<FlowStep> FaultCalibrationSteps();
-    // A Start: a measurement of each half asked for, one after the other; a
-    // half that fails shows its boxes and the next goes on, unless its run
-    // ended on a failed request (the next half is not started on a server
-    // that has just failed). Always 0.
+    // A Start: both halves' data no longer valid, then a measurement of each
+    // half asked for, one after the other; a half that fails shows its boxes
+    // and the next goes on, unless its run ended on a failed request (the
+    // next half is not started on a server that has just failed). 0, or
+    // MEAS_OffUnconfirmed.
     std::vector<FlowStep> StartSteps(bool pim, bool fault);
     // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
     // transmit on line power, no box); box's caption nullptr when none.
@@ -204,13 +219,17 @@ public:
     bool FaultPlanned() const;
     // A half's run with the settings of now, shown through View: then(code)
     // once its switch-off is done (EndCode), or at once (-1) when it could not
-    // start. With failure set, any code but 0 becomes failure.
+    // start. With failure set, any code but 0 and MEAS_OffUnconfirmed
+    // becomes failure.
     void RunHalf(bool pim, Purpose purpose, int standard, Next then);
     FlowStep RunStep(bool pim, Purpose purpose, int standard = 0, int failure = 0);
     // A half's end as a code: 0 done, -2 cancelled, -3 high PIM, -1 alarm or
     // PA hot, -4 VSWR, -5 no transmit on line power; a failed request -1
-    // (distance to PIM) or -6 (distance to fault).
+    // (distance to PIM) or -6 (distance to fault); with its switch-off:
+    // MEAS_OffUnconfirmed when that could not be confirmed, however the
+    // readings ended.
     static int EndCode(bool pim, const DTX_RunEnd& end);
+    static int EndCode(bool pim, const RunOutcome& end);
     // The parameters the last run started with.
     DTX_SweepParams RunParams() const;
 
@@ -294,15 +313,29 @@ private:
     // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
     // its end switches off until the steps say otherwise.
     bool begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
-               Ended finished);
+               Finished finished);
     bool step() override;
+    // What the run keeps of its readings once its switch-off is confirmed.
+    void afterSwitchOff(bool confirmed) override;
     void armPim(DTX_HalfSweep& sweep, std::atomic<int>* counter, Progress progress);
     // The end of a half's own run: what its sweep leaves on, and how.
     bool endHalf(const DTX_HalfSweep& sweep);
     // A stop's part: the run's end switches both tones off.
     void beforeStop() override;
     // A half's run as RunHalf, then(end) once its switch-off is done.
-    bool runHalf(bool pim, Purpose purpose, int standard, std::function<void(const DTX_RunEnd&)> then);
+    bool runHalf(bool pim, Purpose purpose, int standard, Finished then);
+    // The calibrated flags before a calibration flow (its first step takes
+    // them), and a run step of that flow that, when its switch-off could not
+    // be confirmed, leaves a half the flow has not calibrated through as it
+    // was then.
+    struct CalFlags {
+        bool pim = false;
+        bool fault = false;
+    };
+    FlowStep takeCalFlags(std::shared_ptr<CalFlags> before);
+    FlowStep keepingCalFlags(FlowStep run, std::shared_ptr<CalFlags> before);
+    std::vector<FlowStep> pimCalibrationSteps(const std::shared_ptr<CalFlags>& before);
+    std::vector<FlowStep> faultCalibrationSteps(const std::shared_ptr<CalFlags>& before);
     // The box through View.Ask (caption nullptr: none), then next(code) once
     // the boxes open are answered; without View, next(code) at once.
     void askThen(const REFL_Box& box, const Next& next, int code);
@@ -312,7 +345,7 @@ private:
     void publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured);
     void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
     bool remoteStep(RemoteRun& run);
-    void remoteEnded(RemoteRun& run);
+    void remoteEnded(RemoteRun& run, bool offConfirmed);
     // The calibration sections of LoadState and SaveState (the caller holds
     // GLOBAL_AppLock). The loads: 0, or -1 with nothing taken.
     int savePimCal() const;
@@ -322,5 +355,9 @@ private:
 
     DTX_SweepParams params_;          // the last run's copy (under GLOBAL_AppLock)
     std::function<bool()> step_;      // the run's step (set before its worker starts)
+    // What the run's last step read, kept once its switch-off is confirmed
+    // (the worker's; cleared before its worker starts).
+    std::function<void()> keep_;
+    std::atomic<bool> calibrates_{false};
     std::atomic<bool> cancel_{false};
 };

@@ -50,19 +50,26 @@ int DTX_Engine::EndCode(bool pim, const DTX_RunEnd& end)
     }
 }
 
-bool DTX_Engine::runHalf(bool pim, Purpose purpose, int standard, std::function<void(const DTX_RunEnd&)> then)
+int DTX_Engine::EndCode(bool pim, const RunOutcome& end)
+{
+    return end.OffConfirmed ? EndCode(pim, end.Readings) : MEAS_OffUnconfirmed;
+}
+
+bool DTX_Engine::runHalf(bool pim, Purpose purpose, int standard, Finished then)
 {
     auto ended = [this](const DTX_RunEnd& end) {
         if (View.RunEnded)
             View.RunEnded(end);
     };
-    auto finished = [this, then](const DTX_RunEnd& end) {
+    auto finished = [this, then](const RunOutcome& end) {
         // What follows (the flow's next run) starts from the event loop,
-        // past this run's own end.
+        // past this run's own end: after the boxes are answered, or at once
+        // when the switch-off could not be confirmed (nothing more is run,
+        // nothing waits for the operator).
         auto goOn = [this, then, end] { QMetaObject::invokeMethod(this, [then, end] { then(end); }, Qt::QueuedConnection); };
         if (View.RunFinished)
-            View.RunFinished(end, goOn);
-        else
+            View.RunFinished(end, end.OffConfirmed ? goOn : std::function<void()>{});
+        if (!View.RunFinished || !end.OffConfirmed)
             goOn();
     };
     Progress progress = View.RunProgress;
@@ -81,14 +88,16 @@ bool DTX_Engine::runHalf(bool pim, Purpose purpose, int standard, std::function<
 
 void DTX_Engine::RunHalf(bool pim, Purpose purpose, int standard, Next then)
 {
-    if (!runHalf(pim, purpose, standard, [pim, then](const DTX_RunEnd& end) { then(EndCode(pim, end)); }))
+    if (!runHalf(pim, purpose, standard, [pim, then](const RunOutcome& end) { then(EndCode(pim, end)); }))
         then(-1);
 }
 
 DTX_Engine::FlowStep DTX_Engine::RunStep(bool pim, Purpose purpose, int standard, int failure)
 {
     return [this, pim, purpose, standard, failure](Next next) {
-        RunHalf(pim, purpose, standard, [next, failure](int code) { next(code != 0 && failure ? failure : code); });
+        RunHalf(pim, purpose, standard, [next, failure](int code) {
+            next(code != 0 && code != MEAS_OffUnconfirmed && failure ? failure : code);
+        });
     };
 }
 
@@ -142,7 +151,8 @@ int DTX_Engine::ReferenceRefusal(REFL_Box* box) const
 DTX_Engine::FlowStep DTX_Engine::ReferenceStep()
 {
     return [this](Next next) {
-        RunHalf(true, Purpose::Reference, 0, [next](int code) { next(code == 0 ? 0 : -1); });
+        RunHalf(true, Purpose::Reference, 0,
+                [next](int code) { next(code == 0 || code == MEAS_OffUnconfirmed ? code : -1); });
         if (View.Refresh)
             View.Refresh();
     };
@@ -155,15 +165,16 @@ DTX_Engine::FlowStep DTX_Engine::measureStep(bool pim, std::shared_ptr<bool> rea
             askThen(REFL_NoPlanBox, next, -1);
             return;
         }
-        const bool started = runHalf(pim, Purpose::Measure, 0, [this, pim, next, readFailed](const DTX_RunEnd& end) {
+        const bool started = runHalf(pim, Purpose::Measure, 0, [this, pim, next, readFailed](const RunOutcome& end) {
             if (readFailed)
-                *readFailed = end.Outcome == Outcome::ReadFailed;
-            bool valid = EndCode(pim, end) == 0;
+                *readFailed = end.Readings.Outcome == Outcome::ReadFailed;
+            const int code = EndCode(pim, end);
+            bool valid = code == 0;
             if (pim) {
                 AppLocker lock(&GLOBAL_AppLock);
                 valid = valid && Data.PimValid;
             }
-            next(valid ? 0 : -1);
+            next(code == MEAS_OffUnconfirmed ? code : valid ? 0 : -1);
         });
         if (!started)
             next(-1);
@@ -177,7 +188,34 @@ DTX_Engine::FlowStep DTX_Engine::MeasureStep(bool pim)
 
 // ---- The sequences ----------------------------------------------------------------------
 
-std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
+DTX_Engine::FlowStep DTX_Engine::takeCalFlags(std::shared_ptr<CalFlags> before)
+{
+    return [this, before](Next next) {
+        {
+            AppLocker lock(&GLOBAL_AppLock);
+            *before = CalFlags{Data.PimCalibrated, Data.FaultCalibrated};
+        }
+        next(0);
+    };
+}
+
+DTX_Engine::FlowStep DTX_Engine::keepingCalFlags(FlowStep run, std::shared_ptr<CalFlags> before)
+{
+    return [this, run = std::move(run), before](Next next) {
+        run([this, next, before](int code) {
+            if (code == MEAS_OffUnconfirmed) {
+                // Nothing of the run was taken: a half this flow has not
+                // calibrated through is as it was before the flow.
+                AppLocker lock(&GLOBAL_AppLock);
+                Data.PimCalibrated = Data.PimCalibrated || before->pim;
+                Data.FaultCalibrated = Data.FaultCalibrated || before->fault;
+            }
+            next(code);
+        });
+    };
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::pimCalibrationSteps(const std::shared_ptr<CalFlags>& before)
 {
     std::vector<FlowStep> steps;
     steps.push_back([this](Next next) {
@@ -187,11 +225,20 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
         askThen(box, next, code);
     });
     steps.push_back(PromptStep("Connect PIM Std and PIM load to output for Cal."));
-    steps.push_back(ReferenceStep());
+    steps.push_back(keepingCalFlags(ReferenceStep(), before));
     return steps;
 }
 
-std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
+std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
+{
+    auto before = std::make_shared<CalFlags>();
+    std::vector<FlowStep> steps{takeCalFlags(before)};
+    for (FlowStep& step : pimCalibrationSteps(before))
+        steps.push_back(std::move(step));
+    return steps;
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps(const std::shared_ptr<CalFlags>& before)
 {
     std::vector<FlowStep> steps;
     steps.push_back([this](Next next) {
@@ -210,7 +257,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
     });
     for (int s = 0; s < 3; ++s) {
         steps.push_back(PromptStep(kFaultStandards[s].prompt));
-        steps.push_back(RunStep(false, Purpose::Standard, s, kFaultStandards[s].failure));
+        steps.push_back(keepingCalFlags(RunStep(false, Purpose::Standard, s, kFaultStandards[s].failure), before));
     }
     steps.push_back([this](Next next) {
         ComputeFaultTerms();
@@ -223,9 +270,19 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
     return steps;
 }
 
+std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
+{
+    auto before = std::make_shared<CalFlags>();
+    std::vector<FlowStep> steps{takeCalFlags(before)};
+    for (FlowStep& step : faultCalibrationSteps(before))
+        steps.push_back(std::move(step));
+    return steps;
+}
+
 std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fault)
 {
-    std::vector<FlowStep> steps;
+    auto before = std::make_shared<CalFlags>();
+    std::vector<FlowStep> steps{takeCalFlags(before)};
     steps.push_back([this](Next next) {
         {
             AppLocker lock(&GLOBAL_AppLock);
@@ -241,9 +298,9 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
             steps.push_back(std::move(step));
     };
     if (pim)
-        append(PimCalibrationSteps());
+        append(pimCalibrationSteps(before));
     if (fault)
-        append(FaultCalibrationSteps());
+        append(faultCalibrationSteps(before));
     steps.push_back([this](Next next) {
         if (View.Refresh)
             View.Refresh();
@@ -255,15 +312,30 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
 std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
 {
     std::vector<FlowStep> steps;
+    // Taken, the Start makes the last result old; refused, it stays.
+    steps.push_back([this](Next next) {
+        {
+            AppLocker lock(&GLOBAL_AppLock);
+            Data.PimValid = false;
+            Data.FaultValid = false;
+        }
+        if (View.Refresh)
+            View.Refresh();
+        next(0);
+    });
     auto readFailed = std::make_shared<bool>(false);
+    // A half whose switch-off could not be confirmed ends the Start.
+    const auto onlyOffEnds = [](const Next& next) {
+        return [next](int code) { next(code == MEAS_OffUnconfirmed ? code : 0); };
+    };
     if (pim)
-        steps.push_back([this, readFailed](Next next) { measureStep(true, readFailed)([next](int) { next(0); }); });
+        steps.push_back([this, readFailed, onlyOffEnds](Next next) { measureStep(true, readFailed)(onlyOffEnds(next)); });
     if (fault)
-        steps.push_back([this, readFailed](Next next) {
+        steps.push_back([this, readFailed, onlyOffEnds](Next next) {
             if (*readFailed)
                 next(0);
             else
-                MeasureStep(false)([next](int) { next(0); });
+                MeasureStep(false)(onlyOffEnds(next));
         });
     return steps;
 }

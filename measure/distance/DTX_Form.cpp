@@ -62,7 +62,7 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     Engine.TransmitCheck = DTX_Remote::TransmitCheck;
     connectView();
     Engine.RemoteChanged = [this] { UpdateScreen(); };
-    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(); };
+    Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(Engine.Calibrates()); };
 }
 
 DTX_Form::~DTX_Form()

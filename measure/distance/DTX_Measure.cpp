@@ -48,11 +48,12 @@ void DTX_Form::connectView()
     // The end's box comes at once, while the transmitter goes off; the flow
     // goes on once the switch-off is done and the slot is free.
     v.RunEnded = [this](const DTX_RunEnd& end) { showEnd(end); };
-    v.RunFinished = [this](const DTX_RunEnd&, std::function<void()> goOn) {
+    v.RunFinished = [this](const DTX_Engine::RunOutcome&, std::function<void()> goOn) {
         boxes_.CloseProgress();
         boxes_.ForgetEnd();
         UpdateButtons();
-        boxes_.WhenAnswered(std::move(goOn));
+        if (goOn)
+            boxes_.WhenAnswered(std::move(goOn));
     };
 }
 
@@ -120,13 +121,11 @@ void DTX_Form::startBoth()
     bool dtp = false, dtf = false;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        DTP_HaveValidData = false;
-        DTF_HaveValidData = false;
         dtp = Engine.Settings.DTP_Active;
         dtf = Engine.Settings.DTF_Active;
     }
-    ClearGraph();
-    UpdateScreen();
+    // The flow's first step takes the last result off the graph; a Start
+    // that is refused leaves it.
     runFlow(Engine.StartSteps(dtp, dtf), [this](int) { UpdateScreen(); });
 }
 

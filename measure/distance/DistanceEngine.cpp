@@ -24,6 +24,8 @@ const REFL_Box REFL_TooHotBox{"PAs Too Hot", "Unit is too hot !!! Tx shut down.\
 const REFL_Box REFL_HardwareErrorBox{HWFAULT_Caption, "No answer from the hardware server.\nMeasurement Aborted!"};
 const REFL_Box REFL_NoPlanBox{"Need Calibration", "No sweep plan for this model."};
 const REFL_Box REFL_BusyBox{"Busy", "A remote sweep is running."};
+const REFL_Box REFL_OffUnconfirmedCalBox{HWFAULT_Caption, "The switch-off was not confirmed.\nCalibration stopped."};
+const REFL_Box REFL_OffUnconfirmedBox{HWFAULT_Caption, "The switch-off was not confirmed.\nMeasurement stopped."};
 const REFL_Box REFL_HighPimBox{"HIGH PIM DETECTED!",
                                "HIGH PIM DETECTED!  Measurement Aborted!\nTry lowering TX Power to measure distance to PIM."};
 

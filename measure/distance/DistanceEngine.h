@@ -80,6 +80,13 @@ extern const REFL_Box REFL_HighPimBox;
 extern const REFL_Box REFL_NoPlanBox;
 // "Busy": "A remote sweep is running.".
 extern const REFL_Box REFL_BusyBox;
+// The box a switch-off that could not be confirmed gets when the run's
+// readings ended without a box of their own (the line that the transmitter
+// may still be on follows): "Hardware Error": "The switch-off was not
+// confirmed.\nCalibration stopped." for a calibration's run, or
+// "...\nMeasurement stopped." for a measurement's.
+extern const REFL_Box REFL_OffUnconfirmedCalBox;
+extern const REFL_Box REFL_OffUnconfirmedBox;
 
 // ---- Processing ----------------------------------------------------------------
 

@@ -90,9 +90,9 @@ void DIST_FlowBoxes::ShowEnd(const REFL_Box& box)
     Ask(box);
 }
 
-void DIST_FlowBoxes::ShowMayBeOn()
+void DIST_FlowBoxes::ShowMayBeOn(bool calibration)
 {
-    const REFL_Box& b = endBox_.caption ? endBox_ : REFL_HardwareErrorBox;
+    const REFL_Box& b = endBox_.caption ? endBox_ : calibration ? REFL_OffUnconfirmedCalBox : REFL_OffUnconfirmedBox;
     const QString caption = QString::fromUtf8(b.caption), text = QString::fromUtf8(b.text);
     if (HWFAULT_AddMayBeOnLine(caption, text))
         return;

@@ -43,10 +43,11 @@ public:
     // until the run is over (ForgetEnd).
     void ShowEnd(const REFL_Box& box);
     void ForgetEnd() { endBox_ = {}; }
-    // After a switch-off that could not be confirmed: the end's box (the
-    // hardware-error box when the end had none) gets the line, or comes again
-    // with it, never held back by another box.
-    void ShowMayBeOn();
+    // After a switch-off that could not be confirmed: the end's box gets the
+    // line, or comes again with it, never held back by another box; when the
+    // end had no box, the box that says the switch-off was not confirmed and
+    // the calibration (or measurement) stopped comes with it.
+    void ShowMayBeOn(bool calibration);
     // goOn once every box shown so is answered (at once when none is open, or
     // when the engine runs no flow: a remote client does not wait for the
     // operator).

@@ -610,6 +610,12 @@ void PIMvsTime_Form::ConfigPlot()
     }
     if (finished)
         Stop();
+    {
+        // A Stop that only tried a switch-off again left the test: it goes
+        // with its plot.
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        HaveData = false;
+    }
     btn_ReportPlot->hide();
     setTimeAxis();
     Graph->Clear();
@@ -755,9 +761,17 @@ void PIMvsTime_Form::Stop()
     }
     if (engine_->OffLeftOn()) {
         // The last switch-off could not be confirmed: it is tried again, and
-        // RF ON and Stop stay until the tones read off.
+        // RF ON and Stop stay until the tones read off. That is all a retry
+        // does: the finished test stays, its plot, its minimum and maximum,
+        // to be recorded once the tones read off.
         lastTicket_ = Engine().StopThenOff(Gp_Generator, GEN_Tones, this, [this] { showOffKnown(); });
-        showStopped();
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            TxOn = false;
+        }
+        buzzerOff();
+        showRfWhileEnding();
+        ShowButtons();
         return;
     }
     // The engine ends before its next reading and the tones go off.

@@ -167,7 +167,7 @@ bool PIMSweepEngine::StartLevelling(Levelling kind, double dBm, double tolerance
             levelTolerance_ = toleranceDB;
         },
         tonesOff(), {},
-        [done = std::move(done)](int) {
+        [done = std::move(done)](const RunOutcome&) {
             if (done)
                 done();
         });

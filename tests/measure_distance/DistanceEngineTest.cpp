@@ -356,8 +356,8 @@ protected:
     {
         DTX_RunEnd end;
         std::atomic<bool> ended{false};
-        const auto told = [&](const DTX_RunEnd& e) {
-            end = e;
+        const auto told = [&](const DTX_Engine::RunOutcome& e) {
+            end = e.Readings;
             ended = true;
         };
         const bool started = pim ? engine->StartPim(&generator, &receiver, purpose, progress, {}, told)
@@ -457,8 +457,8 @@ TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
     std::atomic<bool> ended{false};
     DTX_RunEnd end;
     ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, [&](int i) { read = i; }, {},
-                                 [&](const DTX_RunEnd& e) {
-                                     end = e;
+                                 [&](const DTX_Engine::RunOutcome& e) {
+                                     end = e.Readings;
                                      ended = true;
                                  }));
     EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::Distance);
@@ -524,8 +524,9 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         {"FaultUncalibrated", true, false, nullptr, false, -2, true, false},
         {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true, false},
         // Distance to PIM's switch-off never confirmed: distance to fault
-        // does not sweep, and the transmitter is shown on.
-        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true, true},
+        // does not sweep, the transmitter is shown on, and what distance to
+        // PIM read is no result.
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, false, true},
         {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false, false},
     };
     for (const auto& c : cases) {

@@ -261,7 +261,9 @@ TEST_F(Dtx, RfOnStaysUntilTheSwitchOffIsConfirmedAndStopTriesAgain)
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     SweepBoxAnswerer answers(*sim);
     ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
-    EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }), 0);
+    // Read through, but its switch-off not confirmed: the flow says so.
+    EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }),
+              MEAS_OffUnconfirmed);
     DrainHardwareQueue();
     EXPECT_TRUE(screen->RF_On);
     EXPECT_TRUE(screen->PIC_RF_On->isVisible());

@@ -60,6 +60,13 @@ public:
     }
     std::string readingKey() const override { return kind_ == Kind::Standards ? "s11dbdeg" : "rxmagangfwdrev"; }
     bool transmits() const override { return kind_ != Kind::Standards; }
+    // The distance screen's box names what was stopped, and claims no
+    // missing answer.
+    std::string offUnconfirmedText() const override
+    {
+        return kind_ == Kind::Measure ? "The switch-off was not confirmed.\nMeasurement stopped."
+                                      : "The switch-off was not confirmed.\nCalibration stopped.";
+    }
 
 private:
     Kind kind_;
@@ -147,6 +154,11 @@ std::string toneState(const HwSim& sim, int tone)
 }
 
 }  // namespace
+
+std::string Run::offUnconfirmedText() const
+{
+    return kHardwareErrorText;
+}
 
 std::unique_ptr<Run> dtxMeasure() { return std::make_unique<DtxRun>(DtxRun::Kind::Measure); }
 std::unique_ptr<Run> dtxReference() { return std::make_unique<DtxRun>(DtxRun::Kind::Reference); }
@@ -263,7 +275,12 @@ void check(Run& run, End end)
     for (const SweepBox& b : answers.boxes)
         if (b.caption != "Calibrating")
             boxes.push_back(b);
-    const std::string mayBeOn = std::string(kHardwareErrorText) + "\n" + HWFAULT_MayBeOnLine;
+    // The readings go through when only the offs are refused: the line
+    // comes with the box that says the switch-off was not confirmed; a
+    // failed reading's box gets it.
+    const std::string endText =
+        end == End::OffRefusedAlways && transmits ? run.offUnconfirmedText() : std::string(kHardwareErrorText);
+    const std::string mayBeOn = endText + "\n" + HWFAULT_MayBeOnLine;
 
     switch (end) {
     case End::Normal:

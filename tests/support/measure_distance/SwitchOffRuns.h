@@ -37,6 +37,9 @@ public:
     // The run switches both tones on, and every end switches them off;
     // otherwise only a failed reading's end does (a precaution).
     virtual bool transmits() const = 0;
+    // The box that says so when a switch-off could not be confirmed after
+    // readings that went through (no box of their own).
+    virtual std::string offUnconfirmedText() const;
 };
 
 // The distance screen's runs (model 301 on the feed line).
