@@ -204,7 +204,7 @@ public:
     // half asked for, one after the other; a half that fails shows its boxes
     // and the next goes on, unless its run ended on a failed request (the
     // next half is not started on a server that has just failed). 0, or
-    // MEAS_OffUnconfirmed.
+    // MEAS_OffUnconfirmed (neither half's data valid).
     std::vector<FlowStep> StartSteps(bool pim, bool fault);
     // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
     // transmit on line power, no box); box's caption nullptr when none.

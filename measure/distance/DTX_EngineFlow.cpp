@@ -324,9 +324,17 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
         next(0);
     });
     auto readFailed = std::make_shared<bool>(false);
-    // A half whose switch-off could not be confirmed ends the Start.
-    const auto onlyOffEnds = [](const Next& next) {
-        return [next](int code) { next(code == MEAS_OffUnconfirmed ? code : 0); };
+    // A half whose switch-off could not be confirmed ends the Start, and
+    // what it measured is no result.
+    const auto onlyOffEnds = [this](const Next& next) {
+        return [this, next](int code) {
+            if (code == MEAS_OffUnconfirmed) {
+                AppLocker lock(&GLOBAL_AppLock);
+                Data.PimValid = false;
+                Data.FaultValid = false;
+            }
+            next(code == MEAS_OffUnconfirmed ? code : 0);
+        };
     };
     if (pim)
         steps.push_back([this, readFailed, onlyOffEnds](Next next) { measureStep(true, readFailed)(onlyOffEnds(next)); });
