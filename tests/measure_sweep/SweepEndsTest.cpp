@@ -10,7 +10,9 @@
 // confirmed: while it is not, Stop stays and tries it again. A refused off of
 // the DAS tone's unmodulated tone counts as one of a tone. A receive-only run has no transmitter
 // to warn about: no box of its end gets that line, and what box it shows
-// (a failed reading's) keeps its text.
+// (a failed reading's) keeps its text. A retry of the switch-off only
+// switches off: the result on screen stays as the run left it, and so does
+// what the screen offers to do with it.
 #include "GuiThreadRequests.h"
 #include "HwTimeout.h"
 #include "SweepEnds.h"
@@ -176,6 +178,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     EXPECT_FALSE(boxes.boxes[0].timedOut);
     for (QWidget* w : driver->onIndicators())
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    const std::string result = driver->shownResult();
 
     // Still refused: Stop tries the switch-off again, never a switch-on, and
     // the box says so again.
@@ -189,6 +192,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), firstOff), MEAS_OffTries);
     for (QWidget* w : driver->onIndicators())
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(driver->shownResult(), result);
 
     // Answered now: the next Stop confirms it, and the transmitter shows off.
     ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
@@ -208,6 +212,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     }
     EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(watch.hiddenWhenOk());
+    EXPECT_EQ(driver->shownResult(), result);
 }
 
 // The DAS tone's unmodulated tone has no read-back of its own: its refused

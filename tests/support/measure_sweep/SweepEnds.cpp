@@ -11,11 +11,15 @@
 #include "foundation/Status.h"
 #include "instrument/Hardware.h"
 #include "instrument/HardwareFault.h"
+#include "measure/pim/PIMvsTimeGraph.h"
 #include "measure/pim/PIMvsTime_Form.h"
+#include "measure/sweep/PIMSweepGraph.h"
 #include "measure/sweep/DAS_Tx_Form.h"
 #include "measure/sweep/FreqSweep_Form.h"
 #include "measure/sweep/PIMSweep2_Form.h"
 #include "measure/sweep/PIMSweep_Form.h"
+#include "toolkit/DLabel.h"
+#include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/frm_WarningOK.h"
@@ -50,6 +54,18 @@ bool sweepEndSent(const HwSim& sim, const std::string& prefix, size_t from, int 
             return false;
         },
         ms);
+}
+
+// A trace's points written out, with its lowest and highest.
+std::string pointsOf(DTrace& trace)
+{
+    std::string out;
+    for (int i = 0; i < trace.count(); ++i)
+        out += QString::asprintf("(%g,%g)", trace.at(i)->X, trace.at(i)->Y).toStdString();
+    double minY = 0, minX = 0, maxY = 0, maxX = 0;
+    if (trace.GetMinMaxYPoint(&minY, &minX, &maxY, &maxX) == 0)
+        out += QString::asprintf(" min %g@%g max %g@%g", minY, minX, maxY, maxX).toStdString();
+    return out;
 }
 
 // Taps a button the screen offers; false when it is not offered.
@@ -141,6 +157,11 @@ public:
         if (kind_ == PimSweepEndKind::Levelling)
             return {};
         return {form_->PIC_RF_On, form_->btn_StopPlot};
+    }
+    std::string shownResult() const override
+    {
+        return pointsOf(*form_->SweepGraph->Trace1) + " peak " + form_->PeakMessage->text().toStdString() +
+               (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
     }
     void close() override
     {
@@ -292,6 +313,13 @@ public:
             return {};
         return {form_->PIC_RF_On};
     }
+    std::string shownResult() const override
+    {
+        const PIMvsTimeGraph& g = *form_->Graph;
+        return pointsOf(*g.PIMTrace) + " | " + pointsOf(*g.RLossTrace) + " | " + g.XTitle.toStdString() + " " +
+               g.Y1Title.toStdString() + " " + g.Y2Title.toStdString() +
+               (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
+    }
 };
 
 class InterferenceEndDriver : public PlotRunEndDriver<FreqSweep_Form> {
@@ -342,6 +370,10 @@ public:
         ASSERT_TRUE(form_->Running);
     }
     std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On, form_->btn_StopPlot}; }
+    std::string shownResult() const override
+    {
+        return pointsOf(*form_->SweepGraph->Trace1) + (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
+    }
 };
 
 }  // namespace

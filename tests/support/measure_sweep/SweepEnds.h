@@ -55,6 +55,10 @@ public:
     // tones' offs as a precaution: an off it cannot confirm gets no line
     // that the transmitter may still be on.
     virtual bool transmits() const { return true; }
+    // What the screen shows of the run's result, written out: its plot's
+    // points, their minimum and maximum or peak, the axis titles, and
+    // whether it offers to record it ("" for a screen with no result).
+    virtual std::string shownResult() const { return {}; }
     // Leaves the screen.
     virtual void close() = 0;
 };
