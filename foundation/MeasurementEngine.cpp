@@ -167,8 +167,12 @@ void MeasurementEngineCore::giveFlowHold()
     MeasurementSlot::GiveBack(hold);
 }
 
+std::function<void(MeasurementEngineCore&)> MeasurementEngineCore::FlowSeam;
+
 bool MeasurementEngineCore::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
 {
+    if (FlowSeam)
+        FlowSeam(*this);
     if (flow_ || !takeFlowHold())
         return false;
     flow_ = std::make_shared<Flow>(Flow{std::move(steps), 0, std::move(done)});

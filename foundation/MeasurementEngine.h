@@ -195,6 +195,10 @@ public:
     // free). False, nothing run, while a run or another flow of this engine
     // holds the slot, or another measurement does.
     bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
+    // Tests: runs inside every RunFlow before the flow takes the slot, so
+    // that a test can have another holder take it there. Set while no flow
+    // starts.
+    static std::function<void(MeasurementEngineCore&)> FlowSeam;
     // A flow holds the slot (until its end has given it back). Any thread.
     bool InFlow() const { return flowHold_.load() != 0; }
     // A run of this engine holds the slot (its switch-off included), or a

@@ -352,6 +352,61 @@ TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
     EXPECT_EQ(lastOnOff(from, 1), "");
 }
 
+// A Start refused because another holder took the slot first leaves the
+// last result as it was: remote clients read it valid, with the same data,
+// and the graph still shows it.
+TEST_F(Dtx, ARefusedStartKeepsTheLastResult)
+{
+    start(P301);
+    screen->show();
+    calibrateBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    dtxflow::start(*screen);
+    ASSERT_TRUE(screen->DTP_HaveValidData);
+    ASSERT_TRUE(screen->DTF_HaveValidData);
+    const auto remoteRead = [&] {
+        std::vector<double> out;
+        for (int id : {15, 16}) {
+            double v = -1;
+            EXPECT_EQ(screen->Remote.DTX_RMT_GetParameter(id, &v), 0);
+            out.push_back(v);
+        }
+        for (int id : {101, 201}) {
+            std::vector<double> values(500);
+            int n = 0;
+            EXPECT_EQ(screen->Remote.GetSCPI_DoubleData(id, values.data(), &n), 0);
+            out.push_back(n);
+            out.insert(out.end(), values.begin(), values.begin() + n);
+        }
+        return out;
+    };
+    const std::vector<double> before = remoteRead();
+    ASSERT_EQ(before[0], 1.0);
+    ASSERT_EQ(before[1], 1.0);
+    const int pimPoints = screen->DistanceGraph->PIMTrace->count();
+    const int faultPoints = screen->DistanceGraph->RLossTrace->count();
+    ASSERT_GT(pimPoints, 0);
+
+    // The slot free when Start is tapped, taken by another holder just
+    // before the Start's flow would take it.
+    MeasurementSlot::Hold other = 0;
+    MeasurementEngineCore::FlowSeam = [&](MeasurementEngineCore&) {
+        other = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
+    };
+    const size_t from = mark();
+    screen->btn_Start_Clicked();
+    MeasurementEngineCore::FlowSeam = nullptr;
+    ASSERT_NE(other, 0u);
+    EXPECT_FALSE(screen->SweepRunning());
+    MeasurementSlot::GiveBack(other);
+    DrainHardwareQueue();
+
+    EXPECT_EQ(countRequests(*sim, from, "get:"), 0);
+    EXPECT_EQ(remoteRead(), before);
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
+    EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
+}
+
 TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
 {
     start(P301);

@@ -174,6 +174,17 @@ TEST_F(LivePimHistory, StopKeepsRfOnUntilTheSwitchOffIsConfirmed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 1 && offLeftOn(); }, 5000));
     EXPECT_EQ(buttons(), "Stop Back ");
     EXPECT_TRUE(shown(view->PIC_RF_On));
+    // What the retries must leave: the history and the last reading shown.
+    const auto shownResult = [&] {
+        std::string out;
+        for (DTrace* trace : {static_cast<DTrace*>(graph().PIMTrace), static_cast<DTrace*>(graph().RLossTrace)})
+            for (int i = 0; i < trace->count(); ++i)
+                out += QString::asprintf("(%g,%g)", trace->at(i)->X, trace->at(i)->Y).toStdString();
+        for (QLabel* l : {screen->lbl_1, screen->lbl_2, screen->lbl_RLoss, screen->lbl_MinIM, screen->lbl_MaxIM})
+            out += " " + l->text().toStdString();
+        return out;
+    };
+    const std::string result = shownResult();
 
     size_t from = mark();
     QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
@@ -182,6 +193,7 @@ TEST_F(LivePimHistory, StopKeepsRfOnUntilTheSwitchOffIsConfirmed)
     EXPECT_TRUE(shown(view->PIC_RF_On));
     EXPECT_TRUE(sent(from, "set:txonoff[1] 0\n"));
     EXPECT_TRUE(noSwitchOn(from));
+    EXPECT_EQ(shownResult(), result);
 
     ASSERT_EQ(sim.send("sim.clear"), "OK");
     from = mark();
@@ -191,6 +203,7 @@ TEST_F(LivePimHistory, StopKeepsRfOnUntilTheSwitchOffIsConfirmed)
     EXPECT_TRUE(screen->lbl_RF_Sate->text().contains("TX OFF"));
     EXPECT_TRUE(noSwitchOn(from));
     EXPECT_EQ(watch.boxes.size(), 2u);
+    EXPECT_EQ(shownResult(), result);
 }
 
 TEST_F(LivePimHistory, TransmitOnLimitShowsStartAndExitAndExitLeavesBothScreens)
