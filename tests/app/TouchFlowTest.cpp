@@ -9,6 +9,7 @@
 #include "ProgramOnDisplay.h"
 #include "SweepBoxAnswerer.h"
 
+#include "instrument/HardwareFault.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,60 @@ TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
     send("CONF:PIM:SET");
     EXPECT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 10000)) << output();
     EXPECT_EQ(shown(kRefusalBox), 0u) << output();
+}
+
+// The reference run of a calibration whose switch-off the server refuses
+// every time: the warning says the switch-off was not confirmed and the
+// calibration stopped (the server did answer), and the calibration ends
+// there: no "Connect Load Std." prompt, no standard measured, the reference
+// not marked calibrated, the slot free. The screen keeps its Stop, whose tap
+// switches the tones off once the server answers.
+TEST_F(TouchFlow, AReferenceWhoseSwitchOffIsRefusedEndsTheCalibration)
+{
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":true}})"), "");
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
+    ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
+    const std::string pimPrompt = "MessageBox \"Calibrating\": Connect PIM Std and PIM load to output for Cal.";
+    for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown(pimPrompt), 1u) << output();
+    // The reference's third reading is held; while it is, both tones' on/off
+    // requests start being refused: the run's end cannot switch off.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1500"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_TRUE(tapOk("Calibrating"));
+    for (int i = 0; i < 1500 && countRequests(sim, from, "get:rxmagangfwdrev\n") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    ASSERT_EQ(sim.send("sim.fault txonoff[2] ERROR 1"), "OK");
+    ASSERT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 3) << "armed too late";
+    ASSERT_TRUE(setPort("load"));
+    ASSERT_TRUE(answer(HWFAULT_Caption,
+                       R"(The switch-off was not confirmed.\nCalibration stopped.\nThe transmitter may still be on: )"
+                       R"(check the instrument.)"))
+        << output();
+    const size_t ended = sim.requests().size();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(shown("Connect Load Std."), 0u) << output();
+    EXPECT_EQ(countRequests(sim, from, "get:s11dbdeg\n"), 0);
+    EXPECT_FALSE(tonesOn(ended));
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "0");
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":3})"), "0");
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "ERROR 1\n");
+
+    // Answered again: Stop switches the tones off, confirmed.
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    ASSERT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 1\n");
+    const size_t stop = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", stop, 10000)) << output();
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    EXPECT_FALSE(tonesOn(stop));
 }
 
 }  // namespace
