@@ -183,10 +183,6 @@ void CLoss_Form::btn_Calibrate_Clicked()
 
 void CLoss_Form::btn_Start_Clicked()
 {
-    // The average goes with the graph: a Start that is refused, cancelled or
-    // aborted leaves no earlier average under an empty graph.
-    Graph->Clear();
-    lbl_AverageLoss->setText(QString());
     if (!REFL_CheckPlan(plan().Usable()))
         return;
     if (!Calibrated) {
@@ -199,7 +195,16 @@ void CLoss_Form::btn_Start_Clicked()
 
 void CLoss_Form::startSweep()
 {
-    if (!Engine.RunFlow(Engine.StartSteps(Gp_Generator, Gp_Receiver, plan()), [this](int code) {
+    std::vector<CLoss_Engine::FlowStep> steps = Engine.StartSteps(Gp_Generator, Gp_Receiver, plan());
+    // Taken, the Start takes the last result off the screen; the average goes
+    // with the graph, so that one cancelled or aborted leaves no earlier
+    // average under an empty graph. A Start that is refused leaves both.
+    steps.insert(steps.begin(), [this](CLoss_Engine::Next next) {
+        Graph->Clear();
+        lbl_AverageLoss->setText(QString());
+        next(0);
+    });
+    if (!Engine.RunFlow(std::move(steps), [this](int code) {
             if (code == 0)
                 plotLosses();
         }))

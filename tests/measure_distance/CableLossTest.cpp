@@ -362,7 +362,8 @@ TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
 }
 
 // Without a plan, or while a remote sweep holds the slot, Calibrate and Start
-// are refused and send nothing; a calibration holds the slot while it runs.
+// are refused and send nothing (a refused Start leaves the last result); a
+// calibration holds the slot while it runs.
 TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
 {
     screen->show();
@@ -387,6 +388,11 @@ TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
     EXPECT_TRUE(heldDuringPrompt);
     EXPECT_EQ(DTX_SweepOwner(), DistanceSweepOwner::None);
 
+    ASSERT_TRUE(clossflow::start(*screen));
+    ASSERT_EQ(screen->Graph->Trace->count(), k301.points);
+    const QString average = label();
+    ASSERT_FALSE(average.isEmpty());
+
     ASSERT_TRUE(DTX_ClaimSweep(DistanceSweepOwner::Remote));
     answers->boxes.clear();
     DrainHardwareQueue();
@@ -400,6 +406,9 @@ TEST_F(CableLoss, NoPlanAndBusyRefuseWithoutSending)
     }
     EXPECT_TRUE(sim.requests(from).empty());
     EXPECT_TRUE(screen->Calibrated);
+    // The refused Start leaves the last result on screen.
+    EXPECT_EQ(screen->Graph->Trace->count(), k301.points);
+    EXPECT_EQ(label(), average);
     EXPECT_EQ(DTX_SweepOwner(), DistanceSweepOwner::Remote);
 }
 

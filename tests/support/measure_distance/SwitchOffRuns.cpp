@@ -230,8 +230,10 @@ void check(Run& run, End end)
     case End::OffRefusedAlways:
     case End::Silent: {
         // While the third reading is held the fault goes on for the rest of
-        // the run.
-        fault(key + "#3 delay 300");
+        // the run: held well within the client's limit (a silent server's,
+        // a short one), and long enough for the test to arm the fault on a
+        // loaded machine.
+        fault(key + (end == End::Silent ? "#3 delay 800" : "#3 delay 1500"));
         std::vector<std::string> controls;
         if (end == End::Silent) {
             controls = {"sim.fault * silent"};
