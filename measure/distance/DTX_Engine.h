@@ -336,6 +336,9 @@ private:
     FlowStep keepingCalFlags(FlowStep run, std::shared_ptr<CalFlags> before);
     std::vector<FlowStep> pimCalibrationSteps(const std::shared_ptr<CalFlags>& before);
     std::vector<FlowStep> faultCalibrationSteps(const std::shared_ptr<CalFlags>& before);
+    // A half's calibration as a flow of its own: the flags taken first.
+    using HalfCalibration = std::vector<FlowStep> (DTX_Engine::*)(const std::shared_ptr<CalFlags>&);
+    std::vector<FlowStep> calibrationAlone(HalfCalibration half);
     // The box through View.Ask (caption nullptr: none), then next(code) once
     // the boxes open are answered; without View, next(code) at once.
     void askThen(const REFL_Box& box, const Next& next, int code);

@@ -229,13 +229,18 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::pimCalibrationSteps(const std::sha
     return steps;
 }
 
-std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
+std::vector<DTX_Engine::FlowStep> DTX_Engine::calibrationAlone(HalfCalibration half)
 {
     auto before = std::make_shared<CalFlags>();
     std::vector<FlowStep> steps{takeCalFlags(before)};
-    for (FlowStep& step : pimCalibrationSteps(before))
+    for (FlowStep& step : (this->*half)(before))
         steps.push_back(std::move(step));
     return steps;
+}
+
+std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
+{
+    return calibrationAlone(&DTX_Engine::pimCalibrationSteps);
 }
 
 std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps(const std::shared_ptr<CalFlags>& before)
@@ -272,11 +277,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps(const std::s
 
 std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
 {
-    auto before = std::make_shared<CalFlags>();
-    std::vector<FlowStep> steps{takeCalFlags(before)};
-    for (FlowStep& step : faultCalibrationSteps(before))
-        steps.push_back(std::move(step));
-    return steps;
+    return calibrationAlone(&DTX_Engine::faultCalibrationSteps);
 }
 
 std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fault)

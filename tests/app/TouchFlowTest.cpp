@@ -70,6 +70,20 @@ protected:
                 return true;
         return false;
     }
+    // The distance screen, both halves on, its calibration started from the
+    // dialog: returns once the PIM standard's prompt is up.
+    void openPimPrompt()
+    {
+        send("CONF:DTX:SET");
+        ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+        ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":true}})"), "");
+        ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
+        ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
+        const std::string pimPrompt = "MessageBox \"Calibrating\": Connect PIM Std and PIM load to output for Cal.";
+        for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(shown(pimPrompt), 1u) << output();
+    }
     // While the flow holds the slot: a remote screen change gets the busy box
     // and is not taken, a remote start is refused, the status reads running.
     void expectRefused(const std::string& where)
@@ -200,15 +214,8 @@ TEST_F(TouchFlow, ExitDropsAStartWaitingForTheSlot)
 TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
 {
     ASSERT_EQ(sim.exchange("set:rxnos 128\n"), "OK\n");
-    send("CONF:DTX:SET");
-    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
-    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":true}})"), "");
-    ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
-    ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
-    const std::string pimPrompt = "Connect PIM Std and PIM load to output for Cal.";
-    for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(shown("MessageBox \"Calibrating\": " + pimPrompt), 1u) << output();
+    openPimPrompt();
+    ASSERT_FALSE(HasFatalFailure());
     // Tone 1's next request switches it on, the one after switches it off
     // at the reference's end: that one is answered 3 s late.
     ASSERT_EQ(sim.send("sim.fault txonoff[1]#2 delay 3000"), "OK");
@@ -240,15 +247,8 @@ TEST_F(TouchFlow, ExitBeforeARunsSwitchOffIsConfirmedEndsTheCalibration)
 // switches the tones off once the server answers.
 TEST_F(TouchFlow, AReferenceWhoseSwitchOffIsRefusedEndsTheCalibration)
 {
-    send("CONF:DTX:SET");
-    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
-    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":true,"DTP_Active":true}})"), "");
-    ASSERT_TRUE(display.tap(kScreen, kSideX, kCalibrateY)) << output();
-    ASSERT_TRUE(display.tap(kCalibrationDialog, kSideX, kTopY)) << output();
-    const std::string pimPrompt = "MessageBox \"Calibrating\": Connect PIM Std and PIM load to output for Cal.";
-    for (int i = 0; i < 500 && shown(pimPrompt) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(shown(pimPrompt), 1u) << output();
+    openPimPrompt();
+    ASSERT_FALSE(HasFatalFailure());
     // The reference's third reading is held; while it is, both tones' on/off
     // requests start being refused: the run's end cannot switch off.
     ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1500"), "OK");

@@ -8,6 +8,7 @@
 // valid; the remote sweep reads failed), the box says what is known, the
 // slot is free, and once the server answers again the screen's Stop switches
 // off and a new flow works.
+#include "ArmAt.h"
 #include "CableLossFlows.h"
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
@@ -21,7 +22,6 @@
 #include "toolkit/DRangeTrace.h"
 
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <complex>
@@ -69,36 +69,17 @@ constexpr const char* kMeasureStopped = "The switch-off was not confirmed.\nMeas
 constexpr const char* kNoAnswer = "No answer from the hardware server.\nMeasurement Aborted!";
 
 // Refuses both tones' on/off requests for good once the n-th reading of key
-// (counted from `from`) has reached the simulator, and with failReading the
-// readings of key from the next on; the simulator holds that reading
-// meanwhile, so the refusal meets the end of the run it belongs to.
-class RefuseOffFrom {
-public:
-    RefuseOffFrom(const HwSim& sim, const std::string& key, int n, bool failReading)
-    {
-        EXPECT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(n) + " delay 1000"), "OK");
-        const size_t from = sim.requests().size();
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &sim, key, n, from, failReading] {
-            if (countRequests(sim, from, "get:" + key) < n)
-                return;
-            timer_.stop();
-            for (const char* tone : {"txonoff[1]", "txonoff[2]"}) {
-                EXPECT_EQ(sim.send(std::string("sim.fault ") + tone + " ERROR 1"), "OK");
-            }
-            if (failReading) {
-                EXPECT_EQ(sim.send("sim.fault " + key + " ERROR 5"), "OK");
-            }
-            armed_ = true;
-        });
-        timer_.start();
-    }
-    bool armed() const { return armed_; }
-
-private:
-    QTimer timer_;
-    bool armed_ = false;
-};
+// has reached the simulator, and with failReading the readings of key from
+// the next on; the simulator holds that reading meanwhile, so the refusal
+// meets the end of the run it belongs to.
+std::unique_ptr<ArmAt> refuseOffFrom(const HwSim& sim, const std::string& key, int n, bool failReading)
+{
+    EXPECT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(n) + " delay 1000"), "OK");
+    std::vector<std::string> controls{"sim.fault txonoff[1] ERROR 1", "sim.fault txonoff[2] ERROR 1"};
+    if (failReading)
+        controls.push_back("sim.fault " + key + " ERROR 5");
+    return std::make_unique<ArmAt>(sim, sim.requests().size(), "get:" + key, n, controls);
+}
 
 // The runs of each flow: the reading each one takes, how many, and whether
 // it switches the tones on.
@@ -224,10 +205,11 @@ TEST_P(OffUnconfirmedFlows, TheFlowEndsAndKeepsNothingOfTheRun)
 
     const FlowRun failing = runsOf(row.flow)[size_t(row.run) - 1];
     const size_t from = s.requests().size();
-    RefuseOffFrom refuse(s, failing.key, readingsThrough(failing.key, row.run - 1) + kHeldAt, !failing.transmits);
+    const auto refuse =
+        refuseOffFrom(s, failing.key, readingsThrough(failing.key, row.run - 1) + kHeldAt, !failing.transmits);
     const int code = runFlow();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(refuse.armed());
+    EXPECT_TRUE(refuse->armed());
     DrainHardwareQueue();
     ASSERT_TRUE(QTest::qWaitFor([] { return !Gp_WarningOK->isVisible(); }, 10000));
     EXPECT_FALSE(MeasurementSlot::Held());

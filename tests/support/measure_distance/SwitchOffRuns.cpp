@@ -1,5 +1,6 @@
 #include "SwitchOffRuns.h"
 
+#include "ArmAt.h"
 #include "CableLossFlows.h"
 #include "DtxFixture.h"
 #include "HwTimeout.h"
@@ -111,31 +112,6 @@ public:
 
 private:
     olddist::PimVsDistanceRig rig_;
-};
-
-// Sends the control requests once the n-th request starting with prefix
-// (since the index from) has reached the simulator; a held reply keeps the
-// run at that request meanwhile.
-class ArmAt {
-public:
-    ArmAt(const HwSim& sim, size_t from, const std::string& prefix, int n, std::vector<std::string> controls)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &sim, from, prefix, n, controls] {
-            if (countRequests(sim, from, prefix) < n)
-                return;
-            timer_.stop();
-            for (const std::string& c : controls)
-                EXPECT_EQ(sim.send(c), "OK") << c;
-            armed_ = true;
-        });
-        timer_.start();
-    }
-    bool armed() const { return armed_; }
-
-private:
-    QTimer timer_;
-    bool armed_ = false;
 };
 
 // The end requests of `tries` tries: both offs, then both read back.
