@@ -174,14 +174,13 @@ TEST_F(LivePimHistory, StopKeepsRfOnUntilTheSwitchOffIsConfirmed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 1 && offLeftOn(); }, 5000));
     EXPECT_EQ(buttons(), "Stop Back ");
     EXPECT_TRUE(shown(view->PIC_RF_On));
-    // What the retries must leave: the history and the last reading shown.
+    // What the retries must leave: the history the view shows (the live
+    // screen's own labels go on with its receive-only readings).
     const auto shownResult = [&] {
         std::string out;
         for (DTrace* trace : {static_cast<DTrace*>(graph().PIMTrace), static_cast<DTrace*>(graph().RLossTrace)})
             for (int i = 0; i < trace->count(); ++i)
                 out += QString::asprintf("(%g,%g)", trace->at(i)->X, trace->at(i)->Y).toStdString();
-        for (QLabel* l : {screen->lbl_1, screen->lbl_2, screen->lbl_RLoss, screen->lbl_MinIM, screen->lbl_MaxIM})
-            out += " " + l->text().toStdString();
         return out;
     };
     const std::string result = shownResult();
