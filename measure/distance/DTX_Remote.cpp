@@ -39,7 +39,7 @@ bool DTX_Remote::SlotFree(bool remoteStep)
     else if (remoteStep)
         // A run still ends, or another measurement: the remote commands'
         // own refusal, as when the command itself is refused.
-        MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
     else
         std::printf("DTX_Form: a distance sweep is already running\n");
     return false;

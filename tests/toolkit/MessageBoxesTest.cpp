@@ -12,6 +12,8 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -181,7 +184,8 @@ TEST_F(MessageBoxes, AnAskedBoxAnswersLaterAndKeepsItsTextUntilThen)
     EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
     EXPECT_TRUE(answers.empty());
 
-    std::thread server([] { MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "busy"); });
+    std::thread server(
+        [] { MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!", "busy"); });
     server.join();
     QTest::qWait(50);  // the request reaches the GUI thread while the box waits
     auto* label = Gp_WarningOK->findChild<QLabel*>("lbl_Message");
@@ -274,7 +278,8 @@ void refuseFromAServerThread(int times)
 {
     std::thread server([times] {
         for (int i = 0; i < times; ++i)
-            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!",
+                              "SCPI Command Error !!!\nKivaro is Busy");
     });
     server.join();
 }
@@ -344,7 +349,8 @@ TEST_F(MessageBoxes, AWarningIsNeverHeldBackAndLaterNoWaitBoxesDoNotHideIt)
             warnAndRefuse();
             break;
         case Open::NoWait:
-            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                              "SCPI Command Error !!!\nPIM:BOGUS 1");
             ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
             warnAndRefuse();
             break;
@@ -378,7 +384,8 @@ TEST_F(MessageBoxes, IdenticalBoxesWaitingBehindAPromptAreQueuedOnce)
     refuseFromAServerThread(4);
     std::thread server([] {
         MSGBOX_Show(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
-        MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                          "SCPI Command Error !!!\nPIM:BOGUS 1");
     });
     server.join();
     refuseFromAServerThread(2);
@@ -520,4 +527,95 @@ TEST_F(MessageBoxes, AWithdrawnBoxGoesWithoutItsAnswer)
     EXPECT_EQ(showing(Gp_WarningOK), "Hardware Error:Test stopped.\n" + QString(kLine));
     EXPECT_EQ(answerTheRest(), QStringList({"Hardware Error:Test stopped.\n" + QString(kLine)}));
     EXPECT_TRUE(answers.isEmpty());
+}
+
+namespace {
+
+const char* const kVswrCaption = "VSWR Too High !!! ";
+const char* const kVswrText = "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!";
+
+// What the server threads' boxes have posted to the GUI thread is taken.
+void takePosted()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
+// A box that tells a failure keeps its text when a remote client's errors
+// and refusals arrive, however it was shown: told (no loop of its own, the
+// call returns with the box up) or waited in. They follow it, each kind once
+// with its newest text, in the order the kinds first came.
+TEST_F(MessageBoxes, AFailureBoxKeepsItsTextAndRemoteErrorsFollowIt)
+{
+    for (bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "waited in");
+        const QString failure = QString(kVswrCaption) + ":" + kVswrText;
+        QStringList shown;
+        std::vector<int> answers;
+        auto errorsArrive = [&] {
+            std::thread server([] {
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS 1");
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!",
+                                  "SCPI Command Error !!!\nKivaro is Busy");
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS 2");
+            });
+            server.join();
+            takePosted();
+            EXPECT_EQ(showing(Gp_WarningOK), failure);
+            EXPECT_EQ(MSGBOX_Waiting(), 2);
+        };
+        if (told) {
+            MSGBOX_Tell(MsgBox::Warning, kVswrCaption, kVswrText, [&](int r) { answers.push_back(r); });
+            ASSERT_EQ(showing(Gp_WarningOK), failure);
+            EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
+            errorsArrive();
+        } else {
+            answerModal("Warining OK", [&](QWidget* d) {
+                errorsArrive();
+                shown << showing(Gp_WarningOK);
+                clickButton(d, "btn_OK");
+            });
+            answers.push_back(MSGBOX_Show(MsgBox::Warning, kVswrCaption, kVswrText));
+        }
+        shown << answerTheRest();
+        EXPECT_EQ(shown, QStringList({failure, "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 2",
+                                      "SCPI Command Error !!!:SCPI Command Error !!!\nKivaro is Busy"}));
+        EXPECT_EQ(answers, std::vector<int>{1});
+    }
+}
+
+// A client that sends thousands of distinct bad commands while a box is open
+// leaves one box of each kind waiting, whatever the count; each error still
+// prints its trace line, and the newest of each kind is what follows.
+TEST_F(MessageBoxes, ThousandsOfRemoteErrorsWhileABoxIsOpenLeaveOneOfEachKindWaiting)
+{
+    MSGBOX_Tell(MsgBox::Warning, kVswrCaption, kVswrText);
+    constexpr int kRounds = 5, kPerRound = 1000;
+    int mostWaiting = 0;
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < kRounds; ++round) {
+        std::thread server([round] {
+            for (int i = 0; i < kPerRound; ++i) {
+                const int n = round * kPerRound + i;
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS " + QString::number(n));
+                if (n % 10 == 0)
+                    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "Busy",
+                                      "A remote sweep is running. " + QString::number(n));
+            }
+        });
+        server.join();
+        takePosted();
+        mostWaiting = std::max(mostWaiting, MSGBOX_Waiting());
+    }
+    const std::string traced = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mostWaiting, 2);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), kRounds * kPerRound * 11 / 10);
+    EXPECT_EQ(answerTheRest(), QStringList({QString(kVswrCaption) + ":" + kVswrText,
+                                            "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 4999",
+                                            "Busy:A remote sweep is running. 4990"}));
+    EXPECT_EQ(MSGBOX_Waiting(), 0);
 }
