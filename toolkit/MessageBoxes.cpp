@@ -68,8 +68,9 @@ const char* const kAnswersConnected = "kivaroAnswersConnected";
 
 // ---- The tap guard ------------------------------------------------------------------------
 
-// The buttons' places on the screen of the last box with buttons to show.
-std::vector<QRect> g_lastButtons;
+// Set on the boxes that MSGBOX_Install watches: a tap on one is no tap on a
+// screen.
+const char* const kWatchedBox = "kivaroWatchedBox";
 
 std::vector<QAbstractButton*> boxButtons(const QWidget* box)
 {
@@ -80,7 +81,22 @@ std::vector<QAbstractButton*> boxButtons(const QWidget* box)
     return out;
 }
 
+// The places of box's buttons on the screen.
+std::vector<QRect> buttonPlaces(const QWidget* box)
+{
+    std::vector<QRect> places;
+    for (QAbstractButton* b : boxButtons(box))
+        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return places;
+}
+
 qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+
+// The last box with buttons to go away: when, and where its buttons were.
+qint64 g_lastGoneMs = 0;
+std::vector<QRect> g_lastGoneButtons;
+// The operator has tapped outside the boxes (a screen's button) since then.
+bool g_screenTappedSince = false;
 
 // The box takes no tap on its buttons for MSGBOX_TapGuardMs from sinceMs.
 void guardTaps(QWidget* box, qint64 sinceMs = nowMs())
@@ -88,27 +104,57 @@ void guardTaps(QWidget* box, qint64 sinceMs = nowMs())
     box->setProperty(MSGBOX_TapsFromProperty, sinceMs + MSGBOX_TapGuardMs);
 }
 
-// A box with buttons showed at shownMs: guarded from then when a button of
-// its sits where one of the last such box sat.
-void guardWhereTheLastButtonsWere(QWidget* box, qint64 shownMs)
+// A box with buttons showed at shownMs, its buttons at places: guarded from
+// then when a tap meant for the last box to go away may still come, on a
+// button where one of that box's was.
+void guardWhenATapForTheLastMayCome(QWidget* box, qint64 shownMs, const std::vector<QRect>& places)
 {
-    std::vector<QRect> places;
-    for (QAbstractButton* b : boxButtons(box))
-        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
-    if (places.empty())
-        return;
+    const bool soonAfter = g_lastGoneMs > 0 && shownMs - g_lastGoneMs < MSGBOX_TapGuardMs && !g_screenTappedSince;
     const bool overlaps = std::any_of(places.begin(), places.end(), [](const QRect& r) {
-        return std::any_of(g_lastButtons.begin(), g_lastButtons.end(), [&r](const QRect& l) { return r.intersects(l); });
+        return std::any_of(g_lastGoneButtons.begin(), g_lastGoneButtons.end(),
+                           [&r](const QRect& l) { return r.intersects(l); });
     });
-    if (overlaps)
+    if (soonAfter && overlaps)
         guardTaps(box, shownMs);
     else
         box->setProperty(MSGBOX_TapsFromProperty, qint64(0));
-    g_lastButtons = std::move(places);
 }
 
-// Prints the trace line of a box being shown, guards its buttons where the
-// last box's were, and keeps taps from them while it is guarded.
+// A box whose buttons were at places went away.
+void noteGone(std::vector<QRect> places)
+{
+    g_lastGoneMs = nowMs();
+    g_lastGoneButtons = std::move(places);
+    g_screenTappedSince = false;
+}
+
+// Notes the operator's taps outside the boxes.
+class ScreenTaps : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType() &&
+            !static_cast<QWidget*>(obj)->window()->property(kWatchedBox).toBool())
+            g_screenTappedSince = true;
+        return false;
+    }
+};
+
+void watchScreenTaps()
+{
+    static ScreenTaps* watcher = nullptr;
+    if (!watcher && qApp) {
+        watcher = new ScreenTaps(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+// Prints the trace line of a box being shown, guards its buttons when a tap
+// meant for the last box may come, and keeps taps from them while it is
+// guarded.
 class BoxWatcher : public QObject {
 public:
     explicit BoxWatcher(QDialog* box)
@@ -126,8 +172,11 @@ protected:
             // own show event, after this filter has seen that) and on the
             // screen; its guard counts from the show event, before the box
             // could be seen.
-            if (obj == box_)
-                guardWhereTheLastButtonsWere(box_, shownMs_);
+            if (obj == box_) {
+                places_ = buttonPlaces(box_);
+                if (!places_.empty())
+                    guardWhenATapForTheLastMayCome(box_, shownMs_, places_);
+            }
             return false;
         case QEvent::Show:
             if (obj == box_ && !e->spontaneous()) {
@@ -140,6 +189,12 @@ protected:
                 printTrace(box_->windowTitle(), label ? label->text() : QString());
             }
             return false;
+        case QEvent::Hide:
+            // Where its buttons were while it showed (a hidden window may
+            // no longer say where it is).
+            if (obj == box_ && !e->spontaneous() && !places_.empty())
+                noteGone(std::move(places_));
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -151,7 +206,8 @@ protected:
 
 private:
     QDialog* box_;
-    qint64 shownMs_ = 0;  // when its last show event came
+    qint64 shownMs_ = 0;         // when its last show event came
+    std::vector<QRect> places_;  // its buttons on the screen while it shows
 };
 
 // ---- What the shared boxes show -----------------------------------------------------------
@@ -539,6 +595,8 @@ int MSGBOX_TapGuardLeftMs(const QWidget* box)
 
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
 {
+    watchScreenTaps();
+    box->setProperty(kWatchedBox, true);
     auto* watcher = new BoxWatcher(box);
     box->installEventFilter(watcher);
     for (QAbstractButton* b : boxButtons(box))

@@ -116,10 +116,13 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
 bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line);
 
 // The tap guard. A box with buttons (the shared boxes, the progress box)
-// that comes up with a button where the last such box to show had one takes
-// no tap on its buttons in its first MSGBOX_TapGuardMs: a tap meant for the
-// box that just closed does not answer the next one. The same holds for a
-// warning that takes an open box's place (MSGBOX_ShowUrgent).
+// takes no tap on its buttons in its first MSGBOX_TapGuardMs when a tap meant
+// for the box before may reach it: it came up less than MSGBOX_TapGuardMs
+// after the last such box went away, with a button where one of that box's
+// was, and no tap on the screen came in between. A box the operator opened
+// with a tap, or that comes up later, takes taps at once. A warning that takes
+// an open box's place (MSGBOX_ShowUrgent) takes no tap in its first
+// MSGBOX_TapGuardMs.
 constexpr int MSGBOX_TapGuardMs = 500;
 // The property of a guarded box holding when its guard ends, in milliseconds
 // of QDeadlineTimer's clock (QDeadlineTimer::current().deadline()); 0 or no

@@ -619,3 +619,69 @@ TEST_F(MessageBoxes, ThousandsOfRemoteErrorsWhileABoxIsOpenLeaveOneOfEachKindWai
                                             "Busy:A remote sweep is running. 4990"}));
     EXPECT_EQ(MSGBOX_Waiting(), 0);
 }
+
+// The tap guard drops a tap only when it may have been meant for the box that
+// just went away: the next box came up within the guard's time after it, and
+// the operator tapped nothing in between. A box opened by a tap on a screen's
+// button, or one that comes up later, takes a tap at once.
+TEST_F(MessageBoxes, OnlyABoxFollowingTheLastAtOnceDropsATapAtFirst)
+{
+    QWidget screen;
+    screen.setGeometry(0, 0, 800, 600);
+    auto* button = new QPushButton("Delete", &screen);
+    button->setGeometry(10, 10, 100, 100);
+    screen.show();
+    std::vector<int> answers;
+    auto tell = [&] {
+        MSGBOX_Tell(MsgBox::Warning, "Confirm Delete Snapshots", "Delete them?", [&](int r) { answers.push_back(r); });
+    };
+    QObject::connect(button, &QPushButton::clicked, tell);
+    auto tapOk = [] { QTest::mouseClick(Gp_WarningOK->findChild<QPushButton*>("btn_OK"), Qt::LeftButton); };
+    const struct {
+        const char* name;
+        bool byScreenTap;  // opened with a tap on the screen's button, else by the program
+        int afterMs;       // this long after the last box went away
+        bool guarded;
+    } cases[] = {
+        {"opened by a tap at once", true, 0, false},
+        {"opened by a tap later", true, MSGBOX_TapGuardMs + 50, false},
+        {"following at once", false, 0, true},
+        {"coming up later", false, MSGBOX_TapGuardMs + 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        tell();
+        clickButton(Gp_WarningOK, "btn_OK");  // the last box goes away
+        if (c.afterMs > 0)
+            QTest::qWait(c.afterMs);
+        QElapsedTimer shown;
+        shown.start();
+        const qint64 before = QDeadlineTimer::current().deadline();
+        if (c.byScreenTap)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            tell();
+        const qint64 after = QDeadlineTimer::current().deadline();
+        ASSERT_TRUE(Gp_WarningOK->isVisible());
+        tapOk();
+        if (!c.guarded) {
+            EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+            EXPECT_FALSE(Gp_WarningOK->isVisible());
+            continue;
+        }
+        // (A machine that stalled past the guard here proves nothing either way.)
+        if (shown.elapsed() < MSGBOX_TapGuardMs) {
+            EXPECT_EQ(answers, std::vector<int>{1});
+            EXPECT_TRUE(Gp_WarningOK->isVisible());
+        }
+        // Guarded for the guard's time from its showing, no longer.
+        const qint64 tapsFrom = Gp_WarningOK->property(MSGBOX_TapsFromProperty).toLongLong();
+        EXPECT_GE(tapsFrom, before + MSGBOX_TapGuardMs);
+        EXPECT_LE(tapsFrom, after + MSGBOX_TapGuardMs);
+        waitForTaps(Gp_WarningOK);
+        tapOk();
+        EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+        EXPECT_FALSE(Gp_WarningOK->isVisible());
+    }
+}
