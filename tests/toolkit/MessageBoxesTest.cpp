@@ -428,9 +428,10 @@ TEST_F(MessageBoxes, AQueuedBoxIsShownWithoutANestedEventLoop)
     EXPECT_EQ(levelAtAnswer, level);
 }
 
-// A box that comes up with its button where the last box's button was takes
-// no tap in its first half second, and takes one after; a box whose buttons
-// are elsewhere takes a tap at once. The progress box is guarded the same way.
+// A box that comes up right after the last one, with its button where the
+// last box's button was, takes no tap in its first half second, and takes one
+// after; a box whose buttons are elsewhere takes a tap at once. The progress
+// box is guarded the same way.
 TEST_F(MessageBoxes, ABoxWhereTheLastBoxsButtonWasTakesNoTapAtFirst)
 {
     auto tapNow = [](QDialog* box, const char* button) {
