@@ -4,5 +4,5 @@
 
 void MEASBUSY_ShowBox()
 {
-    MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    MSGBOX_Tell(MsgBox::Warning, "Busy", "A remote sweep is running.");
 }

@@ -4,5 +4,5 @@
 // warning box, caption "Busy", the text "A remote sweep is running.".
 #pragma once
 
-// GUI thread; returns when the box has been answered.
+// GUI thread; shows the box in its turn (MSGBOX_Tell) and returns at once.
 void MEASBUSY_ShowBox();

@@ -155,14 +155,14 @@ void PA_Temp_Icon::ShowPoll()
     const bool risen = alarm && !LastShutDownAlarm;
     LastShutDownAlarm = alarm;
     if (risen)
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
 
     const bool hotAtPower = HotPowerCheck && Temperature >= HotTempLimit && Gp_LastPIMTestPoint->TargetTxPower > HotPowerLimit;
     if (!hotAtPower) {
         HotPowerExceeded = false;
     } else if (!HotPowerExceeded) {
         HotPowerExceeded = true;
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
     }
 }
 

@@ -274,14 +274,14 @@ int RemoteMenu::GetIdent(std::string& text)
 int RemoteMenu::DisplaySCPICommandError(const char* text)
 {
     printf("Message Error\n");
-    MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error",
+    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
                       QString("SCPI Command Error !!!\n") + QString::fromLatin1(text));
     return 0;
 }
 
 void RemoteMenu::ShowRefusal(const char* text, const char* caption)
 {
-    MSGBOX_ShowNoWait(MsgBox::Warning, caption ? caption : RMT_CAPTION_REFUSED, text);
+    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, caption ? caption : RMT_CAPTION_REFUSED, text);
 }
 
 int RemoteMenu::ExecuteCommand(int code, void* data)

@@ -33,7 +33,7 @@ void postToScreen(QObject* screen, int code)
 
 void refuse(const RemoteDecision& d)
 {
-    MSGBOX_ShowNoWait(MsgBox::Warning, d.caption, d.text);
+    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, d.caption, d.text);
 }
 
 }  // namespace

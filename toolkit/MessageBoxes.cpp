@@ -68,8 +68,9 @@ const char* const kAnswersConnected = "kivaroAnswersConnected";
 
 // ---- The tap guard ------------------------------------------------------------------------
 
-// The buttons' places on the screen of the last box with buttons to show.
-std::vector<QRect> g_lastButtons;
+// Set on the boxes that MSGBOX_Install watches: a tap on one is no tap on a
+// screen.
+const char* const kWatchedBox = "kivaroWatchedBox";
 
 std::vector<QAbstractButton*> boxButtons(const QWidget* box)
 {
@@ -80,7 +81,22 @@ std::vector<QAbstractButton*> boxButtons(const QWidget* box)
     return out;
 }
 
+// The places of box's buttons on the screen.
+std::vector<QRect> buttonPlaces(const QWidget* box)
+{
+    std::vector<QRect> places;
+    for (QAbstractButton* b : boxButtons(box))
+        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return places;
+}
+
 qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+
+// The last box with buttons to go away: when, and where its buttons were.
+qint64 g_lastGoneMs = 0;
+std::vector<QRect> g_lastGoneButtons;
+// The operator has tapped outside the boxes (a screen's button) since then.
+bool g_screenTappedSince = false;
 
 // The box takes no tap on its buttons for MSGBOX_TapGuardMs from sinceMs.
 void guardTaps(QWidget* box, qint64 sinceMs = nowMs())
@@ -88,27 +104,57 @@ void guardTaps(QWidget* box, qint64 sinceMs = nowMs())
     box->setProperty(MSGBOX_TapsFromProperty, sinceMs + MSGBOX_TapGuardMs);
 }
 
-// A box with buttons showed at shownMs: guarded from then when a button of
-// its sits where one of the last such box sat.
-void guardWhereTheLastButtonsWere(QWidget* box, qint64 shownMs)
+// A box with buttons showed at shownMs, its buttons at places: guarded from
+// then when a tap meant for the last box to go away may still come, on a
+// button where one of that box's was.
+void guardWhenATapForTheLastMayCome(QWidget* box, qint64 shownMs, const std::vector<QRect>& places)
 {
-    std::vector<QRect> places;
-    for (QAbstractButton* b : boxButtons(box))
-        places.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
-    if (places.empty())
-        return;
+    const bool soonAfter = g_lastGoneMs > 0 && shownMs - g_lastGoneMs < MSGBOX_TapGuardMs && !g_screenTappedSince;
     const bool overlaps = std::any_of(places.begin(), places.end(), [](const QRect& r) {
-        return std::any_of(g_lastButtons.begin(), g_lastButtons.end(), [&r](const QRect& l) { return r.intersects(l); });
+        return std::any_of(g_lastGoneButtons.begin(), g_lastGoneButtons.end(),
+                           [&r](const QRect& l) { return r.intersects(l); });
     });
-    if (overlaps)
+    if (soonAfter && overlaps)
         guardTaps(box, shownMs);
     else
         box->setProperty(MSGBOX_TapsFromProperty, qint64(0));
-    g_lastButtons = std::move(places);
 }
 
-// Prints the trace line of a box being shown, guards its buttons where the
-// last box's were, and keeps taps from them while it is guarded.
+// A box whose buttons were at places went away.
+void noteGone(std::vector<QRect> places)
+{
+    g_lastGoneMs = nowMs();
+    g_lastGoneButtons = std::move(places);
+    g_screenTappedSince = false;
+}
+
+// Notes the operator's taps outside the boxes.
+class ScreenTaps : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType() &&
+            !static_cast<QWidget*>(obj)->window()->property(kWatchedBox).toBool())
+            g_screenTappedSince = true;
+        return false;
+    }
+};
+
+void watchScreenTaps()
+{
+    static ScreenTaps* watcher = nullptr;
+    if (!watcher && qApp) {
+        watcher = new ScreenTaps(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+// Prints the trace line of a box being shown, guards its buttons when a tap
+// meant for the last box may come, and keeps taps from them while it is
+// guarded.
 class BoxWatcher : public QObject {
 public:
     explicit BoxWatcher(QDialog* box)
@@ -126,8 +172,11 @@ protected:
             // own show event, after this filter has seen that) and on the
             // screen; its guard counts from the show event, before the box
             // could be seen.
-            if (obj == box_)
-                guardWhereTheLastButtonsWere(box_, shownMs_);
+            if (obj == box_) {
+                places_ = buttonPlaces(box_);
+                if (!places_.empty())
+                    guardWhenATapForTheLastMayCome(box_, shownMs_, places_);
+            }
             return false;
         case QEvent::Show:
             if (obj == box_ && !e->spontaneous()) {
@@ -140,6 +189,12 @@ protected:
                 printTrace(box_->windowTitle(), label ? label->text() : QString());
             }
             return false;
+        case QEvent::Hide:
+            // Where its buttons were while it showed (a hidden window may
+            // no longer say where it is).
+            if (obj == box_ && !e->spontaneous() && !places_.empty())
+                noteGone(std::move(places_));
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -151,7 +206,8 @@ protected:
 
 private:
     QDialog* box_;
-    qint64 shownMs_ = 0;  // when its last show event came
+    qint64 shownMs_ = 0;         // when its last show event came
+    std::vector<QRect> places_;  // its buttons on the screen while it shows
 };
 
 // ---- What the shared boxes show -----------------------------------------------------------
@@ -160,7 +216,8 @@ private:
 // whenever one of the functions here shows it, cleared when it is answered.
 struct BoxState {
     bool waited = false;                  // MSGBOX_Show waits in it for its result
-    int askId = 0;                        // shown by MSGBOX_Ask with this handle
+    bool noWait = false;                  // shown by MSGBOX_ShowNoWait
+    int askId = 0;                        // shown by MSGBOX_Tell or MSGBOX_Ask with this handle
     std::function<void(int)> asked;       // its answer
     std::vector<std::function<void(int)>> urgentAnswers;  // MSGBOX_ShowUrgent's answers
     bool hasLine = false;                 // carries a MSGBOX_ShowUrgent line
@@ -180,8 +237,9 @@ void noteLine(BoxState& s, const QString& caption, const QString& alone)
 
 // A box someone waits for an answer of: nothing takes its place.
 bool carriesAnswer(const BoxState& s) { return s.waited || s.askId != 0 || !s.urgentAnswers.empty(); }
-// A box whose text a later no-wait box may not take.
-bool keepsText(const BoxState& s) { return s.askId != 0 || s.hasLine; }
+// A box whose text a later no-wait box may not take: all but the no-wait
+// boxes.
+bool keepsText(const BoxState& s) { return !s.noWait; }
 
 // Boxes asked for by other threads (or asked for while open), waiting on the
 // GUI thread. Only the GUI thread touches this queue.
@@ -189,9 +247,11 @@ struct Pending {
     MsgBox which;
     QString caption;
     QString text;
-    std::function<void(int)> answered;  // set: asked with MSGBOX_Ask
-    bool traced;                        // its trace line was printed when asked for
-    int askId = 0;                      // asked: its handle
+    std::function<void(int)> answered;     // its answer, if any
+    bool traced = false;                   // its trace line was printed when asked for
+    int askId = 0;                         // told or asked: its handle
+    bool noWait = false;                   // a box of MSGBOX_ShowNoWait
+    MsgNoWait kind = MsgNoWait::Refusal;   // noWait: its kind
 };
 std::deque<Pending> g_pending;
 bool g_draining = false;
@@ -206,15 +266,32 @@ void drainSoon()
         QTimer::singleShot(0, qApp, [] { drainPending(); });
 }
 
-// A box without an asker joins the queue unless an identical one without an
+// A no-wait box takes the place of one of its kind that waits. Any other
+// box without an asker joins the queue unless an identical one without an
 // asker already waits there: one answer covers both.
 void enqueue(Pending p)
 {
-    const bool waiting = !p.answered && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
-        return !q.answered && q.which == p.which && q.caption == p.caption && q.text == p.text;
+    if (p.noWait) {
+        const auto same = std::find_if(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
+            return q.noWait && q.kind == p.kind && q.which == p.which;
+        });
+        if (same != g_pending.end()) {
+            same->caption = p.caption;
+            same->text = p.text;
+            same->traced = p.traced;
+            return;
+        }
+    }
+    const bool waiting = p.askId == 0 && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
+        return q.askId == 0 && q.which == p.which && q.caption == p.caption && q.text == p.text;
     });
     if (!waiting)
         g_pending.push_back(std::move(p));
+}
+
+bool waitingFor(MsgBox which)
+{
+    return std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
 }
 
 // The box is answered (or withdrawn): whoever waits for its answer gets it,
@@ -241,7 +318,8 @@ void showPending(Pending& p)
     }
     BoxState& s = stateOf(p.which);
     s = BoxState{};
-    s.askId = p.answered ? p.askId : 0;
+    s.noWait = p.noWait;
+    s.askId = p.askId;
     s.asked = std::move(p.answered);
     if (p.traced)
         box->setProperty(kTraced, true);
@@ -351,13 +429,13 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
         }
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        enqueue(Pending{which, caption, text, {}, false});
+        enqueue(Pending{which, caption, text, {}, false, 0, false, MsgNoWait::Refusal});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [p = Pending{which, caption, text, {}, false}] {
+        [p = Pending{which, caption, text, {}, false, 0, false, MsgNoWait::Refusal}] {
             enqueue(p);
             drainPending();
         },
@@ -365,16 +443,14 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
     return MSGBOX_POSTED;
 }
 
-int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
+int MSGBOX_Tell(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered), false, ++g_lastAskId};
+    Pending p{which, caption, text, std::move(answered), false, ++g_lastAskId, false, MsgNoWait::Refusal};
     if (g_lastAskId == INT_MAX)
         g_lastAskId = 0;
     const int id = p.askId;
     QDialog* box = sharedBox(which);
-    const bool waiting =
-        std::any_of(g_pending.begin(), g_pending.end(), [which](const Pending& q) { return q.which == which; });
-    if (!box || (!box->isVisible() && !waiting)) {
+    if (!box || (!box->isVisible() && !waitingFor(which))) {
         showPending(p);
         return id;
     }
@@ -382,6 +458,13 @@ int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::f
     drainPending();
     return id;
 }
+
+int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
+{
+    return MSGBOX_Tell(which, caption, text, std::move(answered));
+}
+
+int MSGBOX_Waiting() { return int(g_pending.size()); }
 
 void MSGBOX_Withdraw(int handle)
 {
@@ -412,7 +495,7 @@ void MSGBOX_Withdraw(int handle)
     }
 }
 
-int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
+int MSGBOX_ShowNoWait(MsgBox which, MsgNoWait kind, const QString& caption, const QString& text)
 {
     if (!sharedBox(which)) {
         printNoBox(caption, text);
@@ -421,21 +504,23 @@ int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text)
     printTrace(caption, text);
     QMetaObject::invokeMethod(
         qApp,
-        [which, caption, text] {
+        [which, kind, caption, text] {
             QDialog* box = sharedBox(which);
             if (!box)
                 return;
-            if (box->isVisible() && keepsText(stateOf(which))) {
-                // A box that waits for the operator's answer, or warns that
-                // must be seen, keeps its text.
-                enqueue(Pending{which, caption, text, {}, true});
+            const bool open = box->isVisible();
+            if (open ? keepsText(stateOf(which)) : waitingFor(which)) {
+                // A box that tells what must be seen, or asks, keeps its
+                // text; this one waits its turn behind it and the others.
+                enqueue(Pending{which, caption, text, {}, true, 0, true, kind});
                 drainPending();
                 return;
             }
             messageLabel(box)->setText(text);
             box->setWindowTitle(caption);
-            if (!box->isVisible()) {
+            if (!open) {
                 stateOf(which) = BoxState{};
+                stateOf(which).noWait = true;
                 box->setProperty(kTraced, true);
                 box->show();
             }
@@ -510,6 +595,8 @@ int MSGBOX_TapGuardLeftMs(const QWidget* box)
 
 void MSGBOX_Install(QDialog* box, bool ignoreEscape)
 {
+    watchScreenTaps();
+    box->setProperty(kWatchedBox, true);
     auto* watcher = new BoxWatcher(box);
     box->installEventFilter(watcher);
     for (QAbstractButton* b : boxButtons(box))

@@ -47,31 +47,50 @@ void MSGBOX_KeepModalBoxesInFront();
 // returns MSGBOX_POSTED at once and never waits (nor touches the open box).
 // A box identical (the same box, caption and text) to one already waiting
 // without an asker (a box of MSGBOX_Show or MSGBOX_ShowNoWait) is not queued
-// again.
+// again. A box shown so keeps its text until it is answered.
 int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
+
+// The kinds of boxes shown without waiting for the user (MSGBOX_ShowNoWait).
+// Of each kind at most one waits for its turn.
+enum class MsgNoWait {
+    CommandError,  // a remote client's command that is not understood
+    Refusal,       // a remote client's command refused (busy, wrong screen)
+};
 
 // Shows a shared box with a caption and a text without waiting for the user,
 // from any thread: the trace line is printed at once, and the box is shown on
-// the GUI thread. A box of that kind that is still open takes the newer text
+// the GUI thread. An open box that this function showed takes the newer text
 // instead of a second box piling up, so one tap clears a burst; an open box
-// that keeps its text (an asked one, or one with a MSGBOX_ShowUrgent line)
-// has this one follow it instead, queued as MSGBOX_Show's are. Returns
-// MSGBOX_POSTED (MSGBOX_NO_BOX when the box has not been created).
-int MSGBOX_ShowNoWait(MsgBox which, const QString& caption, const QString& text);
+// that keeps its text (any other box) has this one follow it instead, and so
+// have boxes that wait for their turn. Of each kind only the newest waits: it
+// takes the text of one of its kind that waits already, in that one's place.
+// Returns MSGBOX_POSTED (MSGBOX_NO_BOX when the box has not been created).
+int MSGBOX_ShowNoWait(MsgBox which, MsgNoWait kind, const QString& caption, const QString& text);
 
-// Shows a shared box on the GUI thread without waiting in it: the box is
-// modal to the touch screen as with MSGBOX_Show, and answered(result) follows
-// the operator's answer. While that box is open already, or boxes wait for
-// it, the request waits for them as MSGBOX_Show's queued boxes do. Returns
-// the box's handle for MSGBOX_Withdraw (never 0).
+// The box service of the screens' run ends and warnings. GUI thread: shows a
+// shared box that tells a failure, a refusal of the operator's own action or
+// a hardware fault, without waiting in it: in its turn behind the box that is
+// open and the boxes that wait, modal to the touch screen, and keeping its
+// text until the operator has answered it (boxes shown without waiting follow
+// it). answered(result), when set, follows the answer: what must come only
+// after the box (the answer of MSGBOX_Show) goes there. Returns the box's
+// handle for MSGBOX_Withdraw (never 0).
+int MSGBOX_Tell(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered = {});
+
+// MSGBOX_Tell for a box that asks the operator (a prompt, a question): the
+// same box, whose answer someone waits for.
 int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
 
-// GUI thread: withdraws a box asked with MSGBOX_Ask. One that shows closes
-// without its answer (answered is not called) and the boxes that waited for
-// it come in their turn; one still waiting leaves the queue. A handle already
-// answered or withdrawn is ignored. A showing box that a MSGBOX_ShowUrgent
-// line joined does not close: it turns into that warning (its caption, its
-// text and the line), which keeps the answer it was asked with, if any.
+// GUI thread: the number of boxes waiting for their turn (not those open).
+int MSGBOX_Waiting();
+
+// GUI thread: withdraws a box of MSGBOX_Ask or MSGBOX_Tell. One that shows
+// closes without its answer (answered is not called) and the boxes that
+// waited for it come in their turn; one still waiting leaves the queue. A
+// handle already answered or withdrawn is ignored. A showing box that a
+// MSGBOX_ShowUrgent line joined does not close: it turns into that warning
+// (its caption, its text and the line), which keeps the answer it was asked
+// with, if any.
 void MSGBOX_Withdraw(int handle);
 
 // GUI thread: shows a warning that no other box may hold back (a transmitter
@@ -80,8 +99,9 @@ void MSGBOX_Withdraw(int handle);
 //   without waiting in it;
 // - the box shows a box that carries no answer (MSGBOX_ShowNoWait's, a
 //   queued box, an earlier warning): the warning takes its place;
-// - the box is waited in (MSGBOX_Show) or asked (MSGBOX_Ask): line joins its
-//   text as the last line (once), and the box keeps its caption and answer.
+// - the box is waited in (MSGBOX_Show), told (MSGBOX_Tell) or asked
+//   (MSGBOX_Ask): line joins its text as the last line (once), and the box
+//   keeps its caption and answer.
 // Until the box is answered, later MSGBOX_ShowNoWait boxes wait behind it
 // rather than take its text. Its trace line is printed whenever it shows or
 // changes. answered, when set, follows the answer of the box that shows the
@@ -96,10 +116,13 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
 bool MSGBOX_AddLine(MsgBox which, const QString& caption, const QString& text, const QString& line);
 
 // The tap guard. A box with buttons (the shared boxes, the progress box)
-// that comes up with a button where the last such box to show had one takes
-// no tap on its buttons in its first MSGBOX_TapGuardMs: a tap meant for the
-// box that just closed does not answer the next one. The same holds for a
-// warning that takes an open box's place (MSGBOX_ShowUrgent).
+// takes no tap on its buttons in its first MSGBOX_TapGuardMs when a tap meant
+// for the box before may reach it: it came up less than MSGBOX_TapGuardMs
+// after the last such box went away, with a button where one of that box's
+// was, and no tap on the screen came in between. A box the operator opened
+// with a tap, or that comes up later, takes taps at once. A warning that takes
+// an open box's place (MSGBOX_ShowUrgent) takes no tap in its first
+// MSGBOX_TapGuardMs.
 constexpr int MSGBOX_TapGuardMs = 500;
 // The property of a guarded box holding when its guard ends, in milliseconds
 // of QDeadlineTimer's clock (QDeadlineTimer::current().deadline()); 0 or no

@@ -90,7 +90,7 @@ DTX_Form::~DTX_Form()
 
 void DTX_Form::warn(const char* caption, const char* text)
 {
-    MSGBOX_Show(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
+    MSGBOX_Tell(MsgBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text));
 }
 
 // ---- Showing and leaving -------------------------------------------------------

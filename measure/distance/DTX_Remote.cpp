@@ -34,12 +34,17 @@ bool DTX_Remote::SlotFree(bool remoteStep)
 {
     if (!MeasurementSlot::Held())
         return true;
-    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings)
-        MSGBOX_Show(MsgBox::Warning, "Busy", "A remote sweep is running.");
-    else if (remoteStep)
+    if (DTX_SweepOwner() == DistanceSweepOwner::Remote && MeasurementSlot::Holder() != MeasurementKind::Settings) {
+        // Told the operator; a remote client's step is refused as its
+        // commands are, without waiting.
+        if (remoteStep)
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "Busy", "A remote sweep is running.");
+        else
+            MSGBOX_Tell(MsgBox::Warning, "Busy", "A remote sweep is running.");
+    } else if (remoteStep)
         // A run still ends, or another measurement: the remote commands'
         // own refusal, as when the command itself is refused.
-        MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
     else
         std::printf("DTX_Form: a distance sweep is already running\n");
     return false;

@@ -75,7 +75,7 @@ std::function<void(int)> DIST_FlowBoxes::counted()
 
 void DIST_FlowBoxes::Ask(const QString& caption, const QString& text)
 {
-    MSGBOX_Ask(MsgBox::Warning, caption, text, counted());
+    MSGBOX_Tell(MsgBox::Warning, caption, text, counted());
 }
 
 void DIST_FlowBoxes::Ask(const REFL_Box& box)

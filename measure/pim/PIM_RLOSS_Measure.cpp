@@ -66,11 +66,11 @@ void PIM_RLOSS_From::btn_On_Clicked()
     Engine->ClearVswrAlarm();
     linePowerLimit();
     if (paOverPower()) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
         return;
     }
     if (STATUS_PAsTempShutDown_Alarm) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot",
                     "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
         return;
     }
@@ -280,7 +280,7 @@ void PIM_RLOSS_From::showAlarm(LivePimEngine::Alarm alarm)
     showTxOff();
     showOffKnown();
     if (alarm == LivePimEngine::Alarm::Vswr)
-        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
+        MSGBOX_Tell(MsgBox::Warning, "VSWR Too High !!! ",
                     "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
 }
 
@@ -295,7 +295,7 @@ void PIM_RLOSS_From::showFailure()
     if (wasOn && feedsHistory() && Gp_PIMvsTime_Form->isVisible())
         Gp_PIMvsTime_Form->IndicateTxOff();
     setUpLost_ = true;
-    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+    MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void PIM_RLOSS_From::showReading(const LivePimReading& r)

@@ -671,12 +671,12 @@ void PIMvsTime_Form::Start()
         return;
     }
     if (STATUS_PAsTempShutDown_Alarm) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot",
                     "Unit is too hot !!! Tx shut down. Please wait for unit to cool down!!");
         return;
     }
     if (hotForPower()) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot", "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
         return;
     }
     if (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1)
@@ -853,16 +853,18 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
         break;
     case PIMvsTimeEnd::VSWRAlarm:
         Stop();
-        MSGBOX_Show(MsgBox::Warning, "VSWR Too High !!! ",
-                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!");
-        if (Gp_Receiver)
-            Gp_Receiver->VSWR_Alarm = false;
+        // The alarm is cleared once the box is answered.
+        MSGBOX_Tell(MsgBox::Warning, "VSWR Too High !!! ",
+                    "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!", [](int) {
+                        if (Gp_Receiver)
+                            Gp_Receiver->VSWR_Alarm = false;
+                    });
         break;
     case PIMvsTimeEnd::Failed:
         // The box comes now; the engine's end switches the tones off.
         showStopped();
         setUpLost_ = true;
-        MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+        MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
         break;
     default:
         break;

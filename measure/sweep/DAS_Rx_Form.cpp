@@ -176,7 +176,7 @@ void DAS_Rx_Form::readingsEnded(DasCapture::End how)
     setUpLost_ = true;
     buzzerOff();
     btn_Stop_Clicked();
-    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+    MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void DAS_Rx_Form::ShowIconBar()

@@ -196,7 +196,7 @@ void DAS_Tx_Form::SetPower()
 
 void DAS_Tx_Form::showHotBox()
 {
-    MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+    MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot",
                 "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
 }
 
@@ -247,7 +247,7 @@ void DAS_Tx_Form::begin()
                 TxOn = false;
                 offPending_ = Tone->Running();
                 UpdateScreen();
-                MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+                MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
                 return;
             }
             // A Stop after the click has switched the tone off again.
@@ -277,7 +277,7 @@ void DAS_Tx_Form::linkLost()
     TxOn = false;
     offPending_ = Tone->Running();
     UpdateScreen();
-    MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+    MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void DAS_Tx_Form::Stop()

@@ -366,7 +366,7 @@ void FreqSweep_Form::sweepEnded(int how)
         btn_ReportPlot->show();
         finished_ = true;
     } else if (end == RxInterferenceSweep::End::Failed) {
-        MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+        MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     }
 }
 

@@ -94,12 +94,12 @@ void PIMSWEEP_ShowPeak(DLabel* label, double level, double imMHz, double f1MHz, 
 int PIMSweep2_Form::refuseWhenHot()
 {
     if (STATUS_PAsTempShutDown_Alarm) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot",
                     "Unit is too hot!!! Tx shut down.\nPlease wait for unit to cool down!!");
         return 1;
     }
     if (hotForPower()) {
-        MSGBOX_Show(MsgBox::Warning, "PAs Too Hot",
+        MSGBOX_Tell(MsgBox::Warning, "PAs Too Hot",
                     "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!");
         return 1;
     }
@@ -372,7 +372,7 @@ void PIMSweep2_Form::runEnded(int r)
     } else {
         return;
     }
-    MSGBOX_Show(MsgBox::Warning, endCaption_, endText_);
+    MSGBOX_Tell(MsgBox::Warning, endCaption_, endText_);
 }
 
 void PIMSweep2_Form::runFinished(int r)
@@ -383,7 +383,7 @@ void PIMSweep2_Form::runFinished(int r)
     showEnded(r);
     // An alarm that met the Stop still has its box.
     if (!told && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
-        MSGBOX_Show(MsgBox::Warning, kPimSweepVswrCaption, kPimSweepVswrText);
+        MSGBOX_Tell(MsgBox::Warning, kPimSweepVswrCaption, kPimSweepVswrText);
 }
 
 void PIMSweep2_Form::offUnconfirmed()

@@ -93,7 +93,7 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
             return;  // stopped meanwhile
         finishRun(how == OldSweepEnd::Complete && workerPlotted_ > 0);
         if (how == OldSweepEnd::Failed)
-            MSGBOX_Show(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+            MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     };
     Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     Engine->OnFinished = [this](OldSweepEnd) { showIdle(); };

@@ -298,6 +298,7 @@ TEST_F(ManageStateTest, ALoadIsRefusedWhileAMeasurementRuns)
     BoxSeen busy;
     answerBox(kWarningOK, "btn_OK", &busy);
     manager->OpenFile();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return busy.shown; }, 5000));
     EXPECT_EQ(busy.caption, "Busy");
     EXPECT_EQ(busy.text, "A remote sweep is running.");
     EXPECT_DOUBLE_EQ(point.F1, 750.0);

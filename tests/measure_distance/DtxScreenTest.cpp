@@ -325,6 +325,7 @@ TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
     screen->DTF_Calibrated = true;
     answerBoxes({nullptr});
     screen->btn_Start_Clicked();
+    ASSERT_TRUE(boxesAnswered());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Need Calibration");
     EXPECT_EQ(boxes[0].text, "DTP not calibrated. Please calibrate.");
@@ -335,6 +336,7 @@ TEST_F(Dtx, StartRefusalsAndModelsWithoutAPlan)
     const size_t from = mark();
     answerBoxes({nullptr});
     screen->btn_Start_Clicked();
+    ASSERT_TRUE(boxesAnswered());
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].caption, "Busy");
     EXPECT_EQ(boxes[1].text, "A remote sweep is running.");
@@ -448,6 +450,7 @@ TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
     boxes.clear();
     answerBoxes({nullptr});
     screen->show();
+    ASSERT_TRUE(boxesAnswered());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Saved Cal");
     screen->btn_Exit_Clicked();

@@ -107,6 +107,7 @@ TEST_F(LivePim, OnIsRefusedOutOfBandWhenHotAndAtShutDown)
         });
         const size_t from = mark();
         screen->btn_On_Clicked();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 5000));
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(screen->TxOn, 0);
         EXPECT_FALSE(sent(from, "set:txonoff[1] 1\n"));

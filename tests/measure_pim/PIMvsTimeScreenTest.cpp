@@ -37,9 +37,11 @@
 #include "toolkit/DRangeTrace.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -336,6 +338,46 @@ TEST_F(PIMvsTimeScreen, VSWRAlarmAndFailedReadingStopTheTest)
     form->Exit();
 }
 
+// A remote client's bad command and refusal while the VSWR end's box is up:
+// the box keeps its text, the alarm stays set until it is answered, and the
+// client's boxes come after it, in turn.
+TEST_F(PIMvsTimeScreen, TheVSWREndBoxKeepsItsTextWhenRemoteErrorsArrive)
+{
+    form->show();
+    form->CTestTime = 20;
+    rx.RevPowerAlarmLevel = 25.0;
+    scenario(R"({"return_loss_db": -12})");
+    auto showing = [] {
+        return Gp_WarningOK->isVisible()
+                   ? Gp_WarningOK->windowTitle() + "|" + Gp_WarningOK->findChild<QLabel*>("lbl_Message")->text()
+                   : QString();
+    };
+    const QString vswr =
+        "VSWR Too High !!! |VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!";
+    form->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showing() == vswr; }, 3000)) << showing().toStdString();
+    EXPECT_EQ(form->Running.load(), 0);
+    std::thread client([] {
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                          "SCPI Command Error !!!\nPIM:BOGUS 1");
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, RMT_CAPTION_REFUSED, RMT_TEXT_NOT_DTX);
+    });
+    client.join();
+    QCoreApplication::sendPostedEvents();  // the client's boxes reach the GUI thread
+    EXPECT_EQ(showing(), vswr);
+    EXPECT_TRUE(rx.VSWR_Alarm);
+    QStringList shown;
+    while (QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 300)) {
+        shown << showing();
+        clickButton(Gp_WarningOK, "btn_OK");
+        if (shown.size() == 1) {
+            EXPECT_FALSE(rx.VSWR_Alarm);
+        }
+    }
+    EXPECT_EQ(shown, QStringList({vswr, "SCPI Command Error|SCPI Command Error !!!\nPIM:BOGUS 1",
+                                  QString(RMT_CAPTION_REFUSED) + "|" + RMT_TEXT_NOT_DTX}));
+}
+
 // Start pressed once the failed reading's box is answered, while that run's
 // switch-off is still held back by the server: the new test begins after the
 // switch-off and its read-back, with no "Busy" box.
@@ -395,6 +437,7 @@ TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)
         });
         const size_t mark = sim.requests().size();
         form->Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 5000));
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(form->Running.load(), 0);
         for (const std::string& r : sim.requests(mark))

@@ -37,6 +37,7 @@ TEST_F(LivePim, StartsRefusedWhileARemoteSweepRunsChangeNothing)
         });
         start();
         DrainHardwareQueue();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000));
         EXPECT_EQ(seen, "Busy|A remote sweep is running.");
         EXPECT_TRUE(sim.requests(from).empty());
     }

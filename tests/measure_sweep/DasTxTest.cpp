@@ -202,6 +202,7 @@ TEST_F(DasTest, TxShutDownAlarmSwitchesTheToneOffBeforeItsBox)
     size_t from = mark();
     answerWarning(&seen);
     tx->Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000));
     EXPECT_EQ(seen, "PAs Too Hot|Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!");
     EXPECT_TRUE(since(from).empty());
     EXPECT_FALSE(tx->TxOn);
@@ -275,6 +276,7 @@ TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)
             // The box comes at once; the run's end switches the tone off.
             ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->Tone->Running(); }, 5000));
             DrainHardwareQueue();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000));
             EXPECT_EQ(seen, "Hardware Error|No valid reply from the hardware.\nTest stopped.") << kind;
             EXPECT_TRUE(tx->PIC_RF_On->isHidden());
             const Requests r = sentBesidesWatch(from);

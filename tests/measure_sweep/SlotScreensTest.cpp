@@ -68,6 +68,7 @@ TEST_F(SlotScreens, StartsRefusedWhileARemoteSweepRunsChangeNothing)
         answerWarning(&seen);
         start();
         DrainHardwareQueue();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000));
         EXPECT_EQ(seen, kBusy);
         EXPECT_TRUE(since(from).empty());
     }

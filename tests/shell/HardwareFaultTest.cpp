@@ -852,10 +852,11 @@ TEST_F(LivePim, TheMayBeOnWarningTakesTheRemoteErrorBoxsPlace)
     };
     std::atomic<bool> quiet{false};
     std::thread client([&quiet] {
-        MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                          "SCPI Command Error !!!\nPIM:BOGUS 1");
         while (!quiet) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            MSGBOX_ShowNoWait(MsgBox::Warning, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, RMT_CAPTION_REFUSED, RMT_TEXT_BUSY);
         }
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 3000));

@@ -231,6 +231,7 @@ TEST_F(PIMSweepScreen, StartRefusedByHeatOrAPlanWithoutPoints)
     STATUS_PAsTempShutDown_Alarm = true;
     auto box = expectBox();
     std::vector<std::string> rs = run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isEmpty(); }, 5000));
     EXPECT_EQ(*box, "PAs Too Hot");
     EXPECT_EQ(count(rs, "set:txonoff[1]"), 0);
     STATUS_PAsTempShutDown_Alarm = false;

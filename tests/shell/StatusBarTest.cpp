@@ -68,6 +68,8 @@ QStringList answeringWarnings(const std::function<void()>& work)
     });
     answer.start();
     work();
+    // A box the work showed is answered before the next work.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Gp_WarningOK->isVisible(); }, 5000));
     return shown;
 }
 

@@ -12,6 +12,8 @@
 #include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -181,7 +184,8 @@ TEST_F(MessageBoxes, AnAskedBoxAnswersLaterAndKeepsItsTextUntilThen)
     EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
     EXPECT_TRUE(answers.empty());
 
-    std::thread server([] { MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "busy"); });
+    std::thread server(
+        [] { MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!", "busy"); });
     server.join();
     QTest::qWait(50);  // the request reaches the GUI thread while the box waits
     auto* label = Gp_WarningOK->findChild<QLabel*>("lbl_Message");
@@ -274,7 +278,8 @@ void refuseFromAServerThread(int times)
 {
     std::thread server([times] {
         for (int i = 0; i < times; ++i)
-            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!",
+                              "SCPI Command Error !!!\nKivaro is Busy");
     });
     server.join();
 }
@@ -344,7 +349,8 @@ TEST_F(MessageBoxes, AWarningIsNeverHeldBackAndLaterNoWaitBoxesDoNotHideIt)
             warnAndRefuse();
             break;
         case Open::NoWait:
-            MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                              "SCPI Command Error !!!\nPIM:BOGUS 1");
             ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
             warnAndRefuse();
             break;
@@ -378,7 +384,8 @@ TEST_F(MessageBoxes, IdenticalBoxesWaitingBehindAPromptAreQueuedOnce)
     refuseFromAServerThread(4);
     std::thread server([] {
         MSGBOX_Show(MsgBox::Warning, "SCPI Command Error !!!", "SCPI Command Error !!!\nKivaro is Busy");
-        MSGBOX_ShowNoWait(MsgBox::Warning, "SCPI Command Error", "SCPI Command Error !!!\nPIM:BOGUS 1");
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                          "SCPI Command Error !!!\nPIM:BOGUS 1");
     });
     server.join();
     refuseFromAServerThread(2);
@@ -421,9 +428,10 @@ TEST_F(MessageBoxes, AQueuedBoxIsShownWithoutANestedEventLoop)
     EXPECT_EQ(levelAtAnswer, level);
 }
 
-// A box that comes up with its button where the last box's button was takes
-// no tap in its first half second, and takes one after; a box whose buttons
-// are elsewhere takes a tap at once. The progress box is guarded the same way.
+// A box that comes up right after the last one, with its button where the
+// last box's button was, takes no tap in its first half second, and takes one
+// after; a box whose buttons are elsewhere takes a tap at once. The progress
+// box is guarded the same way.
 TEST_F(MessageBoxes, ABoxWhereTheLastBoxsButtonWasTakesNoTapAtFirst)
 {
     auto tapNow = [](QDialog* box, const char* button) {
@@ -520,4 +528,161 @@ TEST_F(MessageBoxes, AWithdrawnBoxGoesWithoutItsAnswer)
     EXPECT_EQ(showing(Gp_WarningOK), "Hardware Error:Test stopped.\n" + QString(kLine));
     EXPECT_EQ(answerTheRest(), QStringList({"Hardware Error:Test stopped.\n" + QString(kLine)}));
     EXPECT_TRUE(answers.isEmpty());
+}
+
+namespace {
+
+const char* const kVswrCaption = "VSWR Too High !!! ";
+const char* const kVswrText = "VSWR is too high !!! Tx shut down.\nPlease Fix problem or lower Tx Power!!";
+
+// What the server threads' boxes have posted to the GUI thread is taken.
+void takePosted()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
+// A box that tells a failure keeps its text when a remote client's errors
+// and refusals arrive, however it was shown: told (no loop of its own, the
+// call returns with the box up) or waited in. They follow it, each kind once
+// with its newest text, in the order the kinds first came.
+TEST_F(MessageBoxes, AFailureBoxKeepsItsTextAndRemoteErrorsFollowIt)
+{
+    for (bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "waited in");
+        const QString failure = QString(kVswrCaption) + ":" + kVswrText;
+        QStringList shown;
+        std::vector<int> answers;
+        auto errorsArrive = [&] {
+            std::thread server([] {
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS 1");
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "SCPI Command Error !!!",
+                                  "SCPI Command Error !!!\nKivaro is Busy");
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS 2");
+            });
+            server.join();
+            takePosted();
+            EXPECT_EQ(showing(Gp_WarningOK), failure);
+            EXPECT_EQ(MSGBOX_Waiting(), 2);
+        };
+        if (told) {
+            MSGBOX_Tell(MsgBox::Warning, kVswrCaption, kVswrText, [&](int r) { answers.push_back(r); });
+            ASSERT_EQ(showing(Gp_WarningOK), failure);
+            EXPECT_EQ(QApplication::activeModalWidget(), Gp_WarningOK);
+            errorsArrive();
+        } else {
+            answerModal("Warining OK", [&](QWidget* d) {
+                errorsArrive();
+                shown << showing(Gp_WarningOK);
+                clickButton(d, "btn_OK");
+            });
+            answers.push_back(MSGBOX_Show(MsgBox::Warning, kVswrCaption, kVswrText));
+        }
+        shown << answerTheRest();
+        EXPECT_EQ(shown, QStringList({failure, "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 2",
+                                      "SCPI Command Error !!!:SCPI Command Error !!!\nKivaro is Busy"}));
+        EXPECT_EQ(answers, std::vector<int>{1});
+    }
+}
+
+// A client that sends thousands of distinct bad commands while a box is open
+// leaves one box of each kind waiting, whatever the count; each error still
+// prints its trace line, and the newest of each kind is what follows.
+TEST_F(MessageBoxes, ThousandsOfRemoteErrorsWhileABoxIsOpenLeaveOneOfEachKindWaiting)
+{
+    MSGBOX_Tell(MsgBox::Warning, kVswrCaption, kVswrText);
+    constexpr int kRounds = 5, kPerRound = 1000;
+    int mostWaiting = 0;
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < kRounds; ++round) {
+        std::thread server([round] {
+            for (int i = 0; i < kPerRound; ++i) {
+                const int n = round * kPerRound + i;
+                MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                                  "SCPI Command Error !!!\nPIM:BOGUS " + QString::number(n));
+                if (n % 10 == 0)
+                    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, "Busy",
+                                      "A remote sweep is running. " + QString::number(n));
+            }
+        });
+        server.join();
+        takePosted();
+        mostWaiting = std::max(mostWaiting, MSGBOX_Waiting());
+    }
+    const std::string traced = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mostWaiting, 2);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), kRounds * kPerRound * 11 / 10);
+    EXPECT_EQ(answerTheRest(), QStringList({QString(kVswrCaption) + ":" + kVswrText,
+                                            "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 4999",
+                                            "Busy:A remote sweep is running. 4990"}));
+    EXPECT_EQ(MSGBOX_Waiting(), 0);
+}
+
+// The tap guard drops a tap only when it may have been meant for the box that
+// just went away: the next box came up within the guard's time after it, and
+// the operator tapped nothing in between. A box opened by a tap on a screen's
+// button, or one that comes up later, takes a tap at once.
+TEST_F(MessageBoxes, OnlyABoxFollowingTheLastAtOnceDropsATapAtFirst)
+{
+    QWidget screen;
+    screen.setGeometry(0, 0, 800, 600);
+    auto* button = new QPushButton("Delete", &screen);
+    button->setGeometry(10, 10, 100, 100);
+    screen.show();
+    std::vector<int> answers;
+    auto tell = [&] {
+        MSGBOX_Tell(MsgBox::Warning, "Confirm Delete Snapshots", "Delete them?", [&](int r) { answers.push_back(r); });
+    };
+    QObject::connect(button, &QPushButton::clicked, tell);
+    auto tapOk = [] { QTest::mouseClick(Gp_WarningOK->findChild<QPushButton*>("btn_OK"), Qt::LeftButton); };
+    const struct {
+        const char* name;
+        bool byScreenTap;  // opened with a tap on the screen's button, else by the program
+        int afterMs;       // this long after the last box went away
+        bool guarded;
+    } cases[] = {
+        {"opened by a tap at once", true, 0, false},
+        {"opened by a tap later", true, MSGBOX_TapGuardMs + 50, false},
+        {"following at once", false, 0, true},
+        {"coming up later", false, MSGBOX_TapGuardMs + 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        tell();
+        clickButton(Gp_WarningOK, "btn_OK");  // the last box goes away
+        if (c.afterMs > 0)
+            QTest::qWait(c.afterMs);
+        QElapsedTimer shown;
+        shown.start();
+        const qint64 before = QDeadlineTimer::current().deadline();
+        if (c.byScreenTap)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            tell();
+        const qint64 after = QDeadlineTimer::current().deadline();
+        ASSERT_TRUE(Gp_WarningOK->isVisible());
+        tapOk();
+        if (!c.guarded) {
+            EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+            EXPECT_FALSE(Gp_WarningOK->isVisible());
+            continue;
+        }
+        // (A machine that stalled past the guard here proves nothing either way.)
+        if (shown.elapsed() < MSGBOX_TapGuardMs) {
+            EXPECT_EQ(answers, std::vector<int>{1});
+            EXPECT_TRUE(Gp_WarningOK->isVisible());
+        }
+        // Guarded for the guard's time from its showing, no longer.
+        const qint64 tapsFrom = Gp_WarningOK->property(MSGBOX_TapsFromProperty).toLongLong();
+        EXPECT_GE(tapsFrom, before + MSGBOX_TapGuardMs);
+        EXPECT_LE(tapsFrom, after + MSGBOX_TapGuardMs);
+        waitForTaps(Gp_WarningOK);
+        tapOk();
+        EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+        EXPECT_FALSE(Gp_WarningOK->isVisible());
+    }
 }

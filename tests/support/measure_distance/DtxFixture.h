@@ -30,6 +30,7 @@
 #include "reportui/RecordFlow.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/frm_WarningOK.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,6 +172,11 @@ protected:
     {
         pending = std::move(actions);
         armNextBox();
+    }
+    // Waits until the boxes answerBoxes was given are answered.
+    bool boxesAnswered()
+    {
+        return QTest::qWaitFor([this] { return pending.empty() && !Gp_WarningOK->isVisible(); }, 5000);
     }
     void armNextBox()
     {
