@@ -562,6 +562,17 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
     noteLine(s, caption, alone);
     if (answered)
         s.urgentAnswers.push_back(std::move(answered));
+    // The box it repeats, waiting for its turn, is answered with it rather
+    // than shown again without the line.
+    for (auto it = g_pending.begin(); it != g_pending.end();) {
+        if (it->which != which || it->noWait || it->caption != caption || it->text != text) {
+            ++it;
+            continue;
+        }
+        if (it->answered)
+            s.urgentAnswers.push_back(std::move(it->answered));
+        it = g_pending.erase(it);
+    }
     label->setText(alone);
     box->setWindowTitle(caption);
     if (open) {

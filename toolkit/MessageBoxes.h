@@ -99,6 +99,9 @@ void MSGBOX_Withdraw(int handle);
 //   without waiting in it;
 // - the box shows a box that carries no answer (MSGBOX_ShowNoWait's, a
 //   queued box, an earlier warning): the warning takes its place;
+// - in either of these two, a box of caption and text that waits for its
+//   turn (told while a remote box showed) is answered with the warning
+//   rather than shown again without the line;
 // - the box is waited in (MSGBOX_Show), told (MSGBOX_Tell) or asked
 //   (MSGBOX_Ask): line joins its text as the last line (once), and the box
 //   keeps its caption and answer.

@@ -588,6 +588,24 @@ TEST_F(MessageBoxes, AFailureBoxKeepsItsTextAndRemoteErrorsFollowIt)
     }
 }
 
+// A run's failure box told while a remote client's box shows waits behind
+// it; the warning that the transmitter may still be on, with the same text,
+// takes the remote box's place and answers for the failure box, which does
+// not come again without the line.
+TEST_F(MessageBoxes, AWarningAnswersForTheFailureBoxItRepeats)
+{
+    std::vector<int> answers;
+    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                      "SCPI Command Error !!!\nPIM:BOGUS 1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
+    MSGBOX_Tell(MsgBox::Warning, "Hardware Error", "Test stopped.", [&](int r) { answers.push_back(r); });
+    ASSERT_EQ(MSGBOX_Waiting(), 1);
+    MSGBOX_ShowUrgent(MsgBox::Warning, "Hardware Error", "Test stopped.", kLine);
+    EXPECT_EQ(MSGBOX_Waiting(), 0);
+    EXPECT_EQ(answerTheRest(), QStringList({"Hardware Error:Test stopped.\n" + QString(kLine)}));
+    EXPECT_EQ(answers, std::vector<int>{1});
+}
+
 // A client that sends thousands of distinct bad commands while a box is open
 // leaves one box of each kind waiting, whatever the count; each error still
 // prints its trace line, and the newest of each kind is what follows.
