@@ -80,6 +80,7 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
         auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, params, generator, receiver,
                                                      int(CLOSS_SweepSamples));
         sweep->Cancelled = [this] { return cancel_.load(); };
+        sweep->SamplesSent = [this, receiver](long count) { readsWithSamples(receiver, count); };
         sweep->PointRead = [this](int k) {
             post([this, k] {
                 if (View.PointRead)

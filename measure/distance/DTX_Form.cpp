@@ -97,8 +97,6 @@ void DTX_Form::warn(const char* caption, const char* text)
 
 void DTX_Form::show()
 {
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
     const int units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
     Engine.Change([this, units] { Engine.Settings.Distance_Units = units; });
@@ -145,9 +143,6 @@ void DTX_Form::stopRun()
 void DTX_Form::btn_Exit_Clicked()
 {
     stopRun();
-    // After the run's switch-off.
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.WriteBack(rx);
     DetachIconBar();
     hide();
     GLOBAL_LeaveActiveWindow(ActiveWindow::DTX);

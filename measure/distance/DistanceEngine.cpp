@@ -293,8 +293,13 @@ bool DTX_HalfSweep::Step()
 {
     if (outcome_ != Outcome::Running)
         return false;
-    if (!opened_)
-        return open();
+    if (!opened_) {
+        const bool opened = open();
+        // The half's own opening of distance to fault sent the sample count.
+        if (opened && half_ == Half::Fault && !Opening && SamplesSent)
+            SamplesSent(samples_);
+        return opened;
+    }
     if (next_ >= Points())
         return end(Outcome::Done);
     return half_ == Half::Pim ? pimPoint(next_) : faultPoint(next_);

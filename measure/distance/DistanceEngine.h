@@ -160,6 +160,9 @@ public:
     // When given, sends the opening requests of the sweep in place of the
     // half's own (under the hardware lock, on the thread that steps).
     std::function<void()> Opening;
+    // Runs on the thread that steps, once the half's own opening has sent
+    // the receiver's sample count (distance to fault), with that count.
+    std::function<void(long count)> SamplesSent;
 
     // The first call sends the opening requests; each further call reads one
     // point. False once the sweep has ended (Result() says how). The sweep

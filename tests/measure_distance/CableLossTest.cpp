@@ -278,27 +278,33 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
     EXPECT_EQ(label(), "Average Loss: 12.0 dB");
 }
 
-// Leaving gives the sample count back and the bar up; coming back shows an
+// A sweep reads with 64 samples and its end gives the settings' count
+// back; leaving sends nothing and gives the bar up; coming back shows an
 // empty graph and label, and the calibration is still there.
 TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
 {
     {
-        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
-        ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+        CLIENT_BlockingAllowed allow("the settings choose the count, as at start-up");
+        ASSERT_EQ(receiver.SetSettingsSamples(16), 0);
     }
     screen->show();
     EXPECT_EQ(Gp_IconBar->parent(), screen.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "Cable Loss");
     calibrate();
+    const size_t started = mark();
     ASSERT_TRUE(clossflow::start(*screen));
     ASSERT_EQ(screen->Graph->Trace->count(), k301.points);
+    const std::vector<std::string> sweep = sim.requests(started);
+    EXPECT_EQ(count(started, "set:rxnos"), 2);
+    EXPECT_EQ(sweep.at(3), "set:rxnos 64\n");
+    EXPECT_EQ(sweep.back(), "set:rxnos 16\n");
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(Gp_IconBar->parent(), nullptr);
-    // The count goes back through the hardware queue.
     HardwareQueue::Instance().WaitForAll();
-    EXPECT_EQ(sim.requests(from), std::vector<std::string>{"set:rxnos 16\n"});
+    EXPECT_TRUE(sim.requests(from).empty());
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 16\n");
 
     screen->show();
     EXPECT_EQ(screen->Graph->Trace->count(), 0);

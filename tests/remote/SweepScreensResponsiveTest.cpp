@@ -160,7 +160,7 @@ TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
     GuiThreadRequests gui;
     // The screen's first paint (tens of ms, more on a busy machine) is done
     // before the gaps are measured: the held request is its first.
-    expectResponsiveWhileHeld("rxnos", "get:rxnos\n", [&] {
+    expectResponsiveWhileHeld("rxnos", "set:rxnos 4\n", [&] {
         screen.show();
         QCoreApplication::processEvents();
     });
