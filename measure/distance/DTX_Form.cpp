@@ -98,10 +98,17 @@ void DTX_Form::warn(const char* caption, const char* text)
 void DTX_Form::show()
 {
     AttachIconBar();
-    const int units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
-    Engine.Change([this, units] { Engine.Settings.Distance_Units = units; });
-    chk_DTP_Active->setChecked(Engine.Settings.DTP_Active);
-    chk_DTF_Active->setChecked(Engine.Settings.DTF_Active);
+    // The units and the halves' switches are read under the lock (Change
+    // takes it): SCPI and JSON clients change them.
+    Engine.Change([this] { Engine.Settings.Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2; });
+    bool dtp, dtf;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        dtp = Engine.Settings.DTP_Active;
+        dtf = Engine.Settings.DTF_Active;
+    }
+    chk_DTP_Active->setChecked(dtp);
+    chk_DTF_Active->setChecked(dtf);
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
