@@ -91,7 +91,9 @@ public:
     // -1 a failed reading or terms not finite.
     std::vector<FlowStep> CalibrationSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // Start: the sweep, then each reading corrected with the calibration into
-    // Losses (Measured the plan). Codes as the calibration's.
+    // Losses (Measured the plan). A reading the calibration cannot correct
+    // ends the flow as a failed reading does (View's Ended and Finished with
+    // ReadFailed, then -1), Losses left empty. Codes as the calibration's.
     std::vector<FlowStep> StartSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // One sweep of the plan with CLOSS_SweepSamples samples, shown through
     // View: 0 with the (magnitude, radians) pair of each point in readings

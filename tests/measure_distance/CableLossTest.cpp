@@ -349,6 +349,36 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     EXPECT_FALSE(screen->Calibrated);
 }
 
+// A reading the calibration cannot correct is a failed reading: the
+// measurement ends with a failed reading's box, plots nothing and shows no
+// average (the one measured before it is gone with its graph).
+TEST_F(CableLoss, ReadingTheCalibrationCannotCorrectAbortsTheMeasurement)
+{
+    screen->show();
+    calibrate();
+    ASSERT_TRUE(clossflow::start(*screen));
+    ASSERT_EQ(label(), "Average Loss: 4.0 dB");
+    // Terms that leave point 7 no finite correction, whatever it reads.
+    S11_3TermCalPoint& point = screen->CalTrace.Points[7];
+    point.C12 = 0.0;
+    point.C22 = 0.0;
+    answers->boxes.clear();
+    const size_t from = mark();
+    ASSERT_TRUE(clossflow::start(*screen));
+    EXPECT_EQ(count(from, "get:s11dbdeg"), k301.points);
+    EXPECT_TRUE(screen->Engine.Losses.empty());
+    EXPECT_EQ(screen->Graph->Trace->count(), 0);
+    EXPECT_EQ(label(), "");
+    ASSERT_EQ(answers->boxes.size(), 1u);
+    EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
+    EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
+
+    // Calibrated again, the screen measures as before.
+    calibrate();
+    ASSERT_TRUE(clossflow::start(*screen));
+    EXPECT_EQ(label(), "Average Loss: 4.0 dB");
+}
+
 // A measurement cancelled in its progress box (its first reading held back,
 // so that it is under way) plots nothing and shows no average either.
 TEST_F(CableLoss, CancelledMeasurementShowsNoAverage)
