@@ -264,10 +264,18 @@ int DTX_Form::UpdateGraph()
             }
         }
         if (DTF_HaveValidData) {
-            DTF_DistanceData.LimitValueRange(-(g->Y2Min + 0.25), -g->Y2Max);
+            // What is drawn is held to the plot's range; the engine's data
+            // stay as measured, whatever refresh ran.
+            const double low = -(g->Y2Min + 0.25);
+            const double high = -g->Y2Max;
             for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
                 const Point_Distance& p = DTF_DistanceData.Points[i];
-                g->RLossTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), -p.Value));
+                double value = p.Value;
+                if (value < low)
+                    value = low;
+                if (value > high)
+                    value = high;
+                g->RLossTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), -value));
             }
         }
         const double scale = Engine.Settings.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;

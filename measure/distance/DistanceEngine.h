@@ -98,7 +98,8 @@ void DTX_Transform(const Vector_FreqComplex& in, int points, double stepMHz, con
                    Vector_Time* out);
 void DTX_TimeToDistance(const Vector_Time& in, const DTX_SweepParams& p, Vector_Distance* out);
 // Return loss corrected for the line's loss up to each point (up to the
-// antenna when shown), held at or below 0 dB, clamped to the scale.
+// antenna when shown), held at or below 0 dB; a value that is not a number
+// becomes -40.25 dB, the bottom of the scale.
 void DTX_CorrectForCableLoss(Vector_Distance* d, const DTX_SweepParams& p);
 
 // ---- The data of both halves ---------------------------------------------------
