@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/Receiver.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -14,7 +15,7 @@
 int MEAS_EndWaitMs()
 {
     const int limit = CLIENT_ReceiveTimeoutMs();
-    return limit + MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs + 500;
+    return limit + MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs + limit + 500;
 }
 
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
@@ -296,6 +297,7 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         return false;
     {
         std::lock_guard<std::mutex> lock(lock_);
+        samplesOf_ = nullptr;
         prepare();
         off_ = off;
         runOffLeftOn_ = false;
@@ -348,13 +350,28 @@ bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
     return confirmed;
 }
 
+void MeasurementEngineCore::readsWithSamples(Receiver* receiver, long count)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    samplesOf_ = receiver;
+    samples_ = count;
+}
+
 bool MeasurementEngineCore::endOfRun()
 {
     switchOff(off());
     bool confirmed = true;
+    Receiver* receiver = nullptr;
+    long count = 0;
     {
         std::lock_guard<std::mutex> lock(lock_);
         confirmed = !runOffLeftOn_;
+        std::swap(receiver, samplesOf_);
+        count = samples_;
+    }
+    if (receiver) {
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        receiver->GiveSettingsSamplesBack(count);
     }
     afterSwitchOff(confirmed);
     return confirmed;

@@ -12,7 +12,9 @@
 //  2. switches off what the run may have switched on and confirms it
 //     (MEAS_ConfirmOff: every switch's off request out before any answer is
 //     awaited, the switches read back, up to MEAS_OffTries tries); when it
-//     cannot be confirmed and the run transmitted, OnOffUnconfirmed;
+//     cannot be confirmed and the run transmitted, OnOffUnconfirmed; then,
+//     when the run read with a sample count of its own (readsWithSamples),
+//     gives the receiver the settings' count back;
 //  3. gives the slot back;
 //  4. tells the owner that the run is over, its transmitter off (OnFinished).
 // Until then Running() reads true: a start asked meanwhile waits for the end
@@ -42,6 +44,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class Receiver;
 
 // Tries of a confirmed switch-off and the pause between two.
 constexpr int MEAS_OffTries = 3;
@@ -98,7 +102,8 @@ HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches = GEN
 
 // The longest a run asked to stop takes to end: the reading under way, then
 // the confirmed switch-off, each of its tries' offs and read-back at the
-// hardware client's time limit, with the pauses between the tries.
+// hardware client's time limit, with the pauses between the tries, and the
+// sample count given back.
 int MEAS_EndWaitMs();
 
 // The code a flow's done is told when EndFlow ended it.
@@ -243,6 +248,10 @@ protected:
 
     // Worker: what the run's end switches off from now on.
     void setOff(const MeasurementOff& off);
+    // Worker, once the run has sent a sample count of its own (count) to
+    // receiver: the run's end gives the receiver the settings' count back
+    // (Receiver::GiveSettingsSamplesBack).
+    void readsWithSamples(Receiver* receiver, long count);
     MeasurementOff off() const;
     // Worker: the confirmed switch-off now, within the run (a transmit-on
     // period's end); OnOffUnconfirmed when it cannot be confirmed and
@@ -283,6 +292,9 @@ private:
 
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
+    // The receiver and count of readsWithSamples (none: nullptr), under lock_.
+    Receiver* samplesOf_ = nullptr;
+    long samples_ = 0;
     // The last switch-off that could not be confirmed (Switches 0: none),
     // under lock_.
     MeasurementOff unconfirmed_;

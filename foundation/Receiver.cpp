@@ -67,7 +67,21 @@ int Receiver::GetNumberOfSamples(int* count)
     return status;
 }
 
-int Receiver::Initialize() { return SetNumberOfSamples(DefaultNOS); }
+int Receiver::Initialize() { return SetSettingsSamples(DefaultNOS); }
+
+int Receiver::SetSettingsSamples(long count)
+{
+    settingsSamples_ = count;
+    return SetNumberOfSamples(count);
+}
+
+int Receiver::GiveSettingsSamplesBack(long runCount)
+{
+    const long count = settingsSamples_.load();
+    if (count <= 0 || count == runCount)
+        return 0;
+    return SetNumberOfSamples(count);
+}
 
 int Receiver::GetRSSI_dBm_Deg_Fwd_Rev(double* dBm, double* deg, double* fwdDBm, double* revDBm)
 {
@@ -205,7 +219,7 @@ unsigned long long Receiver::PostNumberOfSamples(long set, QObject* context, std
         [this, set, read] {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (set > 0)
-                SetNumberOfSamples(set);
+                SetSettingsSamples(set);
             GetNumberOfSamples(read.get());
         },
         context, [read, done = std::move(done)] { done(*read); });

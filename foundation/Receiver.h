@@ -14,18 +14,20 @@ class QObject;
 
 class Receiver {
 public:
-    // A flag set on one thread and read on another that still copies with
+    // A value set on one thread and read on another that still copies with
     // the receiver (the copy takes the value).
-    struct SharedFlag : std::atomic<bool> {
-        using std::atomic<bool>::atomic;
-        using std::atomic<bool>::operator=;
-        SharedFlag(const SharedFlag& other) : std::atomic<bool>(other.load()) {}
-        SharedFlag& operator=(const SharedFlag& other)
+    template <typename T>
+    struct Shared : std::atomic<T> {
+        using std::atomic<T>::atomic;
+        using std::atomic<T>::operator=;
+        Shared(const Shared& other) : std::atomic<T>(other.load()) {}
+        Shared& operator=(const Shared& other)
         {
-            store(other.load());
+            this->store(other.load());
             return *this;
         }
     };
+    using SharedFlag = Shared<bool>;
 
     Receiver();
     virtual ~Receiver();
@@ -61,12 +63,29 @@ public:
     int GetNumberOfSamples(long* count);
     int GetNumberOfSamples(int* count);
     // The same off the GUI thread, as a HardwareQueue job under the hardware
-    // lock: the count is set first when set > 0, then read back; done gets
+    // lock: the count is set first when set > 0 (the settings' choice,
+    // SetSettingsSamples), then read back; done gets
     // what was read (0 on failure) on the GUI thread, not at all once
     // context is gone. Returns the job's ticket.
     unsigned long long PostNumberOfSamples(long set, QObject* context, std::function<void(long)> done);
-    // SetNumberOfSamples(DefaultNOS), once at start-up.
+    // SetSettingsSamples(DefaultNOS), once at start-up.
     int Initialize();
+
+    // The sample count the settings choose: DefaultNOS from start-up, then
+    // the choice of the meter and scale dialogs, of a remote client, of the
+    // line-power limit. A run that reads with a count of its own sets it and
+    // gives the receiver this one back at its end, a screen that reads with
+    // one while shown at its Exit; none keeps a copy of the count it found.
+    // 0 while none has been chosen.
+    long SettingsSamples() const { return settingsSamples_.load(); }
+    // The settings choose count, and it is sent ("rxnos"); returns
+    // SetNumberOfSamples's result.
+    int SetSettingsSamples(long count);
+    // The end of a run, or the Exit of a screen, that read with runCount
+    // samples: the settings' count is sent back, unless none was chosen or
+    // it is runCount. 0 when nothing was sent, otherwise SetNumberOfSamples's
+    // result.
+    int GiveSettingsSamplesBack(long runCount);
 
     // One "rxmagangfwdrev" reading: level dBm, phase degrees, forward and
     // reverse power dBm; sets VSWR_Alarm from the reverse power. On failure:
@@ -97,4 +116,7 @@ public:
     int PutRSSI_InLimits(double* dBm);
     // Does nothing; returns 0.
     int LoadFrequencyInfo();
+
+private:
+    Shared<long> settingsSamples_{0};
 };

@@ -123,7 +123,7 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     if (samples <= 16)
         return 0;
     showACPowerLimitBox();
-    Gp_Receiver->SetNumberOfSamples(16);
+    Gp_Receiver->SetSettingsSamples(16);
     return 0;
 }
 
@@ -138,7 +138,7 @@ bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()
         long samples = 0;
         rx->GetNumberOfSamples(&samples);
         if (samples > 16) {
-            rx->SetNumberOfSamples(16);
+            rx->SetSettingsSamples(16);
             *switched = true;
         }
     };

@@ -388,7 +388,7 @@ int REMREP_GEN_SetSettings(const json_t* settings, std::string* reply)
         rc = Gp_LastPIMTestPoint->RMT_SetSetting(settings, reply, &samples);
     }
     if (rc == 0 && samples > 0 && Gp_Receiver)
-        Gp_Receiver->SetNumberOfSamples(samples);
+        Gp_Receiver->SetSettingsSamples(samples);
     return rc;
 }
 

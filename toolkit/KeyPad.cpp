@@ -7,9 +7,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
+
+namespace {
+
+// The characters the keys type: the digits, the point and the minus sign.
+bool KP_IsKeyCharacter(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-');
+}
+
+// The value line takes no text (pasted, dropped, composed) that holds a
+// character no key types: the line edit undoes such an edit of a line made
+// of the keys' characters. A value setValue shows in another form (1e+06)
+// is left to Ent's check.
+class KP_KeyCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (!KP_IsKeyCharacter(c))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+}  // namespace
 
 double KP_LeadingNumber(const QString& text, bool* whole)
 {
@@ -28,6 +56,7 @@ KeyPad::KeyPad(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     FORM_BlankCursor(this, true);
     lbl_Value->setFocus();
     lbl_Value->installEventFilter(this);
+    lbl_Value->setValidator(new KP_KeyCharacters(lbl_Value));
 }
 
 void KeyPad::setCap(const QString& caption)
@@ -111,16 +140,18 @@ void KeyPad::keyEdit(char c)
     }
 }
 
-// A printable character typed into the value line goes through the keys
-// instead of into the line unchecked.
+// A character typed into the value line (anything but a control character:
+// a letter, a format character such as the soft hyphen) goes through the
+// keys instead of into the line unchecked.
 bool KeyPad::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbl_Value && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!command && text.size() == 1 && text.at(0).isPrint()) {
-            typed(text.at(0));
+        if (!command && !text.isEmpty() && text.at(0).category() != QChar::Other_Control) {
+            for (const QChar c : text)
+                typed(c);
             return true;
         }
     }
@@ -198,13 +229,17 @@ void KeyPad::RightArrow()
 void KeyPad::Ent()
 {
     ValueText = lbl_Value->text();
-    const double v = getValue();
-    bool inRange = true;
-    if (LimitMode == 1)
-        inRange = LowLimit1 <= v && v <= HighLimit1;
-    else if (LimitMode == 2)
-        inRange = (LowLimit1 <= v && v <= HighLimit1) || (LowLimit2 <= v && v <= HighLimit2);
-    if (inRange)
+    bool whole = false;
+    Value = KP_LeadingNumber(ValueText, &whole);
+    const double v = Value;
+    // A line that is not a number in full is refused as a value out of
+    // range is.
+    bool accepted = whole && std::isfinite(v);
+    if (accepted && LimitMode == 1)
+        accepted = LowLimit1 <= v && v <= HighLimit1;
+    else if (accepted && LimitMode == 2)
+        accepted = (LowLimit1 <= v && v <= HighLimit1) || (LowLimit2 <= v && v <= HighLimit2);
+    if (accepted)
         QDialog::accept();
     else
         refuse();

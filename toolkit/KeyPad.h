@@ -3,7 +3,9 @@
 // exec() and, when it returned 1, reads getValue(). Everything a caller sets
 // stays for the next caller. A character typed on a keyboard (over VNC, or
 // one plugged in) does what the key that shows it does, and Return or Enter
-// acts as the Ent key.
+// acts as the Ent key; the line takes no pasted text that holds a character
+// no key types. Ent refuses a line that is not a number in full as it
+// refuses a value out of range.
 #pragma once
 
 #include "toolkit/dlg_EnterNumber.h"

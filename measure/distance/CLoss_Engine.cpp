@@ -80,6 +80,7 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
         auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, params, generator, receiver,
                                                      int(CLOSS_SweepSamples));
         sweep->Cancelled = [this] { return cancel_.load(); };
+        sweep->SamplesSent = [this, receiver](long count) { readsWithSamples(receiver, count); };
         sweep->PointRead = [this](int k) {
             post([this, k] {
                 if (View.PointRead)
@@ -202,7 +203,22 @@ std::vector<CLoss_Engine::FlowStep> CLoss_Engine::StartSteps(Generator* generato
         std::vector<double> losses;
         for (int k = 0; k < plan.points; ++k) {
             std::complex<double> corrected;
-            CalTrace.Points[k].CorrectS11_3Term(readingOf(*readings, k), &corrected);
+            if (CalTrace.Points[k].CorrectS11_3Term(readingOf(*readings, k), &corrected) != 0) {
+                // A reading the calibration cannot correct is a failed
+                // reading: the measurement ends as for one the hardware did
+                // not give, with nothing to plot or average.
+                std::printf("CLoss_Form::Start(): point %d not corrected, measurement aborted\n", k + 1);
+                if (View.Ended)
+                    View.Ended(Outcome::ReadFailed);
+                auto goOn = [this, next] {
+                    QMetaObject::invokeMethod(this, [next] { next(-1); }, Qt::QueuedConnection);
+                };
+                if (View.Finished)
+                    View.Finished(Outcome::ReadFailed, goOn);
+                else
+                    goOn();
+                return;
+            }
             double magnitude = 0.0, phase = 0.0;
             VNA_Complex_To_MagRad(corrected, &magnitude, &phase);
             losses.push_back(-DMATH2_Mag2DB(magnitude) * 0.5);

@@ -96,8 +96,10 @@ public:
     // Calibrated is as it was before the flow).
     std::vector<FlowStep> CalibrationSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // Start: the sweep, then each reading corrected with the calibration into
-    // Losses (Measured the plan). Codes as the calibration's (Losses empty
-    // unless 0).
+    // Losses (Measured the plan). A reading the calibration cannot correct
+    // ends the flow as a failed reading does (View's Ended and Finished with
+    // ReadFailed, then -1), Losses left empty. Codes as the calibration's
+    // (Losses empty unless 0).
     std::vector<FlowStep> StartSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // One sweep of the plan with CLOSS_SweepSamples samples, shown through
     // View: 0 with the (magnitude, radians) pair of each point in readings

@@ -77,8 +77,6 @@ CLoss_Form::~CLoss_Form()
 
 void CLoss_Form::show()
 {
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNOS = n; });
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "Cable Loss", "Cable Loss");
     QWidget::show();
@@ -124,9 +122,6 @@ void CLoss_Form::stopRun()
 void CLoss_Form::btn_Exit_Clicked()
 {
     stopRun();
-    // After the sweep's switch-off.
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.WriteBack(rx);
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     close();

@@ -16,7 +16,6 @@
 #include "foundation/HardwareQueue.h"
 #include "measure/distance/CLoss_Engine.h"
 #include "measure/distance/DistanceFlowBoxes.h"
-#include "measure/distance/SavedSamples.h"
 #include "measure/distance/frm_CLoss.h"
 
 #include <functional>
@@ -32,9 +31,8 @@ public:
     // Ends whatever the screen started (EndFlow) and waits for its end.
     ~CLoss_Form() override;
 
-    // Reads the receiver's sample count (through the hardware queue, as
-    // Exit writes it back), takes the status bar, shows the screen with an
-    // empty graph. The calibration stays.
+    // Takes the status bar, shows the screen with an empty graph. The
+    // calibration stays.
     void show();
 
     // A flow's end: its code.
@@ -51,7 +49,6 @@ public:
     bool SweepRunning() const { return Engine.Holding() || Engine.StartQueued(); }
 
     CLoss_Engine Engine;
-    long SavedNOS = 0;        // receiver's sample count when shown (once read)
     CableLossGraph* Graph;
     double YMin = 0.0;        // dB
     double YMax = 12.0;       // YMin + 6 divisions
@@ -98,7 +95,6 @@ private:
     // slot, the sweep under way.
     void stopRun();
 
-    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;
     DIST_FlowBoxes boxes_;  // the prompts, the progress box, the boxes of a sweep's end
 };

@@ -285,6 +285,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     const DTX_Settings measured = Settings;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
+    sweep->SamplesSent = [this, receiver](long count) { readsWithSamples(receiver, count); };
     if (progress)
         sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
     cancel_ = false;
@@ -464,6 +465,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             return finish(-8);
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
+        r.sweep->SamplesSent = [this, rx = r.receiver](long count) { readsWithSamples(rx, count); };
         r.sweep->PointRead = [this](int i) { RMT_DTF_Point = i; };
         r.stage = Stage::FaultSweep;
         return true;

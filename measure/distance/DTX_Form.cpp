@@ -97,13 +97,18 @@ void DTX_Form::warn(const char* caption, const char* text)
 
 void DTX_Form::show()
 {
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.Read(rx, this, [this](long n) { SavedNumberOfSamples = n; });
     AttachIconBar();
-    const int units = SavedSettings.DistanceUnits == 2 ? 1 : 2;
-    Engine.Change([this, units] { Engine.Settings.Distance_Units = units; });
-    chk_DTP_Active->setChecked(Engine.Settings.DTP_Active);
-    chk_DTF_Active->setChecked(Engine.Settings.DTF_Active);
+    // The units and the halves' switches are read under the lock (Change
+    // takes it): SCPI and JSON clients change them.
+    Engine.Change([this] { Engine.Settings.Distance_Units = SavedSettings.DistanceUnits == 2 ? 1 : 2; });
+    bool dtp, dtf;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        dtp = Engine.Settings.DTP_Active;
+        dtf = Engine.Settings.DTF_Active;
+    }
+    chk_DTP_Active->setChecked(dtp);
+    chk_DTF_Active->setChecked(dtf);
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         DistanceGraph->PIMTrace->Limit2 = tp->PassIMLevel;
@@ -145,9 +150,6 @@ void DTX_Form::stopRun()
 void DTX_Form::btn_Exit_Clicked()
 {
     stopRun();
-    // After the run's switch-off.
-    if (Receiver* rx = Gp_Receiver)
-        lastTicket_ = savedSamples_.WriteBack(rx);
     DetachIconBar();
     hide();
     GLOBAL_LeaveActiveWindow(ActiveWindow::DTX);
@@ -262,10 +264,18 @@ int DTX_Form::UpdateGraph()
             }
         }
         if (DTF_HaveValidData) {
-            DTF_DistanceData.LimitValueRange(-(g->Y2Min + 0.25), -g->Y2Max);
+            // What is drawn is held to the plot's range; the engine's data
+            // stay as measured, whatever refresh ran.
+            const double low = -(g->Y2Min + 0.25);
+            const double high = -g->Y2Max;
             for (int i = 0; i < DTF_DistanceData.NumberOfPoints; ++i) {
                 const Point_Distance& p = DTF_DistanceData.Points[i];
-                g->RLossTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), -p.Value));
+                double value = p.Value;
+                if (value < low)
+                    value = low;
+                if (value > high)
+                    value = high;
+                g->RLossTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units), -value));
             }
         }
         const double scale = Engine.Settings.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;

@@ -25,7 +25,6 @@
 #include "measure/distance/DistanceFlowBoxes.h"
 #include "measure/distance/DistanceVectors.h"
 #include "measure/distance/ReflectionSweep.h"
-#include "measure/distance/SavedSamples.h"
 #include "measure/distance/VNA.h"
 #include "measure/distance/frm_DTX.h"
 
@@ -110,7 +109,6 @@ public:
     int& DTF_CalState = Remote.DTF_CalState;
 
     // ---- The screen's own fields ---------------------------------------------
-    long SavedNumberOfSamples = 0;  // the receiver's sample count when shown
     bool DTP_CalRequested = false;
     bool DTF_CalRequested = false;
     DTX_Graph* DistanceGraph = nullptr;
@@ -159,6 +157,5 @@ private:
     int record(const std::string& label, const std::string& comment);
 
     DIST_FlowBoxes boxes_;  // the prompts, the progress box, the boxes of a run's end
-    DIST_SavedSamples savedSamples_;  // read when shown, written back on exit
     HardwareQueue::Ticket lastTicket_ = 0;  // the last job handed the hardware queue
 };

@@ -127,14 +127,13 @@ void DTX_CorrectForCableLoss(Vector_Distance* dist, const DTX_SweepParams& p)
         if (pt.Value > 0.0)
             pt.Value = 0.0;
     }
-    // Clamped as the graph clamps it, so every output agrees whatever
-    // refresh ran; a value that is not a number becomes the scale's bound.
+    // A value that is not a number becomes the bottom of the scale; the
+    // others stay as measured (the graph holds what it draws to its range).
     for (int i = 0; i < dist->NumberOfPoints; ++i) {
         double& v = dist->Points[i].Value;
         if (std::isnan(v))
             v = -40.25;
     }
-    dist->LimitValueRange(-40.25, 0.0);
 }
 
 // ---- The data of both halves -------------------------------------------------------
@@ -295,8 +294,13 @@ bool DTX_HalfSweep::Step()
 {
     if (outcome_ != Outcome::Running)
         return false;
-    if (!opened_)
-        return open();
+    if (!opened_) {
+        const bool opened = open();
+        // The half's own opening of distance to fault sent the sample count.
+        if (opened && half_ == Half::Fault && !Opening && SamplesSent)
+            SamplesSent(samples_);
+        return opened;
+    }
     if (next_ >= Points())
         return end(Outcome::Done);
     return half_ == Half::Pim ? pimPoint(next_) : faultPoint(next_);

@@ -105,7 +105,8 @@ void DTX_Transform(const Vector_FreqComplex& in, int points, double stepMHz, con
                    Vector_Time* out);
 void DTX_TimeToDistance(const Vector_Time& in, const DTX_SweepParams& p, Vector_Distance* out);
 // Return loss corrected for the line's loss up to each point (up to the
-// antenna when shown), held at or below 0 dB, clamped to the scale.
+// antenna when shown), held at or below 0 dB; a value that is not a number
+// becomes -40.25 dB, the bottom of the scale.
 void DTX_CorrectForCableLoss(Vector_Distance* d, const DTX_SweepParams& p);
 
 // ---- The data of both halves ---------------------------------------------------
@@ -167,6 +168,9 @@ public:
     // When given, sends the opening requests of the sweep in place of the
     // half's own (under the hardware lock, on the thread that steps).
     std::function<void()> Opening;
+    // Runs on the thread that steps, once the half's own opening has sent
+    // the receiver's sample count (distance to fault), with that count.
+    std::function<void(long count)> SamplesSent;
 
     // The first call sends the opening requests; each further call reads one
     // point. False once the sweep has ended (Result() says how). The sweep

@@ -57,9 +57,18 @@ bool hotForPower()
     return Gp_IconBar && Gp_IconBar->PATempIcon && Gp_IconBar->PATempIcon->HotPowerExceeded;
 }
 
+// The test point's IM frequency is read under the lock: a remote client
+// changes it.
 int imInRange(const PimTestPoint* tp)
 {
-    return (tp && Gp_Receiver) ? Gp_Receiver->FrequencyInRange(tp->IMFrequency) : 0;
+    if (!tp || !Gp_Receiver)
+        return 0;
+    double im;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        im = tp->IMFrequency;
+    }
+    return Gp_Receiver->FrequencyInRange(im);
 }
 
 // What the set-up of show() sends and what the hardware reports back.
@@ -418,17 +427,28 @@ int PIMvsTime_Form::SetOnIndicator(int n)
 
 void PIMvsTime_Form::showSetUpTexts(bool plain)
 {
-    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
+    // A copy taken under the lock: a remote client changes the test point.
+    double power, f1, f2;
+    int order;
+    bool needCal;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        power = tp->TargetTxPower;
+        needCal = tp->GetNeedCal() != 0;
+        f1 = tp->F1;
+        f2 = tp->F2;
+        order = tp->IM;
+    }
     if (TxOffRun && !plain)
         btn_P->setText("Tx Off");
     else
-        btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) +
-                       (!plain && tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
-    btn_F1->setText("F1: " + QString::number(tp->F1, 'f', 1) + " MHz");
-    btn_F2->setText("F2: " + QString::number(tp->F2, 'f', 1) + " MHz");
-    btn_IM->setText("IM:" + QString::number(tp->IM));
+        btn_P->setText("P: " + QString::number(power, 'f', 1) + (!plain && needCal ? "*dBm" : " dBm"));
+    btn_F1->setText("F1: " + QString::number(f1, 'f', 1) + " MHz");
+    btn_F2->setText("F2: " + QString::number(f2, 'f', 1) + " MHz");
+    btn_IM->setText("IM:" + QString::number(order));
     if (plain)
         return;
 

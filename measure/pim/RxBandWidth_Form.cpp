@@ -80,7 +80,7 @@ int RxBandWidth_Form::exec()
     if (Receiver* rx = Gp_Receiver; rx && count > 0) {
         lastTicket_ = MEAS_PostIdle([rx, count] {
             std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            rx->SetNumberOfSamples(count);
+            rx->SetSettingsSamples(count);
         });
     }
     return 0;

@@ -151,7 +151,7 @@ void DAS_Rx_Form::startReadings(bool tune)
     ReadingOn = true;
     const auto begin = [this, plan] {
         if (setUpLost_)
-            sendSetUp(false);
+            sendSetUp();
         Capture->Start(plan);
     };
     if (Capture->QueueStart(begin) == StepRunner::StartResult::Refused) {
@@ -185,14 +185,13 @@ void DAS_Rx_Form::ShowIconBar()
         Gp_IconBar->Attach(this, "RX Capture", "RxCapture");
 }
 
-void DAS_Rx_Form::sendSetUp(bool entering)
+void DAS_Rx_Form::sendSetUp()
 {
     setUpLost_ = false;
     // The sample count and the tuning go out after the readings stopped
     // before have ended; the frequency read back is shown when they are done.
     Receiver* const rx = Gp_Receiver;
     struct SetUp {
-        long samples = -1;  // the count found on entry; -1 not read
         bool tuned = false;
         double freq = 0.0;  // MHz, read back
     };
@@ -200,27 +199,15 @@ void DAS_Rx_Form::sendSetUp(bool entering)
     read->freq = RxFreq;
     const bool tune = rx && rx->FrequencyInRange(RxFreq) == 1;
     post(
-        [this, rx, entering, tune, read, run = Capture->LastRun()] {
+        [this, rx, tune, read, run = Capture->LastRun()] {
             Capture->AwaitEnd(run);
             if (!rx)
                 return;
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            // Nothing while another measurement holds the slot: no count is
-            // found to give back, and the readings' next start sends the
-            // set-up again.
-            if (!MEAS_IdleMaySend(0, [this] { setUpLost_ = true; })) {
-                if (entering)
-                    queuedSamples_ = 0;
+            // Nothing while another measurement holds the slot: the
+            // readings' next start sends the set-up again.
+            if (!MEAS_IdleMaySend(0, [this] { setUpLost_ = true; }))
                 return;
-            }
-            // The count found on entry is given back on Exit; a failed read
-            // (0) is never given back.
-            if (entering) {
-                long samples = 0;
-                rx->GetNumberOfSamples(&samples);
-                queuedSamples_ = samples > 0 ? samples : 0;
-                read->samples = queuedSamples_;
-            }
             rx->SetNumberOfSamples(4);
             if (tune) {
                 rx->SetFrequency(read->freq);
@@ -229,8 +216,6 @@ void DAS_Rx_Form::sendSetUp(bool entering)
             }
         },
         [this, read] {
-            if (read->samples >= 0)
-                SavedSamples = read->samples;
             if (read->tuned) {
                 RxFreq = read->freq;
                 UpdateScreen();
@@ -247,9 +232,8 @@ void DAS_Rx_Form::show()
         return;
     }
     buzzerOff();
-    const bool entering = !isVisible();
     stopReadings();
-    sendSetUp(entering);
+    sendSetUp();
     ShowIconBar();
     QWidget::show();
 
@@ -478,15 +462,14 @@ void DAS_Rx_Form::btn_Exit_Clicked()
 {
     stopReadings();
     buzzerOff();
-    // After the last reading, the count found on entry goes back.
+    // After the last reading, the receiver gets the settings' count back:
+    // the one they hold now, a remote client's change included.
     Receiver* const rx = Gp_Receiver;
     post([this, rx, run = Capture->LastRun()] {
         Capture->AwaitEnd(run);
-        if (rx && queuedSamples_ > 0) {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            if (MEAS_IdleMaySend())
-                rx->SetNumberOfSamples(queuedSamples_);
-        }
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (rx && MEAS_IdleMaySend())
+            rx->GiveSettingsSamplesBack(4);
     });
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();

@@ -36,8 +36,9 @@ public:
                          Qt::WindowFlags flags = {});
     ~DAS_Rx_Form() override;
 
-    // Saves the receiver's sample count and reads with 4, takes the status
-    // bar, tunes the receiver and starts the readings 250 ms later. While
+    // Reads with 4 samples while shown (Exit gives the receiver the
+    // settings' count back), takes the status bar, tunes the receiver and
+    // starts the readings 250 ms later. While
     // another measurement runs, only the "Busy" box comes up.
     void show();
     void ShowIconBar();
@@ -67,7 +68,6 @@ public:
     MyLable* BigReading;
     RxRSSIvsTimeGraph* Graph;
     DasCapture* Capture;       // the engine taking the readings
-    long SavedSamples = 0;     // sample count found when shown (once read); 0 none read
     QPalette RedPalette;
     QPalette GreenPalette;
     QPalette YellowPalette;
@@ -117,8 +117,7 @@ private:
     // the slot), since it last went out: the next start of the readings
     // sends it again first. Written by the hardware queue's jobs.
     std::atomic<bool> setUpLost_{false};
-    // The sample count (read first on entering) and the tuning, through the
-    // hardware queue after the readings stopped before have ended.
-    void sendSetUp(bool entering);
-    long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
+    // The sample count and the tuning, through the hardware queue after the
+    // readings stopped before have ended.
+    void sendSetUp();
 };

@@ -157,10 +157,10 @@ InterferencePlan FreqSweep_Form::plan() const
 
 void FreqSweep_Form::show()
 {
-    enter(true);
+    enter();
 }
 
-void FreqSweep_Form::enter(bool fromMenu)
+void FreqSweep_Form::enter()
 {
     Receiver* const rx = Gp_Receiver;
     Generator* const gen = Gp_Generator;
@@ -174,37 +174,19 @@ void FreqSweep_Form::enter(bool fromMenu)
     }
     // A sweep this screen stopped ends before the receiver is set up.
     const bool settle = !Running;
-    auto found = std::make_shared<long>(-1);
-    post(
-        [this, rx, gen, fromMenu, settle, found, run = Sweep->LastRun()] {
-            if (settle)
-                Sweep->AwaitEnd(run);
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            // Nothing while a measurement holds the slot: no count is found
-            // to give back, and the sweep's start sends its own set-up.
-            if (!MEAS_IdleMaySend()) {
-                if (fromMenu)
-                    queuedSamples_ = 0;
-                return;
-            }
-            if (rx) {
-                // The count to give back on Exit is the one found on entry
-                // from the menu; a failed read leaves none to give back.
-                if (fromMenu) {
-                    long count = 0;
-                    const int status = rx->GetNumberOfSamples(&count);
-                    queuedSamples_ = (status == 0 && count > 0) ? count : 0;
-                    *found = queuedSamples_;
-                }
-                rx->SetNumberOfSamples(kSweepSamples);
-            }
-            if (gen)
-                gen->TurnOff();
-        },
-        [this, found] {
-            if (*found >= 0)
-                SavedSamples = *found;
-        });
+    post([this, rx, gen, settle, run = Sweep->LastRun()] {
+        if (settle)
+            Sweep->AwaitEnd(run);
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        // Nothing while a measurement holds the slot: the sweep's start sends
+        // its own set-up.
+        if (!MEAS_IdleMaySend())
+            return;
+        if (rx)
+            rx->SetNumberOfSamples(kSweepSamples);
+        if (gen)
+            gen->TurnOff();
+    });
     btn_StartPlot->show();
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
@@ -224,15 +206,14 @@ void FreqSweep_Form::Exit()
     if (Gp_IconBar && Gp_IconBar->parent() == this)
         Gp_IconBar->Release();
     buzzerOff();
-    // After the sweep's end (its tones off), the count found on entry goes back.
+    // After the sweep's end (its tones off), the receiver gets the settings'
+    // count back: the one they hold now, a remote client's change included.
     Receiver* const rx = Gp_Receiver;
     post([this, rx, run = Sweep->LastRun()] {
         Sweep->AwaitEnd(run);
-        if (rx && queuedSamples_ > 0) {
-            std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            if (MEAS_IdleMaySend())
-                rx->SetNumberOfSamples(queuedSamples_);
-        }
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (rx && MEAS_IdleMaySend())
+            rx->GiveSettingsSamplesBack(kSweepSamples);
     });
     close();
 }
@@ -486,7 +467,7 @@ void FreqSweep_Form::LoadSaveSetting()
             Stop();
             buzzerOff();
         },
-        false, [this] { enter(false); });
+        false, [this] { enter(); });
 }
 
 int FreqSweep_Form::SaveSetUpData()

@@ -35,8 +35,9 @@ public:
     // F2 = F4; with two bands the one with the lower lower edge is band 1
     // (F1, F2), the other band 2 (F3, F4). FreqStep stays. Returns 0.
     int Initialize();
-    // Entry from the main menu: saves the receiver's sample count, sweeps
-    // with 4, takes the status bar and shows the screen with an empty plot.
+    // Entry from the main menu: reads with 4 samples while shown (Exit gives
+    // the receiver the settings' count back), takes the status bar and shows
+    // the screen with an empty plot.
     void show();
     // Applies the test point's units and limits to the graph and the note;
     // empties the plot.
@@ -55,7 +56,6 @@ public:
     bool Running = false;      // a sweep is under way (the engine runs)
     double PeakLevel = -200.0;  // dBm, the engine's peak of the sweep drawn
     double PeakFreq = 0.0;      // MHz
-    long SavedSamples = 0;      // the count found on entry (once read); 0: none to give back
     RxInterferenceSweep* Sweep;   // the engine: plan, readings, peak, alarm
     FreqSweepGraph* Graph;
     ConfigScale3Range_Form* ScaleDialog;
@@ -75,8 +75,8 @@ public slots:
     virtual void ConfigPIM();
 
 private:
-    // show() without or with saving the receiver's sample count first.
-    void enter(bool fromMenu);
+    // What show() does, also after the report menu.
+    void enter();
     // Hands the screen's requests to the HardwareQueue; done on this thread.
     void post(std::function<void()> run, std::function<void()> done = {});
     // Starts the engine on the plan of the screen's present settings.
@@ -94,5 +94,4 @@ private:
     bool finished_ = false;  // the plot holds a complete sweep
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
     HardwareQueue::Ticket lastTicket_ = 0;
-    long queuedSamples_ = 0;  // the count to give back, as the queue's jobs see it
 };

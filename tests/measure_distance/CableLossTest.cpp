@@ -278,27 +278,33 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
     EXPECT_EQ(label(), "Average Loss: 12.0 dB");
 }
 
-// Leaving gives the sample count back and the bar up; coming back shows an
+// A sweep reads with 64 samples and its end gives the settings' count
+// back; leaving sends nothing and gives the bar up; coming back shows an
 // empty graph and label, and the calibration is still there.
 TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
 {
     {
-        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
-        ASSERT_EQ(receiver.SetNumberOfSamples(16), 0);
+        CLIENT_BlockingAllowed allow("the settings choose the count, as at start-up");
+        ASSERT_EQ(receiver.SetSettingsSamples(16), 0);
     }
     screen->show();
     EXPECT_EQ(Gp_IconBar->parent(), screen.get());
     EXPECT_EQ(Gp_IconBar->TitleIcon->Title, "Cable Loss");
     calibrate();
+    const size_t started = mark();
     ASSERT_TRUE(clossflow::start(*screen));
     ASSERT_EQ(screen->Graph->Trace->count(), k301.points);
+    const std::vector<std::string> sweep = sim.requests(started);
+    EXPECT_EQ(count(started, "set:rxnos"), 2);
+    EXPECT_EQ(sweep.at(3), "set:rxnos 64\n");
+    EXPECT_EQ(sweep.back(), "set:rxnos 16\n");
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(Gp_IconBar->parent(), nullptr);
-    // The count goes back through the hardware queue.
     HardwareQueue::Instance().WaitForAll();
-    EXPECT_EQ(sim.requests(from), std::vector<std::string>{"set:rxnos 16\n"});
+    EXPECT_TRUE(sim.requests(from).empty());
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 16\n");
 
     screen->show();
     EXPECT_EQ(screen->Graph->Trace->count(), 0);
@@ -341,6 +347,36 @@ TEST_F(CableLoss, FailedReadingAbortsTheSweep)
     ASSERT_EQ(sim.send("sim.fault s11dbdeg#30 ERROR 5"), "OK");
     EXPECT_EQ(clossflow::calibrate(*screen), -1);
     EXPECT_FALSE(screen->Calibrated);
+}
+
+// A reading the calibration cannot correct is a failed reading: the
+// measurement ends with a failed reading's box, plots nothing and shows no
+// average (the one measured before it is gone with its graph).
+TEST_F(CableLoss, ReadingTheCalibrationCannotCorrectAbortsTheMeasurement)
+{
+    screen->show();
+    calibrate();
+    ASSERT_TRUE(clossflow::start(*screen));
+    ASSERT_EQ(label(), "Average Loss: 4.0 dB");
+    // Terms that leave point 7 no finite correction, whatever it reads.
+    S11_3TermCalPoint& point = screen->CalTrace.Points[7];
+    point.C12 = 0.0;
+    point.C22 = 0.0;
+    answers->boxes.clear();
+    const size_t from = mark();
+    ASSERT_TRUE(clossflow::start(*screen));
+    EXPECT_EQ(count(from, "get:s11dbdeg"), k301.points);
+    EXPECT_TRUE(screen->Engine.Losses.empty());
+    EXPECT_EQ(screen->Graph->Trace->count(), 0);
+    EXPECT_EQ(label(), "");
+    ASSERT_EQ(answers->boxes.size(), 1u);
+    EXPECT_EQ(answers->boxes[0].caption, "Hardware Error");
+    EXPECT_EQ(answers->boxes[0].text, "No answer from the hardware server.\nMeasurement Aborted!");
+
+    // Calibrated again, the screen measures as before.
+    calibrate();
+    ASSERT_TRUE(clossflow::start(*screen));
+    EXPECT_EQ(label(), "Average Loss: 4.0 dB");
 }
 
 // A measurement cancelled in its progress box (its first reading held back,

@@ -96,12 +96,11 @@ protected:
 TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
 {
     const ClossWayOutCase& c = GetParam();
-    // The receiver's sample count the operator had: read when the screen
-    // shows, written back by Exit.
-    ASSERT_EQ(rig.sim.exchange("set:rxnos 128\n"), "OK\n");
+    // The receiver's sample count the settings chose: the screen keeps none
+    // of its own.
+    waysout::settingsSamples(rig.receiver, 128);
     rig.screen->show();
     DrainHardwareQueue();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.screen->SavedNOS == 128; }, 5000));
 
     MeasurementSlot::Hold other = 0;
     switch (c.moment) {
@@ -146,7 +145,7 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
         other = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
         ASSERT_NE(other, 0u);
         MeasurementSlot::MarkEnding(other);
-        ASSERT_EQ(rig.sim.exchange("set:rxnos 256\n"), "OK\n");
+        waysout::settingsSamples(rig.receiver, 256);
         rig.screen->btn_Start_Clicked();
         ASSERT_TRUE(rig.screen->Engine.StartQueued());
         break;
@@ -175,10 +174,10 @@ TEST_P(CableLossWaysOut, NothingTheScreenStartedGoesOn)
 
     EXPECT_TRUE(noPrompt());
     EXPECT_FALSE(MeasurementSlot::Held());
-    // After Exit the operator's sample count is back, and no sweep changed it
-    // after; while the remote change held the slot, its count stands.
-    const char* rxnos = c.moment == ClossMoment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n";
-    waysout::expectNothingWentOn(rig.sim, from, c.way == ClossWayOut::Exit ? rxnos : nullptr);
+    // Whichever way out, the settings' sample count is the receiver's (a
+    // sweep the way out ended gave it back), and no sweep changed it after;
+    // while the remote change held the slot, its count became the settings'.
+    waysout::expectNothingWentOn(rig.sim, from, c.moment == ClossMoment::StartWaitingForTheSlot ? 256 : 128);
     // A calibration that was ended was told so (a screen that is gone tells
     // nothing).
     if (c.moment != ClossMoment::StartWaitingForTheSlot && c.way != ClossWayOut::ScreenEnd) {

@@ -605,3 +605,23 @@ TEST_F(DtxEngine, AStateLoadIsRefusedWhileARunHoldsTheSlot)
     EXPECT_EQ(engine->Data.PimReference.Points[0].Value, std::complex<double>(1.5, -0.5));
     EXPECT_DOUBLE_EQ(engine->Settings.CableRelVolocity, 0.7);
 }
+
+// The line's loss up to each point is added back and the result held at or
+// below 0 dB; a value that is not a number becomes -40.25 dB, and a value
+// below the graph's range stays as it is.
+TEST(DistanceProcessing, CableLossCorrectionKeepsValuesBelowTheScale)
+{
+    DTX_SweepParams p;
+    p.lossPer100m = 10.0;
+    p.antenna = false;
+    auto d = std::make_unique<Vector_Distance>(4);
+    d->Points[0] = {0.0, -60.0, 1};
+    d->Points[1] = {50.0, -70.0, 1};  // 10 dB there and back
+    d->Points[2] = {10.0, -1.0, 1};   // 2 dB: above 0
+    d->Points[3] = {0.0, std::nan(""), 1};
+    DTX_CorrectForCableLoss(d.get(), p);
+    EXPECT_DOUBLE_EQ(d->Points[0].Value, -60.0);
+    EXPECT_DOUBLE_EQ(d->Points[1].Value, -60.0);
+    EXPECT_DOUBLE_EQ(d->Points[2].Value, 0.0);
+    EXPECT_DOUBLE_EQ(d->Points[3].Value, -40.25);
+}

@@ -333,6 +333,50 @@ TEST_F(Dtx, GraphDocument)
     json_decref(doc);
 }
 
+// The graph holds what it draws to its range, not the engine's data: the
+// SCPI data query and the graph document read the same values before and
+// after a refresh of the screen, values below the plot's range included.
+TEST_F(Dtx, RemoteDataAreTheSameBeforeAndAfterARefresh)
+{
+    start(P301);
+    root.write("/pim/reports/temp/.keep", "");
+    screen->show();
+    const std::vector<double> measured = {-3.0, -40.0, -40.25, -55.5, -80.0};
+    Vector_Distance& d = screen->DTF_DistanceData;
+    d.NumberOfPoints = int(measured.size());
+    for (size_t i = 0; i < measured.size(); ++i)
+        d.Points[i] = {double(i) * 2.0, measured[i], 1};
+    screen->DTF_HaveValidData = true;
+    struct Read {
+        std::vector<double> data;
+        std::string graph;
+    };
+    const auto read = [&] {
+        Read r;
+        r.data.resize(500);
+        int count = 0;
+        onThread([&] { return screen->Remote.GetSCPI_DoubleData(201, r.data.data(), &count); });
+        r.data.resize(size_t(std::max(count, 0)));
+        std::string reply;
+        onThread([&] { return screen->Remote.DTX_RMT_GetGraph(&reply); });
+        r.graph = root.read("/pim/reports/temp/DTXGraph.txt");
+        return r;
+    };
+    const Read before = read();
+    EXPECT_EQ(before.data, measured);
+    EXPECT_NE(before.graph.find("\"Y2\":80.00"), std::string::npos) << before.graph;
+
+    screen->UpdateGraph();
+    const Read after = read();
+    EXPECT_EQ(after.data, before.data);
+    EXPECT_EQ(after.graph, before.graph);
+    // What the plot draws is held to its range (40 dB and a quarter below).
+    std::vector<double> drawn;
+    for (int i = 0; i < screen->DistanceGraph->RLossTrace->count(); ++i)
+        drawn.push_back(screen->DistanceGraph->RLossTrace->at(i)->Y);
+    EXPECT_EQ(drawn, (std::vector<double>{3.0, 40.0, 40.25, 40.25, 40.25}));
+}
+
 TEST_F(Dtx, SettingsDocumentAndRefusals)
 {
     start(P301);

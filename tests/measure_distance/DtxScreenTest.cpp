@@ -10,6 +10,7 @@
 #include "SwitchOffRuns.h"
 
 #include "files/ManageState_Form.h"
+#include "foundation/Client.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "instrument/HardwareFault.h"
@@ -122,6 +123,49 @@ TEST_F(Dtx, PointRequestsInOrder)
     EXPECT_EQ(r[7], "get:rxmagangfwdrev\n");
     EXPECT_EQ(std::count(r.begin(), r.end(), std::string("get:rxmagangfwdrev\n")), 113);
     EXPECT_TRUE(endsWithTonesOff(from));
+}
+
+// The settings own the receiver's sample count: distance to fault reads with
+// 64 samples and each of its runs gives the settings' count back at its end,
+// so distance to PIM reads with the settings' count, and the screen leaves
+// the receiver with it.
+TEST_F(Dtx, FaultRunsGiveTheSettingsSampleCountBack)
+{
+    start(P301);
+    {
+        CLIENT_BlockingAllowed allow("the settings choose the count, as at start-up");
+        ASSERT_EQ(receiver.SetSettingsSamples(16), 0);
+    }
+    screen->show();
+    const size_t from = mark();
+    calibrateBoth();
+    dtxflow::start(*screen);
+    ASSERT_TRUE(screen->DTP_HaveValidData);
+    ASSERT_TRUE(screen->DTF_HaveValidData);
+    screen->btn_Exit_Clicked();
+    DrainHardwareQueue();
+    // The count in force at each reading, as the requests set it.
+    long inForce = 16;
+    int pimReadings = 0, faultReadings = 0, pimOff = 0, faultOff = 0;
+    for (const std::string& r : sim->requests(from)) {
+        if (r.rfind("set:rxnos ", 0) == 0) {
+            inForce = std::stol(r.substr(10));
+        } else if (r == "get:rxmagangfwdrev\n") {
+            ++pimReadings;
+            pimOff += inForce != 16;
+        } else if (r == "get:s11dbdeg\n") {
+            ++faultReadings;
+            faultOff += inForce != 64;
+        }
+    }
+    // The reference, the three standards and both halves of Start.
+    EXPECT_EQ(countRequests(*sim, from, "set:rxnos 64\n"), 4);
+    EXPECT_GT(pimReadings, 0);
+    EXPECT_GT(faultReadings, 0);
+    EXPECT_EQ(pimOff, 0) << "distance-to-PIM readings with another count";
+    EXPECT_EQ(faultOff, 0) << "distance-to-fault readings with another count";
+    EXPECT_EQ(inForce, 16);
+    EXPECT_EQ(sim->exchange("get:rxnos\n"), "OK 16\n");
 }
 
 // How a distance-to-PIM sweep ends: the code, the box, the flags and the

@@ -95,13 +95,12 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
 {
     const WayOutCase& c = GetParam();
     start(P301);
-    // The receiver's sample count the operator had: read when the screen
-    // shows, written back by Exit.
-    ASSERT_EQ(sim->exchange("set:rxnos 128\n"), "OK\n");
+    // The receiver's sample count the settings chose: the screen keeps none
+    // of its own.
+    waysout::settingsSamples(receiver, 128);
     screen->show();
     screen->RegisterRemote();
     DrainHardwareQueue();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->SavedNumberOfSamples == 128; }, 5000));
 
     MeasurementSlot::Hold other = 0;
     switch (c.moment) {
@@ -140,7 +139,7 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
         other = MeasurementSlot::Take(MeasurementKind::Settings, MeasurementOrigin::Remote);
         ASSERT_NE(other, 0u);
         MeasurementSlot::MarkEnding(other);
-        ASSERT_EQ(sim->exchange("set:rxnos 256\n"), "OK\n");
+        waysout::settingsSamples(receiver, 256);
         screen->btn_Start_Clicked();
         ASSERT_TRUE(screen->Engine.StartQueued());
         break;
@@ -165,10 +164,10 @@ TEST_P(DtxWaysOut, NothingTheScreenStartedGoesOn)
 
     EXPECT_TRUE(noPrompt());
     EXPECT_FALSE(MeasurementSlot::Held());
-    // After Exit the operator's sample count is back, and no run changed it
-    // after; while the remote change held the slot, its count stands.
-    const char* rxnos = c.moment == Moment::StartWaitingForTheSlot ? "OK 256\n" : "OK 128\n";
-    waysout::expectNothingWentOn(*sim, from, c.way == WayOut::Exit ? rxnos : nullptr);
+    // Whichever way out, the settings' sample count is the receiver's, and no
+    // run changed it after; while the remote change held the slot, its count
+    // became the settings'.
+    waysout::expectNothingWentOn(*sim, from, c.moment == Moment::StartWaitingForTheSlot ? 256 : 128);
 
     // The screen calibrates again.
     ASSERT_EQ(sim->send("sim.clear"), "OK");

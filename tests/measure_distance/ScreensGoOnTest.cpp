@@ -6,7 +6,6 @@
 
 #include "foundation/Client.h"
 #include "foundation/MeasurementSlot.h"
-#include "measure/distance/CLoss_Form.h"
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PIMvsTime_Form.h"
 
@@ -84,23 +83,6 @@ TEST_F(ScreensGoOn, ActionsReturnWhileTheirFirstRequestIsHeld)
     tp.IM = 3;
     tp.IM_Side = 0;
     const Action actions[] = {
-        {"distance: open", "rxnos", [this] { return [this] { this->screen->show(); }; }},
-        {"distance: leave", "rxnos",
-         [this] {
-             this->screen->show();
-             return [this] { this->screen->btn_Exit_Clicked(); };
-         }},
-        {"cable loss: open", "rxnos",
-         [this] {
-             CLoss_Form* s = this->build<CLoss_Form>("CableLoss");
-             return [s] { s->show(); };
-         }},
-        {"cable loss: leave", "rxnos",
-         [this] {
-             CLoss_Form* s = this->build<CLoss_Form>("CableLoss");
-             s->show();
-             return [s] { s->btn_Exit_Clicked(); };
-         }},
         {"PIM vs time: open", "txfreq[1]",
          [this] {
              PIMvsTime_Form* s = this->build<PIMvsTime_Form>("PIMvsTime");

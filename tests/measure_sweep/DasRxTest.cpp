@@ -7,6 +7,7 @@
 #include "HwTimeout.h"
 #include "RemoteClient.h"
 
+#include "foundation/Client.h"
 #include "instrument/Meter3Range.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
 #include "toolkit/DRangeTrace.h"
@@ -54,6 +55,13 @@ protected:
         rx->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !rx->ResetPending; }, 3000));
     }
+    // The settings choose count (it is sent at once), as start-up or a remote
+    // client does.
+    void settingsSamples(long count)
+    {
+        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
+        ASSERT_EQ(receiver.SetSettingsSamples(count), 0);
+    }
     // Sets the interferer's level and waits until the screen reads it.
     void level(double dBm, double expected)
     {
@@ -63,15 +71,17 @@ protected:
     }
 };
 
+// Shown, the screen reads with 4 samples; Exit gives the receiver the
+// settings' count back.
 TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
 {
-    ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");
+    settingsSamples(64);
     size_t from = mark();
     QElapsedTimer clock;
     clock.start();
     rx->show();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 706000\n", "get:rxfreq\n"}));
+    EXPECT_EQ(since(from), (Requests{"set:rxnos 4\n", "set:rxfreq 706000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "706.0 MHz");
     EXPECT_EQ(Gp_IconBar->parentWidget(), rx.get());
     // The first reading 250 ms after showing, then every 100 ms.
@@ -120,15 +130,14 @@ TEST_F(DasRx, TheMenuTakesItsStatusBarBackFromBothScreens)
     EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
 }
 
-TEST_F(DasRx, FailedSampleReadIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
+// With no count chosen by the settings, Exit gives none back.
+TEST_F(DasRx, UnchosenCountIsNotGivenBackAndOutOfBandFrequencyIsNotSent)
 {
-    ASSERT_EQ(sim.send("sim.fault rxnos@1 ERROR 5"), "OK");
     rx->RxFreq = 760.0;  // a transmit frequency, outside the receive bands
     size_t from = mark();
     rx->show();
     DrainHardwareQueue();
-    EXPECT_EQ(since(from), (Requests{"get:rxnos\n", "set:rxnos 4\n"}));
-    EXPECT_EQ(rx->SavedSamples, 0);
+    EXPECT_EQ(since(from), (Requests{"set:rxnos 4\n"}));
     from = mark();
     rx->btn_Exit_Clicked();
     DrainHardwareQueue();
@@ -458,7 +467,7 @@ TEST(RxRSSIGraph, ChangedTraceDrawsAsANewGraph)
 // show's set-up follow that reading, and the GUI thread waits for none.
 TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
 {
-    ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");
+    settingsSamples(64);
     GuiThreadRequests gui;
     open();
     rx->btn_Start_Clicked();
@@ -484,10 +493,9 @@ TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
     const Requests sent = since(from);
     const auto back = std::find(sent.begin(), sent.end(), "set:rxnos 64\n");
     ASSERT_NE(back, sent.end());
-    ASSERT_EQ(sent.end() - back, 5);
+    ASSERT_EQ(sent.end() - back, 4);
     EXPECT_EQ(*(back - 1), "get:rxmagangfwdrev\n");
-    EXPECT_EQ(Requests(back + 1, sent.end()), (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 710000\n", "get:rxfreq\n"}));
-    EXPECT_EQ(rx->SavedSamples, 64);
+    EXPECT_EQ(Requests(back + 1, sent.end()), (Requests{"set:rxnos 4\n", "set:rxfreq 710000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "710.0 MHz");
     // The readings go on after the new set-up.
     const size_t again = mark();

@@ -507,11 +507,21 @@ TEST_F(InterferenceSweep, SweepAfterAServerRestartReadsAsBefore)
 
 TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
 {
-    {
-        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
-        ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
-    }
+    // While the settings have chosen no count, none is given back.
+    form->show();
+    DrainHardwareQueue();
     size_t mark = sim.requests().size();
+    form->Exit();
+    DrainHardwareQueue();
+    for (const std::string& r : sim.requests(mark))
+        EXPECT_NE(r.rfind("set:rxnos", 0), 0u) << r;
+
+    // Exit gives the receiver the settings' count back.
+    {
+        CLIENT_BlockingAllowed allow("the settings choose the count, as at start-up");
+        ASSERT_EQ(rx.SetSettingsSamples(64), 0);
+    }
+    mark = sim.requests().size();
     form->show();
     DrainHardwareQueue();
     EXPECT_EQ(count(mark, "set:rxnos 4\n"), 1u);
@@ -536,17 +546,6 @@ TEST_F(InterferenceSweep, SampleCountGivenBackOnExitAlsoAfterLoadSave)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Gp_IconBar->parent(), nullptr);
     EXPECT_EQ(Gp_IconBar->PrtScrIcon->FileNamePrefix, "");
-
-    // A count that could not be read is not given back as 0.
-    ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
-    form->show();
-    DrainHardwareQueue();
-    ASSERT_EQ(sim.send("sim.clear"), "OK");
-    mark = sim.requests().size();
-    form->Exit();
-    DrainHardwareQueue();
-    for (const std::string& r : sim.requests(mark))
-        EXPECT_NE(r.rfind("set:rxnos", 0), 0u) << r;
 }
 
 TEST_F(InterferenceSweep, SetUpSectionRoundTripAndRefusedSteps)
@@ -795,8 +794,8 @@ TEST_F(InterferenceSweep, ReportMenuMidSweepStopsTheSweepFirst)
 TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
 {
     {
-        CLIENT_BlockingAllowed allow("the test sets the receiver itself");
-        ASSERT_EQ(rx.SetNumberOfSamples(64), 0);
+        CLIENT_BlockingAllowed allow("the settings choose the count, as at start-up");
+        ASSERT_EQ(rx.SetSettingsSamples(64), 0);
     }
     oneBand(700.0, 703.0);
     GuiThreadRequests gui;

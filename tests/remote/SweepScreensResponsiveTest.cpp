@@ -148,9 +148,9 @@ TEST_F(SweepScreensResponsive, CableLossSweep)
     screen.btn_Exit_Clicked();
 }
 
-// The screens' own set-up requests, held back: the sample count read when the
-// interference sweep is shown, the receive frequency the DAS receive screen
-// tunes to, and the tone frequency DAS transmit starts with.
+// The screens' own set-up requests, held back: the sample count the
+// interference sweep sets when it is shown, the receive frequency the DAS
+// receive screen tunes to, and the tone frequency DAS transmit starts with.
 TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
 {
     std::optional<CLIENT_BlockingAllowed> atStartUp(std::in_place, "the screen is built as at start-up");
@@ -160,7 +160,7 @@ TEST_F(SweepScreensResponsive, RxInterferenceSweepSetUp)
     GuiThreadRequests gui;
     // The screen's first paint (tens of ms, more on a busy machine) is done
     // before the gaps are measured: the held request is its first.
-    expectResponsiveWhileHeld("rxnos", "get:rxnos\n", [&] {
+    expectResponsiveWhileHeld("rxnos", "set:rxnos 4\n", [&] {
         screen.show();
         QCoreApplication::processEvents();
     });

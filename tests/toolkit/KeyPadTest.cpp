@@ -140,16 +140,21 @@ struct EnterCase {
 
 }  // namespace
 
-// Ent accepts within the range(s), bounds included; outside it shows
-// "Value is out of range" and the keypad stays open with the typed text.
+// Ent accepts within the range(s), bounds included; outside it, or on a line
+// that is not a number in full (whatever the range), it shows "Value is out
+// of range" and the keypad stays open with the typed text.
 TEST(KeyPad, EnterChecksTheRanges)
 {
     MSGBOX_CreateSharedBoxes();
     const EnterCase cases[] = {
         {1, "9.1", true, 9.1},  {1, "1", true, 1},     {1, "10", true, 10},    {1, "10.01", false, 0},
-        {1, "", false, 0},      {1, "1.2.", true, 1.2}, {1, "-5", false, 0},   {2, "850", false, 0},
+        {1, "", false, 0},      {1, "1.2.", false, 0}, {1, "-5", false, 0},   {2, "850", false, 0},
         {2, "869", true, 869},  {2, "824", true, 824}, {2, "806", true, 806}, {2, "894.1", false, 0},
-        {2, "805.9", false, 0}, {0, "-12345", true, -12345},
+        {2, "805.9", false, 0}, {0, "-12345", true, -12345}, {0, "1e+06", true, 1e6}, {0, "5.", true, 5},
+        // Not a number in full, though a number may start it.
+        {0, "", false, 0},      {0, "-", false, 0},    {0, ".", false, 0},    {0, "1.2.", false, 0},
+        {0, "a", false, 0},     {0, "5a", false, 0},   {0, "nan", false, 0},  {0, "nan0", false, 0},
+        {0, "4\u00AD2", false, 0},
     };
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.typed);

@@ -8,7 +8,9 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/TextKeyBoard.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -20,7 +22,8 @@ enum class EntryDialog { Keyboard, Keypad };
 enum class EntryEnd { EnterTap, ReturnKey, KeypadEnterKey };
 
 // Runs steps on the dialog's line: text is typed as key events to the
-// dialog's focus widget, "[X]" taps the dialog's key "btn_X".
+// dialog's focus widget, "[X]" taps the dialog's key "btn_X", "{text}"
+// pastes text into the line (Ctrl+V).
 void typeAndTap(QWidget* dialog, QLineEdit* line, const QString& steps)
 {
     QWidget* focus = dialog->focusWidget();
@@ -29,6 +32,11 @@ void typeAndTap(QWidget* dialog, QLineEdit* line, const QString& steps)
         if (steps.at(i) == '[') {
             const int close = steps.indexOf(']', i);
             clickButton(dialog, "btn_" + steps.mid(i + 1, close - i - 1));
+            i = close;
+        } else if (steps.at(i) == '{') {
+            const int close = steps.indexOf('}', i);
+            QGuiApplication::clipboard()->setText(steps.mid(i + 1, close - i - 1));
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
             i = close;
         } else {
             QTest::keyClick(focus, steps.at(i).toLatin1());
@@ -74,7 +82,15 @@ TEST(TypedEntry, TypedTextIsTheValueAndReturnActsAsEnter)
         {EntryDialog::Keypad, "7", "[9].[1]", EntryEnd::ReturnKey, "9.1"},
         // Only what the keys type goes in, checked as they check it.
         {EntryDialog::Keypad, "7", "x9 a", EntryEnd::ReturnKey, "9"},
-        {EntryDialog::Keypad, "7", "1.2.3", EntryEnd::ReturnKey, "1.2."},
+        {EntryDialog::Keypad, "7", "4\u00AD2", EntryEnd::ReturnKey, "42"},  // a soft hyphen
+        {EntryDialog::Keypad, "7", "nan0", EntryEnd::ReturnKey, "0"},
+        {EntryDialog::Keypad, "7", "1.2.3[Delete]", EntryEnd::ReturnKey, "1.2"},
+        // A paste that holds a character no key types is not taken.
+        {EntryDialog::Keypad, "7", "{a}", EntryEnd::ReturnKey, "7"},
+        {EntryDialog::Keypad, "7", "{nan0}", EntryEnd::ReturnKey, "7"},
+        {EntryDialog::Keypad, "7", "{4\u00AD2}", EntryEnd::EnterTap, "7"},
+        {EntryDialog::Keypad, "7", "[RightArrow]{5a}1", EntryEnd::ReturnKey, "71"},
+        {EntryDialog::Keypad, "7", "{-12.5}", EntryEnd::ReturnKey, "-12.5"},
         {EntryDialog::Keypad, "5", "-3", EntryEnd::ReturnKey, "-3"},
         {EntryDialog::Keypad, "12", "[RightArrow]-", EntryEnd::ReturnKey, "-12"},
         {EntryDialog::Keypad, "869.5", "", EntryEnd::ReturnKey, "869.5"},
