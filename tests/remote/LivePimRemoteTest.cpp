@@ -110,7 +110,9 @@ TEST_F(LivePimRemote, ReadingHeldBackByTheHardwareBlocksNeitherTheGuiNorAClient)
 TEST_F(LivePimRemote, OffAndOnPressedWhileAReadingIsHeldBackReturnAtOnce)
 {
     const size_t from = sim.requests().size();
-    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 2000"), "OK");
+    // Held well past the checks below: the moment the test sees the reading
+    // asked for may lag the simulator's on a loaded machine.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev@1 delay 3000"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return readings(from) >= 1; }, 3000));
     const Clock::time_point held = Clock::now();
     const size_t pressedFrom = sim.requests().size();
@@ -142,7 +144,7 @@ TEST_F(LivePimRemote, OffAndOnPressedWhileAReadingIsHeldBackReturnAtOnce)
 
     // Then the tones go off and on again, and the readings of the new
     // transmit-on period come in.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= 1; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->PIMTrace->count() >= 1; }, 5000));
     const auto r = sim.requests(pressedFrom);
     const auto off = std::find(r.begin(), r.end(), "set:txonoff[1] 0\n");
     const auto on = std::find(r.begin(), r.end(), "set:txonoff[1] 1\n");

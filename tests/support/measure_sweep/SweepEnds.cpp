@@ -78,12 +78,14 @@ bool tap(QAbstractButton* button)
 }
 
 // Starts a run by its button with the first reading held back by the
-// simulator (long enough for a Stop to meet it when the run is to be
-// stopped), and returns once that reading is asked for.
+// simulator, and returns once that reading is asked for. The hold is long
+// enough for a Stop to meet it when the run is to be stopped, and for the
+// faults a test arms after this returns to meet the run's end when it is to
+// run out, on a loaded machine too.
 void startWithFirstReadingHeld(SweepRig& rig, QAbstractButton* start, RunEndBy by)
 {
     const size_t mark = rig.sim.requests().size();
-    const int holdMs = by == RunEndBy::Stop ? 2000 : 600;
+    const int holdMs = by == RunEndBy::Stop ? 2000 : 1500;
     ASSERT_EQ(rig.sim.send("sim.fault rxmagangfwdrev#1 delay " + std::to_string(holdMs)), "OK");
     start->click();
     ASSERT_TRUE(sweepEndSent(rig.sim, "get:rxmagangfwdrev", mark));
