@@ -62,6 +62,17 @@ bool CLoss_Engine::step()
 
 // ---- The sweep ---------------------------------------------------------------------------
 
+void CLoss_Engine::tellFinished(Outcome how, bool waitForBoxes, std::function<void()> then)
+{
+    // What follows (the flow's next step) starts from the event loop, past
+    // the run's own end.
+    auto goOn = [this, then = std::move(then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); };
+    if (View.Finished)
+        View.Finished(how, waitForBoxes ? goOn : std::function<void()>{});
+    if (!View.Finished || !waitForBoxes)
+        goOn();
+}
+
 CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan,
                                                std::shared_ptr<std::vector<float>> readings, bool calibration)
 {
@@ -98,31 +109,21 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
                 View.Ended(how);
         };
         auto finished = [this, sweep, readings, next](const RunOutcome& end) {
-            // What follows (the flow's next sweep) starts from the event loop,
-            // past this run's own end: after the boxes are answered, or at
-            // once when the switch-off could not be confirmed (nothing more
-            // is run, and what the sweep read is not taken).
+            // What the sweep read is taken only once it read every point and
+            // its switch-off is confirmed; without that confirmation nothing
+            // more is run and nothing waits for the operator.
             const Outcome how = end.Readings;
             const bool off = end.OffConfirmed;
-            auto goOn = [this, sweep, readings, next, how, off] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [sweep, readings, next, how, off] {
-                        if (!off) {
-                            next(MEAS_OffUnconfirmed);
-                        } else if (how == Outcome::Done) {
-                            *readings = sweep->Fault;
-                            next(0);
-                        } else {
-                            next(how == Outcome::Cancelled ? -2 : -1);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            };
-            if (View.Finished)
-                View.Finished(how, off ? goOn : std::function<void()>{});
-            if (!View.Finished || !off)
-                goOn();
+            tellFinished(how, off, [sweep, readings, next, how, off] {
+                if (!off) {
+                    next(MEAS_OffUnconfirmed);
+                } else if (how == Outcome::Done) {
+                    *readings = sweep->Fault;
+                    next(0);
+                } else {
+                    next(how == Outcome::Cancelled ? -2 : -1);
+                }
+            });
         };
         if (!start(
                 [&] {
@@ -210,13 +211,7 @@ std::vector<CLoss_Engine::FlowStep> CLoss_Engine::StartSteps(Generator* generato
                 std::printf("CLoss_Form::Start(): point %d not corrected, measurement aborted\n", k + 1);
                 if (View.Ended)
                     View.Ended(Outcome::ReadFailed);
-                auto goOn = [this, next] {
-                    QMetaObject::invokeMethod(this, [next] { next(-1); }, Qt::QueuedConnection);
-                };
-                if (View.Finished)
-                    View.Finished(Outcome::ReadFailed, goOn);
-                else
-                    goOn();
+                tellFinished(Outcome::ReadFailed, true, [next] { next(-1); });
                 return;
             }
             double magnitude = 0.0, phase = 0.0;

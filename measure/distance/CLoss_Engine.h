@@ -113,6 +113,9 @@ public:
 
 private:
     bool step() override;
+    // View's Finished with how, then then from the event loop: once the
+    // boxes shown are answered (waitForBoxes), or at once.
+    void tellFinished(Outcome how, bool waitForBoxes, std::function<void()> then);
 
     std::shared_ptr<DTX_HalfSweep> sweep_;  // the sweep of the run (set before its worker starts)
     std::atomic<bool> cancel_{false};
