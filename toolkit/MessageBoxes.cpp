@@ -354,10 +354,13 @@ void drainPending()
 
 // ---- Keeping modal boxes in front ---------------------------------------------------------
 
-// Keeps the box that holds the input in front: a window that comes up while
-// a modal box is open (a screen a remote command opens, a screen's own timer)
-// goes under the box, which stays the active window until it is answered.
-// A window shows before the window system maps it, so the box is raised once
+// Keeps the box that holds the input in front: a window that comes up or is
+// raised while a modal box is open (a screen a remote command opens, a run's
+// start raising its screen, a screen's own timer) goes under the box, which
+// stays the active window until it is answered. A window raised while it
+// shows comes up with no show and, on an X server without a window manager,
+// no activation either: its raise (a z-order change) is watched as well. A
+// window shows before the window system maps it, so the box is raised once
 // the window is up.
 class ModalKeeper : public QObject {
 public:
@@ -366,7 +369,8 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) || !obj->isWidgetType())
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::WindowActivate && t != QEvent::ZOrderChange) || !obj->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(obj);
         const Qt::WindowType type = w->windowType();

@@ -34,9 +34,12 @@ constexpr int MSGBOX_NO_BOX = -2;
 // ("Warining OK"). A box that already exists is kept.
 void MSGBOX_CreateSharedBoxes();
 
-// Keeps every modal box in front of the windows that come up while it is
-// open, and the active window, until it is answered (the shared boxes'
-// creation installs it; once is enough).
+// Keeps every modal box in front of the windows that come up or are raised
+// while it is open (a window shown, activated, or raised while it shows),
+// and the active window, until it is answered: the box is raised over them
+// as soon as the event loop runs, in the X server's stacking as in Qt's own
+// on the VNC platform. The shared boxes' creation installs it; once is
+// enough.
 void MSGBOX_KeepModalBoxesInFront();
 
 // Shows a shared box with a caption and a text. On the GUI thread, when the box
