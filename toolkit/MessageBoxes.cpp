@@ -212,13 +212,28 @@ private:
 
 // ---- What the shared boxes show -----------------------------------------------------------
 
+// A caller of MSGBOX_Tell or MSGBOX_Ask: the handle it was given and its
+// answer.
+struct Asker {
+    int id;
+    std::function<void(int)> answered;
+};
+
+// The handle id among askers; end() when it is not there.
+std::vector<Asker>::iterator findAsker(std::vector<Asker>& askers, int id)
+{
+    return std::find_if(askers.begin(), askers.end(), [id](const Asker& a) { return a.id == id; });
+}
+
 // What an open shared box shows. Read only while the box is visible; set
 // whenever one of the functions here shows it, cleared when it is answered.
 struct BoxState {
     bool waited = false;                  // MSGBOX_Show waits in it for its result
     bool noWait = false;                  // shown by MSGBOX_ShowNoWait
-    int askId = 0;                        // shown by MSGBOX_Tell or MSGBOX_Ask with this handle
-    std::function<void(int)> asked;       // its answer
+    bool told = false;                    // shown by MSGBOX_Tell (not MSGBOX_Ask)
+    QString caption, text;                // told: as told (a line may have joined the text)
+    std::vector<Asker> askers;            // shown by MSGBOX_Tell or MSGBOX_Ask: every handle it
+                                          // answers for (identical tells join it), in turn
     std::vector<std::function<void(int)>> urgentAnswers;  // MSGBOX_ShowUrgent's answers
     bool hasLine = false;                 // carries a MSGBOX_ShowUrgent line
     QString lineCaption, lineText;        // that warning as it shows alone
@@ -236,7 +251,7 @@ void noteLine(BoxState& s, const QString& caption, const QString& alone)
 }
 
 // A box someone waits for an answer of: nothing takes its place.
-bool carriesAnswer(const BoxState& s) { return s.waited || s.askId != 0 || !s.urgentAnswers.empty(); }
+bool carriesAnswer(const BoxState& s) { return s.waited || !s.askers.empty() || !s.urgentAnswers.empty(); }
 // A box whose text a later no-wait box may not take: all but the no-wait
 // boxes.
 bool keepsText(const BoxState& s) { return !s.noWait; }
@@ -247,9 +262,9 @@ struct Pending {
     MsgBox which;
     QString caption;
     QString text;
-    std::function<void(int)> answered;     // its answer, if any
+    std::vector<Asker> askers;             // told or asked: its handles and their answers
+    bool told = false;                     // a box of MSGBOX_Tell
     bool traced = false;                   // its trace line was printed when asked for
-    int askId = 0;                         // told or asked: its handle
     bool noWait = false;                   // a box of MSGBOX_ShowNoWait
     MsgNoWait kind = MsgNoWait::Refusal;   // noWait: its kind
 };
@@ -282,8 +297,8 @@ void enqueue(Pending p)
             return;
         }
     }
-    const bool waiting = p.askId == 0 && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
-        return q.askId == 0 && q.which == p.which && q.caption == p.caption && q.text == p.text;
+    const bool waiting = p.askers.empty() && std::any_of(g_pending.begin(), g_pending.end(), [&p](const Pending& q) {
+        return q.askers.empty() && q.which == p.which && q.caption == p.caption && q.text == p.text;
     });
     if (!waiting)
         g_pending.push_back(std::move(p));
@@ -299,28 +314,32 @@ bool waitingFor(MsgBox which)
 void boxFinished(MsgBox which, int result)
 {
     BoxState s = std::exchange(stateOf(which), BoxState{});
-    if (s.asked)
-        s.asked(result);
+    for (const Asker& a : s.askers)
+        if (a.answered)
+            a.answered(result);
     for (const auto& answered : s.urgentAnswers)
         answered(result);
     drainSoon();
 }
 
-// Shows the box of p and returns at once; p.answered, if any, follows its
-// answer.
+// Shows the box of p and returns at once; the answers of its askers, if
+// any, follow its answer.
 void showPending(Pending& p)
 {
     QDialog* box = preparedBox(p.which, p.caption, p.text);
     if (!box) {
-        if (p.answered)
-            p.answered(MSGBOX_NO_BOX);
+        for (const Asker& a : p.askers)
+            if (a.answered)
+                a.answered(MSGBOX_NO_BOX);
         return;
     }
     BoxState& s = stateOf(p.which);
     s = BoxState{};
     s.noWait = p.noWait;
-    s.askId = p.askId;
-    s.asked = std::move(p.answered);
+    s.told = p.told;
+    s.caption = p.caption;
+    s.text = p.text;
+    s.askers = std::move(p.askers);
     if (p.traced)
         box->setProperty(kTraced, true);
     box->show();
@@ -352,12 +371,57 @@ void drainPending()
     g_draining = false;
 }
 
+// The askers of a told box of which, caption and text that shows or waits
+// for its turn, which an identical tell joins; nullptr when there is none.
+std::vector<Asker>* toldAlike(MsgBox which, const QString& caption, const QString& text)
+{
+    QDialog* box = sharedBox(which);
+    BoxState& s = stateOf(which);
+    if (box && box->isVisible() && s.told && !s.askers.empty() && s.caption == caption && s.text == text)
+        return &s.askers;
+    for (Pending& q : g_pending)
+        if (q.told && q.which == which && q.caption == caption && q.text == text)
+            return &q.askers;
+    return nullptr;
+}
+
+// MSGBOX_Tell (told) or MSGBOX_Ask.
+int tellOrAsk(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered,
+              bool told)
+{
+    const int id = ++g_lastAskId;
+    if (g_lastAskId == INT_MAX)
+        g_lastAskId = 0;
+    if (told) {
+        if (std::vector<Asker>* alike = toldAlike(which, caption, text)) {
+            // The operator answers that box once for both; this tell's
+            // trace line is printed now, as its box would have printed it.
+            alike->push_back(Asker{id, std::move(answered)});
+            printTrace(caption, text);
+            return id;
+        }
+    }
+    Pending p{which, caption, text, {}, told, false, false, MsgNoWait::Refusal};
+    p.askers.push_back(Asker{id, std::move(answered)});
+    QDialog* box = sharedBox(which);
+    if (!box || (!box->isVisible() && !waitingFor(which))) {
+        showPending(p);
+        return id;
+    }
+    g_pending.push_back(std::move(p));
+    drainPending();
+    return id;
+}
+
 // ---- Keeping modal boxes in front ---------------------------------------------------------
 
-// Keeps the box that holds the input in front: a window that comes up while
-// a modal box is open (a screen a remote command opens, a screen's own timer)
-// goes under the box, which stays the active window until it is answered.
-// A window shows before the window system maps it, so the box is raised once
+// Keeps the box that holds the input in front: a window that comes up or is
+// raised while a modal box is open (a screen a remote command opens, a run's
+// start raising its screen, a screen's own timer) goes under the box, which
+// stays the active window until it is answered. A window raised while it
+// shows comes up with no show and, on an X server without a window manager,
+// no activation either: its raise (a z-order change) is watched as well. A
+// window shows before the window system maps it, so the box is raised once
 // the window is up.
 class ModalKeeper : public QObject {
 public:
@@ -366,7 +430,8 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) || !obj->isWidgetType())
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::WindowActivate && t != QEvent::ZOrderChange) || !obj->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(obj);
         const Qt::WindowType type = w->windowType();
@@ -429,13 +494,13 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
         }
         // The box is open further up this stack: running it again would
         // overwrite its text and start a second exec() that Qt refuses.
-        enqueue(Pending{which, caption, text, {}, false, 0, false, MsgNoWait::Refusal});
+        enqueue(Pending{which, caption, text, {}, false, false, false, MsgNoWait::Refusal});
         drainPending();
         return MSGBOX_POSTED;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [p = Pending{which, caption, text, {}, false, 0, false, MsgNoWait::Refusal}] {
+        [p = Pending{which, caption, text, {}, false, false, false, MsgNoWait::Refusal}] {
             enqueue(p);
             drainPending();
         },
@@ -445,23 +510,12 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text)
 
 int MSGBOX_Tell(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    Pending p{which, caption, text, std::move(answered), false, ++g_lastAskId, false, MsgNoWait::Refusal};
-    if (g_lastAskId == INT_MAX)
-        g_lastAskId = 0;
-    const int id = p.askId;
-    QDialog* box = sharedBox(which);
-    if (!box || (!box->isVisible() && !waitingFor(which))) {
-        showPending(p);
-        return id;
-    }
-    g_pending.push_back(std::move(p));
-    drainPending();
-    return id;
+    return tellOrAsk(which, caption, text, std::move(answered), true);
 }
 
 int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered)
 {
-    return MSGBOX_Tell(which, caption, text, std::move(answered));
+    return tellOrAsk(which, caption, text, std::move(answered), false);
 }
 
 int MSGBOX_Waiting() { return int(g_pending.size()); }
@@ -470,19 +524,27 @@ void MSGBOX_Withdraw(int handle)
 {
     if (handle == 0)
         return;
-    const auto queued =
-        std::find_if(g_pending.begin(), g_pending.end(), [handle](const Pending& q) { return q.askId == handle; });
-    if (queued != g_pending.end()) {
-        g_pending.erase(queued);
+    for (auto queued = g_pending.begin(); queued != g_pending.end(); ++queued) {
+        const auto asker = findAsker(queued->askers, handle);
+        if (asker == queued->askers.end())
+            continue;
+        queued->askers.erase(asker);
+        if (queued->askers.empty())
+            g_pending.erase(queued);
         return;
     }
     for (MsgBox which : {MsgBox::Question, MsgBox::Warning, MsgBox::Message}) {
         QDialog* box = sharedBox(which);
         BoxState& s = stateOf(which);
-        if (!box || !box->isVisible() || s.askId != handle)
+        if (!box || !box->isVisible())
             continue;
-        s.askId = 0;
-        s.asked = nullptr;
+        const auto asker = findAsker(s.askers, handle);
+        if (asker == s.askers.end())
+            continue;
+        s.askers.erase(asker);
+        if (!s.askers.empty())
+            return;  // it still answers for the identical tells that joined it
+        s.told = false;
         if (s.hasLine) {
             // The warning whose line joined it stays on screen in its place.
             messageLabel(box)->setText(s.lineText);
@@ -512,7 +574,7 @@ int MSGBOX_ShowNoWait(MsgBox which, MsgNoWait kind, const QString& caption, cons
             if (open ? keepsText(stateOf(which)) : waitingFor(which)) {
                 // A box that tells what must be seen, or asks, keeps its
                 // text; this one waits its turn behind it and the others.
-                enqueue(Pending{which, caption, text, {}, true, 0, true, kind});
+                enqueue(Pending{which, caption, text, {}, false, true, true, kind});
                 drainPending();
                 return;
             }
@@ -569,8 +631,9 @@ void MSGBOX_ShowUrgent(MsgBox which, const QString& caption, const QString& text
             ++it;
             continue;
         }
-        if (it->answered)
-            s.urgentAnswers.push_back(std::move(it->answered));
+        for (Asker& a : it->askers)
+            if (a.answered)
+                s.urgentAnswers.push_back(std::move(a.answered));
         it = g_pending.erase(it);
     }
     label->setText(alone);

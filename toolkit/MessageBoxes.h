@@ -34,9 +34,12 @@ constexpr int MSGBOX_NO_BOX = -2;
 // ("Warining OK"). A box that already exists is kept.
 void MSGBOX_CreateSharedBoxes();
 
-// Keeps every modal box in front of the windows that come up while it is
-// open, and the active window, until it is answered (the shared boxes'
-// creation installs it; once is enough).
+// Keeps every modal box in front of the windows that come up or are raised
+// while it is open (a window shown, activated, or raised while it shows),
+// and the active window, until it is answered: the box is raised over them
+// as soon as the event loop runs, in the X server's stacking as in Qt's own
+// on the VNC platform. The shared boxes' creation installs it; once is
+// enough.
 void MSGBOX_KeepModalBoxesInFront();
 
 // Shows a shared box with a caption and a text. On the GUI thread, when the box
@@ -74,11 +77,19 @@ int MSGBOX_ShowNoWait(MsgBox which, MsgNoWait kind, const QString& caption, cons
 // text until the operator has answered it (boxes shown without waiting follow
 // it). answered(result), when set, follows the answer: what must come only
 // after the box (the answer of MSGBOX_Show) goes there. Returns the box's
-// handle for MSGBOX_Withdraw (never 0).
+// handle for MSGBOX_Withdraw (never 0), one for every call.
+// A box identical (the same box, caption and text) to a told box that shows
+// or waits for its turn is not queued again: it joins that box, so that the
+// operator answers a failure once however often it was told. Its trace line
+// is printed at once, and its answered is called once, with the answer of
+// the box it joined, after the answered of the tells before it. Boxes of
+// MSGBOX_Ask are never joined, nor join one.
 int MSGBOX_Tell(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered = {});
 
 // MSGBOX_Tell for a box that asks the operator (a prompt, a question): the
-// same box, whose answer someone waits for.
+// same box, whose answer someone waits for. Each ask is a box of its own,
+// shown in its turn even when an identical box shows or waits: every answer
+// of a prompt moves its flow on by a step.
 int MSGBOX_Ask(MsgBox which, const QString& caption, const QString& text, std::function<void(int)> answered);
 
 // GUI thread: the number of boxes waiting for their turn (not those open).
@@ -87,10 +98,12 @@ int MSGBOX_Waiting();
 // GUI thread: withdraws a box of MSGBOX_Ask or MSGBOX_Tell. One that shows
 // closes without its answer (answered is not called) and the boxes that
 // waited for it come in their turn; one still waiting leaves the queue. A
-// handle already answered or withdrawn is ignored. A showing box that a
-// MSGBOX_ShowUrgent line joined does not close: it turns into that warning
-// (its caption, its text and the line), which keeps the answer it was asked
-// with, if any.
+// handle already answered or withdrawn is ignored. A box that identical
+// tells joined stays as long as one of their handles does: a withdrawn
+// handle's answered is not called, and the box shows or waits on for the
+// others. A showing box that a MSGBOX_ShowUrgent line joined does not close:
+// it turns into that warning (its caption, its text and the line), which
+// keeps the answer it was asked with, if any.
 void MSGBOX_Withdraw(int handle);
 
 // GUI thread: shows a warning that no other box may hold back (a transmitter

@@ -124,7 +124,8 @@ public:
             x_->free(children);
         return found;
     }
-    // The titles of the viewable top-level windows, for a failure's message.
+    // The titles of the viewable top-level windows, bottom to top, for a
+    // failure's message.
     std::string titles() const
     {
         std::string out;
@@ -141,6 +142,31 @@ public:
                 out += std::string(out.empty() ? "" : ", ") + "\"" + name + "\"";
                 x_->free(name);
             }
+        }
+        if (children)
+            x_->free(children);
+        return out;
+    }
+    // The title of the viewable top-level window on top of the others, in
+    // the X server's stacking order ("" for an untitled one or none).
+    std::string topmost() const
+    {
+        std::string out;
+        unsigned long root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!x_->queryTree(dpy_, x_->rootWindow(dpy_), &root, &parent, &children, &count))
+            return out;
+        // The children come bottom to top.
+        for (unsigned int i = count; i-- > 0;) {
+            WindowAttributes a{};
+            if (!x_->attributes(dpy_, children[i], &a) || a.map_state != 2)
+                continue;
+            char* name = nullptr;
+            if (x_->fetchName(dpy_, children[i], &name) && name) {
+                out = name;
+                x_->free(name);
+            }
+            break;
         }
         if (children)
             x_->free(children);

@@ -704,3 +704,190 @@ TEST_F(MessageBoxes, OnlyABoxFollowingTheLastAtOnceDropsATapAtFirst)
         EXPECT_FALSE(Gp_WarningOK->isVisible());
     }
 }
+
+namespace {
+
+const char* const kHotCaption = "PAs Too Hot";
+const char* const kHotText = "Unit is too hot !!! Tx shut down.\nPlease wait for unit to cool down !!";
+const char* const kHotPowerText = "Unit is too hot !!!\n Above 50 deg C, Maximum Tx Power is 43dBm !!";
+
+// Answers the warning box that shows, or comes within a while; what it
+// showed ("" when none came).
+QString answerOne()
+{
+    if (!QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000))
+        return QString();
+    const QString shown = showing(Gp_WarningOK);
+    clickButton(Gp_WarningOK, "btn_OK");
+    return shown;
+}
+
+// A remote client's error box, up.
+void showRemoteBox()
+{
+    MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::CommandError, "SCPI Command Error",
+                      "SCPI Command Error !!!\nPIM:BOGUS 1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Gp_WarningOK->isVisible(); }, 2000));
+}
+
+}  // namespace
+
+// A client's runs failing alike, each told while the first one's box shows
+// (or, behind a remote box, waits for its turn): the operator answers each
+// failure once, distinct ones in turn, and every tell's answer comes with the
+// box it joined, once. Every tell prints its trace line, a joined one when it
+// is told.
+TEST_F(MessageBoxes, AToldBoxIdenticalToOneShowingOrWaitingIsNotQueuedAgain)
+{
+    const QString vswr = QString(kVswrCaption) + ":" + kVswrText;
+    const QString hot = QString(kHotCaption) + ":" + kHotText;
+    const QString hotPower = QString(kHotCaption) + ":" + kHotPowerText;
+    const std::string vswrTrace = std::string("MessageBox \"") + kVswrCaption +
+                                  "\": VSWR is too high !!! Tx shut down.\\nPlease Fix problem or lower Tx Power!!\n";
+    const std::string hotTrace =
+        "MessageBox \"PAs Too Hot\": Unit is too hot !!! Tx shut down.\\nPlease wait for unit to cool down !!\n";
+    const std::string hotPowerTrace =
+        "MessageBox \"PAs Too Hot\": Unit is too hot !!!\\n Above 50 deg C, Maximum Tx Power is 43dBm !!\n";
+    const struct {
+        const char* name;
+        bool behindRemote;
+        int waiting;         // boxes waiting once all are told
+        std::string traced;  // the trace lines printed while they are told
+    } cases[] = {
+        {"the first shows", false, 2, vswrTrace + vswrTrace + hotTrace + vswrTrace},
+        {"the first waits", true, 3, vswrTrace + hotTrace + vswrTrace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.behindRemote)
+            showRemoteBox();
+        QStringList answers;
+        auto tell = [&](const char* caption, const char* text, const QString& name) {
+            return MSGBOX_Tell(MsgBox::Warning, caption, text,
+                               [&answers, name](int r) { answers << name + ":" + QString::number(r); });
+        };
+        testing::internal::CaptureStdout();
+        std::vector<int> handles = {
+            tell(kVswrCaption, kVswrText, "vswr 1"),   tell(kHotCaption, kHotText, "hot 1"),
+            tell(kVswrCaption, kVswrText, "vswr 2"),   tell(kHotCaption, kHotPowerText, "power 1"),
+            tell(kHotCaption, kHotText, "hot 2"),      tell(kVswrCaption, kVswrText, "vswr 3"),
+        };
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.traced);
+        std::sort(handles.begin(), handles.end());
+        EXPECT_EQ(std::unique(handles.begin(), handles.end()), handles.end()) << "a handle for every tell";
+        EXPECT_EQ(MSGBOX_Waiting(), c.waiting);
+        EXPECT_TRUE(answers.isEmpty());
+
+        testing::internal::CaptureStdout();
+        if (c.behindRemote) {
+            EXPECT_EQ(answerOne(), "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 1");
+            EXPECT_TRUE(answers.isEmpty());
+        }
+        EXPECT_EQ(answerOne(), vswr);
+        EXPECT_EQ(answers, QStringList({"vswr 1:1", "vswr 2:1", "vswr 3:1"}));
+        EXPECT_EQ(answerOne(), hot);
+        EXPECT_EQ(answers, QStringList({"vswr 1:1", "vswr 2:1", "vswr 3:1", "hot 1:1", "hot 2:1"}));
+        EXPECT_EQ(answerOne(), hotPower);
+        EXPECT_EQ(answerTheRest(), QStringList());
+        const std::string shownTraces = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shownTraces, (c.behindRemote ? vswrTrace : std::string()) + hotTrace + hotPowerTrace);
+        EXPECT_EQ(answers, QStringList({"vswr 1:1", "vswr 2:1", "vswr 3:1", "hot 1:1", "hot 2:1", "power 1:1"}));
+    }
+}
+
+// Withdrawing one handle of identical tells leaves the box to the others: it
+// shows (or waits) on and answers them alone. Withdrawing every one of them
+// withdraws the box.
+TEST_F(MessageBoxes, AWithdrawnHandleOfIdenticalTellsLeavesTheBoxToTheOthers)
+{
+    for (bool behindRemote : {false, true}) {
+        SCOPED_TRACE(behindRemote ? "waiting" : "showing");
+        const QString vswr = QString(kVswrCaption) + ":" + kVswrText;
+        const QString remote = "SCPI Command Error:SCPI Command Error !!!\nPIM:BOGUS 1";
+        QStringList answers;
+        auto tell = [&](const QString& name) {
+            return MSGBOX_Tell(MsgBox::Warning, kVswrCaption, kVswrText, [&answers, name](int) { answers << name; });
+        };
+        auto stillThere = [&] { return behindRemote ? MSGBOX_Waiting() == 1 : showing(Gp_WarningOK) == vswr; };
+
+        if (behindRemote)
+            showRemoteBox();
+        const int first = tell("first"), second = tell("second"), third = tell("third");
+        MSGBOX_Withdraw(second);
+        EXPECT_TRUE(stillThere());
+        MSGBOX_Withdraw(first);
+        MSGBOX_Withdraw(second);
+        EXPECT_TRUE(stillThere());
+        EXPECT_EQ(answerTheRest(), behindRemote ? QStringList({remote, vswr}) : QStringList({vswr}));
+        EXPECT_EQ(answers, QStringList({"third"}));
+        MSGBOX_Withdraw(third);
+
+        answers.clear();
+        if (behindRemote)
+            showRemoteBox();
+        const int one = tell("one"), two = tell("two");
+        MSGBOX_Withdraw(two);
+        MSGBOX_Withdraw(one);
+        EXPECT_EQ(MSGBOX_Waiting(), 0);
+        EXPECT_EQ(answerTheRest(), behindRemote ? QStringList({remote}) : QStringList());
+        EXPECT_TRUE(answers.isEmpty());
+    }
+}
+
+// A prompt is a box of its own, whose answer moves a flow on by a step: an
+// identical ask, a tell identical to a prompt and an ask identical to a told
+// box each come in their turn with their own answer.
+TEST_F(MessageBoxes, AskedBoxesAreNeverJoined)
+{
+    const QString prompt = "Calibrating:Connect Load Std.";
+    QStringList answers;
+    auto note = [&answers](const QString& name) { return [&answers, name](int) { answers << name; }; };
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Load Std.", note("ask 1"));
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Load Std.", note("ask 2"));
+    MSGBOX_Tell(MsgBox::Warning, "Calibrating", "Connect Load Std.", note("tell"));
+    MSGBOX_Ask(MsgBox::Warning, "Calibrating", "Connect Load Std.", note("ask 3"));
+    EXPECT_EQ(MSGBOX_Waiting(), 3);
+    QStringList expected;
+    for (const char* name : {"ask 1", "ask 2", "tell", "ask 3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(answerOne(), prompt);
+        expected << name;
+        EXPECT_EQ(answers, expected);
+    }
+    EXPECT_EQ(answerTheRest(), QStringList());
+}
+
+// The warning that the transmitter may still be on, repeating a failure that
+// identical tells joined while it waited for its turn, answers every one of
+// them. Joining a told box that shows, its line stays until the last handle
+// of that box is withdrawn; the warning then stays on its own.
+TEST_F(MessageBoxes, AWarningAnswersEveryTellOfTheFailureItRepeatsOrJoins)
+{
+    const QString warning = "Hardware Error:Test stopped.\n" + QString(kLine);
+    std::vector<int> answers;
+    auto tell = [&](const char* caption, const char* text) {
+        return MSGBOX_Tell(MsgBox::Warning, caption, text, [&answers](int r) { answers.push_back(r); });
+    };
+
+    showRemoteBox();
+    tell("Hardware Error", "Test stopped.");
+    tell("Hardware Error", "Test stopped.");
+    ASSERT_EQ(MSGBOX_Waiting(), 1);
+    MSGBOX_ShowUrgent(MsgBox::Warning, "Hardware Error", "Test stopped.", kLine);
+    EXPECT_EQ(MSGBOX_Waiting(), 0);
+    EXPECT_EQ(answerTheRest(), QStringList({warning}));
+    EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+
+    answers.clear();
+    const int first = tell(kVswrCaption, kVswrText);
+    const int second = tell(kVswrCaption, kVswrText);
+    MSGBOX_ShowUrgent(MsgBox::Warning, "Hardware Error", "Test stopped.", kLine);
+    const QString joined = QString(kVswrCaption) + ":" + kVswrText + "\n" + kLine;
+    EXPECT_EQ(showing(Gp_WarningOK), joined);
+    MSGBOX_Withdraw(first);
+    EXPECT_EQ(showing(Gp_WarningOK), joined);
+    MSGBOX_Withdraw(second);
+    EXPECT_EQ(showing(Gp_WarningOK), warning);
+    EXPECT_EQ(answerTheRest(), QStringList({warning}));
+    EXPECT_TRUE(answers.empty());
+}
