@@ -53,6 +53,9 @@ protected:
         ASSERT_EQ(REPSERV_Initialize(0), 0);
         port = REPSERV_Port();
         ASSERT_GT(port, 0);
+        // The state file of this screen alone: no participant another test
+        // left registered takes part.
+        unregisterAll();
         screen = std::make_unique<PIM_RLOSS_From>(nullptr, "PIM_RLoss_Form", 0);
         // The set-up to load: other tones, product and power than the
         // model's, which the screen then comes up with.
@@ -73,8 +76,15 @@ protected:
             screen->btn_Exit_Clicked();
         screen.reset();
         REPSERV_Shutdown();
+        unregisterAll();
         STATE_SetupFileExt = nullptr;
         Gp_Buzzer = nullptr;
+    }
+
+    static void unregisterAll()
+    {
+        for (int i = 0; i < SETUP_PARTICIPANTS; ++i)
+            STATE_RegisterParticipant(SetUpParticipant(i), {}, {});
     }
 
     // Load/Save tapped; in the dialog, inDialog runs, then Site1 is chosen,
