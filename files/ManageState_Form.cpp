@@ -248,9 +248,10 @@ void ManageState_Form::SaveFile()
 
 void ManageState_Form::OpenFile()
 {
-    // While another measurement runs, the set-up stays as it is.
+    // While another measurement runs, the set-up stays as it is; the box
+    // names what runs.
     if (STATE_LoadRefused()) {
-        MEASBUSY_ShowBox();
+        MEASBUSY_ShowHolderBox();
         return;
     }
     const QString name = currentName();

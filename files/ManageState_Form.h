@@ -114,5 +114,5 @@ bool STATE_ReadFile(const QString& path);
 // A set-up load is refused while a measurement holds the slot and goes on
 // (one that was asked to stop, a screen's own run stopped before its Load/Save
 // dialog, does not refuse it). The Load/Save dialog's load then shows the
-// "Busy" box; a remote load reads -1.
+// "Busy" box naming what runs (MEASBUSY_HolderText); a remote load reads -1.
 bool STATE_LoadRefused();

@@ -96,6 +96,12 @@ bool INI_DoubleWritable(const char* key, double value)
     return composeEntry(key, " = ", numberText(value).c_str(), line);
 }
 
+bool INI_TextWritable(const char* key, const char* value)
+{
+    std::string line;
+    return composeEntry(key, " = ", value, line);
+}
+
 int INI_ParsLine(char* line, char* section, char* key, char* value)
 {
     STR_StripLeadingTrailingWS(line);

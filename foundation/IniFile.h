@@ -57,6 +57,11 @@ int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
 // Whether INI_WriteKeyValueDouble(key, value) would write its entry: "%f" of
 // a large number makes a line too long to read back whole.
 bool INI_DoubleWritable(const char* key, double value);
+// Whether INI_WriteKeyValue(key, value) would write its entry, to read back
+// as value: a value read whole from a line without the blanks around the "="
+// (or without the quotes the writer adds) may make a line too long to read
+// back whole.
+bool INI_TextWritable(const char* key, const char* value);
 
 // Strips line in place and classifies it. A header fills section, a key line
 // key and value; each buffer must hold the line.

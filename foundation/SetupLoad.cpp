@@ -76,3 +76,18 @@ int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, co
         printRefused(who, highKey);
     return SETUP_REFUSED;
 }
+
+int SETUP_LoadText(const char* who, const char* section, const char* key, std::string* field)
+{
+    char text[256] = "";
+    if (INI_GetValue(section, key, text, sizeof text) != 0)
+        return SETUP_MISSING;
+    // A text the state file could not hold again would make every later save
+    // of the set-up fail.
+    if (!INI_TextWritable(key, text)) {
+        printRefused(who, key);
+        return SETUP_REFUSED;
+    }
+    *field = text;
+    return SETUP_TAKEN;
+}

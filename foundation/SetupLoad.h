@@ -4,10 +4,13 @@
 // number that the file can hold again under its key (INI_DoubleWritable), is
 // skipped like a missing key and leaves the field as it was, with the trace
 // line "<who>::LoadSetUpData(): <key> refused". Every check compares the
-// number as written, before it is converted to the field's type.
+// number as written, before it is converted to the field's type. A text
+// value is refused the same way when the file could not hold it again
+// (INI_TextWritable).
 #pragma once
 
 #include <functional>
+#include <string>
 
 // Return codes of the loads: taken, missing, refused.
 enum { SETUP_TAKEN = 0, SETUP_MISSING = -1, SETUP_REFUSED = -2 };
@@ -30,3 +33,8 @@ int SETUP_LoadWhole(const char* who, const char* section, const char* key,
 // SETUP_MISSING only when both keys are missing.
 int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, const char* highKey,
                     const std::function<bool(double, double)>& allowed, double* low, double* high);
+// A text field: the key's value as read, taken when the file can hold it
+// again under its key (a value the reader takes whole may be too long for
+// the writer's line, which has blanks around the "=" and may need quotes);
+// else refused, the field left as it was.
+int SETUP_LoadText(const char* who, const char* section, const char* key, std::string* field);

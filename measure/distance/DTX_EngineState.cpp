@@ -149,9 +149,7 @@ int DTX_Engine::LoadState()
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)
         s.DisplayAntenna = flag == 1;
     SETUP_LoadReal(kWho, kSection, "AntennaDistance", DTX_Settings::DistanceAllowed, &s.AntennaDistance);
-    char text[260] = "";
-    if (INI_GetValue(kSection, "CablePartNumber", text, sizeof text) == 0)
-        s.CablePartNumber = text;
+    SETUP_LoadText(kWho, kSection, "CablePartNumber", &s.CablePartNumber);
     SETUP_LoadReal(kWho, kSection, "CableRelVolocity", DTX_Settings::VelocityAllowed, &s.CableRelVolocity);
     SETUP_LoadReal(kWho, kSection, "CableLossPer100Meters", lossAllowed, &s.CableLossPer100Meters);
     loadChoice("PIM_Units", &s.PIM_Units, {0, 1});

@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "foundation/IniFile.h"
+#include "foundation/SetupLoad.h"
 #include "measure/distance/DTP_CalFile.h"
 #include "measure/distance/PIMvsDistanceGraph.h"
 #include "platform/DevicePath.h"
@@ -48,9 +49,9 @@ void readCommon(PIMvsDistance_Form& f, bool withPoints)
             f.NumberOfPoints = points;
     }
     INI_GetDouble(kPvdSection, "CableRelVelocity", &f.CableRelVelocity);
-    char name[260] = "";
-    if (INI_GetValue(kPvdSection, "CablePartNumber", name, sizeof name) == 0)
-        f.CablePartNumber = QString::fromUtf8(name);
+    std::string name;
+    if (SETUP_LoadText("PIMvsDistance_Form", kPvdSection, "CablePartNumber", &name) == SETUP_TAKEN)
+        f.CablePartNumber = QString::fromStdString(name);
     INI_GetDouble(kPvdSection, "AntennaDistance", &f.AntennaDistance);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/Generator.h"
 #include "foundation/IniFile.h"
 #include "foundation/Receiver.h"
+#include "foundation/SetupLoad.h"
 #include "instrument/IconBar.h"
 #include "measure/distance/DTP_CalFile.h"
 #include "measure/distance/DistanceFormTools.h"
@@ -597,9 +598,9 @@ void RLossVsDistance_Form::readSetUpKeys(bool withPoints)
         points <= RLOSS_MaxPoints)
         NumberOfFreqPoints = points;
     readSetupDouble("CableRelVelocity", &CableVelocity, velocity);
-    char text[260];
-    if (INI_GetValue(kRLossSection, "CablePartNumber", text, sizeof text) == 0)
-        CablePartNumber = QString::fromUtf8(text);
+    std::string text;
+    if (SETUP_LoadText("RLossVsDistance_Form", kRLossSection, "CablePartNumber", &text) == SETUP_TAKEN)
+        CablePartNumber = QString::fromStdString(text);
     readSetupDouble("AntennaDistance", &AntennaDistance, anyValue);
 }
 

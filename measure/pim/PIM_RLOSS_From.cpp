@@ -129,12 +129,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the readings stop and the tones
     // go off.
-    Engine->SetSlotStop([this] {
-        const bool wasOn = TxOn;
-        stopReadings();
-        if (wasOn)
-            showTxOff();
-    });
+    Engine->SetSlotStop([this] { stopReadingsAndTx(); });
 
     FORM_BlankCursor(this, true);
 
@@ -216,6 +211,14 @@ void PIM_RLOSS_From::stopReadings()
     // off what may be on (a levelling left half-way included).
     hideCalBox();
     lastTicket_ = Engine->EndReadings(false, this, tracked({}));
+}
+
+void PIM_RLOSS_From::stopReadingsAndTx()
+{
+    const bool wasOn = TxOn;
+    stopReadings();
+    if (wasOn)
+        showTxOff();
 }
 
 std::function<void()> PIM_RLOSS_From::tracked(std::function<void()> done)
@@ -628,11 +631,14 @@ void PIM_RLOSS_From::btn_Report_Clicked()
 
 void PIM_RLOSS_From::LoadSaveSetting()
 {
+    // The readings hold the measurement slot, and a set-up is loaded only
+    // while no run goes on: they end first (the tones' switch-off confirmed
+    // through the hardware queue, never waited for here), and start again
+    // with the set-up the dialog leaves.
     STATE_LoadSaveSetting(
         [this] {
-            Engine->Hold();
             silence();
-            btn_Off_Clicked();
+            stopReadingsAndTx();
         },
         false,
         [this] {

@@ -235,6 +235,9 @@ private:
     void resumeReadings();
     // The readings stopped and the tones off, waiting for the worker.
     void stopReadings();
+    // stopReadings, and the transmitter shown going off when it was on (the
+    // slot's stop, Load/Save).
+    void stopReadingsAndTx();
     bool frameRed_ = false;  // the frame's colour at the next paint
     void beginHandler();
     void endHandler(int delayMs = 250);

@@ -314,3 +314,37 @@ TEST_F(ManageStateTest, ALoadIsRefusedWhileAMeasurementRuns)
     EXPECT_DOUBLE_EQ(point.F1, 760.0);
     MeasurementSlot::GiveBack(hold);
 }
+
+// The "Busy" box of a refused load names what runs: a remote client's
+// distance sweep as the other refusals name it, anything else as what it is,
+// a remote client's with "remote".
+TEST_F(ManageStateTest, TheRefusalNamesWhatRuns)
+{
+    save("Site1");
+    select("Site1");
+    point.F1 = 750.0;
+    const struct {
+        MeasurementKind kind;
+        MeasurementOrigin origin;
+        const char* text;
+    } holders[] = {
+        {MeasurementKind::Distance, MeasurementOrigin::Remote, "A remote sweep is running."},
+        {MeasurementKind::Distance, MeasurementOrigin::Local, "A distance sweep is running."},
+        {MeasurementKind::PimVsTime, MeasurementOrigin::Remote, "A remote PIM vs. Time test is running."},
+        {MeasurementKind::LivePim, MeasurementOrigin::Local, "A live PIM measurement is running."},
+        {MeasurementKind::InterferenceSweep, MeasurementOrigin::Local, "An interference sweep is running."},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.text);
+        const MeasurementSlot::Hold hold = MeasurementSlot::Take(h.kind, h.origin);
+        ASSERT_NE(hold, 0u);
+        BoxSeen busy;
+        answerBox(kWarningOK, "btn_OK", &busy);
+        manager->OpenFile();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return busy.shown; }, 5000));
+        EXPECT_EQ(busy.caption, "Busy");
+        EXPECT_EQ(busy.text, h.text);
+        EXPECT_DOUBLE_EQ(point.F1, 750.0);
+        MeasurementSlot::GiveBack(hold);
+    }
+}

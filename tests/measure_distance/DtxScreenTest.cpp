@@ -453,6 +453,16 @@ TEST_F(Dtx, ARefusedStartKeepsTheLastResult)
     EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
 }
 
+// The state file's text with the line of key ("key = ...") replaced by line.
+std::string stateWithLine(std::string text, const std::string& key, const std::string& line)
+{
+    const size_t at = text.find("\n" + key + " = ");
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at == std::string::npos)
+        return text;
+    return text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+}
+
 TEST_F(Dtx, StateSectionsRoundTripAndRevisions)
 {
     start(P301);
@@ -532,31 +542,10 @@ TEST_F(Dtx, CalibrationValuesTheFileCannotHoldAreRefused)
     start(P301);
     calibrateBoth();
     const std::string file = "/pim/setups/a.state";
-    // Saves the set-up as Save Setup does: the close's code and the text.
-    auto save = [&](std::string* text) {
-        EXPECT_EQ(INI_OpenWriteFile(file.c_str()), 0);
-        INI_WriteSection("GLOBAL");
-        INI_WriteKeyValueInt("Rev", 302);
-        screen->Engine.SaveState();
-        const int rc = INI_CloseWriteFile();
-        *text = root.read(file);
-        return rc;
-    };
-    auto load = [&](const std::string& text) {
-        root.write(file, text);
-        screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
-        screen->Engine.Settings.DTP_NumberOfSteps = P301.dtpSteps;
-        screen->Engine.Settings.DTF_NumberOfPoints = P301.dtfPoints;
-        EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
-        screen->Engine.LoadState();
-        INI_CloseReadFile();
-    };
-    // The text with the value of key's line replaced.
-    auto withValue = [](std::string text, const std::string& key, const std::string& value) {
-        const size_t at = text.find("\n" + key + " = ");
-        EXPECT_NE(at, std::string::npos) << key;
-        const size_t from = at + key.size() + 4;
-        return text.replace(from, text.find('\n', from) - from, value);
+    auto save = [&](std::string* text) { return saveState(file, text); };
+    auto load = [&](const std::string& text) { loadState(file, text); };
+    auto withValue = [](const std::string& text, const std::string& key, const std::string& value) {
+        return stateWithLine(text, key, key + " = " + value);
     };
     std::string saved;
     ASSERT_EQ(save(&saved), 0);
@@ -589,6 +578,67 @@ TEST_F(Dtx, CalibrationValuesTheFileCannotHoldAreRefused)
         ASSERT_EQ(pim ? screen->DTP_Calibrated : screen->DTF_Calibrated, true);
         const std::complex<double> value = pim ? screen->DTP_CalData.Points[0].Value : screen->DTF_CalTrace.Points[0].C11;
         EXPECT_EQ(value.real(), r.number);
+    }
+}
+
+// The cable part number loads only when the state file can hold it again:
+// the writer's line ("CablePartNumber = ", quotes around a value with "#")
+// holds 181 characters, while the reader takes a line of 199 whole, so a
+// file written without the blanks can hold two more. Up to the writer's
+// limit the file saves back as it was loaded; past it the value is refused
+// as a number out of range is, with the loaders' trace line, and the rest of
+// the file loads and saves back unchanged.
+TEST_F(Dtx, CablePartNumbersTheFileCannotHoldAreRefused)
+{
+    start(P301);
+    calibrateBoth();
+    screen->Engine.Settings.CablePartNumber = "LDF4-50A";
+    screen->Engine.Settings.CableRelVolocity = 0.85;
+    screen->Engine.Settings.Graph_EndDistance = 80.0;
+    const std::string file = "/pim/setups/a.state";
+    std::string saved;
+    ASSERT_EQ(saveState(file, &saved), 0);
+    ASSERT_NE(saved.find("\nCablePartNumber = LDF4-50A\n"), std::string::npos);
+
+    const std::string hash = "LDF#" + std::string(175, 'Q');  // 179 characters, written in quotes
+    const struct {
+        const char* name;
+        std::string line;   // the part number's line in the file
+        std::string value;  // the part number it holds
+        bool taken;
+    } rows[] = {
+        {"the writer's longest", "CablePartNumber = " + std::string(181, 'P'), std::string(181, 'P'), true},
+        {"one more", "CablePartNumber=" + std::string(182, 'P'), std::string(182, 'P'), false},
+        {"the reader's longest", "CablePartNumber=" + std::string(183, 'P'), std::string(183, 'P'), false},
+        {"quoted, the writer's longest", "CablePartNumber = \"" + hash + "\"", hash, true},
+        {"quoted, one more", "CablePartNumber=\"" + hash + "Q\"", hash + "Q", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_LE(r.line.size(), 199u);
+        const std::string text = stateWithLine(saved, "CablePartNumber", r.line);
+        testing::internal::CaptureStdout();
+        loadState(file, text);
+        const std::string trace = testing::internal::GetCapturedStdout();
+        const bool refused = trace.find("DTX_Form::LoadSetUpData(): CablePartNumber refused\n") != std::string::npos;
+        EXPECT_EQ(refused, !r.taken);
+        EXPECT_EQ(screen->Engine.Settings.CablePartNumber, r.taken ? r.value : "Default");
+        // The rest of the file loaded.
+        EXPECT_DOUBLE_EQ(screen->Engine.Settings.CableRelVolocity, 0.85);
+        EXPECT_DOUBLE_EQ(screen->Engine.Settings.Graph_EndDistance, 80.0);
+        EXPECT_TRUE(screen->DTP_Calibrated);
+        EXPECT_TRUE(screen->DTF_Calibrated);
+        std::string again;
+        ASSERT_EQ(saveState(file, &again), 0);
+        EXPECT_EQ(again, r.taken ? text : stateWithLine(saved, "CablePartNumber", "CablePartNumber = Default"));
+        if (!r.taken)
+            continue;
+        // Loaded again, the same file.
+        loadState(file, again);
+        EXPECT_EQ(screen->Engine.Settings.CablePartNumber, r.value);
+        std::string third;
+        ASSERT_EQ(saveState(file, &third), 0);
+        EXPECT_EQ(third, text);
     }
 }
 

@@ -310,6 +310,25 @@ TEST_F(OldDistancePim, SetupSectionAndCalFile)
     load("\n[PIMvsDistance]\nAntennaDistance = 55\n");
     EXPECT_EQ(f->CablePartNumber, "kept");
     EXPECT_DOUBLE_EQ(f->AntennaDistance, 55.0);
+
+    // A part number the section could not hold again (read from a line
+    // without the blanks the writer puts around "=") is refused, and the
+    // save that follows still works; the writer's longest loads and saves
+    // back as it was.
+    const std::string longest(181, 'P');
+    for (const std::string& line : {"CablePartNumber = " + longest, "CablePartNumber=" + longest + "P"}) {
+        SCOPED_TRACE(line.size());
+        f->CablePartNumber = "kept";
+        load("\n[PIMvsDistance]\n" + line + "\nAntennaDistance = 56\n");
+        const bool taken = line.size() == 199;
+        EXPECT_EQ(f->CablePartNumber.toStdString(), taken ? longest : "kept");
+        EXPECT_DOUBLE_EQ(f->AntennaDistance, 56.0);
+        ASSERT_EQ(INI_OpenWriteFile("/pim/setups/c.setup"), 0);
+        f->SaveSetUpData();
+        ASSERT_EQ(INI_CloseWriteFile(), 0);
+        EXPECT_NE(root.read("/pim/setups/c.setup").find("\nCablePartNumber = " + (taken ? longest : "kept") + "\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(OldDistancePim, GraphWithTheReportScheme)

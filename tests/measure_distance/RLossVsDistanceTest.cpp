@@ -417,6 +417,28 @@ TEST_F(OldDistanceToFault, SetUpSectionAndCalibrationFile)
     EXPECT_EQ(third.CablePartNumber, "LDF4-50A");
     EXPECT_EQ(third.AntennaDistance, 55.0);
     EXPECT_EQ(third.DistanceUnits, 1);
+
+    // A part number the section could not hold again (read from a line
+    // without the blanks the writer puts around "=") is refused, and the
+    // save that follows still works; the writer's longest loads and saves
+    // back as it was.
+    const std::string longest(181, 'P');
+    for (const std::string& line : {"CablePartNumber = " + longest, "CablePartNumber=" + longest + "P"}) {
+        SCOPED_TRACE(line.size());
+        third.CablePartNumber = "kept";
+        root.write("/pim/setups/long.stp", "[RLossVsDistance]\n" + line + "\nAntennaDistance = 56\n");
+        ASSERT_EQ(INI_OpenReadFile("/pim/setups/long.stp"), 0);
+        third.LoadSetUpData();
+        INI_CloseReadFile();
+        const bool taken = line.size() == 199;
+        EXPECT_EQ(third.CablePartNumber.toStdString(), taken ? longest : "kept");
+        EXPECT_EQ(third.AntennaDistance, 56.0);
+        ASSERT_EQ(INI_OpenWriteFile("/pim/setups/long.stp"), 0);
+        third.SaveSetUpData();
+        ASSERT_EQ(INI_CloseWriteFile(), 0);
+        EXPECT_NE(root.read("/pim/setups/long.stp").find("\nCablePartNumber = " + (taken ? longest : "kept") + "\n"),
+                  std::string::npos);
+    }
 }
 
 // The graph in the report scheme: the colour bar by the -10 and -15 dB

@@ -19,6 +19,7 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/Generator.h"
+#include "foundation/IniFile.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
@@ -218,6 +219,32 @@ protected:
             if (v.Points[i].Value > v.Points[best].Value)
                 best = i;
         return {v.Points[best].Distance, v.Points[best].Value};
+    }
+
+    // Saves the screen's set-up into the state file as Save Setup does (the
+    // global section, then the screen's): the close's code, the file's text
+    // in *text.
+    int saveState(const std::string& file, std::string* text)
+    {
+        EXPECT_EQ(INI_OpenWriteFile(file.c_str()), 0);
+        INI_WriteSection("GLOBAL");
+        INI_WriteKeyValueInt("Rev", 302);
+        screen->Engine.SaveState();
+        const int rc = INI_CloseWriteFile();
+        *text = root.read(file);
+        return rc;
+    }
+    // Writes text into the state file and loads it into a new screen with
+    // the plan's counts, as Load Setup does.
+    void loadState(const std::string& file, const std::string& text)
+    {
+        root.write(file, text);
+        screen = std::make_unique<DTX_Form>(nullptr, "DTX", Qt::Window);
+        screen->Engine.Settings.DTP_NumberOfSteps = plan.dtpSteps;
+        screen->Engine.Settings.DTF_NumberOfPoints = plan.dtfPoints;
+        EXPECT_EQ(INI_OpenReadFile(file.c_str()), 0);
+        screen->Engine.LoadState();
+        INI_CloseReadFile();
     }
 
     size_t mark() const { return sim->requests().size(); }
