@@ -6,25 +6,27 @@ The tests of a test program are discovered by ctest when it starts (each
 GoogleTest case is a test of its own), and their properties are set then: a
 test that lost its environment would run without the sanitizer options and
 the leak suppressions, and one without a time limit could hang the run. This
-asks ctest of the build folder for its tests (--show-only, which runs none)
+asks ctest for the tests of TESTS_DIR (--show-only, which runs none)
 and checks that every test each program holds has exactly the environment
 entries given and the time limit given, that each program has tests, and
 that no two tests share a name (properties are set by name).
 
 Prints each test that differs and exits 1.
 
-  check-test-properties.py CTEST BUILD_DIR --timeout=SECONDS [--env=NAME=VALUE ...] PROGRAM...
+  check-test-properties.py CTEST TESTS_DIR --timeout=SECONDS [--env=NAME=VALUE ...] PROGRAM...
 
+TESTS_DIR is the build folder whose CTestTestfile.cmake holds the tests;
 PROGRAM is the path of a test program as ctest runs it.
 """
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 
 def main():
-    ctest, build = sys.argv[1], sys.argv[2]
+    ctest, tests_dir = sys.argv[1], sys.argv[2]
     env, timeout, programs = [], None, []
     for arg in sys.argv[3:]:
         if arg.startswith("--env="):
@@ -34,11 +36,17 @@ def main():
         else:
             programs.append(os.path.realpath(arg))
     if timeout is None or not programs:
-        print("usage: check-test-properties.py CTEST BUILD_DIR --timeout=SECONDS [--env=NAME=VALUE ...] PROGRAM...",
+        print("usage: check-test-properties.py CTEST TESTS_DIR --timeout=SECONDS [--env=NAME=VALUE ...] PROGRAM...",
               file=sys.stderr)
         return 2
 
-    listing = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, capture_output=True, text=True)
+    # ctest lists the tests from a folder of its own that takes in the
+    # build's: a ctest writes its log under the folder it runs in, and this
+    # check runs inside a ctest run of that build, whose log it would cut.
+    with tempfile.TemporaryDirectory() as listing_dir:
+        with open(os.path.join(listing_dir, "CTestTestfile.cmake"), "w") as f:
+            f.write(f'subdirs("{os.path.abspath(tests_dir)}")\n')
+        listing = subprocess.run([ctest, "--show-only=json-v1"], cwd=listing_dir, capture_output=True, text=True)
     if listing.returncode != 0:
         print(listing.stdout + listing.stderr)
         print("test properties: ctest --show-only failed")
