@@ -11,12 +11,15 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QThread>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,41 @@ double level(double x)
     auto tent = [x](double at) { return std::max(0.0, 1.0 - std::abs(x - at) / 10.0); };
     return -120.0 + 40.0 * tent(30) - 10.0 * tent(50) + 30.0 * tent(70);
 }
+
+// A graph that counts what it is asked to do without the application lock
+// held by the thread that asks: a drawing (a render or a layout), a marker's
+// look-up of its value or of a peak, a repaint for the screen (after a
+// marker change). A render into a file takes the lock itself.
+class LockWatchedGraph : public DGraph {
+public:
+    using DGraph::DGraph;
+    int Paint(QString file, int a, int b, int updateMarkers) override
+    {
+        if (file.isEmpty())
+            watch();
+        return DGraph::Paint(file, a, b, updateMarkers);
+    }
+    int GetXValandYValForScale(int px, int axis, int* py, double* x, double* y, int* found) override
+    {
+        watch();
+        return DGraph::GetXValandYValForScale(px, axis, py, x, y, found);
+    }
+    int FindTraceContaining(int axis, double x, int* index) override
+    {
+        watch();
+        return DGraph::FindTraceContaining(axis, x, index);
+    }
+    void PreDraw() override { watch(); }
+
+    std::atomic<int> unlocked{0};
+
+private:
+    void watch()
+    {
+        if (!GLOBAL_AppLock.HeldByCurrentThread())
+            ++unlocked;
+    }
+};
 
 class GraphView : public ::testing::Test {
 protected:
@@ -70,7 +108,7 @@ protected:
     IconBar* bar = fixture.bar;
     Graph_Form view;  // outlives the graph it may hold
     QWidget screen;
-    DGraph graph{&screen};
+    LockWatchedGraph graph{&screen};
     DTrace trace;
 };
 
@@ -276,44 +314,59 @@ TEST_F(GraphView, SearchesActOnMarkerTwoAndIgnoreMisses)
 
 TEST_F(GraphView, ReportRenderOnAnotherThreadWhileTheViewMovesAMarker)
 {
-    // A server thread renders the graph into a report image over and over
-    // while the finger drags marker 1, steps it and searches peaks. Every
-    // change and every render holds the application lock: under the
-    // sanitizers an unguarded change of the markers' texts or the colours
-    // shows as a use after free or a torn value.
+    // A server thread renders the graph into a report image while the finger
+    // drags marker 1, steps it and searches peaks. Every change and every
+    // render holds the application lock: the graph counts what comes without
+    // it, and the sanitizers see an unguarded change of the markers' texts
+    // as a use after free. The thread renders as each of the view's actions
+    // starts, unless its last render still runs, so the two meet at the lock
+    // on every action and the test lasts its actions and at most a render
+    // for each, whatever the scheduler does.
     view.show(&graph);
+    graph.unlocked = 0;
+    QSemaphore handed, idle(1);
     std::atomic<bool> stop{false};
-    std::atomic<int> renders{0}, failures{0};
+    std::atomic<int> failures{0};
     QThread* server = QThread::create([&] {
-        while (!stop) {
+        for (handed.acquire(); !stop; handed.acquire()) {
             if (graph.Paint("/pim/reports/temp/live.png", 1, 0, 1) != 0)
                 ++failures;
-            ++renders;
+            idle.release();
         }
     });
     server->start();
 
+    // One round of the view's actions, played three times.
     const int y = graph.height() / 2;
+    std::vector<std::function<void()>> actions{
+        [&] { QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(columnOf(10), y)); }};
+    for (double x = 10; x <= 90; x += 4)
+        actions.push_back([&, x] { QTest::mouseMove(&graph, QPoint(columnOf(x), y)); });
+    actions.insert(actions.end(), {
+        [&] { QTest::mouseMove(&graph, QPoint(columnOf(40), y)); },
+        [&] { QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(columnOf(40), y)); },
+        [&] { view.Right_Slow_Clicked(); },
+        [&] { view.btn_PeakLeft_Clicked(); },
+        [&] { QTest::mouseClick(view.btn_Marker2_Clicked, Qt::LeftButton); },
+        [&] { touch(60); },
+        [&] { QTest::mouseClick(view.btn_Marker1_Clicked, Qt::LeftButton); },
+        [&] { QCoreApplication::processEvents(); },  // paint events of the screen
+    });
     for (int round = 0; round < 3; ++round) {
-        QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(columnOf(10), y));
-        for (double x = 10; x <= 90; x += 4)
-            QTest::mouseMove(&graph, QPoint(columnOf(x), y));
-        QTest::mouseMove(&graph, QPoint(columnOf(40), y));
-        QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(columnOf(40), y));
-        view.Right_Slow_Clicked();
-        view.btn_PeakLeft_Clicked();
-        QTest::mouseClick(view.btn_Marker2_Clicked, Qt::LeftButton);
-        touch(60);
-        QTest::mouseClick(view.btn_Marker1_Clicked, Qt::LeftButton);
-        QCoreApplication::processEvents();  // paint events of the screen
+        for (const auto& action : actions) {
+            if (idle.tryAcquire())  // a render as the action starts
+                handed.release();
+            action();
+        }
     }
-    while (renders < 3)
-        QThread::yieldCurrentThread();
+    idle.acquire();  // the last render
     stop = true;
+    handed.release();
     server->wait();
     delete server;
 
     EXPECT_EQ(failures, 0);
+    EXPECT_EQ(graph.unlocked, 0);
     // The last search left marker 1 on the peak at 30, marker 2 parked at 60.
     EXPECT_NEAR(graph.Marker_1_XValue, 30.0, 0.5);
     EXPECT_EQ(graph.Marker_1_On, 1);

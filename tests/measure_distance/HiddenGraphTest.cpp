@@ -39,7 +39,7 @@ void feedDtx(DGraph& d, int step)
 
 }  // namespace
 
-TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
+TEST(HiddenDistanceGraphs, LaysOutAsARenderAndDrawsWhenShown)
 {
     TestRoot root;
     ASSERT_EQ(ART_WriteIconFiles(root.host("/pim/img")), 0);

@@ -29,7 +29,7 @@ QString peak(const DTrace* peak, const QList<DTrace*>& traces, double x, double 
 
 }  // namespace
 
-TEST(HiddenGraph, LaysOutAsARenderAndDrawsWhenShown)
+TEST(HiddenSweepGraphs, LaysOutAsARenderAndDrawsWhenShown)
 {
     TestRoot root;
     ASSERT_EQ(ART_WriteIconFiles(root.host("/pim/img")), 0);
