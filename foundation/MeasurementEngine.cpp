@@ -15,7 +15,10 @@
 int MEAS_EndWaitMs()
 {
     const int limit = CLIENT_ReceiveTimeoutMs();
-    return limit + MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs + limit + 500;
+    // The reading, the switch-off's tries, the give-back's tries (the count
+    // set and read back, as many tries with as many pauses), a margin.
+    const int tries = MEAS_OffTries * 2 * limit + (MEAS_OffTries - 1) * MEAS_OffRetryMs;
+    return limit + tries + tries + 500;
 }
 
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches)

@@ -14,7 +14,8 @@
 //     awaited, the switches read back, up to MEAS_OffTries tries); when it
 //     cannot be confirmed and the run transmitted, OnOffUnconfirmed; then,
 //     when the run read with a sample count of its own (readsWithSamples),
-//     gives the receiver the settings' count back;
+//     gives the receiver the settings' count back, confirmed (a count it
+//     cannot confirm is lost: Receiver::SettingsSamplesLost);
 //  3. gives the slot back;
 //  4. tells the owner that the run is over, its transmitter off (OnFinished).
 // Until then Running() reads true: a start asked meanwhile waits for the end
@@ -103,7 +104,7 @@ HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches = GEN
 // The longest a run asked to stop takes to end: the reading under way, then
 // the confirmed switch-off, each of its tries' offs and read-back at the
 // hardware client's time limit, with the pauses between the tries, and the
-// sample count given back.
+// sample count given back, confirmed in as many tries.
 int MEAS_EndWaitMs();
 
 // The code a flow's done is told when EndFlow ended it.

@@ -3,6 +3,7 @@
 #include "foundation/Client.h"
 #include "foundation/DMath.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementEngine.h"
 
 #include <chrono>
 #include <algorithm>
@@ -72,7 +73,10 @@ int Receiver::Initialize() { return SetSettingsSamples(DefaultNOS); }
 int Receiver::SetSettingsSamples(long count)
 {
     settingsSamples_ = count;
-    return SetNumberOfSamples(count);
+    const int status = SetNumberOfSamples(count);
+    if (count > 0)
+        settingsSamplesLost_ = status != 0;
+    return status;
 }
 
 int Receiver::GiveSettingsSamplesBack(long runCount)
@@ -80,7 +84,48 @@ int Receiver::GiveSettingsSamplesBack(long runCount)
     const long count = settingsSamples_.load();
     if (count <= 0 || count == runCount)
         return 0;
-    return SetNumberOfSamples(count);
+    return confirmSettingsSamples();
+}
+
+int Receiver::RestoreSettingsSamples()
+{
+    if (!settingsSamplesLost_.load())
+        return 0;
+    if (settingsSamples_.load() <= 0) {
+        settingsSamplesLost_ = false;
+        return 0;
+    }
+    std::printf("The receiver's sample count was lost: the settings' count is sent again\n");
+    return confirmSettingsSamples();
+}
+
+int Receiver::confirmSettingsSamples()
+{
+    int status = 0;
+    long count = 0;
+    for (int attempt = 1;; ++attempt) {
+        // The settings' count of the moment: a remote client's choice made
+        // meanwhile is the one to confirm.
+        count = settingsSamples_.load();
+        long read = 0;
+        {
+            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+            status = SetNumberOfSamples(count);
+            const int readStatus = GetNumberOfSamples(&read);
+            if (status == 0)
+                status = readStatus;
+        }
+        if (status == 0 && read == count) {
+            settingsSamplesLost_ = false;
+            return 0;
+        }
+        if (attempt == MEAS_OffTries)
+            break;
+        pause(MEAS_OffRetryMs);
+    }
+    settingsSamplesLost_ = true;
+    std::printf("Sample count %ld not confirmed after %d tries\n", count, MEAS_OffTries);
+    return status != 0 ? status : -1;
 }
 
 int Receiver::GetRSSI_dBm_Deg_Fwd_Rev(double* dBm, double* deg, double* fwdDBm, double* revDBm)

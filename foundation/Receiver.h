@@ -79,13 +79,28 @@ public:
     // 0 while none has been chosen.
     long SettingsSamples() const { return settingsSamples_.load(); }
     // The settings choose count, and it is sent ("rxnos"); returns
-    // SetNumberOfSamples's result.
+    // SetNumberOfSamples's result. A count the server refuses is lost (below).
     int SetSettingsSamples(long count);
     // The end of a run, or the Exit of a screen, that read with runCount
-    // samples: the settings' count is sent back, unless none was chosen or
-    // it is runCount. 0 when nothing was sent, otherwise SetNumberOfSamples's
-    // result.
+    // samples: the settings' count is given back, unless none was chosen or
+    // it is runCount, and confirmed as a switch-off is: "rxnos" set and read
+    // back, again after MEAS_OffRetryMs until it reads as sent, at most
+    // MEAS_OffTries times (each try sends the settings' count of the moment).
+    // 0 when nothing was sent or the count was confirmed; otherwise the
+    // count is lost, and the last try's failed status (-1: it read back
+    // another count). The tries' requests go out under the hardware lock.
     int GiveSettingsSamplesBack(long runCount);
+    // The receiver may hold another count than the settings': their count
+    // could not be sent or given back. Every screen and run shares it; it
+    // holds until the settings' count is sent again and taken.
+    bool SettingsSamplesLost() const { return settingsSamplesLost_.load(); }
+    // A run that reads with the settings' count and sends none of its own,
+    // on its worker before its first reading: while the count is lost, the
+    // settings' count is sent and confirmed as a give-back is. 0 when
+    // nothing was lost or it is confirmed; otherwise the status as above,
+    // and the run ends as after a failed reading (no reading is taken with
+    // a count nobody chose). Sends nothing while the count is not lost.
+    int RestoreSettingsSamples();
 
     // One "rxmagangfwdrev" reading: level dBm, phase degrees, forward and
     // reverse power dBm; sets VSWR_Alarm from the reverse power. On failure:
@@ -118,5 +133,9 @@ public:
     int LoadFrequencyInfo();
 
 private:
+    // The settings' count sent and read back, as GiveSettingsSamplesBack.
+    int confirmSettingsSamples();
+
     Shared<long> settingsSamples_{0};
+    SharedFlag settingsSamplesLost_{false};
 };

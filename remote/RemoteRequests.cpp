@@ -330,15 +330,23 @@ int REMREP_DTX(const std::string& cmd, const json_t* request, std::string* reply
 
 namespace {
 
-// The sample count is read before the lock is taken for the test point's
-// fields.
+// The sample count is the settings' (the one GEN-SetSettings and the
+// dialogs choose and every run gives back at its end), not the one the
+// receiver reads with at the moment (a screen's own). Only while none has
+// been chosen it is read from the receiver, before the lock is taken for the
+// test point's fields.
 int REMREP_GEN_GetSettings(std::string* reply)
 {
     if (!Gp_LastPIMTestPoint)
         return -1;
     int samples = 0;
-    if (Gp_Receiver)
-        Gp_Receiver->GetNumberOfSamples(&samples);
+    if (Gp_Receiver) {
+        const long chosen = Gp_Receiver->SettingsSamples();
+        if (chosen > 0)
+            samples = int(chosen);
+        else
+            Gp_Receiver->GetNumberOfSamples(&samples);
+    }
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     return Gp_LastPIMTestPoint->RMT_GetSetting(reply, samples);
 }

@@ -295,6 +295,13 @@ bool DTX_HalfSweep::Step()
     if (outcome_ != Outcome::Running)
         return false;
     if (!opened_) {
+        // Distance to PIM reads with the settings' sample count: one that
+        // could not be given back to the receiver is sent before the
+        // opening, or the sweep fails as at a failed reading.
+        if (half_ == Half::Pim && receiver_ && receiver_->RestoreSettingsSamples() != 0) {
+            opened_ = true;
+            return end(Outcome::ReadFailed);
+        }
         const bool opened = open();
         // The half's own opening of distance to fault sent the sample count.
         if (opened && half_ == Half::Fault && !Opening && SamplesSent)

@@ -172,9 +172,11 @@ public:
     // the receiver's sample count (distance to fault), with that count.
     std::function<void(long count)> SamplesSent;
 
-    // The first call sends the opening requests; each further call reads one
-    // point. False once the sweep has ended (Result() says how). The sweep
-    // switches nothing off at its end: its owner's run end does
+    // The first call sends the opening requests (distance to PIM, which
+    // reads with the settings' sample count, first sends that count again
+    // when it was lost: Receiver::RestoreSettingsSamples); each further call
+    // reads one point. False once the sweep has ended (Result() says how).
+    // The sweep switches nothing off at its end: its owner's run end does
     // (OffSwitches).
     bool Step();
     Outcome Result() const { return outcome_; }

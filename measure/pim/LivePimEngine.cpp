@@ -78,6 +78,7 @@ void LivePimEngine::beginWorker()
             std::lock_guard<std::mutex> lock(commandLock_);
             ending_ = false;
             leaving_ = false;
+            samplesRestored_ = false;
         },
         // What the end switches off is decided by the last step.
         MeasurementOff{generator_, 0, true});
@@ -445,6 +446,22 @@ bool LivePimEngine::step()
     checkPeriod();
     if (runner_.StopRequested())
         return true;
+    if (!samplesRestored_) {
+        // The readings are taken with the settings' sample count: one that
+        // could not be given back to the receiver is sent before the first,
+        // and when it cannot be, the readings end as after a failed one.
+        samplesRestored_ = true;
+        if (receiver_->RestoreSettingsSamples() != 0) {
+            lastFailed_ = true;
+            if (txOn_.load()) {
+                periodFailed_ = true;
+                markOff();
+            } else {
+                ++epoch_;
+            }
+            return endAfterFailure();
+        }
+    }
     LivePimReading r;
     {
         std::unique_lock<std::recursive_mutex> hw(CLIENT_HardwareLock());

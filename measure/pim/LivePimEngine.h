@@ -234,6 +234,9 @@ private:
     std::atomic<bool> paShutDown_{false}, paHot_{false}, noTxOnLinePower_{false};
     std::atomic<bool> lastFailed_{false}, periodFailed_{false};
 
+    // Worker: the run's first reading has found the settings' sample count
+    // on the receiver (sent it again when it was lost).
+    bool samplesRestored_ = false;
     // Worker state of the period.
     double txLimitAt_ = 0;     // monotonic s (under planLock_)
     double txStartTime_ = 0;   // 0: no reading yet in this period

@@ -160,6 +160,18 @@ bool PIMvsTimeEngine::step()
 {
     const std::shared_ptr<Run> run = stepRun_;
     if (!run->tonesOn) {
+        // The run reads with the settings' sample count: one that could not
+        // be given back to the receiver is sent first, or the run fails as
+        // after a failed reading, before the tones go on.
+        if (run->receiver && run->receiver->RestoreSettingsSamples() != 0) {
+            {
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                if (run->dropped.load())
+                    return false;
+                run->end = PIMvsTimeEnd::Failed;
+            }
+            return end(PIMvsTimeEnd::Failed);
+        }
         // The tones go on from the worker, after the set-up handed to the
         // hardware queue before the start.
         run->tonesOn = true;

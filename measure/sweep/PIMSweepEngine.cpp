@@ -280,6 +280,11 @@ bool PIMSweepEngine::prepare()
         return end(refused);
     if (runner_.StopRequested())
         return false;
+    // The sweeps read with the settings' sample count: one that could not
+    // be given back to the receiver is sent first, or the run fails as at a
+    // failed reading, before any tone goes on.
+    if (rx_ && rx_->RestoreSettingsSamples() != 0)
+        return end(kHardwareFailed);
     std::printf("StratSweeps: ====================== Start Sweeps ==========================\n");
     phase_ = Phase::SweepBegin;
     if (!gen_)

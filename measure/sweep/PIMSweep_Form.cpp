@@ -391,6 +391,11 @@ bool PIMSweep_Form::runStep()
     Walk& w = walk_;
     if (!begun_) {
         begun_ = true;
+        // The points are read with the settings' sample count: one that
+        // could not be given back to the receiver is sent first, or the run
+        // fails as at a failed reading, before the tones are levelled.
+        if (rx->RestoreSettingsSamples() != 0)
+            return Engine->End(OldSweepEnd::Failed);
         levelOnWorker();
         if (Engine->StopAsked())
             return false;

@@ -1,9 +1,10 @@
 // The JSON request server against its floors, in one run:
 //  (a) a GEN-GetSettings round trip (connect, request, reply, close; the
-//      server also asks the simulated hardware server for the sample count)
-//      against a bare server on loopback that reads the request, makes the
-//      same hardware-server request as bare socket calls and sends the same
-//      reply bytes; goal under 3x;
+//      receiver set up as at start-up, so the sample count is the settings'
+//      and no hardware-server request is made) against a bare server on
+//      loopback that reads the request, makes the hardware-server requests
+//      the product made for it, if any, as bare socket calls and sends the
+//      same reply bytes; goal under 3x;
 //  (b) writing a 10,000-point graph document and reading it back against
 //      Jansson's own dump and load of the same data; goal under 2x.
 // Medians; prints the ratios and exits 1 when a goal is missed.
@@ -14,6 +15,7 @@
 #include "RemoteClient.h"
 #include "TestRoot.h"
 
+#include "foundation/Client.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/Receiver.h"
 #include "remote/JsonServer.h"
@@ -140,6 +142,11 @@ int main(int argc, char** argv)
     }
     InstrumentObjects objects;
     objects.Load(301);
+    {
+        // The settings' sample count, as start-up gives it.
+        CLIENT_BlockingAllowed allow("the receiver is set up as at start-up");
+        objects.receiver->Initialize();
+    }
     if (REPSERV_Initialize(0) != 0)
         return 1;
     const int port = REPSERV_Port();
@@ -148,8 +155,8 @@ int main(int argc, char** argv)
     const size_t mark = sim.requests().size();
     const std::string productReply = roundTrip(port, request);
     const std::vector<std::string> hwRequests = sim.requests(mark);
-    if (productReply.empty() || hwRequests.empty()) {
-        std::printf("GEN-GetSettings: no reply or no hardware-server request\n");
+    if (productReply.empty()) {
+        std::printf("GEN-GetSettings: no reply\n");
         return 1;
     }
     Echo echo(request.size(), sim.port(), hwRequests, productReply);

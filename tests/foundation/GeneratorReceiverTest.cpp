@@ -1,6 +1,7 @@
 // The generator and receiver against the simulator: the requests they send
-// (read from the request log), what they make of the replies, and the
-// receiver's simulated readings when a reading fails.
+// (read from the request log), what they make of the replies, the settings'
+// sample count given back confirmed, and the receiver's simulated readings
+// when a reading fails.
 #include "foundation/Client.h"
 #include "HwSim.h"
 #include "foundation/Generator.h"
@@ -175,6 +176,81 @@ TEST(Receiver, RequestTextsAndReadBack)
     ASSERT_EQ(sim.send("sim.refuse 600000"), "OK");
     EXPECT_EQ(r.SetNumberOfSamples(16), 201);
     EXPECT_EQ(r.SetFrequency(720.4), 70);
+}
+
+// The settings' sample count given back at the end of a run that read with
+// a count of its own is confirmed as a switch-off is: set, read back, up to
+// three tries 200 ms apart. A count that cannot be confirmed is lost, and the
+// next run that reads with the settings' count sends it first; while none is
+// lost, that sends nothing.
+TEST(Receiver, SettingsSamplesGivenBackConfirmed)
+{
+    CLIENT_BlockingAllowed allow("the test drives the device itself");
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    Receiver r;
+    const auto tries = [](int n) {
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i)
+            v.insert(v.end(), {"set:rxnos 128\n", "get:rxnos\n"});
+        return v;
+    };
+    const struct {
+        const char* name;
+        const char* fault;  // hwsim fault during the give-back, or nullptr
+        long runCount;      // what the run read with
+        int result;
+        int tries;
+        bool lost;
+        const char* left;  // the receiver's count afterwards
+    } cases[] = {
+        {"answered at once", nullptr, 64, 0, 1, false, "OK 128\n"},
+        {"the run read with the settings' count", nullptr, 128, 0, 0, false, "OK 128\n"},
+        {"refused once, then answered", "rxnos@1 ERROR 5", 64, 0, 2, false, "OK 128\n"},
+        {"read back as another count once", "rxnos#2 reply OK 32\\n", 64, 0, 2, false, "OK 128\n"},
+        {"refused always", "rxnos ERROR 5", 64, 5, 3, true, "OK 64\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_EQ(r.SetSettingsSamples(128), 0);
+        ASSERT_FALSE(r.SettingsSamplesLost());
+        ASSERT_EQ(sim.exchange("set:rxnos " + std::to_string(c.runCount) + "\n"), "OK\n");
+        const size_t mark = sim.requests().size();
+        if (c.fault) {
+            ASSERT_EQ(sim.send(std::string("sim.fault ") + c.fault), "OK");
+        }
+        EXPECT_EQ(r.GiveSettingsSamplesBack(c.runCount), c.result);
+        EXPECT_EQ(sim.requests(mark), tries(c.tries));
+        EXPECT_EQ(r.SettingsSamplesLost(), c.lost);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        EXPECT_EQ(sim.exchange("get:rxnos\n"), c.left);
+    }
+
+    // Lost (the last case): the next run's send is refused, and the count
+    // stays lost; then it is taken, and nothing is lost any more.
+    ASSERT_TRUE(r.SettingsSamplesLost());
+    size_t mark = sim.requests().size();
+    ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+    EXPECT_EQ(r.RestoreSettingsSamples(), 5);
+    EXPECT_EQ(sim.requests(mark), tries(3));
+    EXPECT_TRUE(r.SettingsSamplesLost());
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    mark = sim.requests().size();
+    EXPECT_EQ(r.RestoreSettingsSamples(), 0);
+    EXPECT_EQ(sim.requests(mark), tries(1));
+    EXPECT_FALSE(r.SettingsSamplesLost());
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
+    mark = sim.requests().size();
+    EXPECT_EQ(r.RestoreSettingsSamples(), 0);
+    EXPECT_EQ(sim.requests(mark), std::vector<std::string>{});
+
+    // A count the settings choose that the server refuses is lost as well.
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 ERROR 5"), "OK");
+    EXPECT_EQ(r.SetSettingsSamples(256), 5);
+    EXPECT_TRUE(r.SettingsSamplesLost());
+    EXPECT_EQ(r.SetSettingsSamples(256), 0);
+    EXPECT_FALSE(r.SettingsSamplesLost());
 }
 
 // The level reading and the reverse-power alarm at the model's threshold.

@@ -279,8 +279,8 @@ TEST_F(CableLoss, LossAboveTheScaleIsClampedToItsTop)
 }
 
 // A sweep reads with 64 samples and its end gives the settings' count
-// back; leaving sends nothing and gives the bar up; coming back shows an
-// empty graph and label, and the calibration is still there.
+// back, read back; leaving sends nothing and gives the bar up; coming back
+// shows an empty graph and label, and the calibration is still there.
 TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
 {
     {
@@ -297,7 +297,8 @@ TEST_F(CableLoss, ExitAndShowKeepOnlyTheCalibration)
     const std::vector<std::string> sweep = sim.requests(started);
     EXPECT_EQ(count(started, "set:rxnos"), 2);
     EXPECT_EQ(sweep.at(3), "set:rxnos 64\n");
-    EXPECT_EQ(sweep.back(), "set:rxnos 16\n");
+    EXPECT_EQ(std::vector<std::string>(sweep.end() - 2, sweep.end()),
+              (std::vector<std::string>{"set:rxnos 16\n", "get:rxnos\n"}));
     const size_t from = mark();
     QTest::mouseClick(screen->btn_Exit, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());

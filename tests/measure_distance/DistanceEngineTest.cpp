@@ -1,6 +1,7 @@
 // The distance engine without a screen or an event loop: each half's sweep
 // run one point per step on a StepRunner worker against the simulated feed
-// line, then corrected, transformed and laid out against distance; and the
+// line, then corrected, transformed and laid out against distance, and a
+// sample count lost by a give-back sent before distance to PIM; and the
 // distance screen's engine: its runs with their copies of the settings, the
 // stop with its switch-off, and the remote sweep's status words.
 #include "FeedLine.h"
@@ -218,6 +219,48 @@ TEST_F(DistanceEngine, FailedReadingEndsTheSweepWithTheToneOff)
     EXPECT_EQ(lastPoint, 18);
     EXPECT_EQ(count(from, "get:s11dbdeg"), 20);
     EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
+}
+
+// A sample count that a give-back could not confirm is lost: a
+// distance-to-PIM half, which sends no count of its own, sends the settings'
+// count (confirmed) before its opening; refused again, the half fails as at
+// a failed reading, before any tone goes on or any point is read.
+TEST_F(DistanceEngine, ALostSampleCountIsSentBeforeTheDistanceToPimHalf)
+{
+    const DTX_SweepParams p = plan301();
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        {
+            CLIENT_BlockingAllowed allow("the test gives the count back as a run's end does");
+            ASSERT_EQ(receiver.SetSettingsSamples(128), 0);
+            ASSERT_EQ(sim->exchange("set:rxnos 64\n"), "OK\n");  // a run's own count
+            ASSERT_EQ(sim->send("sim.fault rxnos ERROR 5"), "OK");
+            ASSERT_NE(receiver.GiveSettingsSamplesBack(64), 0);
+        }
+        ASSERT_TRUE(receiver.SettingsSamplesLost());
+        if (!refused) {
+            ASSERT_EQ(sim->send("sim.clear"), "OK");
+        }
+        const size_t from = sim->requests().size();
+        auto s = run(DTX_HalfSweep::Half::Pim, p);
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        const std::vector<std::string> r = sim->requests(from);
+        ASSERT_GE(r.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 2),
+                  (std::vector<std::string>{"set:rxnos 128\n", "get:rxnos\n"}));
+        EXPECT_EQ(receiver.SettingsSamplesLost(), refused);
+        if (refused) {
+            EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::ReadFailed);
+            EXPECT_EQ(count(from, "set:rxnos"), 3);
+            EXPECT_EQ(count(from, "get:rxmagangfwdrev"), 0);
+            EXPECT_EQ(count(from, "set:txonoff[1] 1"), 0);
+            EXPECT_TRUE(tonesoff::endsOffAndReadBack(r));
+        } else {
+            EXPECT_EQ(s->Result(), DTX_HalfSweep::Outcome::Done);
+            EXPECT_EQ(count(from, "set:rxnos"), 1);
+            EXPECT_EQ(s->PointsRead(), s->Points());
+        }
+    }
 }
 
 TEST_F(DistanceEngine, SettingsChangedDuringASweepLeaveItsResult)

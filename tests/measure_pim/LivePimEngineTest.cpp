@@ -1,6 +1,7 @@
 // The live PIM engine without its screen, against the simulated hardware
 // server: readings of a transmit-on period, the alarms that end it, a failed
-// reading, Stop after N readings, and a plan given during a period.
+// reading, a sample count lost by a give-back sent before the first reading,
+// Stop after N readings, and a plan given during a period.
 #include "HwSim.h"
 
 #include "foundation/Client.h"
@@ -285,6 +286,54 @@ TEST_F(LivePimEngineTest, FailedReadingEndsTheReadingsWithTheTonesOff)
             EXPECT_LE(readings.size(), shown + 1);
             EXPECT_EQ(count(run, "get:rxmagangfwdrev\n"), readings.size() + 1);
         }
+    }
+}
+
+// A sample count that a give-back could not confirm is lost: the readings,
+// which send no count of their own, send the settings' count (confirmed)
+// before their first; refused again, they end at once as after a failed
+// reading, with nothing read.
+TEST_F(LivePimEngineTest, ALostSampleCountIsSentBeforeTheFirstReading)
+{
+    ASSERT_EQ(receiver.SetSettingsSamples(128), 0);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");  // a run's own count
+        ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+        ASSERT_NE(receiver.GiveSettingsSamplesBack(64), 0);
+        ASSERT_TRUE(receiver.SettingsSamplesLost());
+        if (!refused) {
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+        }
+        {
+            std::lock_guard<std::mutex> lock(m);
+            readings.clear();
+            failures = finished = 0;
+        }
+        const size_t run = sim.requests().size();
+        ASSERT_TRUE(engine.Start());
+        if (refused) {
+            ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+            engine.Wait();
+            std::lock_guard<std::mutex> lock(m);
+            EXPECT_EQ(failures, 1);
+            EXPECT_TRUE(readings.empty());
+            EXPECT_TRUE(engine.LastReadingFailed());
+            EXPECT_EQ(count(run, "set:rxnos 128\n"), 3u);
+            EXPECT_EQ(count(run, "get:rxmagangfwdrev\n"), 0u);
+            EXPECT_TRUE(receiver.SettingsSamplesLost());
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 64\n");
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !readings.empty(); }));
+        const std::vector<std::string> r = sim.requests(run);
+        ASSERT_GE(r.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 3),
+                  (std::vector<std::string>{"set:rxnos 128\n", "get:rxnos\n", "get:rxmagangfwdrev\n"}));
+        EXPECT_EQ(count(run, "set:rxnos 128\n"), 1u);
+        EXPECT_FALSE(receiver.SettingsSamplesLost());
+        EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
     }
 }
 

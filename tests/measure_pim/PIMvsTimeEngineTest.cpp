@@ -1,6 +1,7 @@
 // The PIM-vs-time engine against the simulated hardware server, without a
 // screen: a timed run (its readings, its end and the pass/fail of its peak),
-// the ends a run comes to by itself (alarms, a failed reading), Stop after N
+// the ends a run comes to by itself (alarms, a failed reading), a sample
+// count lost by a give-back sent before the first reading, Stop after N
 // readings, and a new start while the stopped run's worker still waits for
 // the hardware.
 //
@@ -180,6 +181,61 @@ TEST_F(PIMvsTimeEngineTest, RunsThatEndByThemselves)
         EXPECT_EQ(engine.ReadingCount(), c.plotted);
         // The tones go off as the run ends, confirmed, whatever ended it.
         EXPECT_EQ(stream(mark), join(join(on, readings(c.reads)), off));
+    }
+}
+
+// A sample count that a give-back could not confirm is lost: the next run,
+// which sends no count of its own, sends the settings' count (confirmed)
+// before its tones go on and before its first reading; refused again, the run
+// fails as at a failed reading, with nothing switched on and nothing read. A
+// run with nothing lost sends no count at all.
+TEST_F(PIMvsTimeEngineTest, ALostSampleCountIsSentBeforeTheFirstReading)
+{
+    {
+        CLIENT_BlockingAllowed allow("the test gives the count back as a run's end does");
+        ASSERT_EQ(rx.SetSettingsSamples(128), 0);
+        ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");  // a run's own count
+        ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+        ASSERT_NE(rx.GiveSettingsSamplesBack(64), 0);
+    }
+    ASSERT_TRUE(rx.SettingsSamplesLost());
+    const std::vector<std::string> send{"set:rxnos 128\n", "get:rxnos\n"};
+    const auto withCount = [this](size_t mark) {
+        std::vector<std::string> out;
+        for (const std::string& r : sim.requests(mark))
+            if (r.find("rxnos") != std::string::npos || r.find("rxmagangfwdrev") != std::string::npos ||
+                r.find("txonoff") != std::string::npos)
+                out.push_back(r);
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool refused;  // the count's requests refused during the run
+        PIMvsTimeEnd end;
+        int plotted;
+        std::vector<std::string> stream;
+        bool lost;
+        const char* left;  // the receiver's count afterwards
+    } cases[] = {
+        {"refused again", true, PIMvsTimeEnd::Failed, 0, join(join(join(send, send), send), off), true, "OK 64\n"},
+        {"answered", false, PIMvsTimeEnd::Finished, 9, join(join(join(send, on), readings(10)), off), false,
+         "OK 128\n"},
+        {"nothing lost", false, PIMvsTimeEnd::Finished, 9, join(join(on, readings(10)), off), false, "OK 128\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send(c.refused ? "sim.fault rxnos ERROR 5" : "sim.clear"), "OK");
+        ticks = 0;
+        ends.clear();
+        const size_t mark = sim.requests().size();
+        ASSERT_TRUE(engine.Start(settings));
+        engine.Wait();
+        EXPECT_EQ(ends, std::vector<PIMvsTimeEnd>{c.end});
+        EXPECT_EQ(engine.ReadingCount(), c.plotted);
+        EXPECT_EQ(withCount(mark), c.stream);
+        EXPECT_EQ(rx.SettingsSamplesLost(), c.lost);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        EXPECT_EQ(sim.exchange("get:rxnos\n"), c.left);
     }
 }
 

@@ -72,7 +72,7 @@ protected:
 };
 
 // Shown, the screen reads with 4 samples; Exit gives the receiver the
-// settings' count back.
+// settings' count back, read back.
 TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
 {
     settingsSamples(64);
@@ -97,7 +97,7 @@ TEST_F(DasRx, ShowTunesAndExitGivesTheSampleCountBack)
     rx->btn_Exit_Clicked();
     DrainHardwareQueue();
     const size_t after = mark();
-    EXPECT_EQ(withoutReadings(since(from)), (Requests{"set:rxnos 64\n"}));
+    EXPECT_EQ(withoutReadings(since(from)), (Requests{"set:rxnos 64\n", "get:rxnos\n"}));
     EXPECT_LE(countOf(since(from), "get:rxmagangfwdrev\n"), 1);
     EXPECT_FALSE(rx->isVisible());
     EXPECT_EQ(Gp_IconBar->parentWidget(), nullptr);
@@ -493,9 +493,10 @@ TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
     const Requests sent = since(from);
     const auto back = std::find(sent.begin(), sent.end(), "set:rxnos 64\n");
     ASSERT_NE(back, sent.end());
-    ASSERT_EQ(sent.end() - back, 4);
+    ASSERT_EQ(sent.end() - back, 5);
     EXPECT_EQ(*(back - 1), "get:rxmagangfwdrev\n");
-    EXPECT_EQ(Requests(back + 1, sent.end()), (Requests{"set:rxnos 4\n", "set:rxfreq 710000\n", "get:rxfreq\n"}));
+    EXPECT_EQ(Requests(back + 1, sent.end()),
+              (Requests{"get:rxnos\n", "set:rxnos 4\n", "set:rxfreq 710000\n", "get:rxfreq\n"}));
     EXPECT_EQ(rx->btn_RxFreq->text(), "710.0 MHz");
     // The readings go on after the new set-up.
     const size_t again = mark();

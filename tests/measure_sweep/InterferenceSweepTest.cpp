@@ -832,6 +832,7 @@ TEST_F(InterferenceSweep, ScreenRequestsLeaveTheGuiThreadAndFollowTheSweepsEnd)
                   off1, off2, "set:rxfreq 700000\n", "set:rxnos 4\n", read, "set:rxfreq 701000\n", read,
                   "set:rxfreq 702000\n",
                   read, "set:rxfreq 703000\n", read, off1, off2, back1, back2,
-                  // and Exit switches the tones off and gives the count back.
-                  off1, off2, "set:rxnos 64\n"}));
+                  // and Exit switches the tones off and gives the count back,
+                  // read back.
+                  off1, off2, "set:rxnos 64\n", "get:rxnos\n"}));
 }

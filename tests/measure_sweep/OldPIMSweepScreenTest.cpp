@@ -1,7 +1,8 @@
 // The older PIM sweep screen, which nothing in the program builds: built
 // here, its window from the receive bands, Start refused without sending a
 // tone (the generator's band table is empty on every model), its own
-// set-up file, and a recording added to the native report.
+// set-up file, a recording added to the native report, and a run that cannot
+// send a lost sample count ending as at a failed reading.
 #include "GuiThreadRequests.h"
 #include "HwSim.h"
 #include "ModalAnswer.h"
@@ -10,11 +11,13 @@
 #include "TestRoot.h"
 
 #include "core/Global.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/Receiver.h"
 #include "instrument/Hardware.h"
+#include "instrument/HardwareFault.h"
 #include "measure/sweep/PIMSweep2_Form.h"
 #include "reportui/RecordFlow.h"
 #include "measure/sweep/PIMSweep_Form.h"
@@ -27,6 +30,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +192,44 @@ TEST_F(OldSweepScreen, RunReadsOnAWorkerWhileTheGuiGoesOn)
     const size_t after = sim.requests().size();
     QTest::qWait(700);
     EXPECT_EQ(readings(after), 0);
+    form.Exit();
+}
+
+// A sample count that a give-back could not confirm is lost: Start sends the
+// settings' count first, and refused again, the run ends as at a failed
+// reading, with the same box, before anything is switched on or read.
+TEST_F(OldSweepScreen, ALostSampleCountRefusedAgainEndsTheRunAsAFailedReading)
+{
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 728.0;
+    gen.BandMaxFreq[0] = 757.0;
+    {
+        CLIENT_BlockingAllowed allow("the test gives the count back as a run's end does");
+        ASSERT_EQ(rx.SetSettingsSamples(128), 0);
+        ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");  // a run's own count
+        ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+        ASSERT_NE(rx.GiveSettingsSamplesBack(64), 0);
+    }
+    ASSERT_TRUE(rx.SettingsSamplesLost());
+    PIMSweep_Form form(nullptr, "PIM Sweep Old");
+    ASSERT_EQ(form.ResetSweepPoint(0), 1);
+    form.show();
+    DrainHardwareQueue();  // its switch-off
+    QString box;
+    answerModal("Warining OK", [&](QWidget* b) {
+        box = b->windowTitle() + "|" + b->findChild<QLabel*>("lbl_Message")->text();
+        clickButton(b, "btn_OK");
+    });
+    const size_t mark = sim.requests().size();
+    form.btn_StartPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isEmpty() && !form.Engine->Running(); }, 5000));
+    EXPECT_EQ(box, QString(HWFAULT_Caption) + "|" + HWFAULT_NoReplyText);
+    const auto r = sim.requests(mark);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "set:rxnos 128\n"), 3);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "get:rxmagangfwdrev\n"), 0);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "set:txonoff[1] 1\n"), 0);
+    EXPECT_FALSE(form.Running);
+    EXPECT_TRUE(rx.SettingsSamplesLost());
     form.Exit();
 }
 

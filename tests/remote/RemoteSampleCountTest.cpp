@@ -1,7 +1,9 @@
 // The settings own the receiver's sample count: a remote client's count
 // (GEN-SetSettings "RX_NOS"), taken while a screen is shown, is the
 // receiver's after the screen is left, whether the screen read with a count
-// of its own while shown or not.
+// of its own while shown or not; GEN-GetSettings answers the settings' count,
+// not the one a screen reads with; and a count a screen could not give back
+// is sent again before the next PIM-vs-time test reads.
 #include "GuiThreadRequests.h"
 #include "JsonRig.h"
 #include "RemoteClient.h"
@@ -10,6 +12,7 @@
 #include "foundation/Client.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
+#include "measure/pim/PIMvsTimeEngine.h"
 #include "measure/distance/CLoss_Form.h"
 #include "measure/distance/DTX_Form.h"
 #include "measure/sweep/DAS_Rx_Form.h"
@@ -171,6 +174,80 @@ const ScreenCase kScreens[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, RemoteSampleCountOnExit, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On the interference sweep screen, which reads with 4 samples, a client
+// reads the settings' 64 (asking the receiver nothing); written back, it is
+// the receiver's after the screen is left.
+TEST_F(RemoteSampleCount, GetSettingsAnswersTheSettingsCountOnAScreenWithItsOwn)
+{
+    freq->show();
+    DrainHardwareQueue();
+    ASSERT_EQ(sim.exchange("get:rxnos\n"), "OK 4\n");
+    const size_t from = mark();
+    const std::string settings = jsonRequestPumping(port, R"({"CMD":"GEN-GetSettings"})");
+    EXPECT_NE(settings.find("\"RX_NOS\":64,"), std::string::npos) << settings;
+    EXPECT_EQ(count(from, "get:rxnos\n"), 0);
+    EXPECT_EQ(jsonRequestPumping(port, R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":64}})"), "");
+    freq->Exit();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 5000));
+    DrainHardwareQueue();
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 64\n");
+}
+
+// A client's count (128), a screen that reads with its own (4), and the
+// give-back on leaving it refused on every try: the count is lost. The next
+// PIM-vs-time test, which sends no count of its own, sends the client's
+// before its first reading, reads with it, and its readings are a finished
+// test; the client reads its count back throughout.
+class RemoteSampleCountLost : public RemoteSampleCountOnExit {};
+
+TEST_P(RemoteSampleCountLost, NextPimVsTimeTestSendsTheSettingsCountFirst)
+{
+    const ScreenCase& c = GetParam();
+    EXPECT_EQ(jsonRequestPumping(port, R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":128}})"), "");
+    show(c.screen);
+    DrainHardwareQueue();
+    ASSERT_EQ(sim.exchange("get:rxnos\n"), "OK 4\n");
+    ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+    exit(c.screen);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MeasurementSlot::Held(); }, 5000));
+    DrainHardwareQueue();
+    ASSERT_TRUE(objects.receiver->SettingsSamplesLost());
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 4\n");
+    std::string settings = jsonRequestPumping(port, R"({"CMD":"GEN-GetSettings"})");
+    EXPECT_NE(settings.find("\"RX_NOS\":128,"), std::string::npos) << settings;
+
+    PIMvsTimeEngine test(objects.generator.get(), objects.receiver.get(), StepRunner::Delivery::Direct);
+    int ticks = 0;
+    test.SetTiming(0, 0, [&ticks] { return 0.25 * ticks++; });
+    PIMvsTimeSettings s;
+    s.TestTime = 0;  // the second reading, a quarter second later, ends the test
+    const size_t from = mark();
+    ASSERT_TRUE(test.Start(s));
+    test.Wait();
+    EXPECT_EQ(test.End(), PIMvsTimeEnd::Finished);
+    EXPECT_EQ(test.ReadingCount(), 1);
+    const auto r = sim.requests(from);
+    const auto reading = std::find(r.begin(), r.end(), std::string(kReading));
+    ASSERT_NE(reading, r.end());
+    EXPECT_EQ(std::vector<std::string>(r.begin(), reading),
+              (std::vector<std::string>{"set:rxnos 128\n", "get:rxnos\n", "set:txonoff[1] 1\n",
+                                        "set:txonoff[2] 1\n"}));
+    EXPECT_EQ(count(from, "set:rxnos 128\n"), 1);
+    EXPECT_FALSE(objects.receiver->SettingsSamplesLost());
+    EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
+    settings = jsonRequestPumping(port, R"({"CMD":"GEN-GetSettings"})");
+    EXPECT_NE(settings.find("\"RX_NOS\":128,"), std::string::npos) << settings;
+}
+
+const ScreenCase kOwnCountScreens[] = {
+    {"InterferenceSweep", Screen::InterferenceSweep, "set:rxnos 4\n"},
+    {"DasReceive", Screen::DasReceive, "set:rxnos 4\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, RemoteSampleCountLost, ::testing::ValuesIn(kOwnCountScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

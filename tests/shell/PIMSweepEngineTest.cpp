@@ -1,6 +1,7 @@
 // The PIM sweep engine on its own, against the simulated hardware server and
 // model 303's plan from the model table: the peak at a hot spot's frequency,
-// a failed reading that ends the run with the tones off, Stop after N points
+// a failed reading that ends the run with the tones off, a sample count lost
+// by a give-back sent before anything else, Stop after N points
 // (exactly N readings), a test point changed during a run that leaves the
 // run alone, and a wait for one run's end that a later run does not hold.
 // Events are delivered on the worker; no widget is used.
@@ -10,6 +11,7 @@
 
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
+#include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/PimTestPoint.h"
@@ -136,6 +138,49 @@ TEST_F(PIMSweepEngineTest, FailedReadingEndsTheRunWithTheTonesOff)
     EXPECT_EQ(engineLastRequests(rs, 5), (std::vector<std::string>{"get:rxmagangfwdrev\n", "set:txonoff[1] 0\n",
                                                        "set:txonoff[2] 0\n", "get:txonoff[1]\n",
                                                        "get:txonoff[2]\n"}));
+}
+
+// A sample count that a give-back could not confirm is lost: the sweep,
+// which sends no count of its own, sends the settings' count (confirmed)
+// before anything else; refused again, the run fails as at a failed
+// reading, before any tone goes on or any point is read.
+TEST_F(PIMSweepEngineTest, ALostSampleCountIsSentFirst)
+{
+    engine.SetDevices(o.generator.get(), o.receiver.get(), &buzzer);
+    Receiver& rx = *o.receiver;
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        {
+            CLIENT_BlockingAllowed allow("the test gives the count back as a run's end does");
+            ASSERT_EQ(rx.SetSettingsSamples(128), 0);
+            ASSERT_EQ(sim.exchange("set:rxnos 64\n"), "OK\n");  // a run's own count
+            ASSERT_EQ(sim.send("sim.fault rxnos ERROR 5"), "OK");
+            ASSERT_NE(rx.GiveSettingsSamplesBack(64), 0);
+        }
+        ASSERT_TRUE(rx.SettingsSamplesLost());
+        if (!refused) {
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+        }
+        finished.clear();
+        const std::vector<std::string> rs = sweep();
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_GE(rs.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(rs.begin(), rs.begin() + 2),
+                  (std::vector<std::string>{"set:rxnos 128\n", "get:rxnos\n"}));
+        EXPECT_EQ(rx.SettingsSamplesLost(), refused);
+        if (refused) {
+            EXPECT_EQ(finished, std::vector<int>{PIMSweepEngine::kHardwareFailed});
+            EXPECT_EQ(count(rs, "set:rxnos"), 3);
+            EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 0);
+            EXPECT_EQ(std::count(rs.begin(), rs.end(), "set:txonoff[1] 1\n"), 0);
+            EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 64\n");
+        } else {
+            EXPECT_EQ(finished, std::vector<int>{0});
+            EXPECT_EQ(count(rs, "set:rxnos"), 1);
+            EXPECT_EQ(count(rs, "get:rxmagangfwdrev"), 63);
+            EXPECT_EQ(sim.exchange("get:rxnos\n"), "OK 128\n");
+        }
+    }
 }
 
 TEST_F(PIMSweepEngineTest, StopAfterNPointsTakesNReadings)
