@@ -391,7 +391,9 @@ bool MeasurementEngineCore::offFirst()
 
 bool MeasurementEngineCore::offWhatMayBeOn(Generator* device, unsigned switches)
 {
-    return switchOff(MeasurementOff{device ? device : MEAS_OffDevice(), switches | MEAS_TxMayBeOnSwitches(), true});
+    // Every tone is read back, whatever else may be on.
+    return switchOff(MeasurementOff{device ? device : MEAS_OffDevice(),
+                                    switches | unsigned(GEN_Tones) | MEAS_TxMayBeOnSwitches(), true});
 }
 
 void MeasurementEngineCore::setOff(const MeasurementOff& off)

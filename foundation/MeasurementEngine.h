@@ -301,9 +301,9 @@ protected:
     // off.Transmits. True when confirmed. (Also the job of StopThenOff.)
     // Nothing is sent for an off without a device or switches: true.
     bool switchOff(const MeasurementOff& off);
-    // The confirmed switch-off of switches and of what the state holds, on
-    // device (none: MEAS_OffDevice()); OnOffUnconfirmed when it cannot be
-    // confirmed. True when the transmitter is known off afterwards.
+    // The confirmed switch-off of switches, both tones and what the state
+    // holds, on device (none: MEAS_OffDevice()); OnOffUnconfirmed when it
+    // cannot be confirmed. True when the transmitter is known off afterwards.
     bool offWhatMayBeOn(Generator* device, unsigned switches = 0);
     // From a HardwareQueue job of this engine's (StopThen's then): whether
     // a switch-off of what is not a run may go out (MEAS_IdleOffMaySend, the
