@@ -21,9 +21,41 @@ int MEAS_EndWaitMs()
     return limit + tries + tries + 500;
 }
 
+namespace {
+
+// The switches that may still be on (GeneratorSwitch bits).
+std::atomic<unsigned> mayBeOnSwitches{0};
+
+}  // namespace
+
+bool MEAS_TxMayBeOn() { return mayBeOnSwitches.load() != 0; }
+
+unsigned MEAS_TxMayBeOnSwitches() { return mayBeOnSwitches.load(); }
+
+void MEAS_MarkMayBeOn(unsigned switches)
+{
+    if (switches == 0)
+        return;
+    mayBeOnSwitches.fetch_or(switches);
+    std::printf("The transmitter may still be on\n");
+}
+
+void MEAS_ForgetTxState() { mayBeOnSwitches = 0; }
+
+Generator* MEAS_OffDevice()
+{
+    static Generator device;
+    return &device;
+}
+
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
 {
-    if (!generator || switches == 0)
+    if (!generator)
+        return true;
+    // What an earlier switch-off left may be on goes off and is read back
+    // with these: only a read-back of every switch the state holds clears it.
+    switches |= mayBeOnSwitches.load();
+    if (switches == 0)
         return true;
     for (int attempt = 1;; ++attempt) {
         bool off = false;
@@ -35,13 +67,16 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
         }
         // An off the server did not take (an unmodulated tone's has no
         // read-back of its own) is no more confirmed than a tone read on.
-        if (off && refused == 0)
+        if (off && refused == 0) {
+            mayBeOnSwitches = 0;
             return true;
+        }
         if (attempt == MEAS_OffTries)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(MEAS_OffRetryMs));
     }
     std::printf("Switch-off not confirmed after %d tries\n", MEAS_OffTries);
+    mayBeOnSwitches.fetch_or(switches);
     return false;
 }
 
@@ -71,7 +106,12 @@ void MEAS_SendIdleOff(Generator* generator, unsigned switches, MeasurementSlot::
     if (!generator || switches == 0)
         return;
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (MEAS_IdleOffMaySend(own))
+    if (!MEAS_IdleOffMaySend(own))
+        return;
+    // What may still be on is only known off once read back.
+    if (MEAS_TxMayBeOn())
+        MEAS_ConfirmOff(generator, switches);
+    else
         generator->SwitchOff(switches);
 }
 
@@ -125,8 +165,23 @@ void MeasurementEngineCore::Stop()
 HardwareQueue::Ticket MeasurementEngineCore::StopThen(std::function<void()> then, QObject* context,
                                                       std::function<void()> done)
 {
+    return stopThen(std::move(then), true, context, std::move(done));
+}
+
+HardwareQueue::Ticket MeasurementEngineCore::stopThen(std::function<void()> then, bool stateOff, QObject* context,
+                                                      std::function<void()> done)
+{
     beforeStop();
-    return runner_.StopThen(std::move(then), context, std::move(done));
+    // A run under way switches off what may be on at its own end.
+    stateOff = stateOff && !Running();
+    return runner_.StopThen(
+        [this, stateOff, then = std::move(then)] {
+            if (then)
+                then();
+            if (stateOff && MEAS_TxMayBeOn() && idleOffMaySend())
+                offWhatMayBeOn(off().Device);
+        },
+        context, std::move(done));
 }
 
 // ---- Flows ----------------------------------------------------------------------------
@@ -249,7 +304,7 @@ HardwareQueue::Ticket MeasurementEngineCore::EndFlow(std::function<void()> done)
             MeasurementSlot::MarkEnding(hold);
         }
     }
-    if (!flow && hold == 0 && !Running() && !runner_.StartQueued())
+    if (!flow && hold == 0 && !Running() && !runner_.StartQueued() && !MEAS_TxMayBeOn())
         return 0;
     std::function<void(int)> flowDone = flow ? std::move(flow->done) : nullptr;
     return flowEndJob_ = StopThen(
@@ -272,22 +327,17 @@ HardwareQueue::Ticket MeasurementEngineCore::EndFlow(std::function<void()> done)
 HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, unsigned switches, QObject* context,
                                                          std::function<void()> done)
 {
-    return StopThen(
+    return stopThen(
         [this, generator, switches] {
-            MeasurementOff left;
-            {
-                std::lock_guard<std::mutex> lock(lock_);
-                left = unconfirmed_;
-            }
-            if (left.Switches == 0 || !left.Device) {
+            if (!MEAS_TxMayBeOn()) {
                 MEAS_SendIdleOff(generator, switches, runner_.SlotHold());
                 return;
             }
             // What may still be on goes off confirmed, as at a run's end.
             if (idleOffMaySend())
-                switchOff(left);
+                offWhatMayBeOn(generator, switches);
         },
-        context, std::move(done));
+        false, context, std::move(done));
 }
 
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,
@@ -303,20 +353,50 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         samplesOf_ = nullptr;
         prepare();
         off_ = off;
-        runOffLeftOn_ = false;
     }
-    // This run's own switch-off, whatever a later one finds: set on the
-    // worker before finished is handed on.
-    auto confirmed = std::make_shared<bool>(true);
+    // This run's own end, whatever a later one finds: set on the worker
+    // before finished is handed on.
+    struct RunState {
+        bool confirmed = true;
+        bool first = true;          // no step yet
+        bool offFirstFailed = false;
+    };
+    auto state = std::make_shared<RunState>();
     std::function<void()> told;
     if (finished)
-        told = [confirmed, finished = std::move(finished)] { finished(*confirmed); };
-    return runner_.Start([this] { return step(); }, std::move(told),
-                         [this, confirmed, ended = std::move(ended)] {
-                             if (ended)
-                                 post(ended);
-                             *confirmed = endOfRun();
-                         });
+        told = [state, finished = std::move(finished)] { finished(state->confirmed); };
+    return runner_.Start(
+        [this, state] {
+            if (state->first) {
+                state->first = false;
+                if (!offFirst()) {
+                    state->offFirstFailed = true;
+                    return false;
+                }
+            }
+            return step();
+        },
+        std::move(told),
+        [this, state, ended = std::move(ended)] {
+            if (ended)
+                post(ended);
+            state->confirmed = endOfRun(state->offFirstFailed);
+        });
+}
+
+bool MeasurementEngineCore::offFirst()
+{
+    if (!MEAS_TxMayBeOn())
+        return true;
+    std::printf("A switch-off was not confirmed: switching off before the run\n");
+    return offWhatMayBeOn(off().Device);
+}
+
+bool MeasurementEngineCore::offWhatMayBeOn(Generator* device, unsigned switches)
+{
+    // Every tone is read back, whatever else may be on.
+    return switchOff(MeasurementOff{device ? device : MEAS_OffDevice(),
+                                    switches | unsigned(GEN_Tones) | MEAS_TxMayBeOnSwitches(), true});
 }
 
 void MeasurementEngineCore::setOff(const MeasurementOff& off)
@@ -338,13 +418,6 @@ bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
     if (!off.Device || off.Switches == 0)
         return true;
     const bool confirmed = MEAS_ConfirmOff(off.Device, off.Switches);
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        unconfirmed_ = confirmed ? MeasurementOff{} : off;
-        if (!confirmed)
-            runOffLeftOn_ = true;
-    }
-    offConfirmed_ = confirmed;
     if (!confirmed && off.Transmits)
         post([this] {
             if (OnOffUnconfirmed)
@@ -360,15 +433,22 @@ void MeasurementEngineCore::readsWithSamples(Receiver* receiver, long count)
     samples_ = count;
 }
 
-bool MeasurementEngineCore::endOfRun()
+bool MeasurementEngineCore::endOfRun(bool offFirstFailed)
 {
-    switchOff(off());
-    bool confirmed = true;
     Receiver* receiver = nullptr;
     long count = 0;
-    {
+    if (!offFirstFailed) {
+        MeasurementOff end = off();
+        // What a switch-off within the run left may be on goes off with the
+        // end's own switches, whatever they are.
+        if (MEAS_TxMayBeOn()) {
+            if (!end.Device)
+                end.Device = MEAS_OffDevice();
+            end.Switches |= MEAS_TxMayBeOnSwitches();
+            end.Transmits = true;
+        }
+        switchOff(end);
         std::lock_guard<std::mutex> lock(lock_);
-        confirmed = !runOffLeftOn_;
         std::swap(receiver, samplesOf_);
         count = samples_;
     }
@@ -376,6 +456,7 @@ bool MeasurementEngineCore::endOfRun()
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         receiver->GiveSettingsSamplesBack(count);
     }
+    const bool confirmed = !MEAS_TxMayBeOn();
     afterSwitchOff(confirmed);
     return confirmed;
 }

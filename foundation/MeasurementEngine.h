@@ -22,6 +22,13 @@
 // (QueueStart) or is refused, and a status read by remote clients reads
 // running. Nothing here waits on the owner's thread: the worker does all of it.
 //
+// The transmitter's state (MEAS_TxMayBeOn) outlives runs and screens: while
+// a switch-off could not be confirmed, a run's worker first switches off
+// what may be on, confirmed, and a run does not begin until that is read
+// back off; the run's end reads back what the state holds with its own
+// switches; and a way out with no run under way (StopThen, StopThenOff,
+// EndFlow) switches it off, confirmed, before the slot is free.
+//
 // Events go to the owner's thread (Delivery::Queued) or run at once on the
 // worker (Direct, engine tests). The end of a run that a newer one followed
 // is not told.
@@ -52,14 +59,36 @@ class Receiver;
 constexpr int MEAS_OffTries = 3;
 constexpr int MEAS_OffRetryMs = 200;
 
+// ---- The transmitter's state ---------------------------------------------
+// Whether the transmitter may still be on is one state of the instrument's,
+// whatever engine, screen or job switched it: set by a switch-off that could
+// not be confirmed (MEAS_ConfirmOff) or that the server refused without a
+// read-back (MEAS_MarkMayBeOn), and cleared only by a confirmed switch-off,
+// whose read-back then covers every switch the state holds. Runs, screens
+// and remote status words read it; a run that switches nothing leaves it as
+// it was. Any thread.
+bool MEAS_TxMayBeOn();
+// The switches (GeneratorSwitch bits) that may still be on; 0: none.
+unsigned MEAS_TxMayBeOnSwitches();
+// An off of switches that the server did not take: they may still be on.
+void MEAS_MarkMayBeOn(unsigned switches);
+// Forgets the state (a test's new simulator is a transmitter known off).
+void MEAS_ForgetTxState();
+
 // The confirmed switch-off: the switches' off requests (GeneratorSwitch bits,
-// Generator::SwitchOff: every one out before any answer is awaited), then the
-// tones read back (Generator::ReadOff), under the hardware lock; again after
-// MEAS_OffRetryMs until every off was answered "OK" and the read-back finds
-// every tone off, at most MEAS_OffTries times. True once confirmed (a null
-// generator or no switch: at once). Never on the GUI thread nor under
+// and those the state holds: Generator::SwitchOff, every one out before any
+// answer is awaited), then the tones read back (Generator::ReadOff), under
+// the hardware lock; again after MEAS_OffRetryMs until every off was answered
+// "OK" and the read-back finds every tone off, at most MEAS_OffTries times.
+// True once confirmed, and the state is cleared; false, and the state holds
+// the switches. A null generator, or no switch given nor held: true at once,
+// nothing sent, the state left as it was. Never on the GUI thread nor under
 // GLOBAL_AppLock.
 bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
+
+// A generator for the switch-off of what the state holds when the caller has
+// none of its own (every generator object speaks to the same transmitter).
+Generator* MEAS_OffDevice();
 
 // ---- What is not a run ---------------------------------------------------
 // A screen shown but not measuring, its keypads, its Stop or Exit without a
@@ -87,8 +116,10 @@ HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context
 // caller's thread: the off requests of switches (both tones: the requests
 // of Generator::TurnOff), not read back, under the hardware lock, when
 // MEAS_IdleMaySend(own); nothing otherwise (the run that holds the slot
-// switches off at its own end, confirmed). From a HardwareQueue job, or at
-// start-up before the event loop.
+// switches off at its own end, confirmed). While the transmitter may still
+// be on (MEAS_TxMayBeOn), the confirmed switch-off instead (MEAS_ConfirmOff),
+// which alone can clear the state. From a HardwareQueue job, or at start-up
+// before the event loop.
 void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
 
 // Whether such a switch-off may go out (MEAS_IdleMaySend(own)); when it may
@@ -114,9 +145,10 @@ constexpr int MEAS_FlowEnded = -2;
 constexpr int MEAS_OffUnconfirmed = -20;
 
 // How a run ended, told once its switch-off is done: how its readings
-// ended, and whether its switch-offs were confirmed (within the run, as a
-// transmit period's end, and at its end; a run that switched nothing off:
-// true).
+// ended, and whether the transmitter is known off after it (the state,
+// MEAS_TxMayBeOn: false when a switch-off of the run, or the one before its
+// first step, could not be confirmed and no later read-back found every tone
+// off; a run that switched nothing leaves it as it was).
 template <typename End>
 struct MeasurementOutcome {
     End Readings;
@@ -143,7 +175,11 @@ public:
     // Stop, and a HardwareQueue job that waits for the run's end (its
     // switch-off included) and then runs then (when given); the slot goes
     // back after it, and what the owner hands the queue afterwards follows
-    // it. done on context's thread afterwards. The job's ticket.
+    // it. Asked with no run under way while the transmitter may still be on,
+    // the job then switches off what the state holds, confirmed (nothing
+    // while another measurement holds the slot; OnOffUnconfirmed when it
+    // cannot be confirmed): every way out switches off first. done on
+    // context's thread afterwards. The job's ticket.
     HardwareQueue::Ticket StopThen(std::function<void()> then = {}, QObject* context = nullptr,
                                    std::function<void()> done = {});
     // Owner's thread: begin (the owner's start) at once, or once the run that
@@ -168,26 +204,28 @@ public:
     void AwaitEnd(StepRunner::Run run) { runner_.AwaitEnd(run); }
     // Joins the worker (tests; never from an event of this engine).
     void Wait() { runner_.Wait(); }
-    // The last switch-off was confirmed (true before any; a run that
-    // switches nothing off leaves it as it was).
-    bool OffConfirmed() const { return offConfirmed_.load(); }
-    // No run under way, and the last switch-off could not be confirmed: the
-    // transmitter may still be on (a screen keeps RF ON and its Stop).
-    bool OffLeftOn() const { return !Running() && !OffConfirmed(); }
+    // The transmitter is known off: the state (MEAS_TxMayBeOn) is clear.
+    bool OffConfirmed() const { return !MEAS_TxMayBeOn(); }
+    // No run under way, and the transmitter may still be on: a screen shows
+    // RF ON, offers its Stop (the retry) and no result.
+    bool OffLeftOn() const { return !Running() && MEAS_TxMayBeOn(); }
     // Owner's thread, no run under way (a screen's Stop or Exit, its show):
-    // StopThen with the switch-off of what is not a run. When the last
-    // switch-off could not be confirmed, the confirmed switch-off of what it
-    // left unconfirmed, again (OnOffUnconfirmed when it still cannot be;
-    // OffConfirmed() tells); otherwise the precautionary off of switches on
-    // generator (MEAS_SendIdleOff). Either only while no other measurement
-    // holds the slot: then nothing is sent. done on context's thread
-    // afterwards. The job's ticket.
+    // StopThen with the switch-off of what is not a run. While the
+    // transmitter may still be on, the confirmed switch-off of switches and
+    // of what the state holds (OnOffUnconfirmed when it still cannot be
+    // confirmed; OffConfirmed() tells); otherwise the precautionary off of
+    // switches on generator (MEAS_SendIdleOff). Either only while no other
+    // measurement holds the slot: then nothing is sent. done on context's
+    // thread afterwards. The job's ticket.
     HardwareQueue::Ticket StopThenOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
                                       std::function<void()> done = {});
 
-    // The run's switch-off at its end (or a period's, switchOff) could not
-    // be confirmed, and the run transmitted: the owner's box gets the line
-    // that the transmitter may still be on. Before OnFinished.
+    // A switch-off of this engine's could not be confirmed: within or at the
+    // end of a run that transmitted (a period's, switchOff; the end's), the
+    // one before a run's first step, or the one of a way out (StopThen,
+    // StopThenOff, EndFlow) while the transmitter may still be on. The
+    // owner's box gets the line that the transmitter may still be on, also
+    // when the owner's screen is no longer shown. Before OnFinished.
     std::function<void()> OnOffUnconfirmed;
 
     // ---- Flows (owner's thread) ----------------------------------------------
@@ -225,10 +263,12 @@ public:
     // are dropped, an open prompt withdrawn and a start waiting for the slot
     // cancelled, the run under way stopped, and the slot given back once its
     // switch-off has gone out and been confirmed (a HardwareQueue job, as
-    // StopThen: what the owner hands the queue afterwards follows it). Then,
-    // on this engine's thread, the flow's done (MEAS_FlowEnded) and done.
-    // Whatever ended is never taken up again. The job's ticket, or 0 (done
-    // not called) when nothing was under way.
+    // StopThen: what the owner hands the queue afterwards follows it; with
+    // nothing under way while the transmitter may still be on, the job
+    // switches off what the state holds). Then, on this engine's thread, the
+    // flow's done (MEAS_FlowEnded) and done. Whatever ended is never taken
+    // up again. The job's ticket, or 0 (done not called) when nothing was
+    // under way and the transmitter is known off.
     HardwareQueue::Ticket EndFlow(std::function<void()> done = {});
 
 protected:
@@ -239,9 +279,12 @@ protected:
     // off (the steps may change it: setOff), the worker calls step() until
     // it returns false or Stop is asked, then the end above; ended and
     // finished run on the owner's thread (1. and 4.), finished told whether
-    // the end's switch-off was confirmed. False, nothing started and prepare
-    // not run, while a run is under way or another measurement holds the
-    // slot.
+    // the transmitter is known off after the run. While the transmitter may
+    // still be on, the worker first switches off what the state holds,
+    // confirmed: when that cannot be confirmed, OnOffUnconfirmed, and the run
+    // ends before its first step (no step, no end switch-off of its own,
+    // finished told false). False, nothing started and prepare not run,
+    // while a run is under way or another measurement holds the slot.
     bool startRun(const std::function<void()>& prepare, const MeasurementOff& off, std::function<void()> ended,
                   std::function<void(bool offConfirmed)> finished);
     // One step on the worker; false ends the run.
@@ -257,7 +300,12 @@ protected:
     // Worker: the confirmed switch-off now, within the run (a transmit-on
     // period's end); OnOffUnconfirmed when it cannot be confirmed and
     // off.Transmits. True when confirmed. (Also the job of StopThenOff.)
+    // Nothing is sent for an off without a device or switches: true.
     bool switchOff(const MeasurementOff& off);
+    // The confirmed switch-off of switches, both tones and what the state
+    // holds, on device (none: MEAS_OffDevice()); OnOffUnconfirmed when it
+    // cannot be confirmed. True when the transmitter is known off afterwards.
+    bool offWhatMayBeOn(Generator* device, unsigned switches = 0);
     // From a HardwareQueue job of this engine's (StopThen's then): whether
     // a switch-off of what is not a run may go out (MEAS_IdleOffMaySend, the
     // engine's own hold that the job gives back not counted).
@@ -283,9 +331,17 @@ protected:
     mutable std::mutex lock_;
 
 private:
-    // The run's end switch-off; whether every switch-off of the run was
-    // confirmed.
-    bool endOfRun();
+    // Worker, before a run's first step: while the transmitter may still be
+    // on, what the state holds goes off, confirmed. False when it could not
+    // be confirmed: the run ends there.
+    bool offFirst();
+    // The run's end switch-off (none when the one before its first step
+    // failed: offFirstFailed); whether the transmitter is known off after it.
+    bool endOfRun(bool offFirstFailed);
+    // StopThen's job, with the switch-off of what the state holds after then
+    // when asked with no run under way (stateOff).
+    HardwareQueue::Ticket stopThen(std::function<void()> then, bool stateOff, QObject* context,
+                                   std::function<void()> done);
     // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
     bool takeFlowHold();
     void giveFlowHold();
@@ -296,13 +352,6 @@ private:
     // The receiver and count of readsWithSamples (none: nullptr), under lock_.
     Receiver* samplesOf_ = nullptr;
     long samples_ = 0;
-    // The last switch-off that could not be confirmed (Switches 0: none),
-    // under lock_.
-    MeasurementOff unconfirmed_;
-    std::atomic<bool> offConfirmed_{true};
-    // A switch-off of the run under way (or last) could not be confirmed,
-    // within it or at its end (under lock_).
-    bool runOffLeftOn_ = false;
 
     struct Flow {
         std::vector<FlowStep> steps;
