@@ -270,6 +270,9 @@ std::string Model::get(const std::string& key)
         return ok(tone_[t].freqKHz);
     if ((t = toneIndex(key, "txonoff")) >= 0)
         return ok(tone_[t].on);
+    // The instrument never reads it: the unmodulated tone's switch, for tests.
+    if ((t = toneIndex(key, "txcwonoff")) >= 0)
+        return ok(tone_[t].cw);
     if ((t = toneIndex(key, "txatt")) >= 0)
         return ok(tone_[t].att);
     if ((t = toneIndex(key, "patemp")) >= 0)

@@ -90,6 +90,9 @@ DAS_Rx_Form::DAS_Rx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
         UpdateScreen();
     };
     Capture->OnFinished = [this](DasCapture::End how) { readingsEnded(how); };
+    // The switch-off before the readings could not be confirmed: its box,
+    // also over whatever screen shows by then.
+    Capture->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the readings stop.
     Capture->SetSlotStop([this] { stopReadings(); });
     intervalTimer_ = new QTimer(this);
@@ -168,14 +171,20 @@ void DAS_Rx_Form::stopReadings()
 
 void DAS_Rx_Form::readingsEnded(DasCapture::End how)
 {
-    // The end of readings stopped before a start that waits for it is not told.
-    if (how != DasCapture::End::Failed || !ReadingOn || Capture->StartQueued())
+    // Readings this screen stopped, and the end of readings stopped before a
+    // start that waits for it, are not told.
+    if (!ReadingOn || Capture->StartQueued())
         return;
-    // The failed reading is not shown: the readings stop, and the box says so.
+    // The readings stop: a failed reading is not shown, and the box says so;
+    // readings that ended before the first one (the switch-off before them
+    // could not be confirmed) have the warning of that switch-off. Start
+    // Test starts them again.
     ReadingOn = false;
-    setUpLost_ = true;
     buzzerOff();
     btn_Stop_Clicked();
+    if (how != DasCapture::End::Failed)
+        return;
+    setUpLost_ = true;
     MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 

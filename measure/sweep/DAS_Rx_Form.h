@@ -11,7 +11,9 @@
 //
 // Threads: GUI thread. The readings are taken by the screen's engine
 // (DasCapture) on a worker; the screen shows each reading the engine reports
-// and stops with the "Hardware Error" box when a reading fails. Its own
+// and stops with the "Hardware Error" box when a reading fails, or with the
+// warning that the transmitter may still be on when the switch-off before
+// the readings could not be confirmed (Start Test tries again). Its own
 // requests (the sample count, the tuning on show) go through the
 // HardwareQueue after the end of the readings it stopped; what they read
 // back reaches the screen in their done.

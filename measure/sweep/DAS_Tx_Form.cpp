@@ -41,8 +41,12 @@ DAS_Tx_Form::DAS_Tx_Form(QWidget* parent, const char* name, Qt::WindowFlags flag
     Tone->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     Tone->OnFinished = [this](DasToneEnd) {
         // The tone's switch-off is confirmed, or the box says it may not be
-        // (then RF ON and Stop stay).
+        // (then RF ON and Stop stay). A run that ended before its switch-on
+        // (the switch-off before it could not be confirmed) has no start
+        // under way any more.
         offPending_ = false;
+        if (!Tone->StartQueued())
+            starting_ = false;
         UpdateScreen();
     };
     PIC_RF_On->hide();

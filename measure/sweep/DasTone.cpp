@@ -33,6 +33,30 @@ unsigned DasTone::Switches(int tone)
     return tone == 1 ? (GEN_Tone1 | GEN_Cw1) : tone == 2 ? (GEN_Tone2 | GEN_Cw2) : 0u;
 }
 
+void DasTone::switchOn(SwitchOn& on)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        Generator* g = on.generator;
+        bool failed = g->SetFreq(on.tone, on.freq) != 0;
+        if (!failed) {
+            g->GetFrequency(on.tone, &on.freq);
+            failed = g->SetTxLevel(on.tone, on.power) != 0;
+        }
+        if (!failed && on.receiver) {
+            double mag = 0.0, rad = 0.0;
+            on.receiver->GetRSSI_Mag_Rad(&mag, &rad);
+        }
+        if (!failed)
+            failed = g->SetCW_OnOff(on.tone, 1) != 0;
+        if (!failed)
+            failed = g->SetOnOff(on.tone, 1) != 0;
+        on.failed = failed;
+    }
+    failedPollsAtOn_ = STATUS_FailedPolls.load();
+    switchOnFailed_ = on.failed;
+}
+
 HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan,
                                      QObject* context, std::function<void(bool, double)> done)
 {
@@ -43,50 +67,37 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
     // end follow it; it sends nothing unless the run did start.
     auto started = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> runStarted = started->get_future().share();
-    struct Outcome {
-        double freq = 0.0;
-        bool failed = false;
-    };
-    auto out = std::make_shared<Outcome>();
-    out->freq = plan.FreqMHz;
-    const int tone = plan.Tone;
-    const double power = plan.PowerDBm;
+    auto on = std::make_shared<SwitchOn>();
+    on->generator = generator;
+    on->receiver = receiver;
+    on->tone = plan.Tone;
+    on->power = plan.PowerDBm;
+    on->freq = plan.FreqMHz;
+    on->done = std::move(done);
     const HardwareQueue::Ticket ticket = HardwareQueue::Instance().Post(
-        [this, generator, receiver, tone, power, out, runStarted] {
+        [this, on, runStarted] {
             if (!runStarted.get())
                 return;
-            {
-                std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-                Generator* g = generator;
-                bool failed = g->SetFreq(tone, out->freq) != 0;
-                if (!failed) {
-                    g->GetFrequency(tone, &out->freq);
-                    failed = g->SetTxLevel(tone, power) != 0;
-                }
-                if (!failed && receiver) {
-                    double mag = 0.0, rad = 0.0;
-                    receiver->GetRSSI_Mag_Rad(&mag, &rad);
-                }
-                if (!failed)
-                    failed = g->SetCW_OnOff(tone, 1) != 0;
-                if (!failed)
-                    failed = g->SetOnOff(tone, 1) != 0;
-                out->failed = failed;
+            // What an earlier switch-off left may be on goes off first, on
+            // the worker before its first step; the switch-on waits for it.
+            if (MEAS_TxMayBeOn()) {
+                on->deferred = true;
+                return;
             }
-            failedPollsAtOn_ = STATUS_FailedPolls.load();
-            switchOnFailed_ = out->failed;
+            switchOn(*on);
         },
-        context, [out, runStarted, done = std::move(done)] {
-            if (runStarted.get() && done)
-                done(out->failed, out->freq);
+        context, [on, runStarted] {
+            if (runStarted.get() && !on->deferred && on->done)
+                on->done(on->failed, on->freq);
         });
     const bool ok = start(
         [&] {
             gen_ = generator;
-            tone_ = tone;
+            tone_ = plan.Tone;
             switchOnFailed_ = false;
+            switchOn_ = on;
         },
-        MeasurementOff{generator, Switches(tone), true});
+        MeasurementOff{generator, Switches(plan.Tone), true});
     started->set_value(ok);
     lastStart_ = ticket;
     return ok ? ticket : 0;
@@ -94,6 +105,20 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
 
 bool DasTone::step()
 {
+    std::shared_ptr<SwitchOn> pending;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        pending.swap(switchOn_);
+    }
+    // The switch-on left for after the switch-off before the run: that is
+    // read back off by now.
+    if (pending && pending->deferred) {
+        switchOn(*pending);
+        post([pending] {
+            if (pending->done)
+                pending->done(pending->failed, pending->freq);
+        });
+    }
     // The switch-on has gone out (the worker began after it).
     if (switchOnFailed_.load())
         return end(End::SwitchOnFailed);

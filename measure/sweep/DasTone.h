@@ -1,11 +1,14 @@
 // The DAS transmit tone's run without its screen: from the tone's start
 // until its switch-off is confirmed, the run holds the instrument's
-// measurement slot. The run's first step switches the tone on (its frequency
-// set and read back, its power, a reading, CW on and the tone on), after the
-// jobs handed to the HardwareQueue before the start; while the tone is on,
-// the worker reads the tone's switch about once a second, and a read that
-// fails or finds the tone off, or a status poll that failed since the tone
-// came on, ends the run (OnEnded: LinkLost). However the run ends, its end
+// measurement slot. The run's switch-on (its frequency set and read back,
+// its power, a reading, CW on and the tone on) is a HardwareQueue job handed
+// in at its start; while an earlier switch-off could not be confirmed
+// (MEAS_TxMayBeOn), the run's first step sends it instead, once the
+// switch-off before that step is read back (nothing when it is not: the run
+// ends before its first step). While the tone is on, the worker reads the
+// tone's switch about once a second, and a read that fails or finds the
+// tone off, or a status poll that failed since the tone came on, ends the
+// run (OnEnded: LinkLost). However the run ends, its end
 // (foundation/MeasurementEngine.h) sends the tone's and its CW's off
 // requests together, reads the tone back and tries again, and only then gives
 // the slot back (OnFinished).
@@ -20,6 +23,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class Generator;
 class Receiver;
@@ -45,11 +49,13 @@ public:
 
     // Starts the run and hands the HardwareQueue the switch-on: the
     // frequency set and read back, the power, a reading whose values are not
-    // used, CW on and the tone on. The run's steps and its end follow it;
-    // when a request fails, the run ends (its end switches the tone off).
-    // done(failed, the frequency read back) runs on context's thread after
-    // the switch-on's requests. The job's ticket; 0, nothing sent, when the
-    // run could not start.
+    // used, CW on and the tone on (while the transmitter may still be on,
+    // the run's first step sends it, after the confirmed switch-off). The
+    // run's steps and its end follow it; when a request fails, the run ends
+    // (its end switches the tone off). done(failed, the frequency read back)
+    // runs on context's thread after the switch-on's requests (never when
+    // the run ended before them). The job's ticket; 0, nothing sent, when
+    // the run could not start.
     HardwareQueue::Ticket Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan, QObject* context,
                                 std::function<void(bool failed, double freqMHz)> done);
     // Ends the run, whose end switches the tone off; without a run, the
@@ -66,10 +72,24 @@ public:
     static unsigned Switches(int tone);
 
 private:
-    // The worker's step: once the switch-on has gone out (the run ends if
-    // it failed), a pause, then the tone's switch read. False when the run
-    // ends.
+    // A run's switch-on, what it sends and what it found.
+    struct SwitchOn {
+        Generator* generator = nullptr;
+        Receiver* receiver = nullptr;
+        int tone = 1;
+        double power = 0.0;
+        double freq = 0.0;  // MHz, read back after it is set
+        bool failed = false;
+        bool deferred = false;  // left to the run's first step
+        std::function<void(bool failed, double freqMHz)> done;
+    };
+
+    // The worker's step: the switch-on when it was left to it; once the
+    // switch-on has gone out (the run ends if it failed), a pause, then the
+    // tone's switch read. False when the run ends.
     bool step() override;
+    // The switch-on's requests under the hardware lock (job or worker).
+    void switchOn(SwitchOn& on);
 
     // The run's own: set before the run, or by its switch-on job before the
     // worker's first step.
@@ -78,4 +98,5 @@ private:
     std::atomic<bool> switchOnFailed_{false};
     std::atomic<unsigned> failedPollsAtOn_{0};  // STATUS_FailedPolls at the switch-on
     HardwareQueue::Ticket lastStart_ = 0;       // the last switch-on job (it uses this engine)
+    std::shared_ptr<SwitchOn> switchOn_;        // the run's, until its first step (under lock_)
 };

@@ -62,6 +62,11 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     // The sweep switches no tone on: its end is told at once (a failure's box
     // too), while its precautionary switch-off still goes out.
     Sweep->OnEnded = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
+    // A sweep that ended before its first reading (the switch-off before it
+    // could not be confirmed) was told by no step: the screen goes idle.
+    Sweep->OnFinished = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
+    // That switch-off's box, also over whatever screen shows by then.
+    Sweep->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the sweep stops as by its button.
     Sweep->SetSlotStop([this] { Stop(); });
     FORM_BlankCursor(this, true);

@@ -7,9 +7,11 @@
 //
 // GUI thread. The sweep itself is run by its engine (RxInterferenceSweep) on a
 // worker; the screen draws the engine's readings as they arrive and turns its
-// end into the buttons and boxes. The screen's own requests (the sample
-// count, the generator off) go through the HardwareQueue, after the end of a
-// sweep it stopped. The traces change under GLOBAL_AppLock.
+// end into the buttons and boxes (a sweep that the switch-off before it
+// ended, the transmitter maybe still on, with that warning). The screen's
+// own requests (the sample count, the generator off) go through the
+// HardwareQueue, after the end of a sweep it stopped. The traces change
+// under GLOBAL_AppLock.
 #pragma once
 
 #include "foundation/HardwareQueue.h"

@@ -153,12 +153,19 @@ void PIMSweep2_Form::showOffKnown()
 {
     if (Running || Engine->Running() || Engine->StartQueued())
         return;
-    SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
+    const bool offLeft = Engine->OffLeftOn();
+    SetOnIndicator(offLeft ? 1 : 0);
     showRunning(false);
+    // A finished run kept through the retry is offered once the tones read off.
+    if (resultKept_ && !offLeft && btn_ReportPlot->isHidden()) {
+        btn_ReportPlot->show();
+        DisplayPeakMessage();
+    }
 }
 
 void PIMSweep2_Form::hideRecord()
 {
+    resultKept_ = false;
     btn_ReportPlot->hide();
     PIMSWEEP_ClearPeak(PeakMessage);
 }
@@ -319,6 +326,10 @@ void PIMSweep2_Form::ConfigPIM()
 
 void PIMSweep2_Form::OpenReportMenu()
 {
+    // While the transmitter may still be on, its switch-off is tried again
+    // first (the box says so when it still cannot be confirmed).
+    if (Engine->OffLeftOn())
+        generatorOff();
     ReportManeger_Form manager(this, "Report Maneger", 1);
     manager.exec();
 }

@@ -16,7 +16,9 @@
 // plots its points as they come, shows the results and a failure's box as
 // soon as the run ends, and the transmitter off (no RF ON, no Stop Plot)
 // once the run's switch-off is confirmed, or its box says that it may not
-// be. The GUI thread never waits for a reading, and makes no request of its
+// be (then RF ON and Stop, which tries the switch-off again, stay, and a
+// finished run is offered for recording only once the tones read off). The
+// GUI thread never waits for a reading, and makes no request of its
 // own: a run under way switches its tones off at its end; without one, the
 // generator off (construction, show, the settings, exit) goes through the
 // HardwareQueue.
@@ -199,7 +201,8 @@ private:
     // confirmed switch-off again after one that could not be confirmed).
     // The GUI thread waits for neither.
     void generatorOff();
-    // After a switch-off without a run: RF ON and the buttons as it left them.
+    // After a switch-off without a run: RF ON and the buttons as it left
+    // them, and Record with the peak once a kept result may be recorded.
     void showOffKnown();
     // 1 with a box shown when the PA is too hot to transmit, else 0.
     int refuseWhenHot();
@@ -238,6 +241,9 @@ private:
     HardwareQueue::Ticket lastTicket_ = 0;
     // The run's end was told (OnEnded) and the screen has its results.
     bool endTold_ = false;
+    // The graph holds a run that measured to its end: Record is offered
+    // while the transmitter is known off.
+    bool resultKept_ = false;
     // The box of the run's end ("" none), which gets the line when the
     // switch-off cannot be confirmed; whether the line was told.
     QString endCaption_;

@@ -402,8 +402,11 @@ void PIMSweep2_Form::showEnded(int r)
     showRunning(false);
     // RF ON stays while the switch-off could not be confirmed.
     SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
-    // Only a run that measured something and ended by itself is offered.
-    btn_ReportPlot->setVisible(r == 0 && plotted_ > 0);
+    // Only a run that measured something and ended by itself is offered,
+    // and only with the transmitter known off: until then it is kept, and
+    // offered once a retry of the switch-off is confirmed.
+    resultKept_ = r == 0 && plotted_ > 0;
+    btn_ReportPlot->setVisible(resultKept_ && !Engine->OffLeftOn());
     DisplayPeakMessage();
     Running = false;
     emit RunFinished(r);
@@ -534,6 +537,7 @@ int PIMSweep2_Form::Calibrate()
             tp->NeedCal = false;
         }
         btn_StopPlot->show();
+        SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
         UpdateScreen();
     });
     return 0;
@@ -560,6 +564,8 @@ int PIMSweep2_Form::QuickCal()
     const bool started = Engine->StartLevelling(PIMSweepEngine::Levelling::Quick, dBm, tolerance, [this] {
         levelBox_->hide();
         btn_StopPlot->show();
+        // A failed levelling's box showed RF ON while the tones went off.
+        SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     });
     if (started)
         levelBox_->show();

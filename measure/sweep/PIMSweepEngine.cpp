@@ -261,8 +261,14 @@ bool PIMSweepEngine::levelOutsideARun()
         }
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->SetOnOff(tone, 1);
-            gen->SetOnOff(3 - tone, 0);
+            if (gen->SetOnOff(tone, 1) != 0)
+                return end(kSwitchOnFailed);
+            // The other tone's off is not read back: refused, it may still
+            // be on until the end's read-back says otherwise.
+            if (gen->SetOnOff(3 - tone, 0) != 0) {
+                MEAS_MarkMayBeOn(tone == 1 ? GEN_Tone2 : GEN_Tone1);
+                return end(kHardwareFailed);
+            }
         }
         // The tone settles alone; no lock is held meanwhile.
         if (!pause(kSwitchOnSettleMs))
@@ -424,8 +430,10 @@ bool PIMSweepEngine::point()
     }
 
     if (i == count_) {
-        // A sweep's switch-off that cannot be confirmed ends the run.
-        if (!periodOff())
+        // A sweep's switch-off that cannot be confirmed ends the run; after
+        // the last sweep the run has measured to its end all the same, and
+        // its end tries the switch-off again.
+        if (!periodOff() && sweep_ < lastSweep_)
             return end(kHardwareFailed);
         std::printf("StratSweeps: Sweep %d Done\n", 0);
         if (buzzer_)

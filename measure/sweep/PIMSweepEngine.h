@@ -84,7 +84,9 @@ public:
     static constexpr int kSwitchOnFailed = -3101;  // the generator refused to switch on
     static constexpr int kNoSuchSweep = -3001;     // sweep number not below SweepCount
     static constexpr int kStopped = -3011;         // stopped before the last point
-    static constexpr int kHardwareFailed = -3201;  // a reading, a tone or receiver set, or a sweep's switch-off failed
+    // A reading, a tone or receiver set, a sweep's switch-off before the
+    // last sweep, or a levelling's switch-off of the other tone failed.
+    static constexpr int kHardwareFailed = -3201;
 
     static constexpr int kMaxPoints = 11000;
     static constexpr int kTraces = 4;
@@ -127,10 +129,11 @@ public:
     // The tones levelled outside a run, on the worker: Full levels both to
     // dBm one after the other (with OnLevelling as in a run); Quick relevels
     // each alone, the other off, after a 200 ms settling pause taken outside
-    // the hardware lock. Its end switches the tones off, confirmed; done
-    // runs on the owner's thread after it (stopped or not; OnFinished does
-    // not run). False, nothing started, while a run or a levelling is under
-    // way.
+    // the hardware lock; a switch-on refused ends it (OnEnded:
+    // kSwitchOnFailed), and so does the other tone's off (kHardwareFailed).
+    // Its end switches the tones off, confirmed; done runs on the owner's
+    // thread after it (stopped or not; OnFinished does not run). False,
+    // nothing started, while a run or a levelling is under way.
     enum class Levelling { Full, Quick };
     bool StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done);
 

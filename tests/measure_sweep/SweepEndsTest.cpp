@@ -11,8 +11,8 @@
 // the DAS tone's unmodulated tone counts as one of a tone. A receive-only run has no transmitter
 // to warn about: no box of its end gets that line, and what box it shows
 // (a failed reading's) keeps its text. A retry of the switch-off only
-// switches off: the result on screen stays as the run left it, and so does
-// what the screen offers to do with it.
+// switches off: the result on screen stays as the run left it; a run that
+// measured to its end is offered for recording once the off is confirmed.
 #include "GuiThreadRequests.h"
 #include "HwTimeout.h"
 #include "SweepEnds.h"
@@ -179,6 +179,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     for (QWidget* w : driver->onIndicators())
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
     const std::string result = driver->shownResult();
+    const bool offered = driver->recordOffered();
 
     // Still refused: Stop tries the switch-off again, never a switch-on, and
     // the box says so again.
@@ -193,6 +194,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     for (QWidget* w : driver->onIndicators())
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(driver->shownResult(), result);
+    EXPECT_EQ(driver->recordOffered(), offered);
 
     // Answered now: the next Stop confirms it, and the transmitter shows off.
     ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
@@ -213,6 +215,7 @@ TEST_P(SweepEnds, AnOffRefusedEveryTimeSaysTheTransmitterMayStillBeOn)
     EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(watch.hiddenWhenOk());
     EXPECT_EQ(driver->shownResult(), result);
+    EXPECT_EQ(driver->recordOffered(), driver->finishes());
 }
 
 // The DAS tone's unmodulated tone has no read-back of its own: its refused

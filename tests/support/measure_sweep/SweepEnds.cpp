@@ -160,11 +160,13 @@ public:
             return {};
         return {form_->PIC_RF_On, form_->btn_StopPlot};
     }
-    std::string shownResult() const override
+    std::string shownResult() const override { return pointsOf(*form_->SweepGraph->Trace1); }
+    bool recordOffered() const override
     {
-        return pointsOf(*form_->SweepGraph->Trace1) + " peak " + form_->PeakMessage->text().toStdString() +
-               (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
+        return !form_->btn_ReportPlot->isHidden() && !form_->PeakMessage->isHidden() &&
+               !form_->PeakMessage->text().isEmpty();
     }
+    bool finishes() const override { return kind_ == PimSweepEndKind::RunsOut; }
     void close() override
     {
         if (form_->isVisible())
@@ -319,9 +321,10 @@ public:
     {
         const PIMvsTimeGraph& g = *form_->Graph;
         return pointsOf(*g.PIMTrace) + " | " + pointsOf(*g.RLossTrace) + " | " + g.XTitle.toStdString() + " " +
-               g.Y1Title.toStdString() + " " + g.Y2Title.toStdString() +
-               (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
+               g.Y1Title.toStdString() + " " + g.Y2Title.toStdString();
     }
+    bool recordOffered() const override { return !form_->btn_ReportPlot->isHidden(); }
+    bool finishes() const override { return by_ == RunEndBy::RunningOut; }
 };
 
 class InterferenceEndDriver : public PlotRunEndDriver<FreqSweep_Form> {
@@ -372,10 +375,8 @@ public:
         ASSERT_TRUE(form_->Running);
     }
     std::vector<QWidget*> onIndicators() const override { return {form_->PIC_RF_On, form_->btn_StopPlot}; }
-    std::string shownResult() const override
-    {
-        return pointsOf(*form_->SweepGraph->Trace1) + (form_->btn_ReportPlot->isHidden() ? "" : " Record Plot");
-    }
+    std::string shownResult() const override { return pointsOf(*form_->SweepGraph->Trace1); }
+    bool recordOffered() const override { return !form_->btn_ReportPlot->isHidden(); }
 };
 
 }  // namespace

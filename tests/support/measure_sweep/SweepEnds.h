@@ -56,9 +56,15 @@ public:
     // that the transmitter may still be on.
     virtual bool transmits() const { return true; }
     // What the screen shows of the run's result, written out: its plot's
-    // points, their minimum and maximum or peak, the axis titles, and
-    // whether it offers to record it ("" for a screen with no result).
+    // points, their minimum and maximum, the axis titles ("" for a screen
+    // with no result).
     virtual std::string shownResult() const { return {}; }
+    // The screen offers to record the result shown (the PIM sweep's peak
+    // label beside it).
+    virtual bool recordOffered() const { return false; }
+    // The run measures to its end: a result to record once the transmitter
+    // is known off.
+    virtual bool finishes() const { return false; }
     // Leaves the screen.
     virtual void close() = 0;
 };
