@@ -79,6 +79,7 @@ void LivePimEngine::beginWorker()
             ending_ = false;
             leaving_ = false;
             samplesRestored_ = false;
+            switchRefused_ = false;
         },
         // What the end switches off is decided by the last step.
         MeasurementOff{generator_, 0, true});
@@ -86,16 +87,39 @@ void LivePimEngine::beginWorker()
 
 void LivePimEngine::queue(Command command)
 {
+    std::deque<Command> one;
+    one.push_back(std::move(command));
+    if (batching_ > 0) {
+        batch_.push_back(std::move(one.front()));
+        return;
+    }
+    hand(std::move(one));
+}
+
+void LivePimEngine::hand(std::deque<Command> commands)
+{
     bool start;
     {
         std::lock_guard<std::mutex> lock(commandLock_);
-        commands_.push_back(std::move(command));
+        for (Command& command : commands)
+            commands_.push_back(std::move(command));
         start = ending_ || !Running() || runner_.StopRequested();
     }
     if (start)
         startWorker();
     else
         runner_.Wake();
+}
+
+LivePimEngine::Batch::Batch(LivePimEngine& engine) : engine_(engine) { ++engine_.batching_; }
+
+LivePimEngine::Batch::~Batch()
+{
+    if (--engine_.batching_ > 0 || engine_.batch_.empty())
+        return;
+    std::deque<Command> commands;
+    commands.swap(engine_.batch_);
+    engine_.hand(std::move(commands));
 }
 
 bool LivePimEngine::runCommands()
@@ -130,13 +154,17 @@ bool LivePimEngine::settle(int ms)
     }
 }
 
-void LivePimEngine::QueueOn(std::function<void()> done)
+void LivePimEngine::QueueOn(std::function<void(bool heldOff)> done)
 {
-    queue({[this] {
+    auto heldOff = std::make_shared<bool>(false);
+    queue({[this, heldOff] {
                receiver_->VSWR_Alarm = false;
-               SwitchOn();
+               *heldOff = SwitchOn() == HeldOff;
            },
-           std::move(done)});
+           [heldOff, done = std::move(done)] {
+               if (done)
+                   done(*heldOff);
+           }});
 }
 
 void LivePimEngine::QueueOff(std::function<void()> done)
@@ -148,7 +176,13 @@ void LivePimEngine::QueueGeneratorOff()
 {
     queue({[this] {
                HwLock hw(CLIENT_HardwareLock());
-               generator_->TurnOff();
+               // An off the server did not take, and that is not read back:
+               // the tones may be on, and the readings end as after a failed
+               // reading (their end switches the tones off, confirmed).
+               if (generator_->TurnOff() != 0) {
+                   MEAS_MarkMayBeOn(GEN_Tones);
+                   switchRefused_ = true;
+               }
            },
            {}});
 }
@@ -189,9 +223,11 @@ HardwareQueue::Ticket LivePimEngine::EndReadings(bool leaving, QObject* context,
             // No readings whose end switches off: what it would send, the
             // generator's off (leaving) as a precaution; nothing while
             // another measurement holds the slot (its end switches off).
+            // What an earlier switch-off left may be on, StopThen's job
+            // switches off after this, confirmed.
             if (!idleOffMaySend())
                 return;
-            const bool mayBeOn = tonesMayBeOn();
+            const bool mayBeOn = txOn_.load() || mayBeOn_.load();
             if (leaving) {
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
                 generator_->TurnOff();
@@ -234,8 +270,21 @@ void LivePimEngine::Hold()
 
 void LivePimEngine::Resume() { Enabled = 1; }
 
+bool LivePimEngine::offBeforeOn()
+{
+    return !MEAS_TxMayBeOn() || offWhatMayBeOn(generator_);
+}
+
 int LivePimEngine::SwitchOn()
 {
+    // A switch of these readings' was refused: they are ending, and nothing
+    // more goes on.
+    if (switchRefused_.load())
+        return -1;
+    // A period begins with the transmitter known off: what an earlier
+    // switch-off left may be on goes off first, read back.
+    if (!offBeforeOn())
+        return HeldOff;
     HwLock hw(CLIENT_HardwareLock());
     {
         std::lock_guard<std::mutex> lock(planLock_);
@@ -245,6 +294,14 @@ int LivePimEngine::SwitchOn()
     }
     mayBeOn_ = true;
     const int rc = generator_->TurnOn();
+    if (rc != 0) {
+        // Not taken: no period begins, and no reading is one of the tones
+        // on; the readings end as after a failed reading.
+        switchRefused_ = true;
+        periodFailed_ = true;
+        ++epoch_;
+        return rc;
+    }
     txStartTime_ = 0;
     firstReading_ = true;
     periodFailed_ = false;
@@ -313,12 +370,26 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
     queue({[this, plan, fwd] {
                double level = 0, phase = 0, rev = 0;
                double& forward = *fwd;
+               // Each tone goes on alone; with what may still be on not read
+               // back off first, none does (SwitchOn tells).
+               if (switchRefused_.load() || !offBeforeOn())
+                   return;
                mayBeOn_ = true;
                for (int tone = 1; tone <= 2; ++tone) {
                    {
                        HwLock hw(CLIENT_HardwareLock());
-                       generator_->SetOnOff(tone, 1);
-                       generator_->SetOnOff(tone == 1 ? 2 : 1, 0);
+                       const int other = tone == 1 ? 2 : 1;
+                       if (generator_->SetOnOff(tone, 1) != 0) {
+                           switchRefused_ = true;
+                           return;
+                       }
+                       // The other tone's off is not read back: not taken,
+                       // it may be on.
+                       if (generator_->SetOnOff(other, 0) != 0) {
+                           MEAS_MarkMayBeOn(other == 1 ? GEN_Tone1 : GEN_Tone2);
+                           switchRefused_ = true;
+                           return;
+                       }
                    }
                    if (!settle(kSettleMs))
                        return;
@@ -333,7 +404,10 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
                {
                    HwLock hw(CLIENT_HardwareLock());
                    generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
-                   generator_->TurnOn();
+                   if (generator_->TurnOn() != 0) {
+                       switchRefused_ = true;
+                       return;
+                   }
                }
                if (!settle(kSettleMs))
                    return;
@@ -441,8 +515,13 @@ bool LivePimEngine::step()
     // Enabled before the commands: a Resume given after commands were queued
     // finds them run before its reading.
     const bool enabled = Enabled.load() != 0;
-    if (runCommands())
+    if (runCommands()) {
+        // A switch request of theirs the server did not take ends the
+        // readings as a failed reading does.
+        if (switchRefused_.load())
+            return endAfterFailure();
         return true;
+    }
     checkPeriod();
     if (runner_.StopRequested())
         return true;

@@ -10,9 +10,11 @@
 // switched the tones off. Transmit-on periods come and go within the run;
 // each period's end (Off, an alarm, the time limit) switches the tones off
 // confirmed (every off out before any answer, read back, a few tries) before
-// the readings go on. The run ends when the owner stops it (Stop, EndReadings)
-// or at a failed reading; its end switches off the tones that are or may be
-// on, confirmed, and only then gives the slot back.
+// the readings go on, and a period begins only with the transmitter known
+// off (MEAS_TxMayBeOn). The run ends when the owner stops it (Stop,
+// EndReadings), at a failed reading, or at a switch request of its own that
+// the server refused; its end switches off the tones that are or may be on,
+// confirmed, and only then gives the slot back.
 //
 // The owner hands in the devices and a plan (the test point's values the
 // readings use). A plan given while a transmit-on period runs is kept for
@@ -67,9 +69,10 @@ public:
     // for the jobs EndReadings handed in; the generator is left as it is.
     ~LivePimEngine() override;
 
-    // Events besides the base's (OnEnded(Failed) after a failed reading, at
-    // once, the tones still going off; OnFinished after every run's
-    // switch-off; OnOffUnconfirmed). Set by the owner before Start.
+    // Events besides the base's (OnEnded(Failed) after a failed reading or a
+    // refused switch request, at once, the tones still going off; OnFinished
+    // after every run's switch-off; OnOffUnconfirmed). Set by the owner
+    // before Start.
     std::function<void(const LivePimReading&)> OnReading;
     // An alarm ended the transmit-on period (checked before each reading),
     // after its switch-off: confirmed, or OnOffUnconfirmed came first.
@@ -122,9 +125,15 @@ public:
     // The tones on or off at once on the caller's thread (the worker's
     // commands and tests; the screen queues them, below); never on the GUI
     // thread. SwitchOn starts a transmit-on period with the present plan and
-    // arms the transmit-on limit; returns the server's status. SwitchOff
-    // ends it with the confirmed switch-off (OnOffUnconfirmed when it cannot
-    // be confirmed) and leaves the limit armed; true when confirmed.
+    // arms the transmit-on limit; returns the server's status. While the
+    // transmitter may still be on, what it holds goes off first, confirmed;
+    // when that cannot be confirmed nothing goes on (OnOffUnconfirmed) and
+    // SwitchOn returns HeldOff. A switch-on the server refuses starts no
+    // period: the readings end at their next step as after a failed reading
+    // (and a SwitchOn after it sends nothing). SwitchOff ends a period with
+    // the confirmed switch-off (OnOffUnconfirmed when it cannot be confirmed)
+    // and leaves the limit armed; true when confirmed.
+    static constexpr int HeldOff = -21;
     int SwitchOn();
     bool SwitchOff();
     bool TxOn() const { return txOn_.load(); }
@@ -146,24 +155,46 @@ public:
     // is started when it does not run (its readings still wait for
     // Enabled). Commands still queued when the readings are stopped are
     // dropped with their done; the readings' end switches the tones off.
-    //  - QueueOn: clears the reverse-power alarm, then SwitchOn.
+    //  - QueueOn: clears the reverse-power alarm, then SwitchOn; done told
+    //    whether the tones were held off (HeldOff: nothing went on, and the
+    //    readings go on).
     //  - QueueOff: SwitchOff (done after its confirmation or its
     //    OnOffUnconfirmed).
-    //  - QueueGeneratorOff: the generator off (the tones' switch untouched).
+    //  - QueueGeneratorOff: the generator off (the tones' switch untouched);
+    //    an off the server refuses leaves the tones may-be-on
+    //    (MEAS_MarkMayBeOn) and ends the readings as a refused switch-on.
     //  - QueueLevelTone: one tone levelled to the target (DoLevelPower);
     //    done gets the level achieved.
-    void QueueOn(std::function<void()> done = {});
+    void QueueOn(std::function<void(bool heldOff)> done = {});
     void QueueOff(std::function<void()> done = {});
     void QueueGeneratorOff();
     void QueueLevelTone(int tone, double target, std::function<void(double)> done);
     //  - QueueRequests: the owner's own requests (the set-up keypads'), so
     //    that they keep their order with On and Off.
     void QueueRequests(std::function<void()> run, std::function<void()> done = {});
+    // Owner's thread: the commands queued while a batch lives reach the
+    // worker together when it ends, so that they belong to the same
+    // readings (a switch request refused among them ends those readings and
+    // starts none for the rest, as a levelling followed by On needs).
+    class Batch {
+    public:
+        explicit Batch(LivePimEngine& engine);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        LivePimEngine& engine_;
+    };
     // The quick calibration of both tones with its 200 ms settling pauses
     // outside the hardware lock, queued like the requests above. done(the
     // forward power of both tones on) runs on the owner's thread when it
     // ends (the owner skips it with the generator's NoCalTx). False (done
-    // never runs) while a quick calibration is under way.
+    // never runs) while a quick calibration is under way. It switches off
+    // what may still be on first, as SwitchOn does (without a confirmed off
+    // it switches nothing); a switch request of its own refused (a tone's
+    // on, or the other's off, which then may be on) ends it there, and the
+    // readings as a refused switch-on does.
     bool StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done);
 
     // One reading at once on the caller's thread, without the alarms and
@@ -171,7 +202,7 @@ public:
     int ReadOnce(double* level);
 
     // The last reading's request failed / a reading of the present (or
-    // last) transmit-on period failed.
+    // last) transmit-on period failed, or its switch-on was refused.
     bool LastReadingFailed() const { return lastFailed_.load(); }
     bool TxOnPeriodFailed() const { return periodFailed_.load(); }
 
@@ -181,6 +212,8 @@ private:
         std::function<void()> done;  // on the owner's thread
     };
     void queue(Command command);
+    // The commands to the worker, started when need be.
+    void hand(std::deque<Command> commands);
     // The worker is past its last step (its end under way).
     bool ending();
     // The worker started, at once or after the readings that are ending;
@@ -205,6 +238,10 @@ private:
     // Any thread: the tones are on, or may be (switched on since the last
     // switch-off, or that switch-off was not confirmed).
     bool tonesMayBeOn() const;
+    // Worker, before a switch-on: while the transmitter may still be on,
+    // what the state holds goes off, confirmed (OnOffUnconfirmed when it
+    // cannot be). True when the transmitter is known off.
+    bool offBeforeOn();
     // The tones' state after their switch-off: off, a new epoch, the plan
     // that waited.
     void markOff();
@@ -214,6 +251,9 @@ private:
 
     std::mutex commandLock_;
     std::deque<Command> commands_;
+    // Owner's thread: the batches alive and the commands they hold back.
+    int batching_ = 0;
+    std::deque<Command> batch_;
     bool ending_ = false;   // the worker is past its last step (under commandLock_)
     bool leaving_ = false;  // the end sends the generator's off first (under commandLock_)
     // Owner's thread: the last job EndReadings handed in.
@@ -233,6 +273,9 @@ private:
     std::atomic<bool> txLimitArmed_{false};
     std::atomic<bool> paShutDown_{false}, paHot_{false}, noTxOnLinePower_{false};
     std::atomic<bool> lastFailed_{false}, periodFailed_{false};
+    // A switch request of these readings' the server did not take: they end
+    // at their next step as after a failed reading.
+    std::atomic<bool> switchRefused_{false};
 
     // Worker: the run's first reading has found the settings' sample count
     // on the receiver (sent it again when it was lost).

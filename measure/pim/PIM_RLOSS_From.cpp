@@ -125,7 +125,18 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     };
     // The readings' end has switched the tones off (or the box says they
     // may still be on).
-    Engine->OnFinished = [this](LivePimEnd) { showOffKnown(); };
+    Engine->OnFinished = [this](LivePimEnd) {
+        // Readings that ended before their first step (what may still be on
+        // could not be switched off before them: the box says so) end the
+        // transmit-on period and the levelling they were started for,
+        // unless newer readings follow.
+        if (!Engine->Running() && !Engine->StartQueued()) {
+            hideCalBox();
+            if (TxOn)
+                showTxOff();
+        }
+        showOffKnown();
+    };
     Engine->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
     // Asked to give the measurement slot up, the readings stop and the tones
     // go off.
@@ -323,8 +334,22 @@ void PIM_RLOSS_From::show()
 
     if (!reportsRLoss())
         lbl_RLoss->setText(QString());
-    lbl_RF_Sate->setText("Working...");
-    rfShownOn_ = false;
+    // While the transmitter may still be on (a switch-off that could not be
+    // confirmed, here or on another screen): "TX ON" with Off, which tries
+    // the switch-off again, in On's place. The readings switch it off,
+    // confirmed, before their first; the screen shows it off once that is
+    // read back.
+    rfShownOn_ = MEAS_TxMayBeOn();
+    if (rfShownOn_) {
+        lbl_RF_Sate->setPalette(GreenPalette);
+        lbl_RF_Sate->setText("TX ON");
+        btn_On->hide();
+        btn_Off->show();
+    } else {
+        lbl_RF_Sate->setText("Working...");
+        btn_Off->hide();
+        btn_On->show();
+    }
     UpdateScreen();
 
     sendSetUp();

@@ -85,11 +85,14 @@ public:
     bool RequestsPending() const { return lastRequest_ && !*lastRequest_; }
     // The transmitter is shown on ("TX ON"): from On until its switch-off
     // has been confirmed (the box says when it could not be, and Off tries
-    // it again). The history view's indicator follows it.
+    // it again), and while it may still be on when the screen opens. The
+    // history view's indicator follows it.
     bool RfShownOn() const { return rfShownOn_; }
-    // Its switch-off could not be confirmed: "TX ON" and Off stay (Off tries
-    // it again), and so do the history view's RF ON and Stop.
-    bool OffLeftOn() const { return offLeftOn_; }
+    // No transmit-on period, and the transmitter may still be on (a
+    // switch-off, this screen's or another's, could not be confirmed):
+    // "TX ON" and Off stay (Off tries it again), and so do the history
+    // view's RF ON and Stop.
+    bool OffLeftOn() const;
 
     // The measurement: readings on a worker thread, the transmit-on period,
     // alarms and time limit. The fields below are what the screen shows of
@@ -201,7 +204,6 @@ private:
     // still be on), "TX ON" and Off stay.
     void showOffKnown();
     bool rfShownOn_ = false;
-    bool offLeftOn_ = false;
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.
     bool refusedOutOfBand();

@@ -95,8 +95,12 @@ void PIM_RLOSS_From::btn_On_Clicked()
     lbl_RF_Sate->setPalette(GreenPalette);
     lbl_RF_Sate->setText("TX ON");
     rfShownOn_ = true;
-    offLeftOn_ = false;
 
+    // The set-up, the levelling and On go to the worker together, once the
+    // readings they belong to are under way (started below when need be):
+    // a switch request refused among them ends those readings, and their
+    // end is told to this screen.
+    LivePimEngine::Batch batch(*Engine);
     // A set-up that did not all go out goes again, on the readings' worker:
     // the run that switches the tones on sends it first.
     if (setUpLost_)
@@ -124,7 +128,14 @@ void PIM_RLOSS_From::levelAndTurnOn()
     // that is ending and go out after it, never beside another
     // measurement's end.
     if (levelling || takesCommands() || olderHold_ == 0) {
-        Engine->QueueOn();
+        // Held off (what may still be on could not be switched off before
+        // the tones; the box says so): no period, "TX ON" and Off stay.
+        Engine->QueueOn([this](bool heldOff) {
+            if (!heldOff || !TxOn)
+                return;
+            showTxOff();
+            showOffKnown();
+        });
     } else {
         LivePimEngine* engine = Engine.get();
         request([engine] { engine->SwitchOn(); });
@@ -227,8 +238,7 @@ void PIM_RLOSS_From::showOffKnown()
 {
     if (TxOn || !rfShownOn_)
         return;
-    offLeftOn_ = !Engine->OffConfirmed();
-    if (offLeftOn_) {
+    if (!Engine->OffConfirmed()) {
         // The tones may still be on: "TX ON" stays, and Off (which tries the
         // switch-off again) in place of On.
         lbl_RF_Sate->setPalette(GreenPalette);
@@ -244,6 +254,11 @@ void PIM_RLOSS_From::showOffKnown()
     }
     if (feedsHistory() && Gp_PIMvsTime_Form->isVisible())
         Gp_PIMvsTime_Form->LiveOffKnown();
+}
+
+bool PIM_RLOSS_From::OffLeftOn() const
+{
+    return TxOn == 0 && MEAS_TxMayBeOn();
 }
 
 void PIM_RLOSS_From::TimeIntervalUp()
@@ -302,6 +317,10 @@ void PIM_RLOSS_From::showReading(const LivePimReading& r)
 {
     if (r.Epoch != Engine->Epoch() || !isVisible() || (r.TxOn != (TxOn != 0)))
         return;
+    // What was shown as may still be on has been read back off since (the
+    // readings switched it off before their first): off, and On offered.
+    if (!TxOn && rfShownOn_ && Engine->OffConfirmed())
+        showOffKnown();
     PimTestPoint* t = testPoint();
     Engine->SetOutsideAlarms(STATUS_PAsTempShutDown_Alarm, paOverPower(),
                              TxOn && Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
@@ -405,7 +424,10 @@ void PIM_RLOSS_From::Calibrate()
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
     Engine->Hold();
-    queueCalibration();
+    {
+        LivePimEngine::Batch batch(*Engine);
+        queueCalibration();
+    }
     Engine->Resume();
 }
 

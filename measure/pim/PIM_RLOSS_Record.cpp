@@ -3,9 +3,11 @@
 #include "core/Global.h"
 #include "foundation/Buzzer.h"
 #include "foundation/DJson.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/PimTestPoint.h"
 #include "foundation/ReportNeedFlags.h"
 #include "foundation/VSWR.h"
+#include "instrument/HardwareFault.h"
 #include "measure/pim/PIM_RLOSS_From.h"
 #include "measure/pim/PimSetUpRecord.h"
 #include "measure/pim/PimRLossRecoredReading_Form.h"
@@ -46,6 +48,12 @@ int addTestEntry()
 
 void PIM_RLOSS_From::RecoredReading()
 {
+    // While the transmitter may still be on no reading is valid: nothing is
+    // recorded until a read-back says every tone is off (Off tries it).
+    if (MEAS_TxMayBeOn()) {
+        HWFAULT_ShowMayBeOn(HWFAULT_Caption, "No valid reply from the hardware.\nNothing recorded.");
+        return;
+    }
     const double r = LastReading;
     const double rloss = RLoss;
     const bool readingFailed = Engine->LastReadingFailed();
@@ -83,9 +91,10 @@ void PIM_RLOSS_From::RecoredReading()
     }
 
     const PimTestPoint* t = Gp_LastPIMTestPoint;
-    // A reading whose request failed holds the receiver's stand-in values.
+    // A reading whose request failed holds the receiver's stand-in values;
+    // a period whose switch-on was refused has no reading of the tones on.
     const bool fromTrace = txOnReading && !PIMTrace->isEmpty();
-    if (fromTrace ? periodFailed : readingFailed) {
+    if ((fromTrace ? periodFailed : readingFailed) || (txOnReading && periodFailed)) {
         MSGBOX_Show(MsgBox::Warning, "Hardware Error", "No valid reply from the hardware.\nNothing recorded.");
         finish();
         return;

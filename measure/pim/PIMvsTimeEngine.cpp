@@ -173,13 +173,23 @@ bool PIMvsTimeEngine::step()
             return end(PIMvsTimeEnd::Failed);
         }
         // The tones go on from the worker, after the set-up handed to the
-        // hardware queue before the start.
+        // hardware queue before the start. A switch-on the server did not
+        // take ends the run as a failed reading does: nothing of it is a
+        // reading of the line excited (the run's end switches both tones
+        // off, confirmed).
         run->tonesOn = true;
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (runner_.StopRequested())
             return false;
-        if (!run->settings.TxOff && run->generator)
-            run->generator->TurnOn();
+        if (!run->settings.TxOff && run->generator && run->generator->TurnOn() != 0) {
+            {
+                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                if (run->dropped.load())
+                    return false;
+                run->end = PIMvsTimeEnd::Failed;
+            }
+            return this->end(PIMvsTimeEnd::Failed);
+        }
     }
     if (!runner_.Pause(run->steps == 0 ? firstMs_ : everyMs_))
         return false;

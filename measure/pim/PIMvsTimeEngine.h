@@ -63,7 +63,7 @@ enum class PIMvsTimeEnd {
     Stopped,    // Stop()
     Alarm,      // PA shut-down or too hot for the power (the owner's alarm check)
     VSWRAlarm,  // the receiver's reverse power reached its alarm level
-    Failed,     // no valid reading from the hardware
+    Failed,     // no valid reading from the hardware, or the tones' switch-on refused
 };
 
 class PIMvsTimeEngine : public MeasurementEngine<PIMvsTimeEnd> {

@@ -407,9 +407,11 @@ void PIMvsTime_Form::ShowButtons()
         break;
     }
     // A switch-off that could not be confirmed: Stop tries it again, and no
-    // Start is offered until the tones read off.
+    // Start is offered until the tones read off; nor is the finished test
+    // offered for recording until then.
     if (!LiveScreenMode && (index == 0 || index == 4) && engine_->OffLeftOn()) {
         btn_StartPlot->hide();
+        btn_ReportPlot->hide();
         btn_StopPlot->show();
     }
 }
@@ -893,6 +895,11 @@ void PIMvsTime_Form::engineEnd(PIMvsTimeEnd end)
 
 void PIMvsTime_Form::engineFinished()
 {
+    // A run that ended before its first reading (the switch-off of what may
+    // still be on could not be confirmed before it; its box says so) shows
+    // its end as a stop does, unless a newer start follows it.
+    if (!LiveScreenMode && Running.load() == 1 && !engine_->Running() && !engine_->StartQueued())
+        showStopped();
     // The run's switch-off is confirmed (or the box says it may not be): the
     // transmitter shows off once the read-back said so.
     showOffKnown();

@@ -72,7 +72,8 @@ public:
     // SCPI thread. Id 5 sets the test time (2 to 240 s): 0, -1 refused
     // (nothing changes), 3 an unknown id.
     virtual int RMT_Set(int id, double value);
-    // SCPI thread: 0, 4 (ids 10, 11 without a finished test), 2 unknown id.
+    // SCPI thread: 0, 4 (ids 10, 11 without a finished test, or while the
+    // transmitter may still be on), 2 unknown id.
     virtual int RMT_Get(int id, double* out);
     // SCPI thread: arrays 501 (PIM), 502 (return loss), 503 (head); at most
     // 5,050 values are written. 0, or 3 for an unknown id.
@@ -87,7 +88,8 @@ public:
     int RMT_RecordTestInfo();
     // The finished test as one row of the report's PIMvsTime table (an older
     // record that the Record Plot button no longer uses). 0 when recorded or
-    // nothing was (no finished test, label cancelled); -1 when refused.
+    // nothing was (no finished test or the transmitter may still be on,
+    // label cancelled); -1 when refused.
     int RecoredReadingOldUsinPimVsTime();
     int JunkREMREP_GenerateGraph_RVF(char*, char*) { return 0; }
 

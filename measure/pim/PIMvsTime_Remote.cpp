@@ -10,6 +10,7 @@
 #include "foundation/DMath.h"
 #include "foundation/DToolBox.h"
 #include "foundation/GraphDocument.h"
+#include "foundation/MeasurementEngine.h"
 #include "platform/DevicePath.h"
 #include "reports/ReportText.h"
 #include "foundation/MeasurementSetup.h"
@@ -138,7 +139,8 @@ int PIMvsTime_Form::RMT_Get(int id, double* out)
         return 0;
     case 10:
     case 11:
-        if (!HaveData || Graph->PIMTrace->isEmpty()) {
+        // No result while the transmitter may still be on.
+        if (!HaveData || Graph->PIMTrace->isEmpty() || MEAS_TxMayBeOn()) {
             *out = 0.0;
             return 4;
         }
@@ -373,8 +375,9 @@ void PIMvsTime_Form::RecoredReading()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    // Only a finished test on screen is recorded.
-    if (!tp || !HaveData)
+    // Only a finished test on screen is recorded, and only once the
+    // transmitter is known off.
+    if (!tp || !HaveData || MEAS_TxMayBeOn())
         return;
     RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         if (SQLREP_PRLT_NeedNewTestInfo == 1) {
@@ -400,7 +403,7 @@ int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!tp || !HaveData)
+    if (!tp || !HaveData || MEAS_TxMayBeOn())
         return 0;
     const int recorded =
         RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
