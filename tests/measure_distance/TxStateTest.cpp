@@ -525,6 +525,76 @@ TEST_F(Dtx, AnAbortedRemoteSweepWhoseOffIsRefusedReadsFailed)
     DrainHardwareQueue();
 }
 
+// The cable loss after a Start whose switch-off could not be confirmed: a
+// new Start, the server still refusing, switches off first and reads nothing
+// (the warning, no reading, no result, the calibration kept); Exit then
+// warns over what comes next; once the server answers, a Start switches off,
+// reads the tones back off, and measures.
+TEST(CableLossTxState, NothingIsReadUntilTheOffIsReadBack)
+{
+    olddist::CableLossRig rig;
+    ASSERT_TRUE(rig.sim.ok()) << rig.sim.why();
+    const HwSim& s = rig.sim;
+    CLoss_Form& screen = *rig.screen;
+    screen.show();
+    SweepBoxAnswerer answers(s);
+    std::vector<bool> screenShownAtBox;
+    answers.onPrompt = [&] { screenShownAtBox.push_back(screen.isVisible()); };
+    ASSERT_EQ(clossflow::calibrate(screen), 0);
+    ASSERT_EQ(s.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
+    // The Start's third reading fails, and both tones' offs are refused
+    // from its second reading on.
+    ASSERT_EQ(s.send("sim.fault s11dbdeg#2 delay 1000"), "OK");
+    {
+        ArmAt refuse(s, s.requests().size(), kFaultKey, 2,
+                     {kTonesRefused[0], kTonesRefused[1], "sim.fault s11dbdeg ERROR 5"});
+        ASSERT_TRUE(clossflow::start(screen));
+        settle();
+        ASSERT_TRUE(refuse.armed());
+    }
+    ASSERT_TRUE(MEAS_TxMayBeOn());
+    ASSERT_EQ(s.send("sim.clear s11dbdeg"), "OK");
+    answers.boxes.clear();
+    screenShownAtBox.clear();
+
+    size_t from = s.requests().size();
+    ASSERT_TRUE(clossflow::start(screen));
+    settle();
+    EXPECT_EQ(countRequests(s, from, kFaultKey), 0);
+    EXPECT_EQ(switchOns(s, from), 0);
+    EXPECT_TRUE(screen.Engine.Losses.empty());
+    EXPECT_EQ(screen.Graph->Trace->count(), 0);
+    EXPECT_TRUE(screen.Calibrated);
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_TRUE(MEAS_TxMayBeOn());
+
+    from = s.requests().size();
+    screen.btn_Exit_Clicked();
+    settle();
+    EXPECT_EQ(countRequests(s, from, "set:txonoff[1] 0"), MEAS_OffTries);
+    const std::vector<SweepBox> shown = boxesOf(answers);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const SweepBox& b : shown) {
+        EXPECT_EQ(b.caption, HWFAULT_Caption);
+        EXPECT_EQ(b.text, kStoppedText + "\n" + HWFAULT_MayBeOnLine);
+    }
+    EXPECT_EQ(screenShownAtBox, (std::vector<bool>{true, false}));
+
+    ASSERT_EQ(s.send("sim.clear"), "OK");
+    answers.boxes.clear();
+    screen.show();
+    from = s.requests().size();
+    ASSERT_TRUE(clossflow::start(screen));
+    settle();
+    const std::vector<std::string> sent = s.requests(from);
+    const auto readBack = std::find(sent.begin(), sent.end(), "get:txonoff[2]\n");
+    const auto firstReading = std::find(sent.begin(), sent.end(), kFaultKey + "\n");
+    EXPECT_LT(readBack - sent.begin(), firstReading - sent.begin());
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+    EXPECT_EQ(screen.Engine.Losses.size(), 25u);
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
 // ---- A calibration a way out ends -----------------------------------------------
 
 enum class CalWay { Exit, RemoteLeave };
