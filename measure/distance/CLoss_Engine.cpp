@@ -9,6 +9,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -141,31 +142,34 @@ CLoss_Engine::FlowStep CLoss_Engine::SweepStep(Generator* generator, Receiver* r
 
 // ---- The flows ---------------------------------------------------------------------------
 
+bool CLoss_Engine::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
+{
+    return DIST_RunFlow(*this, std::move(steps), [this, done = std::move(done)](int code, bool byStep) {
+        // Nothing of the sweep that was cut short was taken, and the terms
+        // are as they were.
+        const std::optional<bool> before = std::exchange(calibratedBefore_, std::nullopt);
+        if (before && (!byStep || code == MEAS_OffUnconfirmed))
+            Calibrated = *before;
+        if (done)
+            done(code);
+    });
+}
+
 std::vector<CLoss_Engine::FlowStep> CLoss_Engine::CalibrationSteps(Generator* generator, Receiver* receiver,
                                                                    const CLOSS_Plan& plan)
 {
     std::vector<FlowStep> steps;
-    // Calibrated before the flow: a sweep whose switch-off could not be
-    // confirmed ends it with that left as it was (the terms are computed
-    // only at the end).
-    auto before = std::make_shared<bool>(false);
-    steps.push_back([this, before](Next next) {
+    // Calibrated before the flow, put back as RunFlow says.
+    steps.push_back([this](Next next) {
         std::printf("CLoss_Form::Calibrate()\n");
-        *before = Calibrated;
+        calibratedBefore_ = Calibrated;
         Calibrated = false;
         next(0);
     });
     auto readings = std::make_shared<std::vector<float>>();
     for (const CalStandard& standard : kCalStandards) {
         steps.push_back(PromptStep(standard.prompt));
-        FlowStep sweep = SweepStep(generator, receiver, plan, readings, true);
-        steps.push_back([this, before, sweep = std::move(sweep)](Next next) {
-            sweep([this, before, next](int code) {
-                if (code == MEAS_OffUnconfirmed)
-                    Calibrated = *before;
-                next(code);
-            });
-        });
+        steps.push_back(SweepStep(generator, receiver, plan, readings, true));
         steps.push_back([this, plan, readings, member = standard.reading](Next next) {
             for (int k = 0; k < plan.points; ++k)
                 CalTrace.Points[k].*member = readingOf(*readings, k);

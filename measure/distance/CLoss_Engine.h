@@ -24,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Generator;
@@ -86,6 +87,11 @@ public:
     bool Calibrates() const { return calibrates_.load(); }
 
     // ---- The sequences (for RunFlow) ---------------------------------------------
+    // The base's RunFlow. A calibration that ends before its last step on a
+    // switch-off that could not be confirmed, or by EndFlow (Exit, the
+    // screen's end, the slot's stop), leaves Calibrated as it was before it
+    // (the terms are computed only at its end).
+    bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
     // The calibration: its trace line, the screen not calibrated; the load,
     // open and short standards in turn, each after its prompt ("Connect Load
     // Std.", "Connect Open Std.", "Connect Short Std."), their readings the
@@ -93,7 +99,7 @@ public:
     // calibrated when every term is finite. Codes: 0; -2 a sweep cancelled;
     // -1 a failed reading or terms not finite; MEAS_OffUnconfirmed a sweep
     // whose switch-off could not be confirmed (the flow ends there, and
-    // Calibrated is as it was before the flow).
+    // Calibrated is as RunFlow says).
     std::vector<FlowStep> CalibrationSteps(Generator* generator, Receiver* receiver, const CLOSS_Plan& plan);
     // Start: the sweep, then each reading corrected with the calibration into
     // Losses (Measured the plan). A reading the calibration cannot correct
@@ -120,4 +126,7 @@ private:
     std::shared_ptr<DTX_HalfSweep> sweep_;  // the sweep of the run (set before its worker starts)
     std::atomic<bool> cancel_{false};
     std::atomic<bool> calibrates_{false};
+    // Calibrated before the calibration flow under way (owner's thread;
+    // none outside a calibration).
+    std::optional<bool> calibratedBefore_;
 };

@@ -41,7 +41,8 @@ public:
     // the engine; returns at once. done(code) once it has ended: 0 when the
     // screen is calibrated; -1 refused (the plan's or the "Busy" box), a
     // failed reading (its box answered) or terms not finite; -2 cancelled, or
-    // ended by Exit, the screen's end or the slot's stop.
+    // ended by Exit, the screen's end or the slot's stop (then calibrated as
+    // before it); MEAS_OffUnconfirmed (calibrated as before it).
     void Calibrate(Done done = {});
     void ClearGraph() {}
     // A calibration or a Start holds the slot (until its switch-off is done),

@@ -412,11 +412,12 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         const bool done = s.Result() == Outcome::Done;
         // The tones go off, confirmed, before the data counts and before
         // distance to fault sweeps; tried and not confirmed, the sweep ends
-        // there (the box says the transmitter may still be on) and what it
-        // read is no result.
+        // there and what it read is no result. That failure is not told
+        // here: the run's end switches off again what may still be on, and
+        // the box says so once, when that cannot be confirmed either.
         bool off = true;
         if (done) {
-            off = switchOff(MeasurementOff{r.generator, s.OffSwitches(), true});
+            off = switchOff(MeasurementOff{r.generator, s.OffSwitches(), false});
             setOff(MeasurementOff{r.generator, 0, true});
         }
         {
@@ -494,20 +495,19 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
 
 void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
 {
-    if (!r.ended) {
+    if (!offConfirmed) {
+        // Its transmitter may still be on: the sweep failed, however it
+        // ended (stopped or aborted too), and what it read is no result.
+        AppLock lock(&GLOBAL_AppLock);
+        Data.PimValid = false;
+        Data.FaultValid = false;
+        r.final = -8;
+    } else if (!r.ended) {
         // Stopped before its end: nothing of it is kept.
         AppLock lock(&GLOBAL_AppLock);
         Data.PimValid = false;
         Data.FaultValid = false;
         r.final = 4;
-    } else if (!offConfirmed) {
-        // Its transmitter may still be on: the sweep failed, and what it
-        // read is no result.
-        AppLock lock(&GLOBAL_AppLock);
-        Data.PimValid = false;
-        Data.FaultValid = false;
-        if (r.final == 3)
-            r.final = -8;
     }
     // The switch-off is done and the slot free: the screen shows the data
     // before a client can see the end, and the client's next start is taken.
@@ -521,14 +521,14 @@ void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
 
 const DTX_Settings& DTX_Engine::RecordSettings() const
 {
-    if (Data.PimValid)
+    if (PimResult())
         return PimMeasuredWith;
-    return Data.FaultValid ? FaultMeasuredWith : Settings;
+    return FaultResult() ? FaultMeasuredWith : Settings;
 }
 
 double DTX_Engine::ShownPower() const
 {
-    return Data.PimValid ? PimMeasuredWith.DTP_TxPowerLevel : Settings.DTP_TxPowerLevel;
+    return PimResult() ? PimMeasuredWith.DTP_TxPowerLevel : Settings.DTP_TxPowerLevel;
 }
 
 double DTX_Engine::ShownPimLevel(double level, bool dBc, double power)
@@ -670,7 +670,7 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
     const double toCurrent = s.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
     switch (id) {
     case 101: {
-        if (!Data.PimValid)
+        if (!PimResult())
             return 0;
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
         const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(PimMeasuredWith.DTP_TxPowerLevel) : 0.0;
@@ -681,7 +681,7 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
         return 0;
     }
     case 201: {
-        if (!Data.FaultValid)
+        if (!FaultResult())
             return 0;
         const int n = std::min(Data.FaultDistance.NumberOfPoints, 500);
         for (int i = 0; i < n; ++i)
@@ -722,8 +722,8 @@ int DTX_Engine::GetJsonParameter(int id, double* value) const
     case 9: *value = s.DisplayAntenna ? 1 : 0; break;
     case 10: *value = s.AntennaDistance; break;
     case 11: *value = s.DTP_PIM; break;
-    case 15: *value = Data.PimValid ? 1 : 0; break;
-    case 16: *value = Data.FaultValid ? 1 : 0; break;
+    case 15: *value = PimResult() ? 1 : 0; break;
+    case 16: *value = FaultResult() ? 1 : 0; break;
     case 17: *value = s.DTP_NumberOfSteps; break;
     case 18: *value = s.DTF_NumberOfPoints; break;
     default: break;
@@ -742,17 +742,18 @@ int DTX_Engine::WriteGraphDocument(std::string* reply) const
         AppLock lock(&GLOBAL_AppLock);
         const Vector_Distance& pim = Data.PimDistance;
         const Vector_Distance& fault = Data.FaultDistance;
+        const bool pimResult = PimResult(), faultResult = FaultResult();
         const int n = std::max(pim.NumberOfPoints, fault.NumberOfPoints);
         std::printf("DTX_Form::DTX_GetGraph(): NOP = %d\n", n);
         for (int i = 0; i < n; ++i) {
             double x = 0.0, y1 = 0.0, y2 = 0.0;
-            if (Data.FaultValid)
+            if (faultResult)
                 x = fault.Points[i].GetDistance(DIST_Meters);
-            else if (Data.PimValid)
+            else if (pimResult)
                 x = pim.Points[i].GetDistance(DIST_Meters);
-            if (Data.PimValid)
+            if (pimResult)
                 y1 = finiteOr(pim.Points[i].Value, -140.0, -60.0);
-            if (Data.FaultValid)
+            if (faultResult)
                 y2 = -finiteOr(fault.Points[i].Value, -40.25, 0.0);
             data.AppendDataPoint2(x, y1, y2);
         }
@@ -781,12 +782,12 @@ int DTX_Engine::GetJsonSettings(std::string* reply) const
         setup.DTX_AntDist = s.AntennaDistance;
         setup.DTP_Active = s.DTP_Active;
         setup.DTP_Calibrated = Data.PimCalibrated;
-        setup.DTP_HaveValidData = Data.PimValid;
+        setup.DTP_HaveValidData = PimResult();
         setup.DTP_TxPowerLevel = s.DTP_TxPowerLevel;
         setup.DTP_IM = s.DTP_PIM;
         setup.DTF_Active = s.DTF_Active;
         setup.DTF_Calibrated = Data.FaultCalibrated;
-        setup.DTF_HaveValidData = Data.FaultValid;
+        setup.DTF_HaveValidData = FaultResult();
         setup.DTP_PIMUnits = s.PIM_Units == 0 ? 2 : s.PIM_Units == 1 ? 1 : 0;
         setup.DTF_RLossUnits = s.VSWR_Units == 0 ? 4 : s.VSWR_Units == 1 ? 3 : 0;
         setup.DTX_DistUnits = s.Distance_Units == 1 ? 6 : s.Distance_Units == 2 ? 7 : 0;
@@ -928,13 +929,14 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     };
     const DTX_Settings& now = Settings;
     const DTX_Settings& s = RecordSettings();
+    const bool pimResult = PimResult(), faultResult = FaultResult();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     _DTX_ rec{};
     copyText(rec.TestPoint, sizeof rec.TestPoint, label);
     copyText(rec.Comment, sizeof rec.Comment, comment);
     copyText(rec.GraphFileName, sizeof rec.GraphFileName, graphFile);
-    rec.DTP_Active = now.DTP_Active && Data.PimValid ? 1 : 0;
-    rec.DTF_Active = now.DTF_Active && Data.FaultValid ? 1 : 0;
+    rec.DTP_Active = now.DTP_Active && pimResult ? 1 : 0;
+    rec.DTF_Active = now.DTF_Active && faultResult ? 1 : 0;
     rec.ANT_Active = s.DisplayAntenna ? 1 : 0;
     rec.MaxIMPass = tp ? tp->PassIMLevel : 0.0;
     rec.MaxIMMarg = tp ? tp->MargIMLevel : 0.0;
@@ -950,12 +952,12 @@ int DTX_Engine::AddRecord(const std::string& label, const std::string& comment, 
     // places in metres.
     const bool dBc = tp && tp->Units == 0;
     const double power = ShownPower();
-    const Peak pim = peakOf(Data.PimValid, Data.PimDistance, now.Distance_Units, true,
+    const Peak pim = peakOf(pimResult, Data.PimDistance, now.Distance_Units, true,
                             [dBc, power](double level) { return ShownPimLevel(level, dBc, power); });
     // The return loss in positive dB, the data held to the return-loss axis
     // first (a quarter dB below its bottom).
     const double lowest = -(lossAxisBottom + 0.25), highest = -lossAxisTop;
-    const Peak loss = peakOf(Data.FaultValid, Data.FaultDistance, now.Distance_Units, false,
+    const Peak loss = peakOf(faultResult, Data.FaultDistance, now.Distance_Units, false,
                              [lowest, highest](double value) {
                                  return -(value < lowest ? lowest : value > highest ? highest : value);
                              });

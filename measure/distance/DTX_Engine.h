@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,9 @@ public:
                     Ended ended, Finished finished);
     // The remote sweep: both active halves, the status words as it goes; its
     // final status once its switch-off is done and the slot is free. A
-    // switch-off that could not be confirmed (between the halves or at the
-    // end) ends it failed (-8), its data not valid.
+    // switch-off that could not be confirmed (between the halves, at the end,
+    // or the one before its first step) ends it failed (-8), however it
+    // ended (aborted too), its data not valid.
     // 0, or -1 (nothing started) while any measurement runs, a flow of the
     // owner's is under way or an SCPI step waits for its run.
     int StartRemote(Generator* generator, Receiver* receiver);
@@ -165,6 +167,12 @@ public:
     // A calibration or a Start is a flow of the engines' base (RunFlow,
     // EndFlow, the prompts through OnPrompt and Answer). The engine builds
     // their steps; the owner runs them and shows what they ask.
+    // The base's RunFlow. A calibration among the steps that ends before its
+    // last step other than by a step's verdict (EndFlow: Exit, a menu, a
+    // remote screen change, the slot's stop) or on a switch-off that could
+    // not be confirmed leaves each half's calibrated flag as it was before
+    // the flow, unless the flow calibrated that half through.
+    bool RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done = {});
     // What the owner shows of a flow's runs and boxes (owner's thread), set
     // before any run.
     struct FlowView {
@@ -187,8 +195,8 @@ public:
 
     // The sequences. Each ends at once with MEAS_OffUnconfirmed after a run
     // whose switch-off could not be confirmed: nothing more is asked or run.
-    // A calibration that ends so leaves each half's calibrated flag as it
-    // was before the flow, unless the flow calibrated that half through.
+    // A calibration that ends so, or by EndFlow, leaves the calibrated flags
+    // as RunFlow says.
     // A calibration of the halves asked for: both halves' flags cleared,
     // then each half's steps below, then the owner's refresh.
     std::vector<FlowStep> CalibrationSteps(bool pim, bool fault);
@@ -286,19 +294,29 @@ public:
     // recorded of the data uses them, whatever changed the settings since.
     DTX_Settings PimMeasuredWith;
     DTX_Settings FaultMeasuredWith;
+    // A half's data as a result: valid, and the transmitter known off. While
+    // it may still be on (MEAS_TxMayBeOn) no data is a result: none is shown,
+    // recorded or read by remote clients; data kept through the retry of
+    // the switch-off counts again once the off is confirmed. The caller
+    // holds GLOBAL_AppLock.
+    bool PimResult() const { return Data.PimValid && !MEAS_TxMayBeOn(); }
+    bool FaultResult() const { return Data.FaultValid && !MEAS_TxMayBeOn(); }
     // The settings of the data a record describes: those of the
-    // distance-to-PIM data when valid, else of the distance-to-fault data,
-    // else the settings of now. The caller holds GLOBAL_AppLock.
+    // distance-to-PIM result, else of the distance-to-fault result, else the
+    // settings of now. The caller holds GLOBAL_AppLock.
     const DTX_Settings& RecordSettings() const;
     // The power the distance-to-PIM data is shown against (dBc): its run's
-    // when it is valid, else the setting's. The caller holds GLOBAL_AppLock.
+    // when it is a result, else the setting's. The caller holds
+    // GLOBAL_AppLock.
     double ShownPower() const;
     // A distance-to-PIM level as the graph shows it: dBm, or dBc against
     // power, held to the PIM scale (-140 to -60 dBm, moved by the power
     // rounded as the scale is); a level that is not a number shows at the
     // bottom.
     static double ShownPimLevel(double level, bool dBc, double power);
-    bool RF_On = false;  // the transmitter is on for a run
+    // The transmitter is on for a run, or may still be on after one (the
+    // screen keeps it at the transmitter's state between runs).
+    bool RF_On = false;
 
     std::atomic<int> RMT_Status{0};   // remote sweep: 1 PIM, 2 fault, then its end
     std::atomic<int> RMT_DTP_Point{0};
@@ -324,20 +342,17 @@ private:
     void beforeStop() override;
     // A half's run as RunHalf, then(end) once its switch-off is done.
     bool runHalf(bool pim, Purpose purpose, int standard, Finished then);
-    // The calibrated flags before a calibration flow (its first step takes
-    // them), and a run step of that flow that, when its switch-off could not
-    // be confirmed, leaves a half the flow has not calibrated through as it
-    // was then.
+    // The calibrated flags before a calibration flow, taken by its first
+    // step (takeCalFlags) and put back, as RunFlow says, at its end.
     struct CalFlags {
         bool pim = false;
         bool fault = false;
     };
-    FlowStep takeCalFlags(std::shared_ptr<CalFlags> before);
-    FlowStep keepingCalFlags(FlowStep run, std::shared_ptr<CalFlags> before);
-    std::vector<FlowStep> pimCalibrationSteps(const std::shared_ptr<CalFlags>& before);
-    std::vector<FlowStep> faultCalibrationSteps(const std::shared_ptr<CalFlags>& before);
+    FlowStep takeCalFlags();
+    std::vector<FlowStep> pimCalibrationSteps();
+    std::vector<FlowStep> faultCalibrationSteps();
     // A half's calibration as a flow of its own: the flags taken first.
-    using HalfCalibration = std::vector<FlowStep> (DTX_Engine::*)(const std::shared_ptr<CalFlags>&);
+    using HalfCalibration = std::vector<FlowStep> (DTX_Engine::*)();
     std::vector<FlowStep> calibrationAlone(HalfCalibration half);
     // The box through View.Ask (caption nullptr: none), then next(code) once
     // the boxes open are answered; without View, next(code) at once.
@@ -363,4 +378,7 @@ private:
     std::function<void()> keep_;
     std::atomic<bool> calibrates_{false};
     std::atomic<bool> cancel_{false};
+    // The calibration flow's flags before it (owner's thread; none outside
+    // a calibration).
+    std::optional<CalFlags> calFlagsBefore_;
 };

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -188,34 +189,34 @@ DTX_Engine::FlowStep DTX_Engine::MeasureStep(bool pim)
 
 // ---- The sequences ----------------------------------------------------------------------
 
-DTX_Engine::FlowStep DTX_Engine::takeCalFlags(std::shared_ptr<CalFlags> before)
+bool DTX_Engine::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
 {
-    return [this, before](Next next) {
+    return DIST_RunFlow(*this, std::move(steps), [this, done = std::move(done)](int code, bool byStep) {
+        const std::optional<CalFlags> before = std::exchange(calFlagsBefore_, std::nullopt);
+        if (before && (!byStep || code == MEAS_OffUnconfirmed)) {
+            // Nothing of the run that was cut short was taken: a half this
+            // calibration has not calibrated through is as it was before it.
+            AppLocker lock(&GLOBAL_AppLock);
+            Data.PimCalibrated = Data.PimCalibrated || before->pim;
+            Data.FaultCalibrated = Data.FaultCalibrated || before->fault;
+        }
+        if (done)
+            done(code);
+    });
+}
+
+DTX_Engine::FlowStep DTX_Engine::takeCalFlags()
+{
+    return [this](Next next) {
         {
             AppLocker lock(&GLOBAL_AppLock);
-            *before = CalFlags{Data.PimCalibrated, Data.FaultCalibrated};
+            calFlagsBefore_ = CalFlags{Data.PimCalibrated, Data.FaultCalibrated};
         }
         next(0);
     };
 }
 
-DTX_Engine::FlowStep DTX_Engine::keepingCalFlags(FlowStep run, std::shared_ptr<CalFlags> before)
-{
-    return [this, run = std::move(run), before](Next next) {
-        run([this, next, before](int code) {
-            if (code == MEAS_OffUnconfirmed) {
-                // Nothing of the run was taken: a half this flow has not
-                // calibrated through is as it was before the flow.
-                AppLocker lock(&GLOBAL_AppLock);
-                Data.PimCalibrated = Data.PimCalibrated || before->pim;
-                Data.FaultCalibrated = Data.FaultCalibrated || before->fault;
-            }
-            next(code);
-        });
-    };
-}
-
-std::vector<DTX_Engine::FlowStep> DTX_Engine::pimCalibrationSteps(const std::shared_ptr<CalFlags>& before)
+std::vector<DTX_Engine::FlowStep> DTX_Engine::pimCalibrationSteps()
 {
     std::vector<FlowStep> steps;
     steps.push_back([this](Next next) {
@@ -225,15 +226,14 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::pimCalibrationSteps(const std::sha
         askThen(box, next, code);
     });
     steps.push_back(PromptStep("Connect PIM Std and PIM load to output for Cal."));
-    steps.push_back(keepingCalFlags(ReferenceStep(), before));
+    steps.push_back(ReferenceStep());
     return steps;
 }
 
 std::vector<DTX_Engine::FlowStep> DTX_Engine::calibrationAlone(HalfCalibration half)
 {
-    auto before = std::make_shared<CalFlags>();
-    std::vector<FlowStep> steps{takeCalFlags(before)};
-    for (FlowStep& step : (this->*half)(before))
+    std::vector<FlowStep> steps{takeCalFlags()};
+    for (FlowStep& step : (this->*half)())
         steps.push_back(std::move(step));
     return steps;
 }
@@ -243,7 +243,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::PimCalibrationSteps()
     return calibrationAlone(&DTX_Engine::pimCalibrationSteps);
 }
 
-std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps(const std::shared_ptr<CalFlags>& before)
+std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps()
 {
     std::vector<FlowStep> steps;
     steps.push_back([this](Next next) {
@@ -262,7 +262,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::faultCalibrationSteps(const std::s
     });
     for (int s = 0; s < 3; ++s) {
         steps.push_back(PromptStep(kFaultStandards[s].prompt));
-        steps.push_back(keepingCalFlags(RunStep(false, Purpose::Standard, s, kFaultStandards[s].failure), before));
+        steps.push_back(RunStep(false, Purpose::Standard, s, kFaultStandards[s].failure));
     }
     steps.push_back([this](Next next) {
         ComputeFaultTerms();
@@ -282,8 +282,7 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::FaultCalibrationSteps()
 
 std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fault)
 {
-    auto before = std::make_shared<CalFlags>();
-    std::vector<FlowStep> steps{takeCalFlags(before)};
+    std::vector<FlowStep> steps{takeCalFlags()};
     steps.push_back([this](Next next) {
         {
             AppLocker lock(&GLOBAL_AppLock);
@@ -299,9 +298,9 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
             steps.push_back(std::move(step));
     };
     if (pim)
-        append(pimCalibrationSteps(before));
+        append(pimCalibrationSteps());
     if (fault)
-        append(faultCalibrationSteps(before));
+        append(faultCalibrationSteps());
     steps.push_back([this](Next next) {
         if (View.Refresh)
             View.Refresh();

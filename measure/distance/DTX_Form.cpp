@@ -159,22 +159,22 @@ void DTX_Form::btn_Exit_Clicked()
 
 void DTX_Form::UpdateButtons()
 {
-    bool calibrated, valid, rfOn;
+    bool calibrated, result, rfOn, leftOn;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = DTP_Calibrated || DTF_Calibrated;
-        valid = DTP_HaveValidData || DTF_HaveValidData;
+        result = Engine.PimResult() || Engine.FaultResult();
+        // On for a run of this screen's, or maybe on after whatever run or
+        // way out of any screen could not have its switch-off confirmed.
+        RF_On = (Engine.Running() && RF_On) || MEAS_TxMayBeOn();
         rfOn = RF_On;
+        leftOn = Engine.OffLeftOn();
     }
-    btn_StartPlot->setVisible(calibrated);
-    // Stop stays offered while the transmitter may still be on.
+    // While the transmitter may still be on and no run goes on, Stop (the
+    // retry of the switch-off) takes Start's place, where it lies under it.
+    btn_StartPlot->setVisible(calibrated && !leftOn);
     btn_StopPlot->setVisible(calibrated || rfOn);
-    if (valid) {
-        btn_ReportPlot->show();
-    } else {
-        btn_ReportPlot->hide();
-        PIC_RF_On->hide();
-    }
+    btn_ReportPlot->setVisible(result);
     PIC_RF_On->setVisible(rfOn);
 }
 
@@ -192,20 +192,10 @@ void DTX_Form::UpdateScreen()
 
 void DTX_Form::btn_Stop_Clicked()
 {
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        if (!RF_On)
-            return;
-    }
-    if (Engine.Holding())
+    if (!Engine.OffLeftOn() || Engine.Holding())
         return;
-    lastTicket_ = Engine.StopThenOff(Gp_Generator, GEN_Tones, this, [this] {
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            RF_On = !Engine.OffConfirmed();
-        }
-        UpdateScreen();
-    });
+    // RF ON, the buttons and the result follow the transmitter's state.
+    lastTicket_ = Engine.StopThenOff(Gp_Generator, GEN_Tones, this, [this] { UpdateScreen(); });
 }
 
 void DTX_Form::chk_DTP_Changed()
@@ -256,14 +246,15 @@ int DTX_Form::UpdateGraph()
             g->PIMTrace->YUnits = dBc ? "dBc" : "dBm";
             g->SetYScale(1, -140.0 - shift, -60.0 - shift);
         }
-        if (DTP_HaveValidData) {
+        // Data is drawn only as a result: with the transmitter known off.
+        if (Engine.PimResult()) {
             for (int i = 0; i < DTP_DistanceData.NumberOfPoints; ++i) {
                 const Point_Distance& p = DTP_DistanceData.Points[i];
                 g->PIMTrace->append(new DPoint(p.GetDistance(Engine.Settings.Distance_Units),
                                                DTX_Engine::ShownPimLevel(p.Value, dBc, P)));
             }
         }
-        if (DTF_HaveValidData) {
+        if (Engine.FaultResult()) {
             // What is drawn is held to the plot's range; the engine's data
             // stay as measured, whatever refresh ran.
             const double low = -(g->Y2Min + 0.25);

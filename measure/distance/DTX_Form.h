@@ -125,8 +125,9 @@ public slots:
     void btn_SetP_Clicked() override;
     void btn_Calibrate_Clicked() override;
     void btn_Start_Clicked() override;
-    // After a switch-off that could not be confirmed (RF ON still shown, no
-    // run): the confirmed switch-off again. Otherwise nothing.
+    // While the transmitter may still be on (RF ON shown, no run; Stop then
+    // takes Start's place): the confirmed switch-off again, of both tones and
+    // whatever else may be on. Otherwise nothing.
     void btn_Stop_Clicked() override;
     void btn_SetIM_Clicked() override {}
     void chk_DTP_Changed() override;

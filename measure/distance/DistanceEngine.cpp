@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -213,10 +214,19 @@ bool DTX_HalfSweep::open()
         generator_->SetTxLevel(1, params_.txPower);
         generator_->SetTxLevel(2, params_.txPower);
         generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
-        generator_->TurnOn();
+        // Tones the server did not switch on excite nothing: the sweep fails
+        // as on a failed reading, and its end switches both off.
+        if (generator_->TurnOn() != 0)
+            return end(Outcome::ReadFailed);
         Pim.NumberOfPoints = params_.dtpSteps;
     } else {
-        generator_->TurnOff();
+        // An off the server did not take leaves the tones as they were, on
+        // perhaps: the sweep fails before it reads, and its end switches both
+        // off and reads them back.
+        if (generator_->TurnOff() != 0) {
+            MEAS_MarkMayBeOn(GEN_Tones);
+            return end(Outcome::ReadFailed);
+        }
         generator_->SetTxLevel(params_.dtfTone, 40.0);
         receiver_->SetNumberOfSamples(samples_);
     }
@@ -311,6 +321,29 @@ bool DTX_HalfSweep::Step()
     if (next_ >= Points())
         return end(Outcome::Done);
     return half_ == Half::Pim ? pimPoint(next_) : faultPoint(next_);
+}
+
+// ---- Flows ------------------------------------------------------------------------------
+
+bool DIST_RunFlow(MeasurementEngineCore& engine, std::vector<MeasurementEngineCore::FlowStep> steps,
+                  std::function<void(int, bool)> done)
+{
+    using Next = MeasurementEngineCore::Next;
+    // How many of the flow's steps are handing it on at this moment: an end
+    // that comes meanwhile is a step's; any other is EndFlow's.
+    auto handing = std::make_shared<int>(0);
+    for (MeasurementEngineCore::FlowStep& step : steps)
+        step = [step = std::move(step), handing](Next next) {
+            step([next, handing](int code) {
+                ++*handing;
+                next(code);
+                --*handing;
+            });
+        };
+    return engine.RunFlow(std::move(steps), [handing, done = std::move(done)](int code) {
+        if (done)
+            done(code, *handing > 0);
+    });
 }
 
 // ---- One half's run ------------------------------------------------------------------

@@ -176,6 +176,10 @@ public:
     // reads with the settings' sample count, first sends that count again
     // when it was lost: Receiver::RestoreSettingsSamples); each further call
     // reads one point. False once the sweep has ended (Result() says how).
+    // The half's own opening ends it as a failed reading (ReadFailed) when
+    // the server does not take the tones' switch-on (distance to PIM) or
+    // their off (distance to fault, which then marks them maybe on:
+    // MEAS_MarkMayBeOn).
     // The sweep switches nothing off at its end: its owner's run end does
     // (OffSwitches).
     bool Step();
@@ -212,6 +216,15 @@ private:
     double freq_ = 0.0;  // frequency of the last distance-to-fault point
     Outcome outcome_ = Outcome::Running;
 };
+
+// ---- Flows ----------------------------------------------------------------------
+
+// Runs steps as a flow of engine (MeasurementEngineCore::RunFlow); done is
+// told the flow's end with whether one of its steps ended it (with its own
+// code, which may be the same as MEAS_FlowEnded) or EndFlow did (Exit, a
+// menu, a remote screen change, the slot's stop). False as RunFlow.
+bool DIST_RunFlow(MeasurementEngineCore& engine, std::vector<MeasurementEngineCore::FlowStep> steps,
+                  std::function<void(int code, bool byStep)> done);
 
 // ---- One half's run ----------------------------------------------------------------
 

@@ -286,4 +286,137 @@ TEST_F(TouchFlow, AReferenceWhoseSwitchOffIsRefusedEndsTheCalibration)
     EXPECT_FALSE(tonesOn(stop));
 }
 
+// A Start whose switch-off the server refuses leaves the transmitter maybe
+// on: the button at Start Plot's place is then Stop Plot, whose tap, once
+// the server answers, switches the tones off and reads them back, switching
+// nothing on; Start Plot comes back after it and measures.
+TEST_F(TouchFlow, AfterAStartWhoseSwitchOffIsRefusedStopTakesStartsPlace)
+{
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
+    ASSERT_TRUE(setPort("pimstd"));
+    send("DTP:CAL:LOAD");
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+    ASSERT_TRUE(setPort("line"));
+    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+
+    // Start Plot: its third reading is held; meanwhile both tones' on/off
+    // requests start being refused.
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1500"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    for (int i = 0; i < 1500 && countRequests(sim, from, "get:rxmagangfwdrev\n") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    ASSERT_EQ(sim.send("sim.fault txonoff[2] ERROR 1"), "OK");
+    ASSERT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 3) << "armed too late";
+    ASSERT_TRUE(answer(HWFAULT_Caption,
+                       R"(The switch-off was not confirmed.\nMeasurement stopped.\nThe transmitter may still be on: )"
+                       R"(check the instrument.)"))
+        << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "0");
+
+    // Answered again, the tones still on: the tap at Start Plot's place.
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    ASSERT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 1\n");
+    const size_t stop = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", stop, 10000)) << output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(tonesOn(stop)) << output();
+    EXPECT_EQ(countRequests(sim, stop, "get:rxmagangfwdrev\n"), 0);
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+
+    // Start Plot is back, and measures.
+    const size_t again = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:rxmagangfwdrev\n", again, 10000)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":15})"), "1") << output();
+}
+
+// After a calibration's reference whose switch-off the server refused: Exit,
+// the server still refusing, switches off first and, unable to confirm it,
+// shows the warning again over the main menu. Opened again with the server
+// answering, the screen's Exit switches the tones off, read back.
+TEST_F(TouchFlow, ExitAfterARefusedSwitchOffSwitchesOffOrWarnsOverTheMenu)
+{
+    const std::string mayBeOn =
+        R"(The switch-off was not confirmed.\nCalibration stopped.\nThe transmitter may still be on: check the instrument.)";
+    openPimPrompt();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1500"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_TRUE(tapOk("Calibrating"));
+    for (int i = 0; i < 1500 && countRequests(sim, from, "get:rxmagangfwdrev\n") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    ASSERT_EQ(sim.send("sim.fault txonoff[2] ERROR 1"), "OK");
+    ASSERT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 3) << "armed too late";
+    ASSERT_TRUE(setPort("line"));
+    ASSERT_TRUE(answer(HWFAULT_Caption, mayBeOn)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+
+    // Still refused: Exit, then the warning over the main menu.
+    size_t exit = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY)) << output();
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "0\n", 10000)) << output();
+    ASSERT_TRUE(answer(HWFAULT_Caption, mayBeOn, 2)) << output();
+    EXPECT_EQ(countRequests(sim, exit, "set:txonoff[1] 0\n"), 3);
+    EXPECT_FALSE(tonesOn(exit));
+
+    // Answered again, the tones still on: the screen opened again, its Exit
+    // switches them off.
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    ASSERT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 1\n");
+    send("CONF:DTX:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000)) << output();
+    exit = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kExitY)) << output();
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "0\n", 10000)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", exit, 10000)) << output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    EXPECT_FALSE(tonesOn(exit));
+    EXPECT_EQ(shown("MessageBox \"" + std::string(HWFAULT_Caption) + "\": " + mayBeOn), 2u) << output();
+}
+
+// The same reference, then a remote screen change with the server answering
+// again: the distance screen closes switching the tones off, read back, and
+// PIM vs. Time opens.
+TEST_F(TouchFlow, ARemoteScreenChangeAfterARefusedSwitchOffSwitchesOff)
+{
+    openPimPrompt();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 1500"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(setPort("pimstd"));
+    ASSERT_TRUE(tapOk("Calibrating"));
+    for (int i = 0; i < 1500 && countRequests(sim, from, "get:rxmagangfwdrev\n") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    ASSERT_EQ(sim.send("sim.fault txonoff[2] ERROR 1"), "OK");
+    ASSERT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 3) << "armed too late";
+    ASSERT_TRUE(setPort("line"));
+    ASSERT_TRUE(answer(HWFAULT_Caption, "The switch-off was not confirmed.")) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    ASSERT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 1\n");
+    const size_t change = sim.requests().size();
+    send("CONF:PIM:SET");
+    EXPECT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 15000)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", change, 10000)) << output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    EXPECT_FALSE(tonesOn(change));
+    EXPECT_EQ(shown(kRefusalBox), 0u) << output();
+}
+
 }  // namespace

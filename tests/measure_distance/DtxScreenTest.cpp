@@ -4,6 +4,7 @@
 // the table of sweep endings, the switch-off at every end of the distance
 // runs (the cable loss and the older screen's too), and the state file's
 // sections.
+#include "ArmAt.h"
 #include "DtxFixture.h"
 #include "GuiThreadRequests.h"
 #include "SweepBoxAnswerer.h"
@@ -277,10 +278,15 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SweepBoxAnswerer answers(*sim);
-        ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
+        // Tone 1's on/off requests refused once the tones are on (a refused
+        // switch-on fails the run): the first point's tuning is held while
+        // that is armed.
+        ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 500"), "OK");
         ASSERT_EQ(sim->send(c.arrange), "OK");
         const size_t from = mark();
+        ArmAt refuse(*sim, from, "set:rxfreq", 1, {"sim.fault txonoff[1] ERROR 1"});
         EXPECT_NE(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }), 0);
+        EXPECT_TRUE(refuse.armed());
         EXPECT_FALSE(MeasurementSlot::Held());
         const std::string line = std::string(c.text) + "\n" + HWFAULT_MayBeOnLine;
         const auto shown = [&](const std::string& text) {
@@ -292,6 +298,11 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
         EXPECT_EQ(countRequests(*sim, from, "set:txonoff[1] 0"), MEAS_OffTries);
         ASSERT_EQ(sim->send("sim.clear"), "OK");
         ASSERT_EQ(sim->send(R"(sim.scenario {"return_loss_db": 20})"), "OK");
+        // Answered again: Stop switches off what may still be on, so that the
+        // next case's run begins with the transmitter known off.
+        screen->btn_Stop_Clicked();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MEAS_TxMayBeOn(); }, 10000));
+        DrainHardwareQueue();
     }
 }
 
@@ -304,7 +315,11 @@ TEST_F(Dtx, RfOnStaysUntilTheSwitchOffIsConfirmedAndStopTriesAgain)
     screen->show();
     screen->DTP_CalData.NumberOfPoints = P301.dtpSteps;
     SweepBoxAnswerer answers(*sim);
-    ASSERT_EQ(sim->send("sim.fault txonoff[1] ERROR 1"), "OK");
+    // Tone 1's on/off requests refused once the tones are on (a refused
+    // switch-on fails the run): the first point's tuning is held while that
+    // is armed.
+    ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 500"), "OK");
+    ArmAt refuse(*sim, mark(), "set:rxfreq", 1, {"sim.fault txonoff[1] ERROR 1"});
     // Read through, but its switch-off not confirmed: the flow says so.
     EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }),
               MEAS_OffUnconfirmed);
