@@ -5,6 +5,7 @@
 // answering again, live PIM opened from the menu switches off what may be on
 // before its readings and offers On again: On switches the tones on, and Off
 // switches them off.
+#include "ProgramBoxes.h"
 #include "ProgramOnDisplay.h"
 
 #include "foundation/MeasurementEngine.h"
@@ -23,14 +24,11 @@ namespace {
 const char* const kMenu = "Form1";
 const char* const kLivePim = "Form6";
 const char* const kCaption = "Hardware Error";
-const char* const kMayBeOnBox =
-    R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.\nThe transmitter may still be on: check the instrument.)";
 
 // Where the operator taps, inside each window.
 constexpr int kMenuPimX = 82, kMenuPimY = 137;  // the menu's "PIM and Return Loss"
 constexpr int kOnOffX = 545, kOnOffY = 255;     // live PIM's On, and Off (Stop) in its place
-constexpr int kExitX = 718, kExitY = 548;       // live PIM's Exit
-constexpr int kOkX = 250, kOkY = 225;           // the box's OK
+constexpr int kExitX = 718;                     // live PIM's Exit (at kExitY)
 
 class LivePimTouch : public ProgramOnDisplay {
 protected:

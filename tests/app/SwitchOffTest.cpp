@@ -4,6 +4,7 @@
 // time, the box says the transmitter may still be on, even over a remote
 // client's error box. A start that arrives while a failed test's switch-off
 // is still out runs once it is done.
+#include "ProgramBoxes.h"
 #include "HwSim.h"
 #include "KivaroProcess.h"
 #include "TestRoot.h"
@@ -20,8 +21,6 @@
 namespace {
 
 const char* const kFailedBox = R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.)";
-const char* const kMayBeOnBox =
-    R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.\nThe transmitter may still be on: check the instrument.)";
 
 class ProgramSwitchOff : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 // which follows it. Once the flow is over, the screen change is taken.
 // Leaving the screen ends what it started: a Start waiting for the slot, and
 // a calibration whose run has ended but whose switch-off is still out.
+#include "ProgramBoxes.h"
 #include "ProgramOnDisplay.h"
 #include "SweepBoxAnswerer.h"
 
@@ -39,8 +40,6 @@ const char* const kRefusalBox = R"(MessageBox "SCPI Command Error !!!": SCPI Com
 constexpr int kSideX = 718;
 constexpr int kCalibrateY = 278;  // the screen's Calibrate
 constexpr int kTopY = 98;         // the screen's Start Plot, the dialog's Calibrate
-constexpr int kExitY = 548;       // the screen's Exit
-constexpr int kOkX = 250, kOkY = 225;
 
 class TouchFlow : public ProgramOnDisplay {
 protected:
