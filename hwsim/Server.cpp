@@ -187,6 +187,11 @@ std::string Server::control(const std::string& line)
             refuseFor(ms);
         else
             why = "sim.refuse needs milliseconds";
+    } else if (command == "sim.release") {
+        // A test that held a reply until something happened lets it go.
+        for (Connection& held : connections_)
+            if (held.state == State::Waiting)
+                held.deadline = 0;
     } else {
         why = "unknown control request " + command;
     }

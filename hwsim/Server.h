@@ -6,6 +6,7 @@
 //   sim.clear [KEY]                clear one fault or all
 //   sim.scenario {JSON}            merge a scenario object (see Scenario.h)
 //   sim.refuse MS                  refuse every connection for MS ms
+//   sim.release                    send every delayed reply now
 // Control requests are answered "OK" or "Error reason" and are not logged;
 // every other request is appended to the request log exactly as received
 // (escaped, see Text.h) after a monotonic time stamp in seconds.

@@ -177,6 +177,25 @@ TEST(Simulator, DelayedReplyHoldsUpNoOtherConnection)
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
 }
 
+// A held reply goes out as soon as the test releases it, with the reply it
+// would have had.
+TEST(Simulator, ReleaseSendsAHeldReplyAtOnce)
+{
+    CLIENT_BlockingAllowed allow("the test talks to the simulator through the client itself");
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 60000"), "OK");
+    auto start = Clock::now();
+    std::string delayed;
+    std::thread slow([&] { delayed = sim.exchange("get:rxnos\n"); });
+    while (sim.requests().empty() && Clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sim.send("sim.release"), "OK");
+    slow.join();
+    EXPECT_EQ(delayed, "OK 16\n");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+}
+
 // A refused connection: the request that meets the fault is reset, then
 // every connection is refused until the time is over.
 TEST(Simulator, RefusedConnections)

@@ -1056,15 +1056,19 @@ TEST_F(Dtx, CancelInACalibrationEndsTheFlowWithTheTonesOffAndTheSlotFree)
     screen->show();
     screen->DTP_CalRequested = true;
     screen->DTF_CalRequested = true;
-    // The third reading is held, so the reference sweep is under way when
-    // its box is cancelled.
-    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+    // The third reading is held until the box has been cancelled, so the
+    // reference sweep is under way when it is.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 60000"), "OK");
+    const size_t held = mark();
     QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, this, held] {
+        if (countRequests(*sim, held, "get:rxmagangfwdrev") < 3)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible()) {
                 box->Cancel();
+                EXPECT_EQ(sim->send("sim.release"), "OK");
                 poll.stop();
                 return;
             }

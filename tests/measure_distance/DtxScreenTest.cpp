@@ -235,15 +235,19 @@ const Ending kEndings[] = {
      "Hardware Error", "No answer from the hardware server.\nMeasurement Aborted!"},
     {"Cancel",
      [](Dtx&, DTX_Form&, HwSim& sim) {
-         // The third reading is held back, so the sweep is still under way
-         // when its progress box shows; the box is cancelled once it is seen.
-         ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+         // The third reading is held back until the progress box has been
+         // cancelled, so the sweep is still under way when it is.
+         ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 60000"), "OK");
+         const size_t from = sim.requests().size();
          auto* poll = new QTimer;
-         poll->setInterval(1);
-         QObject::connect(poll, &QTimer::timeout, [poll] {
+         poll->setInterval(2);
+         QObject::connect(poll, &QTimer::timeout, [poll, &sim, from] {
+             if (countRequests(sim, from, "get:rxmagangfwdrev") < 3)
+                 return;
              for (QWidget* w : QApplication::topLevelWidgets())
                  if (auto* box = qobject_cast<MessageWithCancelButton_Form*>(w); box && box->isVisible()) {
                      box->Cancel();
+                     EXPECT_EQ(sim.send("sim.release"), "OK");
                      poll->stop();
                      poll->deleteLater();
                      return;
