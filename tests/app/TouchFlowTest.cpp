@@ -83,6 +83,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(shown(pimPrompt), 1u) << output();
     }
+    // The distance screen with only its PIM half on, that half calibrated
+    // (the remote load standard), and the line on the port.
+    void openPimHalfOnTheLine()
+    {
+        send("CONF:DTX:SET");
+        ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
+        ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
+        ASSERT_TRUE(setPort("pimstd"));
+        send("DTP:CAL:LOAD");
+        ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
+        ASSERT_TRUE(setPort("line"));
+        ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+    }
     // While the flow holds the slot: a remote screen change gets the busy box
     // and is not taken, a remote start is refused, the status reads running.
     void expectRefused(const std::string& where)
@@ -175,14 +188,7 @@ TEST_F(TouchFlow, NothingElseRunsAtAPromptOrBetweenTheHalvesOfAStart)
 // on over the main menu, and no reading goes out.
 TEST_F(TouchFlow, ExitDropsAStartWaitingForTheSlot)
 {
-    send("CONF:DTX:SET");
-    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
-    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
-    ASSERT_TRUE(setPort("pimstd"));
-    send("DTP:CAL:LOAD");
-    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
-    ASSERT_TRUE(setPort("line"));
-    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+    ASSERT_NO_FATAL_FAILURE(openPimHalfOnTheLine());
 
     ASSERT_EQ(sim.send("sim.fault rxnos@1 delay 4000"), "OK");
     const size_t from = sim.requests().size();
@@ -291,14 +297,7 @@ TEST_F(TouchFlow, AReferenceWhoseSwitchOffIsRefusedEndsTheCalibration)
 // nothing on; Start Plot comes back after it and measures.
 TEST_F(TouchFlow, AfterAStartWhoseSwitchOffIsRefusedStopTakesStartsPlace)
 {
-    send("CONF:DTX:SET");
-    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:DTX:SET?", "1\n", 30000));
-    ASSERT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTF_Active":false,"DTP_Active":true}})"), "");
-    ASSERT_TRUE(setPort("pimstd"));
-    send("DTP:CAL:LOAD");
-    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 30000)) << output();
-    ASSERT_TRUE(setPort("line"));
-    ASSERT_EQ(json(R"({"CMD":"DTX-Get","Parameter":2})"), "1") << output();
+    ASSERT_NO_FATAL_FAILURE(openPimHalfOnTheLine());
 
     // Start Plot: its third reading is held; meanwhile both tones' on/off
     // requests start being refused.

@@ -42,7 +42,6 @@
 #include "shell/RemoteEventLoop.h"
 #include "toolkit/DLabel.h"
 #include "toolkit/DRangeTrace.h"
-#include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
 
 #include <QPushButton>
@@ -212,22 +211,7 @@ class DasTx : public TxScreen {
 public:
     explicit DasTx(SweepRig& rig) : rig_(rig)
     {
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        rig_.generator.NoCalTx = true;
-        form_ = std::make_unique<DAS_Tx_Form>(nullptr, "DAS Tx", Qt::Window);
-        form_->ToneNumber = 1;
-        form_->ToneFreq = 760.0;
-        form_->FreqMin[0] = 745.6;
-        form_->FreqMax[0] = 769.4;
-        form_->BandCount = 1;
-        form_->TonePower = 20.0;
-        form_->PowerMin = 20.0;
-        form_->PowerMax = 30.0;
-        form_->MinutesMin = 5;
-        form_->MinutesMax = 120;
-        form_->MinutesStep = 5;
-        form_->show();
+        form_ = openDasTx(rig_, 1, 760.0, 745.6, 769.4);
     }
     ~DasTx() override
     {

@@ -185,22 +185,7 @@ class DasTxEndDriver : public SweepEndDriver {
 public:
     explicit DasTxEndDriver(SweepRig& rig) : rig_(rig)
     {
-        if (!Gp_NumericKeyPad)
-            Gp_NumericKeyPad = new KeyPad;
-        rig_.generator.NoCalTx = true;
-        form_ = std::make_unique<DAS_Tx_Form>(nullptr, "DAS Tx", Qt::Window);
-        form_->ToneNumber = 2;
-        form_->ToneFreq = 890.0;
-        form_->FreqMin[0] = 881.0;
-        form_->FreqMax[0] = 894.0;
-        form_->BandCount = 1;
-        form_->TonePower = 20.0;
-        form_->PowerMin = 20.0;
-        form_->PowerMax = 30.0;
-        form_->MinutesMin = 5;
-        form_->MinutesMax = 120;
-        form_->MinutesStep = 5;
-        form_->show();
+        form_ = openDasTx(rig_, 2, 890.0, 881.0, 894.0);
     }
     ~DasTxEndDriver() override
     {
@@ -416,6 +401,27 @@ SweepRig::~SweepRig()
     Gp_Receiver = nullptr;
     Gp_Generator = nullptr;
     MeasurementSlot::Clear();
+}
+
+std::unique_ptr<DAS_Tx_Form> openDasTx(SweepRig& rig, int tone, double freqMHz, double lowMHz, double highMHz)
+{
+    if (!Gp_NumericKeyPad)
+        Gp_NumericKeyPad = new KeyPad;
+    rig.generator.NoCalTx = true;
+    auto form = std::make_unique<DAS_Tx_Form>(nullptr, "DAS Tx", Qt::Window);
+    form->ToneNumber = tone;
+    form->ToneFreq = freqMHz;
+    form->FreqMin[0] = lowMHz;
+    form->FreqMax[0] = highMHz;
+    form->BandCount = 1;
+    form->TonePower = 20.0;
+    form->PowerMin = 20.0;
+    form->PowerMax = 30.0;
+    form->MinutesMin = 5;
+    form->MinutesMax = 120;
+    form->MinutesStep = 5;
+    form->show();
+    return form;
 }
 
 std::unique_ptr<SweepEndDriver> makePimSweepEnd(SweepRig& rig, PimSweepEndKind kind)

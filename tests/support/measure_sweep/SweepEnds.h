@@ -96,6 +96,10 @@ std::unique_ptr<SweepEndDriver> makeOldSweepEnd(SweepRig& rig);
 // The DAS transmit tone on tone 2 (890 MHz, 20 dBm), stopped while a read
 // of its switch is held back.
 std::unique_ptr<SweepEndDriver> makeDasTxEnd(SweepRig& rig);
+
+// The DAS transmit screen, shown, on one tone at its frequency in the band
+// [low, high] MHz, at 20 dBm (20 to 30), for 5 to 120 minutes.
+std::unique_ptr<DAS_Tx_Form> openDasTx(SweepRig& rig, int tone, double freqMHz, double lowMHz, double highMHz);
 // How the runs below end: their time or range runs out, or their Stop button.
 enum class RunEndBy { RunningOut, Stop };
 // The PIM-vs-time screen on a test of 1 s at the rig's test point (IM3 at
