@@ -57,7 +57,7 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
     switches |= mayBeOnSwitches.load();
     if (switches == 0)
         return true;
-    for (int attempt = 1;; ++attempt) {
+    const bool confirmed = MEAS_TryConfirmed([generator, switches] {
         bool off = false;
         int refused = 0;
         {
@@ -67,13 +67,11 @@ bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
         }
         // An off the server did not take (an unmodulated tone's has no
         // read-back of its own) is no more confirmed than a tone read on.
-        if (off && refused == 0) {
-            mayBeOnSwitches = 0;
-            return true;
-        }
-        if (attempt == MEAS_OffTries)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(MEAS_OffRetryMs));
+        return off && refused == 0;
+    });
+    if (confirmed) {
+        mayBeOnSwitches = 0;
+        return true;
     }
     std::printf("Switch-off not confirmed after %d tries\n", MEAS_OffTries);
     mayBeOnSwitches.fetch_or(switches);

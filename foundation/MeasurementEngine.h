@@ -47,6 +47,8 @@
 
 #include <QObject>
 
+#include "foundation/ConfirmedTries.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -55,9 +57,6 @@
 
 class Receiver;
 
-// Tries of a confirmed switch-off and the pause between two.
-constexpr int MEAS_OffTries = 3;
-constexpr int MEAS_OffRetryMs = 200;
 
 // ---- The transmitter's state ---------------------------------------------
 // Whether the transmitter may still be on is one state of the instrument's,

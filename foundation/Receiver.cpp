@@ -1,9 +1,9 @@
 #include "foundation/Receiver.h"
 
 #include "foundation/Client.h"
+#include "foundation/ConfirmedTries.h"
 #include "foundation/DMath.h"
 #include "foundation/HardwareQueue.h"
-#include "foundation/MeasurementEngine.h"
 
 #include <chrono>
 #include <algorithm>
@@ -103,25 +103,21 @@ int Receiver::confirmSettingsSamples()
 {
     int status = 0;
     long count = 0;
-    for (int attempt = 1;; ++attempt) {
+    const bool confirmed = MEAS_TryConfirmed([this, &status, &count] {
         // The settings' count of the moment: a remote client's choice made
         // meanwhile is the one to confirm.
         count = settingsSamples_.load();
         long read = 0;
-        {
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            status = SetNumberOfSamples(count);
-            const int readStatus = GetNumberOfSamples(&read);
-            if (status == 0)
-                status = readStatus;
-        }
-        if (status == 0 && read == count) {
-            settingsSamplesLost_ = false;
-            return 0;
-        }
-        if (attempt == MEAS_OffTries)
-            break;
-        pause(MEAS_OffRetryMs);
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        status = SetNumberOfSamples(count);
+        const int readStatus = GetNumberOfSamples(&read);
+        if (status == 0)
+            status = readStatus;
+        return status == 0 && read == count;
+    });
+    if (confirmed) {
+        settingsSamplesLost_ = false;
+        return 0;
     }
     settingsSamplesLost_ = true;
     std::printf("Sample count %ld not confirmed after %d tries\n", count, MEAS_OffTries);

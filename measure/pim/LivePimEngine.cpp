@@ -472,6 +472,17 @@ void LivePimEngine::checkPeriod()
     }
 }
 
+void LivePimEngine::markReadingFailed(bool txOn)
+{
+    lastFailed_ = true;
+    if (txOn) {
+        periodFailed_ = true;
+        markOff();
+    } else {
+        ++epoch_;
+    }
+}
+
 bool LivePimEngine::endAfterFailure()
 {
     // What was queued before the readings end is still done (an Off pressed
@@ -531,13 +542,7 @@ bool LivePimEngine::step()
         // and when it cannot be, the readings end as after a failed one.
         samplesRestored_ = true;
         if (receiver_->RestoreSettingsSamples() != 0) {
-            lastFailed_ = true;
-            if (txOn_.load()) {
-                periodFailed_ = true;
-                markOff();
-            } else {
-                ++epoch_;
-            }
+            markReadingFailed(txOn_.load());
             return endAfterFailure();
         }
     }
@@ -564,12 +569,7 @@ bool LivePimEngine::step()
         if (failed) {
             // The owner hears of it at once (OnEnded); the tones go off at
             // the readings' end, confirmed, and the slot goes back after.
-            if (r.TxOn) {
-                periodFailed_ = true;
-                markOff();
-            } else {
-                ++epoch_;
-            }
+            markReadingFailed(r.TxOn);
             hw.unlock();
             return endAfterFailure();
         }

@@ -229,6 +229,10 @@ private:
     // The alarms and the transmit-on limit, before a reading: each ends the
     // transmit-on period with its switch-off.
     void checkPeriod();
+    // A reading failed (or could not be taken): the last reading and, with
+    // the tones on, the period are failed and the tones are taken as off
+    // (their end switches them off); without them, a new epoch.
+    void markReadingFailed(bool txOn);
     // The readings end after a failed one (what was queued before still
     // runs); false.
     bool endAfterFailure();

@@ -341,10 +341,7 @@ void PIM_RLOSS_From::show()
     // read back.
     rfShownOn_ = MEAS_TxMayBeOn();
     if (rfShownOn_) {
-        lbl_RF_Sate->setPalette(GreenPalette);
-        lbl_RF_Sate->setText("TX ON");
-        btn_On->hide();
-        btn_Off->show();
+        showMayBeOn();
     } else {
         lbl_RF_Sate->setText("Working...");
         btn_Off->hide();

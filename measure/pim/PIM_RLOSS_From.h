@@ -203,6 +203,8 @@ private:
     // show it off and On is offered; not confirmed (the box says they may
     // still be on), "TX ON" and Off stay.
     void showOffKnown();
+    // "TX ON" and Off in On's place: the transmitter may still be on.
+    void showMayBeOn();
     bool rfShownOn_ = false;
     // The IM product outside the receive bands: the "Frequency Error" box,
     // On offered again and the readings going on; true when refused.

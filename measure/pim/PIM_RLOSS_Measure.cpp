@@ -234,17 +234,22 @@ void PIM_RLOSS_From::showTxOff()
     lbl_RF_Sate->setText("TX OFF");
 }
 
+void PIM_RLOSS_From::showMayBeOn()
+{
+    // The tones may still be on: "TX ON" stays, and Off (which tries the
+    // switch-off again) in place of On.
+    lbl_RF_Sate->setPalette(GreenPalette);
+    lbl_RF_Sate->setText("TX ON");
+    btn_On->hide();
+    btn_Off->show();
+}
+
 void PIM_RLOSS_From::showOffKnown()
 {
     if (TxOn || !rfShownOn_)
         return;
     if (!Engine->OffConfirmed()) {
-        // The tones may still be on: "TX ON" stays, and Off (which tries the
-        // switch-off again) in place of On.
-        lbl_RF_Sate->setPalette(GreenPalette);
-        lbl_RF_Sate->setText("TX ON");
-        btn_On->hide();
-        btn_Off->show();
+        showMayBeOn();
     } else {
         rfShownOn_ = false;
         btn_Off->hide();

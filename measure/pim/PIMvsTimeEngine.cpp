@@ -156,6 +156,17 @@ void PIMvsTimeEngine::Stop()
     StopThenOff(generator_);
 }
 
+bool PIMvsTimeEngine::failBeforeReading(Run& run)
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        if (run.dropped.load())
+            return false;
+        run.end = PIMvsTimeEnd::Failed;
+    }
+    return end(PIMvsTimeEnd::Failed);
+}
+
 bool PIMvsTimeEngine::step()
 {
     const std::shared_ptr<Run> run = stepRun_;
@@ -163,15 +174,8 @@ bool PIMvsTimeEngine::step()
         // The run reads with the settings' sample count: one that could not
         // be given back to the receiver is sent first, or the run fails as
         // after a failed reading, before the tones go on.
-        if (run->receiver && run->receiver->RestoreSettingsSamples() != 0) {
-            {
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                if (run->dropped.load())
-                    return false;
-                run->end = PIMvsTimeEnd::Failed;
-            }
-            return end(PIMvsTimeEnd::Failed);
-        }
+        if (run->receiver && run->receiver->RestoreSettingsSamples() != 0)
+            return failBeforeReading(*run);
         // The tones go on from the worker, after the set-up handed to the
         // hardware queue before the start. A switch-on the server did not
         // take ends the run as a failed reading does: nothing of it is a
@@ -181,15 +185,8 @@ bool PIMvsTimeEngine::step()
         std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (runner_.StopRequested())
             return false;
-        if (!run->settings.TxOff && run->generator && run->generator->TurnOn() != 0) {
-            {
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                if (run->dropped.load())
-                    return false;
-                run->end = PIMvsTimeEnd::Failed;
-            }
-            return this->end(PIMvsTimeEnd::Failed);
-        }
+        if (!run->settings.TxOff && run->generator && run->generator->TurnOn() != 0)
+            return failBeforeReading(*run);
     }
     if (!runner_.Pause(run->steps == 0 ? firstMs_ : everyMs_))
         return false;

@@ -121,6 +121,9 @@ public:
 private:
     struct Run;
     bool step() override;
+    // Worker: the run fails before its first reading (a sample count or a
+    // switch-on the server did not take), unless the owner dropped it.
+    bool failBeforeReading(Run& run);
     void begin(const PIMvsTimeSettings& settings);
 
     Generator* generator_;

@@ -87,8 +87,8 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
             switchOn(*on);
         },
         context, [on, runStarted] {
-            if (runStarted.get() && !on->deferred && on->done)
-                on->done(on->failed, on->freq);
+            if (runStarted.get() && !on->deferred)
+                on->tell();
         });
     const bool ok = start(
         [&] {
@@ -114,10 +114,7 @@ bool DasTone::step()
     // read back off by now.
     if (pending && pending->deferred) {
         switchOn(*pending);
-        post([pending] {
-            if (pending->done)
-                pending->done(pending->failed, pending->freq);
-        });
+        post([pending] { pending->tell(); });
     }
     // The switch-on has gone out (the worker began after it).
     if (switchOnFailed_.load())

@@ -82,6 +82,11 @@ private:
         bool failed = false;
         bool deferred = false;  // left to the run's first step
         std::function<void(bool failed, double freqMHz)> done;
+        void tell() const
+        {
+            if (done)
+                done(failed, freq);
+        }
     };
 
     // The worker's step: the switch-on when it was left to it; once the
