@@ -285,7 +285,7 @@ TEST_F(Dtx, AnUnconfirmedSwitchOffSaysSoOnTheEndsOwnBox)
         // Tone 1's on/off requests refused once the tones are on (a refused
         // switch-on fails the run): the first point's tuning is held while
         // that is armed.
-        ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 500"), "OK");
+        ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 60000"), "OK");
         ASSERT_EQ(sim->send(c.arrange), "OK");
         const size_t from = mark();
         ArmAt refuse(*sim, from, "set:rxfreq", 1, {"sim.fault txonoff[1] ERROR 1"});
@@ -322,7 +322,7 @@ TEST_F(Dtx, RfOnStaysUntilTheSwitchOffIsConfirmedAndStopTriesAgain)
     // Tone 1's on/off requests refused once the tones are on (a refused
     // switch-on fails the run): the first point's tuning is held while that
     // is armed.
-    ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 500"), "OK");
+    ASSERT_EQ(sim->send("sim.fault rxfreq#1 delay 60000"), "OK");
     ArmAt refuse(*sim, mark(), "set:rxfreq", 1, {"sim.fault txonoff[1] ERROR 1"});
     // Read through, but its switch-off not confirmed: the flow says so.
     EXPECT_EQ(dtxflow::wait([&](auto done) { screen->DTP_TakeData(&screen->DTP_RawData, done); }),

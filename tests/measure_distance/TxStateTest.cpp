@@ -259,7 +259,7 @@ protected:
     // The Start ends there, the transmitter may still be on.
     void startLeftMayBeOn()
     {
-        ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#2 delay 1000"), "OK");
+        ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#2 delay 60000"), "OK");
         ArmAt refuse(*sim, mark(), kPimKey, 2, {kTonesRefused[0], kTonesRefused[1]});
         dtxflow::start(*screen);
         settle();
@@ -443,7 +443,7 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
     closs.show();
     {
         SweepBoxAnswerer answers(*sim);
-        ASSERT_EQ(sim->send("sim.fault s11dbdeg#2 delay 1000"), "OK");
+        ASSERT_EQ(sim->send("sim.fault s11dbdeg#2 delay 60000"), "OK");
         ArmAt refuse(*sim, mark(), kFaultKey, 2,
                      {kTonesRefused[0], kTonesRefused[1], "sim.fault s11dbdeg ERROR 5"});
         EXPECT_EQ(clossflow::calibrate(closs), MEAS_OffUnconfirmed);
@@ -544,7 +544,7 @@ TEST(CableLossTxState, NothingIsReadUntilTheOffIsReadBack)
     ASSERT_EQ(s.send(R"(sim.scenario {"cable": {"port": "line"}})"), "OK");
     // The Start's third reading fails, and both tones' offs are refused
     // from its second reading on.
-    ASSERT_EQ(s.send("sim.fault s11dbdeg#2 delay 1000"), "OK");
+    ASSERT_EQ(s.send("sim.fault s11dbdeg#2 delay 60000"), "OK");
     {
         ArmAt refuse(s, s.requests().size(), kFaultKey, 2,
                      {kTonesRefused[0], kTonesRefused[1], "sim.fault s11dbdeg ERROR 5"});

@@ -1,6 +1,8 @@
 // Faults armed mid-run: the control requests go to the simulator once the
 // n-th request starting with a prefix has reached it, while a reply the
-// simulator holds back keeps the run at that request.
+// simulator holds back keeps the run at that request; then the held reply is
+// let go (sim.release), so the hold lasts until the faults are armed however
+// slow the machine.
 #pragma once
 
 #include "HwSim.h"
@@ -25,6 +27,7 @@ public:
             timer_.stop();
             for (const std::string& c : controls)
                 EXPECT_EQ(sim.send(c), "OK") << c;
+            EXPECT_EQ(sim.send("sim.release"), "OK");
             armed_ = true;
         });
         timer_.start();
