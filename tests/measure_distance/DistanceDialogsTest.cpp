@@ -111,8 +111,8 @@ void select(CableSelect_Form& d, int row)
 void expectCableBox(const char* caption, const char* text)
 {
     answerModal("Warining OK", [=](QWidget* box) {
-        EXPECT_EQ(box->windowTitle(), caption);
-        EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text(), text);
+        EXPECT_EQ(box->windowTitle().toStdString(), caption);
+        EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text().toStdString(), text);
         clickButton(box, "btn_OK");
     });
 }
@@ -563,7 +563,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
              d.CableName = before;
              d.UpdateScreen();
              clickButton(&d, "btn_Cable");
-             EXPECT_EQ(d.btn_Cable->text(), d.CableName);
+             EXPECT_EQ(d.btn_Cable->text().toStdString(), d.CableName.toStdString());
              return d.CableName;
          }},
         {"older distance to PIM", [&] { return olderPim.CablePartNumber; },
@@ -575,7 +575,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
              d.CablePartNumber = before;
              d.UpdateScreen();
              clickButton(&d, "btn_Cable");
-             EXPECT_EQ(d.btn_Cable->text(), d.CablePartNumber);
+             EXPECT_EQ(d.btn_Cable->text().toStdString(), d.CablePartNumber.toStdString());
              return d.CablePartNumber;
          }},
         {"older distance to fault", [&] { return olderFault.CablePartNumber; },
@@ -633,7 +633,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
                 if (!r.held)
                     expectCableBox("Edit Cable Info", CABLE_NotHeldText);
                 clickButton(e, "btn_Cable");
-                EXPECT_EQ(static_cast<EditCable_Form*>(e)->CableName, r.held ? value : QString("New Cable"));
+                EXPECT_EQ(static_cast<EditCable_Form*>(e)->CableName.toStdString(), r.held ? r.value : "New Cable");
                 clickButton(e, "btn_Cancel");
             });
             clickButton(&cables, "btn_AddCable");
@@ -656,7 +656,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
             answerModal("CableSelect", [&](QWidget* w) {
                 auto* cables = static_cast<CableSelect_Form*>(w);
                 ASSERT_EQ(cables->CableList->count(), 2);
-                EXPECT_EQ(items(*cables)[1], value + ",  0.500");
+                EXPECT_EQ(items(*cables)[1].toStdString(), r.value + ",  0.500");
                 select(*cables, 1);
                 if (r.held) {
                     clickButton(w, "btn_OK");
@@ -668,7 +668,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
                 clickButton(w, "btn_Cancel");
             });
             s.set(s.choose(s.get()));
-            EXPECT_EQ(s.get(), r.held ? value : QString("Before"));
+            EXPECT_EQ(s.get().toStdString(), r.held ? r.value : "Before");
         }
         EXPECT_EQ(list(), listed);
 
@@ -680,7 +680,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
         }
         load(saved);
         for (const PartNumberSection& s : sections)
-            EXPECT_EQ(s.get(), value) << s.name;
+            EXPECT_EQ(s.get().toStdString(), r.value) << s.name;
         EXPECT_EQ(save(), saved);
         if (r.value.empty())
             savedEmpty = saved;
@@ -702,6 +702,6 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
         EXPECT_EQ(count, 3);
         load(text);
         for (const PartNumberSection& s : sections)
-            EXPECT_EQ(s.get(), "") << s.name;
+            EXPECT_EQ(s.get().toStdString(), "") << s.name;
     }
 }
