@@ -498,7 +498,7 @@ int EntryIndex::find(std::string_view section, std::string_view key, char* value
         // The first line of the key wins, with a value or without.
         const long empty = findEmpty(s, key, nameHash(key, s));
         if (empty >= 0 && (e < 0 || empties_[size_t(empty)].key < entries_[size_t(e)].key))
-            return copyOut({}, value, size);
+            return copyOut("", value, size);
     }
     if (e < 0)
         return !sections_ ? -2 : sectionList_[s].endsAtHeader ? -4 : -3;
