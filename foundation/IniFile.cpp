@@ -14,6 +14,9 @@ namespace {
 ReadFile iniReadFile(true);
 WriteFile iniWriteFile;
 
+// Between a key and its value.
+const char* const kSeparator = " = ";
+
 }  // namespace
 
 void INI_Initialize()
@@ -38,6 +41,11 @@ int INI_GetValue(const char* section, const char* key, char* value, size_t size)
 int INI_GetValue(const char* section, const char* key, char* value)
 {
     return INI_GetValue(section, key, value, 200);
+}
+
+int INI_GetText(const char* section, const char* key, char* value, size_t size)
+{
+    return iniReadFile.lookup(section, key, value, size, true);
 }
 
 int INI_GetInt(const char* section, const char* key, int* value)
@@ -74,7 +82,7 @@ int INI_WriteSection(const char* section)
 int INI_WriteKeyValue(const char* key, const char* value)
 {
     std::string line;
-    const bool accepted = composeEntry(key, " = ", value, line);
+    const bool accepted = composeEntry(key, kSeparator, value, line);
     return iniWriteFile.write(accepted, line + "\n");
 }
 
@@ -93,13 +101,12 @@ int INI_WriteKeyValueDouble(const char* key, double value)
 bool INI_DoubleWritable(const char* key, double value)
 {
     std::string line;
-    return composeEntry(key, " = ", numberText(value).c_str(), line);
+    return composeEntry(key, kSeparator, numberText(value).c_str(), line);
 }
 
 bool INI_TextWritable(const char* key, const char* value)
 {
-    std::string line;
-    return composeEntry(key, " = ", value, line);
+    return textHeld(key, kSeparator, value);
 }
 
 int INI_ParsLine(char* line, char* section, char* key, char* value)

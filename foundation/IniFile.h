@@ -27,6 +27,10 @@ int INI_CloseReadFile();
 int INI_GetValue(const char* section, const char* key, char* value, size_t size);
 // The same into a buffer of at least 200 bytes (every value fits).
 int INI_GetValue(const char* section, const char* key, char* value);
+// The same for a text the writer may have written empty: a key with nothing
+// after the "=" is found as the empty text (0), where INI_GetValue finds no
+// key. The first line of the key counts, with a value or without.
+int INI_GetText(const char* section, const char* key, char* value, size_t size);
 // The same, converted; the target is changed only when the code is 0. A whole
 // number beyond the target's range gives the nearest end of it.
 int INI_GetInt(const char* section, const char* key, int* value);
@@ -45,11 +49,13 @@ int INI_CloseWriteFile();
 // read back (empty, blank at either end, holding "=" or "]", starting with "#"
 // or "//", or longer than a reader takes in one line).
 int INI_WriteSection(const char* section);
-// "%s = %s\n". A value that would not read back bare is written in quotes.
+// "%s = %s\n". A value that would not read back bare is written in quotes;
+// an empty value as "%s = \n", which INI_GetText reads back as the empty text.
 // -10 no write file, -1 the write failed or the entry cannot be written as
-// one line that reads back whole (nothing is written then): an empty value, a
-// key that would not read back (as a section name, or starting with "["), a
-// line feed, longer than one line. Numbers are written in the C locale.
+// one line that reads back whole (nothing is written then): a key that would
+// not read back (as a section name, or starting with "["), a line feed,
+// longer than one line, a value holding both quote characters and "#" or ";".
+// Numbers are written in the C locale.
 int INI_WriteKeyValue(const char* key, const char* value);
 int INI_WriteKeyValueInt(const char* key, int value);        // "%d"
 int INI_WriteKeyValueLong(const char* key, long value);      // "%ld"
@@ -58,9 +64,11 @@ int INI_WriteKeyValueDouble(const char* key, double value);  // "%f"
 // a large number makes a line too long to read back whole.
 bool INI_DoubleWritable(const char* key, double value);
 // Whether INI_WriteKeyValue(key, value) would write its entry, to read back
-// as value: a value read whole from a line without the blanks around the "="
-// (or without the quotes the writer adds) may make a line too long to read
-// back whole.
+// (INI_GetText) as value, character for character: not too long for the
+// writer's line (a value read whole from a line without the blanks around the
+// "=", or without the quotes the writer adds, may be), not both quote
+// characters with "#" or ";", no line feed, no blank at either end. The empty
+// text is held. Whoever takes a text in for the file checks it with this.
 bool INI_TextWritable(const char* key, const char* value);
 
 // Strips line in place and classifies it. A header fills section, a key line

@@ -96,8 +96,9 @@ int Settings::LoadSettings()
     };
     int rc = 0;
     for (const auto& t : texts) {
+        // An empty text is saved as the key with nothing after the "=".
         char value[256];
-        rc = INI_GetValue(kGlobalSection, t.key, value);
+        rc = INI_GetText(kGlobalSection, t.key, value, sizeof value);
         if (rc == 0) {
             *t.field = value;
         } else {

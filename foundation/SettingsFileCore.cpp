@@ -80,6 +80,12 @@ LineParts classify(std::string_view line, bool sections)
     std::string_view p = line.substr(eq + 1);
     while (!p.empty() && isBlank(p.front()))
         p.remove_prefix(1);
+    if (p.empty()) {
+        // What the writers write for the empty text.
+        parts.kind = LineParts::EmptyEntry;
+        parts.name = trimmedView(line.substr(0, eq));
+        return parts;
+    }
     std::string_view raw;
     if (!quotedValue(p, '"', raw) && !quotedValue(p, '\'', raw)) {
         size_t n = 0;
@@ -143,8 +149,8 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
     // "[key = value]" would read back as a section header.
     if (!isWritableName(key) || key[0] == '[')
         return false;
-    // An empty text: the key with nothing after the separator, which reads
-    // back as a missing key; its readers take that for the empty text.
+    // An empty text: the key with nothing after the separator, which the
+    // text lookups read back as the empty text.
     if (!*value) {
         line = std::string(key) + separator;
         return fitsOneLine(line);
@@ -162,6 +168,12 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
     }
     line = std::string(key) + separator + text;
     return fitsOneLine(line);
+}
+
+bool textHeld(const char* key, const char* separator, const char* value)
+{
+    std::string line;
+    return composeEntry(key, separator, value, line) && !hasOuterBlank(value);
 }
 
 bool fitsOneLine(const std::string& line)
@@ -357,12 +369,15 @@ void EntryIndex::clear()
         std::string().swap(text_);
         std::vector<SectionInfo>().swap(sectionList_);
         std::vector<Entry>().swap(entries_);
+        std::vector<Entry>().swap(empties_);
     }
     text_.clear();
     sectionList_.clear();
     entries_.clear();
+    empties_.clear();
     sectionTable_.clear();
     entryTable_.clear();
+    emptyTable_.clear();
 }
 
 long EntryIndex::findSection(std::string_view name, uint64_t hash) const
@@ -375,6 +390,30 @@ long EntryIndex::findEntry(uint32_t section, std::string_view key, uint64_t hash
     return entryTable_.find(hash, [&](uint32_t i) {
         return entries_[i].section == section && sameName(keyOf(entries_[i]), key);
     });
+}
+
+long EntryIndex::findEmpty(uint32_t section, std::string_view key, uint64_t hash) const
+{
+    return emptyTable_.find(hash, [&](uint32_t i) {
+        return empties_[i].section == section && sameName(keyOf(empties_[i]), key);
+    });
+}
+
+void EntryIndex::addFirst(std::vector<Entry>& list, Table& table, uint32_t section, const LineParts& parts)
+{
+    const uint32_t next = uint32_t(list.size());
+    const long seen = table.insertFirst(nameHash(parts.name, section), next, [&](uint32_t i) {
+        return list[i].section == section && sameName(keyOf(list[i]), parts.name);
+    });
+    if (seen >= 0)
+        return;
+    Entry& e = list.emplace_back();
+    e.section = section;
+    e.key = uint32_t(parts.name.data() - text_.data());
+    e.keyLength = uint16_t(parts.name.size());
+    // An empty entry's value: none, just after its key.
+    e.value = parts.kind == LineParts::Entry ? uint32_t(parts.value.data() - text_.data()) : e.key + e.keyLength;
+    e.valueLength = uint16_t(parts.value.size());
 }
 
 // One piece of a line; current is the section whose lines are being read, -1
@@ -397,19 +436,9 @@ void EntryIndex::add(std::string_view piece, long& current)
         current = long(next);
         sectionList_.push_back(SectionInfo{parts.name, false});
     } else if (parts.kind == LineParts::Entry && current >= 0) {
-        const uint32_t section = uint32_t(current);
-        const uint32_t next = uint32_t(entries_.size());
-        const long seen = entryTable_.insertFirst(nameHash(parts.name, section), next, [&](uint32_t i) {
-            return entries_[i].section == section && sameName(keyOf(entries_[i]), parts.name);
-        });
-        if (seen < 0) {
-            Entry& e = entries_.emplace_back();
-            e.section = section;
-            e.key = uint32_t(parts.name.data() - text_.data());
-            e.value = uint32_t(parts.value.data() - text_.data());
-            e.keyLength = uint16_t(parts.name.size());
-            e.valueLength = uint16_t(parts.value.size());
-        }
+        addFirst(entries_, entryTable_, uint32_t(current), parts);
+    } else if (parts.kind == LineParts::EmptyEntry && current >= 0) {
+        addFirst(empties_, emptyTable_, uint32_t(current), parts);
     }
 }
 
@@ -418,8 +447,10 @@ void EntryIndex::build()
     lastSection_ = lastEntry_ = -1;
     sectionList_.clear();
     entries_.clear();
+    empties_.clear();
     sectionTable_.clear();
     entryTable_.clear();
+    emptyTable_.clear();
     // Room for every line up front, within reason: a file of blank lines
     // must not claim memory for entries it does not have.
     const size_t lines = std::min(size_t(std::count(text_.begin(), text_.end(), '\n')) + 1, kKeptSlots / 2);
@@ -442,7 +473,7 @@ void EntryIndex::build()
     }
 }
 
-int EntryIndex::find(std::string_view section, std::string_view key, char* value, size_t size) const
+int EntryIndex::find(std::string_view section, std::string_view key, char* value, size_t size, bool text) const
 {
     uint32_t s = 0;
     if (sections_) {
@@ -463,6 +494,12 @@ int EntryIndex::find(std::string_view section, std::string_view key, char* value
         e = findEntry(s, key, nameHash(key, s));
     if (e >= 0)
         lastEntry_ = e;
+    if (text) {
+        // The first line of the key wins, with a value or without.
+        const long empty = findEmpty(s, key, nameHash(key, s));
+        if (empty >= 0 && (e < 0 || empties_[size_t(empty)].key < entries_[size_t(e)].key))
+            return copyOut("", value, size);
+    }
     if (e < 0)
         return !sections_ ? -2 : sectionList_[s].endsAtHeader ? -4 : -3;
     return copyOut(valueOf(entries_[size_t(e)]), value, size);
@@ -515,12 +552,12 @@ void ReadFile::close()
     index_.clear();
 }
 
-int ReadFile::lookup(std::string_view section, std::string_view key, char* value, size_t size)
+int ReadFile::lookup(std::string_view section, std::string_view key, char* value, size_t size, bool text)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_)
         return -10;
-    return index_.find(section, key, value, size);
+    return index_.find(section, key, value, size, text);
 }
 
 int WriteFile::open(const char* devicePath)

@@ -33,13 +33,15 @@ bool isComment(std::string_view line);
 
 // What a line holds, as views into it.
 struct LineParts {
-    enum Kind { Empty, Comment, Section, Entry, Other } kind = Empty;
+    // EmptyEntry: a key with nothing after the "=" (blanks aside).
+    enum Kind { Empty, Comment, Section, Entry, EmptyEntry, Other } kind = Empty;
     std::string_view name;   // the section or key, trimmed, as written
     std::string_view value;  // the value of an entry, trimmed
 };
 // Classifies a line without its outer blanks. With sections, "[name]" is a
 // section header. Otherwise the three entry forms are tried in this order:
-// key = "value", key = 'value', key = value (up to the first ";" or "#").
+// key = "value", key = 'value', key = value (up to the first ";" or "#");
+// "key =" alone is an EmptyEntry, which only the text lookups find.
 LineParts classify(std::string_view stripped, bool sections);
 // Copies the line's section or key (upper case) and value into the caller's
 // buffers, which must hold the line.
@@ -57,11 +59,16 @@ bool isWritableName(std::string_view name);
 // enclosed in double quotes, or in single quotes when it holds a double quote.
 // A value that holds both quote characters and only has outer blanks is
 // written bare (the reader drops outer blanks either way).
-// An empty value gives the key and the separator alone (read back as a
-// missing key, which the sectioned files' readers take for the empty text).
+// An empty value gives the key and the separator alone, which the text
+// lookups read back as the empty text (and the others as a missing key).
 // False when the entry would not read back whole: a key that is not isWritableName, longer than kLineChars, a line feed inside, or a
 // value holding both quote characters that would read back cut or changed when bare.
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line);
+// Whether the entry of value under key reads back as value, character for
+// character: composeEntry takes it, and it has no blank at either end (the
+// reader drops them, quoted or not). The empty text is held. The one test of
+// a text a file is to keep, for those who take texts in and for the loaders.
+bool textHeld(const char* key, const char* separator, const char* value);
 // A line of at most kLineChars characters without a line feed.
 bool fitsOneLine(const std::string& line);
 
@@ -97,8 +104,9 @@ public:
     // Flat files: 0 found, -2 no such key. Sectioned files: 0 found, -2 no such
     // section, -3 the file ended inside the section without the key, -4 the
     // next section header came first. Found values are copied as copyOut does
-    // (-5 too long for the buffer).
-    int find(std::string_view section, std::string_view key, char* value, size_t size) const;
+    // (-5 too long for the buffer). A text lookup (text) also finds a key with
+    // nothing after the "=", as the empty text, when it comes first.
+    int find(std::string_view section, std::string_view key, char* value, size_t size, bool text = false) const;
 
 private:
     // Item numbers by hash, open addressing; only the first item of a name goes in.
@@ -141,8 +149,12 @@ private:
         return std::string_view(text_).substr(e.value, e.valueLength);
     }
     void add(std::string_view piece, long& current);
+    // Adds the entry of parts to list and table unless its name has one
+    // there in this section already.
+    void addFirst(std::vector<Entry>& list, Table& table, uint32_t section, const LineParts& parts);
     long findSection(std::string_view name, uint64_t hash) const;
     long findEntry(uint32_t section, std::string_view key, uint64_t hash) const;
+    long findEmpty(uint32_t section, std::string_view key, uint64_t hash) const;
 
     bool sections_;
     std::string text_;
@@ -150,7 +162,9 @@ private:
     mutable long lastSection_ = -1;  // the section the last lookup found
     mutable long lastEntry_ = -1;    // the entry the last lookup found
     std::vector<Entry> entries_;
-    Table sectionTable_, entryTable_;
+    // The keys with nothing after the "=", the first of each name per section.
+    std::vector<Entry> empties_;
+    Table sectionTable_, entryTable_, emptyTable_;
 };
 
 // The one read file of a module.
@@ -163,7 +177,7 @@ public:
     // Forgets the open file, if any.
     void close();
     // EntryIndex::find on the open file; -10 when none is open.
-    int lookup(std::string_view section, std::string_view key, char* value, size_t size);
+    int lookup(std::string_view section, std::string_view key, char* value, size_t size, bool text = false);
 
 private:
     std::mutex mutex_;

@@ -80,7 +80,8 @@ int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, co
 int SETUP_LoadText(const char* who, const char* section, const char* key, std::string* field)
 {
     char text[256] = "";
-    if (INI_GetValue(section, key, text, sizeof text) != 0)
+    // A key with nothing after the "=" is how the empty text is saved.
+    if (INI_GetText(section, key, text, sizeof text) != 0)
         return SETUP_MISSING;
     // A text the state file could not hold again would make every later save
     // of the set-up fail.

@@ -33,8 +33,9 @@ int SETUP_LoadWhole(const char* who, const char* section, const char* key,
 // SETUP_MISSING only when both keys are missing.
 int SETUP_LoadRange(const char* who, const char* section, const char* lowKey, const char* highKey,
                     const std::function<bool(double, double)>& allowed, double* low, double* high);
-// A text field: the key's value as read, taken when the file can hold it
-// again under its key (a value the reader takes whole may be too long for
-// the writer's line, which has blanks around the "=" and may need quotes);
-// else refused, the field left as it was.
+// A text field: the key's value as read (INI_GetText: a key with nothing
+// after the "=" is the empty text), taken when the file can hold it again
+// under its key (a value the reader takes whole may be too long for the
+// writer's line, which has blanks around the "=" and may need quotes); else
+// refused, the field left as it was.
 int SETUP_LoadText(const char* who, const char* section, const char* key, std::string* field);

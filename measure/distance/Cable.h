@@ -2,6 +2,8 @@
 // number), relative propagation velocity and loss per 100 feet.
 #pragma once
 
+#include "foundation/IniFile.h"
+
 #include <QString>
 
 class Cable {
@@ -24,6 +26,10 @@ public:
         return !name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char('\n')) &&
                !name.contains(QLatin1Char('\r'));
     }
+    // A name a set-up file can hold as the part number and read back as it
+    // is (INI_TextWritable), so that a set-up with this cable can be saved
+    // and loads with it. The empty name is held.
+    static bool PartNumberHeld(const QString& name);
 
     QString Name;
     double Velocity = 1.0;      // fraction of c
@@ -32,3 +38,13 @@ public:
 
 // The path of the cable list.
 constexpr const char* CABLE_ListPath = "/pim/setups/Cables.list";
+
+// The key the distance screens' set-up sections keep the cable's name under.
+constexpr const char* CABLE_PartNumberKey = "CablePartNumber";
+// The refusal of a name PartNumberHeld refuses.
+constexpr const char* CABLE_NotHeldText = "A set-up file cannot hold this cable name.";
+
+inline bool Cable::PartNumberHeld(const QString& name)
+{
+    return INI_TextWritable(CABLE_PartNumberKey, name.toUtf8().constData());
+}

@@ -6,6 +6,7 @@
 #include "toolkit/DListBox.h"
 #include "toolkit/FormTools.h"
 #include "toolkit/KeyPad.h"
+#include "toolkit/MessageBoxes.h"
 
 #include <QFile>
 #include <cstdio>
@@ -122,6 +123,12 @@ void CableSelect_Form::btn_OK_Clicked()
     const int row = selected();
     if (row < 0)
         return;
+    // A line written outside the editor may name a cable no set-up can be
+    // saved with: it stays in the list, and the dialog stays open.
+    if (!Cable::PartNumberHeld(Cables[row].Name)) {
+        MSGBOX_Show(MsgBox::Warning, "Select Cable", CABLE_NotHeldText);
+        return;
+    }
     CableName = Cables[row].Name;
     CableVelocity = Cables[row].Velocity;
     CableLossPer100ft = Cables[row].LossPer100ft;

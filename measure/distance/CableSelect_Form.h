@@ -2,7 +2,9 @@
 // list; Add and Edit run the cable editor, Delete removes the selected
 // cable, and every change writes the whole list back. OK hands the selected
 // cable to the caller (exec() then returns 1); OK, Edit and Delete without a
-// selection do nothing.
+// selection do nothing. A cable whose name a set-up file cannot hold as the
+// part number (Cable::PartNumberHeld) is listed as the file has it, but OK
+// refuses it with a box and the dialog stays open.
 #pragma once
 
 #include "measure/distance/Cable.h"

@@ -10,6 +10,7 @@
 #include "foundation/DToolBox.h"
 #include "foundation/IniFile.h"
 #include "foundation/SetupLoad.h"
+#include "measure/distance/Cable.h"
 
 #include <QMutexLocker>
 
@@ -75,7 +76,7 @@ int DTX_Engine::SaveState() const
     INI_WriteKeyValueDouble("Graph_EndDistance", s.Graph_EndDistance);
     INI_WriteKeyValueInt("DisplayAntenna", s.DisplayAntenna ? 1 : 0);
     INI_WriteKeyValueDouble("AntennaDistance", s.AntennaDistance);
-    INI_WriteKeyValue("CablePartNumber", s.CablePartNumber.c_str());
+    INI_WriteKeyValue(CABLE_PartNumberKey, s.CablePartNumber.c_str());
     INI_WriteKeyValueDouble("CableRelVolocity", s.CableRelVolocity);
     INI_WriteKeyValueDouble("CableLossPer100Meters", s.CableLossPer100Meters);
     INI_WriteKeyValueInt("PIM_Units", s.PIM_Units);
@@ -149,7 +150,7 @@ int DTX_Engine::LoadState()
     if (readInt(kSection, "DisplayAntenna", &flag) == 0)
         s.DisplayAntenna = flag == 1;
     SETUP_LoadReal(kWho, kSection, "AntennaDistance", DTX_Settings::DistanceAllowed, &s.AntennaDistance);
-    SETUP_LoadText(kWho, kSection, "CablePartNumber", &s.CablePartNumber);
+    SETUP_LoadText(kWho, kSection, CABLE_PartNumberKey, &s.CablePartNumber);
     SETUP_LoadReal(kWho, kSection, "CableRelVolocity", DTX_Settings::VelocityAllowed, &s.CableRelVolocity);
     SETUP_LoadReal(kWho, kSection, "CableLossPer100Meters", lossAllowed, &s.CableLossPer100Meters);
     loadChoice("PIM_Units", &s.PIM_Units, {0, 1});

@@ -67,11 +67,14 @@ void EditCable_Form::btn_CableClicked()
     kb->SetText(CableName);
     kb->SetPrompt("Cable PN");
     if (kb->exec()) {
-        // The list file keeps one cable per line, its fields split at commas.
-        if (Cable::NameAccepted(kb->EnteredText))
-            CableName = kb->EnteredText;
-        else
+        // The list file keeps one cable per line, its fields split at commas,
+        // and the name becomes the part number of the set-ups.
+        if (!Cable::NameAccepted(kb->EnteredText))
             MSGBOX_Show(MsgBox::Warning, "Edit Cable Info", "A cable name cannot hold a comma or a line break.");
+        else if (!Cable::PartNumberHeld(kb->EnteredText))
+            MSGBOX_Show(MsgBox::Warning, "Edit Cable Info", CABLE_NotHeldText);
+        else
+            CableName = kb->EnteredText;
     }
     UpdateScreen();
 }

@@ -24,7 +24,8 @@ public:
     double CableLossPer100ft = 0.0;  // dB per 100 ft
 
 public slots:
-    // A name holding a comma or a line break is refused with a box.
+    // A name holding a comma or a line break, or one a set-up file cannot
+    // hold (Cable::PartNumberHeld), is refused with a box.
     void btn_CableClicked() override;
     void btn_CableLossClicked() override;
     void btn_VolocityRationClicked() override;

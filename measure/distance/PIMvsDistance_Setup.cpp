@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "foundation/IniFile.h"
 #include "foundation/SetupLoad.h"
+#include "measure/distance/Cable.h"
 #include "measure/distance/DTP_CalFile.h"
 #include "measure/distance/PIMvsDistanceGraph.h"
 #include "platform/DevicePath.h"
@@ -30,9 +31,7 @@ void writeCommon(const PIMvsDistance_Form& f, bool withPoints)
     INI_WriteKeyValueDouble("EndRxFreq", f.EndRxFreq);
     if (withPoints)
         INI_WriteKeyValueInt("NumberOfFreqPoints", f.NumberOfPoints);
-    // The settings file refuses an empty value (and with it the whole file).
-    if (!f.CablePartNumber.isEmpty())
-        INI_WriteKeyValue("CablePartNumber", f.CablePartNumber.toUtf8().constData());
+    INI_WriteKeyValue(CABLE_PartNumberKey, f.CablePartNumber.toUtf8().constData());
     INI_WriteKeyValueDouble("CableRelVelocity", f.CableRelVelocity);
     INI_WriteKeyValueDouble("AntennaDistance", f.AntennaDistance);
 }
@@ -50,7 +49,7 @@ void readCommon(PIMvsDistance_Form& f, bool withPoints)
     }
     INI_GetDouble(kPvdSection, "CableRelVelocity", &f.CableRelVelocity);
     std::string name;
-    if (SETUP_LoadText("PIMvsDistance_Form", kPvdSection, "CablePartNumber", &name) == SETUP_TAKEN)
+    if (SETUP_LoadText("PIMvsDistance_Form", kPvdSection, CABLE_PartNumberKey, &name) == SETUP_TAKEN)
         f.CablePartNumber = QString::fromStdString(name);
     INI_GetDouble(kPvdSection, "AntennaDistance", &f.AntennaDistance);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "foundation/DToolBox.h"
+#include "measure/distance/Cable.h"
 #include "measure/distance/ConfigRLossvsDistance_Form.h"
 #include "files/LoadSaveSetting.h"
 #include "files/ManageState_Form.h"
@@ -580,7 +581,7 @@ void RLossVsDistance_Form::writeSetUpKeys(bool withPoints)
     INI_WriteKeyValueDouble("EndRxFreq", EndRxFreq);
     if (withPoints)
         INI_WriteKeyValueInt("NumberOfFreqPoints", NumberOfFreqPoints);
-    INI_WriteKeyValue("CablePartNumber", CablePartNumber.toUtf8().constData());
+    INI_WriteKeyValue(CABLE_PartNumberKey, CablePartNumber.toUtf8().constData());
     INI_WriteKeyValueDouble("CableRelVelocity", CableVelocity);
     INI_WriteKeyValueDouble("AntennaDistance", AntennaDistance);
 }
@@ -599,7 +600,7 @@ void RLossVsDistance_Form::readSetUpKeys(bool withPoints)
         NumberOfFreqPoints = points;
     readSetupDouble("CableRelVelocity", &CableVelocity, velocity);
     std::string text;
-    if (SETUP_LoadText("RLossVsDistance_Form", kRLossSection, "CablePartNumber", &text) == SETUP_TAKEN)
+    if (SETUP_LoadText("RLossVsDistance_Form", kRLossSection, CABLE_PartNumberKey, &text) == SETUP_TAKEN)
         CablePartNumber = QString::fromStdString(text);
     readSetupDouble("AntennaDistance", &AntennaDistance, anyValue);
 }

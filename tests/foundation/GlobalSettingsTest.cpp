@@ -175,7 +175,7 @@ TEST(GlobalSettings, EmptyTextsAreSavedAndReadBackEmpty)
 
     Settings t;
     t.LastSiteName = "stale";
-    t.LoadSettings();
+    EXPECT_EQ(t.LoadSettings(), 0) << "an empty text is no missing key";
     EXPECT_EQ(t.LastSiteName, "");
     EXPECT_EQ(t.LastTechName, "");
     EXPECT_EQ(t.LastOperator, "");

@@ -486,6 +486,101 @@ TEST_F(SettingsFiles, ValuesAreQuotedOnlyWhenTheyWouldNotReadBack)
     }
 }
 
+// A key with nothing after the "=" is how the empty text is written: the
+// text lookup finds it as the empty text, the other lookups as no key; the
+// first line of a key counts, with a value or without.
+TEST_F(SettingsFiles, TextLookupFindsTheEmptyText)
+{
+    root.write("/pim/setups/e", "[S]\n"
+                                "Empty =\n"
+                                "Blank = \" \"\n"
+                                "Comment = ; note\n"
+                                "EmptyFirst =\n"
+                                "EmptyFirst = later\n"
+                                "ValueFirst = first\n"
+                                "ValueFirst =\n"
+                                "[T]\n"
+                                "Other = 1\n"
+                                "[S]\n"
+                                "Again =\n");
+    ASSERT_EQ(INI_OpenReadFile("/pim/setups/e"), 0);
+    struct Case {
+        const char* key;
+        int textCode;
+        const char* text;
+        int valueCode;
+        const char* value;
+    } cases[] = {
+        {"Empty", 0, "", -4, ""},
+        {"Blank", 0, "", 0, ""},
+        {"Comment", -4, "", -4, ""},
+        {"EmptyFirst", 0, "", 0, "later"},
+        {"ValueFirst", 0, "first", 0, "first"},
+        {"Missing", -4, "", -4, ""},
+        {"Again", -4, "", -4, ""},  // in a second section of the name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        char text[200] = "x";
+        EXPECT_EQ(INI_GetText("S", c.key, text, sizeof text), c.textCode);
+        if (c.textCode == 0) {
+            EXPECT_STREQ(text, c.text);
+        }
+        int rc = 1;
+        EXPECT_EQ(iniValue("S", c.key, &rc), c.value);
+        EXPECT_EQ(rc, c.valueCode);
+    }
+    // A number written empty stays missing to the number getters.
+    int n = 7;
+    EXPECT_EQ(INI_GetInt("S", "Empty", &n), -4);
+    EXPECT_EQ(n, 7);
+}
+
+// INI_TextWritable holds exactly for the texts the writer writes and the
+// text lookup reads back unchanged, at the limits of the line and of the
+// quotes.
+TEST_F(SettingsFiles, TextWritableIsWhatReadsBackUnchanged)
+{
+    const std::string key = "CablePartNumber";  // "CablePartNumber = " leaves 181 characters
+    const std::string texts[] = {
+        "",
+        std::string(181, 'P'),
+        std::string(182, 'P'),
+        "#" + std::string(178, 'Q'),  // in quotes: 181
+        "#" + std::string(179, 'Q'),
+        "7/8\" CX5 #2",
+        "tower's; 2",
+        "7/8\" CX5 (tower's)",
+        "7/8\" CX5 #2 (tower's)",
+        "1/2\" CX; site's",
+        "'quoted'",
+        "\"quoted\"",
+        "a = b",
+        " ",
+        " lead",
+        "trail ",
+        "two\nlines",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("\"" + text + "\"");
+        ASSERT_EQ(INI_OpenWriteFile("/pim/setups/t"), 0);
+        INI_WriteSection("S");
+        const bool written = INI_WriteKeyValue(key.c_str(), text.c_str()) == 0;
+        const bool closed = INI_CloseWriteFile() == 0;
+        bool same = false;
+        if (written && closed) {
+            ASSERT_EQ(INI_OpenReadFile("/pim/setups/t"), 0);
+            char value[256] = "";
+            same = INI_GetText("S", key.c_str(), value, sizeof value) == 0 && value == text;
+            INI_CloseReadFile();
+        }
+        EXPECT_EQ(INI_TextWritable(key.c_str(), text.c_str()), same);
+    }
+    EXPECT_TRUE(INI_TextWritable(key.c_str(), std::string(181, 'P').c_str()));
+    EXPECT_TRUE(INI_TextWritable(key.c_str(), ""));
+    EXPECT_FALSE(INI_TextWritable(key.c_str(), "7/8\" CX5 #2 (tower's)"));
+}
+
 TEST_F(SettingsFiles, NetworkSettingsRoundTrip)
 {
     root.write("/etc/eth0-setting", "# old file\nHostname=box\nIP=1.1.1.1\n");

@@ -5,13 +5,18 @@
 #include "TestRoot.h"
 
 #include "core/Global.h"
+#include "foundation/IniFile.h"
 #include "foundation/Settings.h"
 #include "measure/distance/CableSelect_Form.h"
+#include "measure/distance/ConfigPIMvsDistance_Form.h"
 #include "measure/distance/ConfigRLossvsDistance_Form.h"
 #include "measure/distance/DTX_Config_Cal_Form.h"
+#include "measure/distance/DTX_Engine.h"
 #include "measure/distance/DTX_Config_X_Scale_Form.h"
 #include "measure/distance/EditCable_Form.h"
+#include "measure/distance/PIMvsDistance_Form.h"
 #include "measure/distance/ParsCSV.h"
+#include "measure/distance/RLossVsDistance_Form.h"
 #include "toolkit/DListBox.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -100,6 +105,16 @@ void select(CableSelect_Form& d, int row)
 {
     d.CableList->setCurrentRow(row);
     d.CableList->item(row)->setSelected(true);
+}
+
+// Answers the next warning box with OK once its caption and text are checked.
+void expectCableBox(const char* caption, const char* text)
+{
+    answerModal("Warining OK", [=](QWidget* box) {
+        EXPECT_EQ(box->windowTitle().toStdString(), caption);
+        EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text().toStdString(), text);
+        clickButton(box, "btn_OK");
+    });
 }
 
 }  // namespace
@@ -507,4 +522,186 @@ TEST_F(DistanceDialogs, UnwritableListKeepsTheChangeOnScreen)
     ASSERT_EQ(d.Cables.size(), 1);
     EXPECT_EQ(d.Cables[0].Name, "B");
     EXPECT_EQ(items(d)[0], "B,  0.800");
+}
+
+// ---- The cable's name in the set-ups --------------------------------------------------
+
+namespace {
+
+// A set-up section that keeps the cable's name as its part number, and the
+// cable dialog its screen takes a name from (run with the screen's name, it
+// gives the name the screen then holds); the older distance-to-fault screen
+// has none and takes a name only from a loaded set-up.
+struct PartNumberSection {
+    const char* name;
+    std::function<QString()> get;
+    std::function<void(const QString&)> set;
+    std::function<void()> save;
+    std::function<void()> load;
+    std::function<QString(const QString&)> choose;
+};
+
+}  // namespace
+
+// Each name at the limits of the set-up file's line, entered as a user
+// enters it: typed in the cable editor, and chosen from the list through
+// each screen's cable dialog. A name the file can hold is taken and a
+// set-up saved with it loads with it in every section; any other is refused
+// with a box where it is entered, the list file stays as it was, and the
+// screens keep their names and save the file they saved before.
+TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
+{
+    DTX_Engine distance;
+    PIMvsDistance_Form olderPim(nullptr, "PIM vs Distance");
+    RLossVsDistance_Form olderFault(nullptr, "RLoss vs Distance");
+    const PartNumberSection sections[] = {
+        {"distance", [&] { return QString::fromStdString(distance.Settings.CablePartNumber); },
+         [&](const QString& v) { distance.Settings.CablePartNumber = v.toStdString(); },
+         [&] { distance.SaveState(); }, [&] { distance.LoadState(); },
+         [](const QString& before) {
+             DTX_Config_Cal_Form d(nullptr, "DTX_ConfigCal");
+             d.CableName = before;
+             d.UpdateScreen();
+             clickButton(&d, "btn_Cable");
+             EXPECT_EQ(d.btn_Cable->text().toStdString(), d.CableName.toStdString());
+             return d.CableName;
+         }},
+        {"older distance to PIM", [&] { return olderPim.CablePartNumber; },
+         [&](const QString& v) { olderPim.CablePartNumber = v; }, [&] { olderPim.SaveSetUpData(); },
+         [&] { olderPim.LoadSetUpData(); },
+         [](const QString& before) {
+             ConfigPIMvsDistance_Form d(nullptr, "ConfigPIMvsDistance");
+             d.RxFreqStep = 0.2;
+             d.CablePartNumber = before;
+             d.UpdateScreen();
+             clickButton(&d, "btn_Cable");
+             EXPECT_EQ(d.btn_Cable->text().toStdString(), d.CablePartNumber.toStdString());
+             return d.CablePartNumber;
+         }},
+        {"older distance to fault", [&] { return olderFault.CablePartNumber; },
+         [&](const QString& v) { olderFault.CablePartNumber = v; }, [&] { olderFault.SaveSetUpData(); },
+         [&] { olderFault.LoadSetUpData(); }, nullptr},
+    };
+    const char* const file = "/pim/setups/a.setup";
+    auto save = [&] {
+        EXPECT_EQ(INI_OpenWriteFile(file), 0);
+        for (const PartNumberSection& s : sections)
+            s.save();
+        EXPECT_EQ(INI_CloseWriteFile(), 0) << "every section saved";
+        return root.read(file);
+    };
+    auto load = [&](const std::string& text) {
+        root.write(file, text);
+        for (const PartNumberSection& s : sections)
+            s.set("Other");
+        ASSERT_EQ(INI_OpenReadFile(file), 0);
+        for (const PartNumberSection& s : sections)
+            s.load();
+        INI_CloseReadFile();
+    };
+
+    // "CablePartNumber = " leaves 181 characters of a line; quotes take two.
+    const std::string quoted = "LDF#" + std::string(175, 'Q');
+    const struct {
+        const char* name;
+        std::string value;
+        bool held;
+    } rows[] = {
+        {"empty", "", true},
+        {"the longest", std::string(181, 'P'), true},
+        {"one more", std::string(182, 'P'), false},
+        {"quoted, the longest", quoted, true},
+        {"quoted, one more", quoted + "Q", false},
+        {"an inch mark and #", "7/8\" CX5 #2", true},
+        {"an apostrophe and ;", "1/2 CX; site's", true},
+        {"both quotes", "7/8\" CX5 (tower's)", true},
+        {"both quotes and #", "7/8\" CX5 #2 (tower's)", false},
+        {"both quotes and ;", "1/2\" CX; site's", false},
+        {"a blank at the end", "LDF4 ", false},
+    };
+    std::string savedEmpty;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString value = QString::fromStdString(r.value);
+
+        // Typed in the cable editor.
+        root.write(CABLE_ListPath, "A, 0.800, 1.000\n");
+        {
+            CableSelect_Form cables(nullptr, "CableSelect");
+            answerModal("EditCable", [&](QWidget* e) {
+                answerKeyboard(r.value.c_str());
+                if (!r.held)
+                    expectCableBox("Edit Cable Info", CABLE_NotHeldText);
+                clickButton(e, "btn_Cable");
+                EXPECT_EQ(static_cast<EditCable_Form*>(e)->CableName.toStdString(), r.held ? r.value : "New Cable");
+                clickButton(e, "btn_Cancel");
+            });
+            clickButton(&cables, "btn_AddCable");
+        }
+
+        // Chosen from a list written outside the editor, where it is shown
+        // as the file has it.
+        const std::string listed = "A, 0.800, 1.000\n" + r.value + ", 0.500, 2.000\n";
+        root.write(CABLE_ListPath, listed);
+        for (const PartNumberSection& s : sections)
+            s.set("Before");
+        const std::string before = save();
+        for (const PartNumberSection& s : sections) {
+            SCOPED_TRACE(s.name);
+            if (!s.choose) {
+                if (r.held)
+                    s.set(value);  // as a loaded set-up gives it
+                continue;
+            }
+            answerModal("CableSelect", [&](QWidget* w) {
+                auto* cables = static_cast<CableSelect_Form*>(w);
+                ASSERT_EQ(cables->CableList->count(), 2);
+                EXPECT_EQ(items(*cables)[1].toStdString(), r.value + ",  0.500");
+                select(*cables, 1);
+                if (r.held) {
+                    clickButton(w, "btn_OK");
+                    return;
+                }
+                expectCableBox("Select Cable", CABLE_NotHeldText);
+                clickButton(w, "btn_OK");
+                EXPECT_TRUE(w->isVisible()) << "the list stays open";
+                clickButton(w, "btn_Cancel");
+            });
+            s.set(s.choose(s.get()));
+            EXPECT_EQ(s.get().toStdString(), r.held ? r.value : "Before");
+        }
+        EXPECT_EQ(list(), listed);
+
+        // Saved and loaded again.
+        const std::string saved = save();
+        if (!r.held) {
+            EXPECT_EQ(saved, before);
+            continue;
+        }
+        load(saved);
+        for (const PartNumberSection& s : sections)
+            EXPECT_EQ(s.get().toStdString(), r.value) << s.name;
+        EXPECT_EQ(save(), saved);
+        if (r.value.empty())
+            savedEmpty = saved;
+    }
+
+    // The empty name is the key with nothing after the "="; a blank in quotes
+    // loads as the empty name too.
+    ASSERT_FALSE(savedEmpty.empty());
+    for (const std::string line : {"CablePartNumber = ", "CablePartNumber = \" \""}) {
+        SCOPED_TRACE(line);
+        std::string text = savedEmpty;
+        size_t at = 0;
+        int count = 0;
+        while ((at = text.find("\nCablePartNumber = \n", at)) != std::string::npos) {
+            text.replace(at + 1, std::strlen("CablePartNumber = "), line);
+            at += 1 + line.size();
+            ++count;
+        }
+        EXPECT_EQ(count, 3);
+        load(text);
+        for (const PartNumberSection& s : sections)
+            EXPECT_EQ(s.get().toStdString(), "") << s.name;
+    }
 }
