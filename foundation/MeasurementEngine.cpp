@@ -225,6 +225,7 @@ void MeasurementEngineCore::giveFlowHold()
 }
 
 std::function<void(MeasurementEngineCore&)> MeasurementEngineCore::FlowSeam;
+std::function<void(MeasurementEngineCore&)> MeasurementEngineCore::OpeningSeam;
 
 bool MeasurementEngineCore::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> done)
 {
@@ -371,6 +372,13 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
                     state->offFirstFailed = true;
                     return false;
                 }
+                if (OpeningSeam)
+                    OpeningSeam(*this);
+                // A stop given while the run waited for its start or switched
+                // off first is final: the first step, which may switch on, is
+                // not taken (steps that end the run themselves read the stop).
+                if (runner_.StopRequested() && !runner_.StepsEnd())
+                    return false;
             }
             return step();
         },

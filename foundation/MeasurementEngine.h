@@ -242,6 +242,10 @@ public:
     // that a test can have another holder take it there. Set while no flow
     // starts.
     static std::function<void(MeasurementEngineCore&)> FlowSeam;
+    // Tests: runs on the worker of every run, after the switch-off before
+    // its first step and before the run looks for a stop, so that a test can
+    // give one there. Set while no run starts.
+    static std::function<void(MeasurementEngineCore&)> OpeningSeam;
     // A flow holds the slot (until its end has given it back). Any thread.
     bool InFlow() const { return flowHold_.load() != 0; }
     // A run of this engine holds the slot (its switch-off included), or a
@@ -282,8 +286,14 @@ protected:
     // still be on, the worker first switches off what the state holds,
     // confirmed: when that cannot be confirmed, OnOffUnconfirmed, and the run
     // ends before its first step (no step, no end switch-off of its own,
-    // finished told false). False, nothing started and prepare not run,
-    // while a run is under way or another measurement holds the slot.
+    // finished told false). A stop is final: one given before the first
+    // step (while the run waited for its start, during that switch-off or
+    // after it) ends the run there, whatever the switch-off's outcome, and
+    // its end goes as at any stop; with steps that end the run themselves
+    // (StepRunner::StepsEndTheRun) the first step reads it. A step that
+    // switches on reads the stop (or its own cancel) before it does. False,
+    // nothing started and prepare not run, while a run is under way or
+    // another measurement holds the slot.
     bool startRun(const std::function<void()>& prepare, const MeasurementOff& off, std::function<void()> ended,
                   std::function<void(bool offConfirmed)> finished);
     // One step on the worker; false ends the run.

@@ -64,6 +64,7 @@ public:
     // StopRequested() (a Pause returns false) and end the run themselves,
     // so that the last step can switch the transmitter off.
     void StepsEndTheRun() { stepsEnd_ = true; }
+    bool StepsEnd() const { return stepsEnd_; }
 
     // ---- The measurement slot ---------------------------------------------
     // Each run from now on holds the slot as kind. stop is what

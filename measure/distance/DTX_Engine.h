@@ -155,6 +155,8 @@ public:
     int StartRemote(Generator* generator, Receiver* receiver);
     // The local run ends before its next point (the progress box's Cancel).
     void Cancel() { cancel_ = true; }
+    // Cancel was given since the local run started.
+    bool CancelAsked() const { return cancel_.load(); }
     // The remote sweep ends before its next point.
     void Abort() { RMT_Abort = true; }
     // Stop without waiting for the run, and a hardware-queue job after its

@@ -214,6 +214,10 @@ bool DTX_HalfSweep::open()
         generator_->SetTxLevel(1, params_.txPower);
         generator_->SetTxLevel(2, params_.txPower);
         generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
+        // A cancel given before the first point (while the run switched off
+        // what may be on first, or since) is final: no tone goes on.
+        if (Cancelled && Cancelled())
+            return end(Outcome::Cancelled);
         // Tones the server did not switch on excite nothing: the sweep fails
         // as on a failed reading, and its end switches both off.
         if (generator_->TurnOn() != 0)

@@ -160,7 +160,9 @@ public:
     // stops the sweep (kept in Refusal()). Empty: no check.
     std::function<int()> TransmitCheck;
     // Read before each point: true ends the sweep as cancelled. Read before
-    // the transmit check, or after it when CancelAfterCheck is set.
+    // the transmit check, or after it when CancelAfterCheck is set; and by
+    // the half's own opening of distance to PIM just before its switch-on,
+    // which a cancel given by then ends as cancelled with no tone on.
     std::function<bool()> Cancelled;
     bool CancelAfterCheck = false;
     // Runs after each point that was read, with its index.

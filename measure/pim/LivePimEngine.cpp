@@ -172,9 +172,10 @@ void LivePimEngine::QueueOff(std::function<void()> done)
     queue({[this] { SwitchOff(); }, std::move(done)});
 }
 
-void LivePimEngine::QueueGeneratorOff()
+void LivePimEngine::QueueGeneratorOff(std::function<void(bool taken)> done)
 {
-    queue({[this] {
+    auto taken = std::make_shared<bool>(true);
+    queue({[this, taken] {
                HwLock hw(CLIENT_HardwareLock());
                // An off the server did not take, and that is not read back:
                // the tones may be on, and the readings end as after a failed
@@ -182,21 +183,29 @@ void LivePimEngine::QueueGeneratorOff()
                if (generator_->TurnOff() != 0) {
                    MEAS_MarkMayBeOn(GEN_Tones);
                    switchRefused_ = true;
+                   *taken = false;
                }
            },
-           {}});
+           [taken, done = std::move(done)] {
+               if (done)
+                   done(*taken);
+           }});
 }
 
-void LivePimEngine::QueueLevelTone(int tone, double target, std::function<void(double)> done)
+void LivePimEngine::QueueLevelTone(int tone, double target, std::function<void(double, bool)> done)
 {
     auto achieved = std::make_shared<double>(target);
-    queue({[this, tone, target, achieved] {
+    auto levelled = std::make_shared<bool>(false);
+    queue({[this, tone, target, achieved, levelled] {
                HwLock hw(CLIENT_HardwareLock());
-               generator_->DoLevelPower(tone, target, achieved.get(), false);
+               // A switch request refused before it (the generator's off of
+               // the same levelling) leaves the tones as they were: the level
+               // read is no levelling.
+               *levelled = generator_->DoLevelPower(tone, target, achieved.get(), false) == 0 && !switchRefused_.load();
            },
-           [achieved, done = std::move(done)] {
+           [achieved, levelled, done = std::move(done)] {
                if (done)
-                   done(*achieved);
+                   done(*achieved, *levelled);
            }});
 }
 

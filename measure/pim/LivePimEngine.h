@@ -162,13 +162,15 @@ public:
     //    OnOffUnconfirmed).
     //  - QueueGeneratorOff: the generator off (the tones' switch untouched);
     //    an off the server refuses leaves the tones may-be-on
-    //    (MEAS_MarkMayBeOn) and ends the readings as a refused switch-on.
+    //    (MEAS_MarkMayBeOn) and ends the readings as a refused switch-on;
+    //    done told whether the server took it.
     //  - QueueLevelTone: one tone levelled to the target (DoLevelPower);
-    //    done gets the level achieved.
+    //    done gets the level achieved, and whether the levelling was taken
+    //    and no switch request of these readings was refused before it.
     void QueueOn(std::function<void(bool heldOff)> done = {});
     void QueueOff(std::function<void()> done = {});
-    void QueueGeneratorOff();
-    void QueueLevelTone(int tone, double target, std::function<void(double)> done);
+    void QueueGeneratorOff(std::function<void(bool taken)> done = {});
+    void QueueLevelTone(int tone, double target, std::function<void(double achieved, bool levelled)> done);
     //  - QueueRequests: the owner's own requests (the set-up keypads'), so
     //    that they keep their order with On and Off.
     void QueueRequests(std::function<void()> run, std::function<void()> done = {});

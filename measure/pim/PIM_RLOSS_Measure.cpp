@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <cstdio>
 
@@ -440,7 +441,10 @@ void PIM_RLOSS_From::queueCalibration()
 {
     PimTestPoint* t = testPoint();
     offerLine("update[100]: Mode=2");
-    Engine->QueueGeneratorOff();
+    // The test point is levelled only when the whole levelling went through:
+    // the generator's off and both tones' levels.
+    auto whole = std::make_shared<bool>(true);
+    Engine->QueueGeneratorOff([whole](bool taken) { *whole = *whole && taken; });
     double target;
     {
         QMutexLocker lock(&GLOBAL_AppLock);
@@ -453,7 +457,8 @@ void PIM_RLOSS_From::queueCalibration()
     };
     showCalBox(message(1));
     for (int tone = 1; tone <= 2; ++tone) {
-        Engine->QueueLevelTone(tone, target, [this, tone, t, message](double achieved) {
+        Engine->QueueLevelTone(tone, target, [this, tone, t, message, whole](double achieved, bool levelled) {
+            *whole = *whole && levelled;
             (tone == 1 ? P1 : P2) = achieved;
             (tone == 1 ? btn_P1 : btn_P2)->setText(QString::asprintf("%.1f dBm", achieved));
             if (tone == 1) {
@@ -461,7 +466,7 @@ void PIM_RLOSS_From::queueCalibration()
                 return;
             }
             hideCalBox();
-            {
+            if (*whole) {
                 QMutexLocker lock(&GLOBAL_AppLock);
                 t->NeedCal = false;
                 t->Calibrated = true;

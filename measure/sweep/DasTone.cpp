@@ -47,6 +47,12 @@ void DasTone::switchOn(SwitchOn& on)
             double mag = 0.0, rad = 0.0;
             on.receiver->GetRSSI_Mag_Rad(&mag, &rad);
         }
+        // The switch-on the run's first step sends after the switch-off
+        // before it: a stop given by now is final, the tone stays off.
+        if (!failed && on.deferred && runner_.StopRequested()) {
+            on.stopped = true;
+            return;
+        }
         if (!failed)
             failed = g->SetCW_OnOff(on.tone, 1) != 0;
         if (!failed)
@@ -114,6 +120,8 @@ bool DasTone::step()
     // read back off by now.
     if (pending && pending->deferred) {
         switchOn(*pending);
+        if (pending->stopped)
+            return false;
         post([pending] { pending->tell(); });
     }
     // The switch-on has gone out (the worker began after it).

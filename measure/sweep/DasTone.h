@@ -5,7 +5,8 @@
 // in at its start; while an earlier switch-off could not be confirmed
 // (MEAS_TxMayBeOn), the run's first step sends it instead, once the
 // switch-off before that step is read back (nothing when it is not: the run
-// ends before its first step). While the tone is on, the worker reads the
+// ends before its first step; nothing on either when the run was stopped by
+// then: its CW and tone stay off). While the tone is on, the worker reads the
 // tone's switch about once a second, and a read that fails or finds the
 // tone off, or a status poll that failed since the tone came on, ends the
 // run (OnEnded: LinkLost). However the run ends, its end
@@ -50,12 +51,13 @@ public:
     // Starts the run and hands the HardwareQueue the switch-on: the
     // frequency set and read back, the power, a reading whose values are not
     // used, CW on and the tone on (while the transmitter may still be on,
-    // the run's first step sends it, after the confirmed switch-off). The
-    // run's steps and its end follow it; when a request fails, the run ends
-    // (its end switches the tone off). done(failed, the frequency read back)
-    // runs on context's thread after the switch-on's requests (never when
-    // the run ended before them). The job's ticket; 0, nothing sent, when
-    // the run could not start.
+    // the run's first step sends it, after the confirmed switch-off, unless
+    // the run was stopped by then). The run's steps and its end follow it;
+    // when a request fails, the run ends (its end switches the tone off).
+    // done(failed, the frequency read back) runs on context's thread after
+    // the switch-on's requests (never when the run ended before them or was
+    // stopped before the tone went on). The job's ticket; 0, nothing sent,
+    // when the run could not start.
     HardwareQueue::Ticket Start(Generator* generator, Receiver* receiver, const DasTonePlan& plan, QObject* context,
                                 std::function<void(bool failed, double freqMHz)> done);
     // Ends the run, whose end switches the tone off; without a run, the
@@ -81,6 +83,7 @@ private:
         double freq = 0.0;  // MHz, read back after it is set
         bool failed = false;
         bool deferred = false;  // left to the run's first step
+        bool stopped = false;   // deferred, and not switched on: the run was stopped
         std::function<void(bool failed, double freqMHz)> done;
         void tell() const
         {

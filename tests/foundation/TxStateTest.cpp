@@ -3,6 +3,7 @@
 // every switch it holds; a run switches it off before its first step and
 // does not begin until it reads off; a way out with no run switches it off
 // confirmed; a run that switches nothing leaves it as it was.
+#include "GuiThreadRequests.h"
 #include "HwSim.h"
 
 #include "foundation/Client.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -29,12 +33,19 @@ int count(const Requests& sent, const std::string& request)
     return int(std::count(sent.begin(), sent.end(), request));
 }
 
+// Waits until the simulator has received request n times since from (a
+// held reply keeps the sender at it).
+bool received(const HwSim& sim, size_t from, const std::string& request, int n = 1)
+{
+    return QTest::qWaitFor([&] { return count(sim.requests(from), request) >= n; }, 10000);
+}
+
 // A run of one step that reads an attenuator and switches tone 1 on (or,
 // switching nothing, only reads), with events at once on the worker.
 class ToneRun : public MeasurementEngine<int> {
 public:
-    explicit ToneRun(bool transmits)
-        : MeasurementEngine(0, MeasurementKind::LivePim, nullptr, StepRunner::Delivery::Direct), transmits_(transmits)
+    explicit ToneRun(bool transmits, StepRunner::Delivery delivery = StepRunner::Delivery::Direct)
+        : MeasurementEngine(0, MeasurementKind::LivePim, nullptr, delivery), transmits_(transmits)
     {
         OnOffUnconfirmed = [this] { ++warnings; };
     }
@@ -43,16 +54,26 @@ public:
     // Runs once to its end; false when it could not start.
     bool run()
     {
-        stepped = false;
-        const bool started = start([] {}, MeasurementOff{transmits_ ? &gen_ : nullptr, transmits_ ? unsigned(GEN_Tones) : 0u, transmits_},
-                                   {}, [this](const RunOutcome& end) { knownOff = end.OffConfirmed; });
+        const bool started = begin();
         Wait();
         return started;
+    }
+    // Starts a run and returns at once; finished once its end is told.
+    bool begin()
+    {
+        stepped = false;
+        finished = false;
+        return start([] {}, MeasurementOff{transmits_ ? &gen_ : nullptr, transmits_ ? unsigned(GEN_Tones) : 0u, transmits_},
+                     {}, [this](const RunOutcome& end) {
+                         knownOff = end.OffConfirmed;
+                         finished = true;
+                     });
     }
     // What a switch-off within a run that the server did not take leaves.
     void markInRun(unsigned switches) { markInRun_ = switches; }
 
-    bool stepped = false;
+    std::atomic<bool> stepped{false};
+    std::atomic<bool> finished{false};
     bool knownOff = true;
     int warnings = 0;
 
@@ -271,4 +292,124 @@ TEST(TxState, AWayOutWithNoRunSwitchesOffWhatMayBeOn)
     MEAS_ForgetTxState();
     ToneRun engine(true);
     EXPECT_EQ(engine.EndFlow(), 0u);
+}
+
+// A stop given before a run's first step is final, wherever the run stands:
+// waiting for its start, in any try of the switch-off of what may be on
+// (its reply held by the simulator), or once that is read back. The run
+// switches nothing on and takes no step; the switch-off under way is
+// finished and read back, and the state tells its outcome: cleared when a
+// try confirmed it, still set (with the warning) when none did. The run is
+// over and the slot free.
+TEST(TxState, AStopBeforeTheFirstStepSwitchesNothingOn)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    MeasurementSlot::Clear();
+    enum class At { StartWaitsForTheSlot, StartWaitsForAJob, OffTry, AfterTheOff };
+    const struct {
+        const char* name;
+        At at;
+        bool mayBeOn;
+        std::vector<std::string> faults;  // armed before the start
+        std::string held;                 // the request whose reply is held; the stop comes meanwhile
+        int heldCount;                    // ... its n-th since the start
+        bool confirmed;                   // the state is clear afterwards
+        int warnings;
+    } cases[] = {
+        {"waiting for the slot", At::StartWaitsForTheSlot, true, {}, "", 0, false, 0},
+        {"waiting for a job handed in before its start", At::StartWaitsForAJob, true,
+         {"sim.fault txatt[2]#1 delay 60000"}, "get:txatt[2]\n", 1, true, 0},
+        {"in the first try of the switch-off", At::OffTry, true, {"sim.fault txonoff[1]#1 delay 60000"},
+         "set:txonoff[1] 0\n", 1, true, 0},
+        {"in the second try", At::OffTry, true,
+         {"sim.fault txonoff[2]@2 ERROR 1", "sim.fault txonoff[1]#3 delay 60000"}, "set:txonoff[1] 0\n", 2, true, 0},
+        {"in the third try", At::OffTry, true,
+         {"sim.fault txonoff[2]@4 ERROR 1", "sim.fault txonoff[1]#5 delay 60000"}, "set:txonoff[1] 0\n", 3, true, 0},
+        {"in the third try, which does not confirm either", At::OffTry, true,
+         {"sim.fault txonoff[2] ERROR 1", "sim.fault txonoff[1]#5 delay 60000"}, "set:txonoff[1] 0\n", 3, false, 1},
+        {"once the switch-off is read back", At::AfterTheOff, true, {}, "", 0, true, 0},
+        {"as the first step begins, known off", At::AfterTheOff, false, {}, "", 0, true, 0},
+    };
+    Generator gen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MEAS_ForgetTxState();
+        if (c.mayBeOn)
+            MEAS_MarkMayBeOn(GEN_Tones);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        for (const std::string& fault : c.faults)
+            ASSERT_EQ(sim.send(fault), "OK") << fault;
+        // The slot's own row waits for the start on the owner's thread.
+        const bool queued = c.at == At::StartWaitsForTheSlot;
+        ToneRun run(true, queued ? StepRunner::Delivery::Queued : StepRunner::Delivery::Direct);
+        const size_t from = sim.requests().size();
+        switch (c.at) {
+        case At::StartWaitsForTheSlot: {
+            // Another measurement that was asked to stop still holds the slot.
+            const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::Distance);
+            MeasurementSlot::MarkEnding(other);
+            bool begun = false;
+            ASSERT_EQ(run.QueueStart([&] { begun = run.begin(); }), StepRunner::StartResult::Queued);
+            run.Stop();
+            MeasurementSlot::GiveBack(other);
+            DrainHardwareQueue();
+            EXPECT_FALSE(begun);
+            EXPECT_FALSE(run.StartQueued());
+            break;
+        }
+        case At::StartWaitsForAJob: {
+            // The run's first step waits for the jobs handed in before its start.
+            const HardwareQueue::Ticket job = HardwareQueue::Instance().Post([&gen] {
+                std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+                int step = 0;
+                gen.GetAttenuator(2, &step);
+            });
+            ASSERT_TRUE(run.begin());
+            ASSERT_TRUE(received(sim, from, c.held, c.heldCount));
+            run.Stop();
+            ASSERT_EQ(sim.send("sim.release"), "OK");
+            HardwareQueue::Instance().WaitFor(job);
+            break;
+        }
+        case At::OffTry:
+            ASSERT_TRUE(run.begin());
+            ASSERT_TRUE(received(sim, from, c.held, c.heldCount));
+            run.Stop();
+            ASSERT_EQ(sim.send("sim.release"), "OK");
+            break;
+        case At::AfterTheOff:
+            MeasurementEngineCore::OpeningSeam = [&run](MeasurementEngineCore& engine) {
+                if (&engine == &run)
+                    run.Stop();
+            };
+            ASSERT_TRUE(run.begin());
+            break;
+        }
+        run.Wait();
+        MeasurementEngineCore::OpeningSeam = nullptr;
+
+        const Requests sent = sim.requests(from);
+        EXPECT_EQ(count(sent, "set:txonoff[1] 1\n") + count(sent, "set:txonoff[2] 1\n"), 0) << "switched on";
+        EXPECT_EQ(count(sent, "get:txatt[1]\n"), 0) << "the first step was taken";
+        EXPECT_FALSE(run.stepped);
+        EXPECT_FALSE(run.Running());
+        EXPECT_FALSE(MeasurementSlot::Held());
+        EXPECT_EQ(MEAS_TxMayBeOn(), !c.confirmed);
+        EXPECT_EQ(run.warnings, c.warnings);
+        if (c.at != At::StartWaitsForTheSlot) {
+            // The end is told with the switch-off's outcome.
+            EXPECT_TRUE(run.finished);
+            EXPECT_EQ(run.knownOff, c.confirmed);
+            // The switch-off under way went out whole and was read back.
+            if (c.mayBeOn) {
+                EXPECT_GE(count(sent, "get:txonoff[1]\n"), 1);
+                EXPECT_GE(count(sent, "get:txonoff[2]\n"), 1);
+            }
+        } else {
+            // No run began: nothing went to the simulator at all.
+            EXPECT_TRUE(sent.empty());
+        }
+    }
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
 }

@@ -411,6 +411,67 @@ TEST_P(AfterAnUnconfirmedOff, NothingGoesOnUntilTheOffIsReadBack)
 INSTANTIATE_TEST_SUITE_P(Next, AfterAnUnconfirmedOff, ::testing::ValuesIn(kAfterRows),
                          [](const ::testing::TestParamInfo<AfterRow>& info) { return std::string(info.param.name); });
 
+// A stop given while a calibration's run switches off what may be on first
+// (tone 1's off held by the simulator meanwhile) is final: Cancel in the
+// run's "Taking Data" box, or Exit. The switch-off is finished and read
+// back, but no tone goes on and nothing is read; the calibration ends with
+// the half not calibrated, the transmitter known off and the slot free.
+TEST_F(Dtx, AStopDuringTheSwitchOffFirstSwitchesNoToneOn)
+{
+    start(P301);
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "Exit" : "Cancel in Taking Data");
+        screen->show();
+        DrainHardwareQueue();
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        MEAS_MarkMayBeOn(GEN_Tones);
+        screen->DTP_CalRequested = true;
+        screen->DTF_CalRequested = false;
+        SweepBoxAnswerer answers(*sim);
+        // The run follows the prompt for the PIM standard: its first request
+        // of tone 1, the off of what may be on, is held.
+        bool prompted = false;
+        size_t from = 0;
+        answers.onPrompt = [&] {
+            EXPECT_EQ(sim->send(R"(sim.scenario {"cable": {"port": "pimstd"}})"), "OK");
+            EXPECT_EQ(sim->send("sim.fault txonoff[1]#1 delay 60000"), "OK");
+            from = mark();
+            prompted = true;
+        };
+        bool ended = false;
+        screen->Calibrate([&](int) { ended = true; });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return prompted && countRequests(*sim, from, "set:txonoff[1] 0") >= 1; }, 10000));
+        const size_t stop = mark();
+        if (exit) {
+            screen->btn_Exit_Clicked();
+        } else {
+            QWidget* progress = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "DTX Progress" && w->isVisible())
+                    progress = w;
+            ASSERT_NE(progress, nullptr);
+            clickButton(progress, "btn_Cancel");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->Engine.CancelAsked(); }, 5000));
+        }
+        ASSERT_EQ(sim->send("sim.release"), "OK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
+        settle();
+
+        EXPECT_EQ(switchOns(*sim, stop), 0) << "a tone switched on after the stop";
+        EXPECT_EQ(countRequests(*sim, from, kPimKey), 0);
+        EXPECT_TRUE(endsWithTonesOff(stop));
+        EXPECT_EQ(toneOf(*sim, 1), "OK 0");
+        EXPECT_EQ(toneOf(*sim, 2), "OK 0");
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        EXPECT_FALSE(MeasurementSlot::Held());
+        EXPECT_FALSE(screen->SweepRunning());
+        EXPECT_FALSE(screen->DTP_Calibrated);
+        EXPECT_TRUE(boxesOf(answers).empty()) << boxesOf(answers).front().text;
+        EXPECT_EQ(screen->isVisible(), !exit);
+    }
+}
+
 // Another screen's switch-off that could not be confirmed (the cable loss's,
 // on the same line): the distance screen, opened, shows RF ON with Stop in
 // Start's place, and its last result is no result, on the screen and to

@@ -463,6 +463,38 @@ TEST_F(LivePim, LevellingRunsOnlyWithoutNoCalTx)
     }
 }
 
+// A full levelling whose generator off the server refuses is no levelling,
+// though both tones' levels come back: the readings end as after a refused
+// switch, nothing goes on, and the test point stays to be levelled, so the
+// next On levels again, and only then is it levelled.
+TEST_F(LivePim, ALevellingWhoseGeneratorOffIsRefusedLeavesThePointToBeLevelled)
+{
+    open();
+    generator.NoCalTx = false;
+    tp().NeedCal = true;
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    // The levelling's generator off: tone 1's off is its first request.
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]#1 ERROR 1"), "OK");
+    size_t from = mark();
+    screen->btn_On_Clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.boxes.empty() && !screen->Engine->Running(); }, 10000));
+    settle();
+    EXPECT_TRUE(sent(from, "set:txlevel[1] 43000\n"));
+    EXPECT_TRUE(sent(from, "set:txlevel[2] 43000\n"));
+    EXPECT_TRUE(noSwitchOn(from));
+    EXPECT_TRUE(tp().NeedCal);
+    EXPECT_FALSE(tp().Calibrated);
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+
+    from = mark();
+    on(1);
+    EXPECT_TRUE(sent(from, "set:txlevel[1] 43000\n"));
+    EXPECT_TRUE(sent(from, "set:txlevel[2] 43000\n"));
+    EXPECT_FALSE(tp().NeedCal);
+    EXPECT_TRUE(tp().Calibrated);
+    screen->btn_Off_Clicked();
+}
+
 TEST_F(LivePim, EitherSideImDialogStoresTheChoiceAndRetunes)
 {
     open();

@@ -6,6 +6,8 @@
 #include "DasFixture.h"
 #include "GuiThreadRequests.h"
 
+#include "foundation/MeasurementEngine.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/Status.h"
 #include "instrument/TextIcons.h"
 
@@ -259,6 +261,48 @@ TEST_F(DasTest, TxExitSwitchesTheToneOffAndStopsTheTick)
     EXPECT_FALSE(tx->isVisible());
     EXPECT_FALSE(tx->Active);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->TickTimer->isActive(); }, 2000));
+}
+
+// While the transmitter may still be on, Start's switch-on waits for the
+// switch-off of what may be on. Stop or Exit given during that switch-off
+// (its first reply held) is final: the switch-off is finished and read back,
+// and neither the tone nor its CW goes on.
+TEST_F(DasTest, TxStopOrExitDuringTheSwitchOffFirstSwitchesNothingOn)
+{
+    load(kDas303);
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "Exit" : "Stop");
+        tx->show();
+        DrainHardwareQueue();
+        MEAS_MarkMayBeOn(GEN_Tones);
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]#1 delay 60000"), "OK");
+        const size_t from = mark();
+        tx->Start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const Requests r = since(from);
+                return std::count(r.begin(), r.end(), "set:txonoff[1] 0\n") >= 1;
+            },
+            10000));
+        if (exit)
+            tx->Exit();
+        else
+            tx->Stop();
+        ASSERT_EQ(sim.send("sim.release"), "OK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tx->Tone->Running(); }, 10000));
+        DrainHardwareQueue();
+        const Requests r = since(from);
+        for (const char* on : {"set:txonoff[1] 1\n", "set:txonoff[2] 1\n", "set:txcwonoff[2] 1\n"})
+            EXPECT_EQ(std::count(r.begin(), r.end(), on), 0) << on;
+        EXPECT_GE(std::count(r.begin(), r.end(), "get:txonoff[2]\n"), 1);
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        EXPECT_FALSE(MeasurementSlot::Held());
+        EXPECT_FALSE(tx->TxOn);
+        EXPECT_FALSE(tx->OffTimer->isActive());
+        EXPECT_TRUE(tx->PIC_RF_On->isHidden());
+        EXPECT_EQ(tx->isVisible(), !exit);
+        EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+    }
 }
 
 TEST_F(DasTest, TxGeneratorFaultEndsStartWithTheToneOff)

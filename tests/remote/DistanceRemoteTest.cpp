@@ -8,9 +8,12 @@
 #include "RemoteClient.h"
 #include "ScpiRig.h"
 #include "TestRoot.h"
+#include "TonesOff.h"
 
 #include "core/Global.h"
 #include "core/RemoteBridge.h"
+#include "foundation/MeasurementEngine.h"
+#include "foundation/MeasurementSlot.h"
 #include "files/ManageState_Form.h"
 #include "instrument/Hardware.h"
 #include "measure/distance/DTX_Form.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <future>
 #include <sstream>
 
@@ -254,6 +258,35 @@ TEST_F(DistanceRemote, SettingsStayWhileARemoteSweepRuns)
     EXPECT_EQ(ask("DTX:MEAS:DIS:MET 50;DTX:MEAS:DIS:MET?"), "50.0\n");
     EXPECT_EQ(json(R"({"CMD":"DTX-SetSettings","Settings":{"DTX_AntActive":true}})"), "");
     EXPECT_TRUE(s.Engine.Settings.DisplayAntenna);
+}
+
+// "AbortSweep" while a remote sweep switches off what may be on first (tone
+// 1's off held by the simulator meanwhile) is final: the switch-off is
+// finished and read back, no tone goes on, nothing is read, and the status
+// reads aborted.
+TEST_F(DistanceRemote, AnAbortDuringTheSwitchOffFirstSwitchesNoToneOn)
+{
+    DTX_Form& s = calibratedDtp();
+    MEAS_MarkMayBeOn(GEN_Tones);
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]#1 delay 60000"), "OK");
+    const size_t from = sim.requests().size();
+    const auto sent = [&](const std::string& request) {
+        const std::vector<std::string> r = sim.requests(from);
+        return int(std::count(r.begin(), r.end(), request));
+    };
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("set:txonoff[1] 0\n") >= 1; }, 10000));
+    const size_t abort = sim.requests().size();
+    ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
+    ASSERT_EQ(sim.send("sim.release"), "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.SweepRunning(); }, 30000));
+    EXPECT_EQ(json(R"({"CMD":"DTX-Get","Parameter":1})"), "4");
+    EXPECT_EQ(sent("set:txonoff[1] 1\n") + sent("set:txonoff[2] 1\n"), 0) << "a tone switched on after the abort";
+    EXPECT_EQ(sent("get:rxmagangfwdrev\n"), 0);
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests(abort)));
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+    EXPECT_FALSE(MeasurementSlot::Held());
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
 }
 
 TEST_F(DistanceRemote, SlowReadingOfARemoteSweepBlocksNoOne)
