@@ -51,9 +51,13 @@ build() {
     cmake --build "$build" -j"$JOBS"
 }
 
-# Runs every test of a build.
+# Runs every test of a build. Most tests mostly wait, so ctest gets SLOTS
+# slots a core: a test that waits takes one, any other a core's worth
+# (tests/CMakeLists.txt, tests/test-costs.txt), so no more busy tests run at
+# once than there are cores.
+SLOTS=4
 run_tests() {
-  (cd "$(build_dir "$1")" && ctest --output-on-failure -j"$JOBS")
+  (cd "$(build_dir "$1")" && KIVARO_TEST_CORE_SLOTS=$SLOTS ctest --output-on-failure -j$((SLOTS * JOBS)))
 }
 
 failed=()
