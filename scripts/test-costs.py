@@ -24,10 +24,15 @@ import time
 
 HEADER = """# Each test's time and the share of it spent on a core, measured alone
 # by scripts/test-costs.py on a quiet machine: BUILD, NAME, SECONDS, SHARE
-# separated by tabs. tests/CMakeLists.txt makes a test with a share under
-# its threshold take one of ctest's slots rather than a core, and starts the
-# longest tests first. A test not listed takes a core.
+# separated by tabs. tests/CMakeLists.txt gives each test ctest slots in
+# proportion to its share, and starts the longest tests first. A test not
+# listed takes a core.
 """
+
+
+# A parameter printed as its bytes, which may hold an address, names the
+# test differently in each run: such a test cannot be listed.
+UNSTABLE = re.compile(r"[0-9]+-byte object <")
 
 
 def key(name):
@@ -88,6 +93,8 @@ def main():
         # ctest discovers a program's tests by running it; the listing does it.
         results = measure(listing(build_dir), jobs)
         for name in sorted(results):
+            if UNSTABLE.search(name):
+                continue
             seconds, share = results[name]
             print(f"{build}\t{key(name)}\t{seconds:.1f}\t{share:.2f}")
     return 0
