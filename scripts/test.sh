@@ -11,6 +11,8 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=$(nproc)
+# ctest slots a core (see run_tests).
+SLOTS=4
 
 case "${1:-both}" in
   asan) BUILDS=(asan) ;;
@@ -47,13 +49,16 @@ build() {
   fi
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
-  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON &&
+  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON -DKIVARO_TEST_CORE_SLOTS=$SLOTS &&
     cmake --build "$build" -j"$JOBS"
 }
 
-# Runs every test of a build.
+# Runs every test of a build. Most tests mostly wait, so ctest gets SLOTS
+# slots a core: a test that waits takes one, any other a core's worth
+# (tests/CMakeLists.txt, tests/test-costs.txt), so no more busy tests run at
+# once than there are cores.
 run_tests() {
-  (cd "$(build_dir "$1")" && ctest --output-on-failure -j"$JOBS")
+  (cd "$(build_dir "$1")" && ctest --output-on-failure -j$((SLOTS * JOBS)))
 }
 
 failed=()
