@@ -693,7 +693,12 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
     case 202:
         values[0] = s.Graph_StartDistance * toCurrent;
         values[1] = s.Graph_EndDistance * toCurrent;
-        values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
+        // While the transmitter may still be on, no points, as before any
+        // sweep.
+        if (MEAS_TxMayBeOn())
+            values[2] = 0;
+        else
+            values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
         *count = 3;
         return 0;
     default:

@@ -252,7 +252,9 @@ public:
     // a run is under way (nothing changes).
     int SetScpiParameter(int id, double value);
     int GetScpiParameter(int id, double* value) const;
-    // values has room for 500 values; *count is always set.
+    // values has room for 500 values; *count is always set. A half's data
+    // only as a result (PimResult, FaultResult); while the transmitter may
+    // still be on, the heads count no points.
     int GetScpiData(int id, double* values, int* count) const;
     // JSON server thread.
     int GetJsonParameter(int id, double* value) const;
