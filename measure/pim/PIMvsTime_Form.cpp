@@ -349,6 +349,11 @@ void PIMvsTime_Form::tuneReceiverToIM()
 
 void PIMvsTime_Form::show()
 {
+    showScreen(true);
+}
+
+void PIMvsTime_Form::showScreen(bool erase)
+{
     // Showing the screen again ends a test still running.
     if (engine_->Running())
         Engine().Stop();
@@ -357,7 +362,8 @@ void PIMvsTime_Form::show()
     btn_Back->hide();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        HaveData = false;
+        if (erase)
+            HaveData = false;
         TxOn = false;
     }
     if (Gp_IconBar)
@@ -375,6 +381,11 @@ void PIMvsTime_Form::show()
     }
     sendSetUpToHardware();
     Mode = 0;
+    if (!erase) {
+        showSetUpTexts(false);
+        ShowButtons();
+        return;
+    }
     setTimeAxis();
     Graph->Clear();
     UpdateScreen();

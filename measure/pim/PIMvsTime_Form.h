@@ -206,6 +206,9 @@ private:
     // next Start sends it again before the tones. Written by the hardware
     // queue's jobs.
     std::atomic<bool> setUpLost_{false};
+    // show(); erase false keeps the plot and what it offers (a remote
+    // start: its run replaces them once it begins).
+    void showScreen(bool erase);
     // The run's end shown on the screen (Stop's, without the engine's stop).
     void showStopped();
     // A Start taken (txOff: the transmitter-off test): Stop offered, the

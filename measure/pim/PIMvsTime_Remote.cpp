@@ -55,15 +55,17 @@ void PIMvsTime_Form::customEvent(QEvent* event)
     // A setting made before this command is carried out first.
     runPendingRemoteWork();
     switch (code) {
+    // The finished test stays on the plot until the run begins: a start
+    // that does not run leaves it as it was.
     case RMT_CMD_PVT_START:
-        show();
+        showScreen(false);
         startOrigin_ = MeasurementOrigin::Remote;
         Start();
         startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_NOISE:
-        show();
+        showScreen(false);
         startOrigin_ = MeasurementOrigin::Remote;
         StartTxOff();
         startOrigin_ = MeasurementOrigin::Local;
