@@ -839,7 +839,8 @@ TEST_F(PvtResult, ARemoteStartThatCannotRunLeavesTheFinishedTest)
     for (const PIMvsTimePoint& p : view->Engine().Readings())
         times.push_back(p.T);
     std::vector<double> plotted;
-    for (const auto& p : std::get<0>(plot()))
+    const auto replaced = plot();
+    for (const auto& p : std::get<0>(replaced))
         plotted.push_back(p.first);
     EXPECT_FALSE(times.empty());
     EXPECT_EQ(plotted, times);
