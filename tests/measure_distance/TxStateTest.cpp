@@ -414,8 +414,8 @@ INSTANTIATE_TEST_SUITE_P(Next, AfterAnUnconfirmedOff, ::testing::ValuesIn(kAfter
 // Another screen's switch-off that could not be confirmed (the cable loss's,
 // on the same line): the distance screen, opened, shows RF ON with Stop in
 // Start's place, and its last result is no result, on the screen and to
-// remote clients; once Stop has the tones read back off, the result kept
-// through it is shown and recordable again.
+// remote clients (the heads count no points); once Stop has the tones read
+// back off, the result kept through it is shown and recordable again.
 TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
 {
     start(P301);
@@ -478,6 +478,19 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
         return out;
     };
     EXPECT_EQ(remoteValid(), (std::vector<double>{0, 0, 0, 0}));
+    // The heads (DTP:MEAS:HEAD?, DTF:MEAS:HEAD?): their point counts.
+    const auto headPoints = [&] {
+        std::vector<double> out;
+        for (int id : {102, 202}) {
+            std::vector<double> values(500);
+            int n = -1;
+            EXPECT_EQ(screen->Remote.GetSCPI_DoubleData(id, values.data(), &n), 0);
+            EXPECT_EQ(n, 3);
+            out.push_back(values[2]);
+        }
+        return out;
+    };
+    EXPECT_EQ(headPoints(), (std::vector<double>{0, 0}));
 
     ASSERT_EQ(sim->send("sim.clear"), "OK");
     SweepBoxAnswerer answers(*sim);
@@ -494,6 +507,9 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
     EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
     EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
     EXPECT_EQ(remoteValid(), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(headPoints(), (std::vector<double>{double(screen->DTP_DistanceData.NumberOfPoints),
+                                                 double(screen->DTF_DistanceData.NumberOfPoints)}));
+    EXPECT_GT(screen->DTP_DistanceData.NumberOfPoints, 0);
     EXPECT_TRUE(answers.boxes.empty());
 }
 
