@@ -543,11 +543,13 @@ TEST_P(SweepTxState, ThenARunThatSwitchesNothing)
 }
 
 // (b) A new Start switches off first: refused, the warning, no switch-on,
-// RF ON and Stop, no result; answered, the run goes on from a read-back off.
+// RF ON and Stop, no result offered (the finished sweep stays on the graph:
+// the start did not run); answered, the run goes on from a read-back off.
 TEST_P(SweepTxState, ThenANewStart)
 {
     leaveMayBeOn();
     ASSERT_FALSE(HasFatalFailure());
+    const int points = tx->points();
 
     size_t mark = rig.sim.requests().size();
     tx->start();
@@ -555,7 +557,7 @@ TEST_P(SweepTxState, ThenANewStart)
     EXPECT_EQ(box(1), warning());
     EXPECT_FALSE(sweeptx::switchedOn(rig.sim.requests(mark)));
     expectShows(sweeptx::kMayBeOn);
-    EXPECT_EQ(tx->points(), 0);
+    EXPECT_EQ(tx->points(), points);
     EXPECT_TRUE(MEAS_TxMayBeOn());
     EXPECT_EQ(reads("txonoff[1]"), "OK 1");
 
@@ -731,4 +733,99 @@ TEST(SweepTxStateLevelling, ARefusedSwitchOnEndsTheQuickLevelling)
     EXPECT_FALSE(MEAS_TxMayBeOn());
     EXPECT_TRUE(screen->form().PIC_RF_On->isHidden());
     screen.reset();
+}
+
+// The PIM sweep's finished sweep and a start that does not run: its
+// switch-off first refused, or a Stop while that switch-off is under way
+// (the run ends before its first step). The sweep stays on the graph with
+// its peak, offered for recording once the tones read back off, and
+// records; a start that runs then replaces it with its own points.
+class PimSweepKept : public SweepTxState {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PimSweepKept, ::testing::Values(sweeptx::kRows[0]),
+                         [](const ::testing::TestParamInfo<sweeptx::Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(PimSweepKept, AStartThatDoesNotRunLeavesTheFinishedSweep)
+{
+    auto& sweep = dynamic_cast<sweeptx::PimSweepTx&>(*tx);
+    openActiveReport();
+    struct Case {
+        const char* name;
+        // The start that does not run, over the finished sweep whose
+        // switch-off the server refuses; true once its switch-off has been
+        // answered.
+        std::function<bool()> notRun;
+    };
+    const auto graph = [&] {
+        std::vector<std::pair<double, double>> out;
+        D3RangeTrace* t = sweep.form().SweepGraph->Trace1;
+        for (int i = 0; i < t->count(); ++i)
+            out.emplace_back(t->at(i)->X, t->at(i)->Y);
+        return out;
+    };
+    const Case cases[] = {
+        {"its switch-off first refused",
+         [&] {
+             tx->start();
+             EXPECT_TRUE(settled(boxes.boxes.size() + 1));
+             EXPECT_EQ(box(boxes.boxes.size() - 1), warning());
+             expectShows(sweeptx::kMayBeOn);
+             EXPECT_EQ(sweep.peak(), "");
+             return false;
+         }},
+        {"stopped during its switch-off first",
+         [&] {
+             answer();
+             // The switch-off's reply held until the Stop is given.
+             const size_t from = rig.sim.requests().size();
+             EXPECT_EQ(rig.sim.send("sim.fault txonoff[2]#1 delay 20000"), "OK");
+             tx->start();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const std::vector<std::string> r = rig.sim.requests(from);
+                     return std::find(r.begin(), r.end(), "set:txonoff[2] 0\n") != r.end();
+                 },
+                 5000));
+             tx->tapStop();
+             EXPECT_EQ(rig.sim.send("sim.release"), "OK");
+             EXPECT_TRUE(settled(boxes.boxes.size()));
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveMayBeOn();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto finished = graph();
+        ASSERT_EQ(finished.size(), 3u);
+        const size_t mark = rig.sim.requests().size();
+        const size_t told = boxes.boxes.size();
+
+        if (!c.notRun()) {
+            answer();
+            tx->tapStop();
+            ASSERT_TRUE(settled(told + 1));
+        }
+        EXPECT_FALSE(sweeptx::switchedOn(rig.sim.requests(mark)));
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        expectShows({false, true, false, true});
+        EXPECT_TRUE(graph() == finished);
+        EXPECT_EQ(sweep.peak().rfind("PEAK: ", 0), 0u) << sweep.peak();
+        const std::vector<std::string> rows = tx->record();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), "Port 1|864.0");
+    }
+
+    // A start that runs replaces it: the graph holds this run's points.
+    tx->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tx->measured(); }, 20000));
+    DrainHardwareQueue();
+    std::vector<std::pair<double, double>> run;
+    for (const PIMSweepReading& r : sweep.form().Engine->Readings(1))
+        run.emplace_back(r.IMFreq, r.Value);
+    EXPECT_EQ(run.size(), 3u);
+    EXPECT_TRUE(graph() == run);
+    expectShows({false, true, false, true});
 }
