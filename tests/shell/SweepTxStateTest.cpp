@@ -314,6 +314,7 @@ public:
     void exit() override { form_->Exit(); }
     // A complete sweep is offered for recording.
     bool recordOffered() const { return shown(form_->btn_ReportPlot); }
+    FreqSweep_Form& form() { return *form_; }
 
 private:
     std::unique_ptr<FreqSweep_Form> form_;
@@ -828,4 +829,115 @@ TEST_P(PimSweepKept, AStartThatDoesNotRunLeavesTheFinishedSweep)
     EXPECT_EQ(run.size(), 3u);
     EXPECT_TRUE(graph() == run);
     expectShows({false, true, false, true});
+}
+
+// The interference sweep's complete sweep and a start that does not run:
+// refused (another measurement holds the slot), stopped while its
+// switch-off first of what may still be on is under way, or ended there
+// because that switch-off was refused. The sweep stays on the plot,
+// offered for recording while the transmitter is known off, and records;
+// a sweep that runs then replaces it.
+TEST(SweepTxStateKept, AStartThatDoesNotRunLeavesTheInterferenceSweep)
+{
+    SweepRig rig;
+    ASSERT_TRUE(rig.sim.ok()) << rig.sim.why();
+    MSGBOX_CreateSharedBoxes();
+    WarningBoxLog boxes{[] { return !MeasurementSlot::Held(); }};
+    openActiveReport();
+    sweeptx::InterferenceRx rx(rig);
+    FreqSweep_Form& form = rx.form();
+    rx.show();
+    const auto done = [&] { return QTest::qWaitFor([&] { return rx.idle() && !form.Running; }, 20000); };
+    const auto plot = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < form.Graph->Band1Trace->count(); ++i)
+            out.emplace_back(form.Graph->Band1Trace->at(i)->X, form.Graph->Band1Trace->at(i)->Y);
+        return out;
+    };
+    rx.start();
+    ASSERT_TRUE(done());
+    DrainHardwareQueue();
+    ASSERT_TRUE(rx.recordOffered());
+    const auto finished = plot();
+    ASSERT_EQ(finished.size(), 6u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> notRun;
+        bool mayBeOnAfter;
+    };
+    const Case cases[] = {
+        {"refused: the slot is held",
+         [&] {
+             const MeasurementSlot::Hold hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+             ASSERT_NE(hold, 0u);
+             rx.start();
+             MeasurementSlot::GiveBack(hold);
+         },
+         false},
+        {"stopped during its switch-off first",
+         [&] {
+             MEAS_MarkMayBeOn(GEN_Tone1);
+             const size_t from = rig.sim.requests().size();
+             ASSERT_EQ(rig.sim.send("sim.fault txonoff[2]#1 delay 20000"), "OK");
+             rx.start();
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const std::vector<std::string> r = rig.sim.requests(from);
+                     return std::find(r.begin(), r.end(), "set:txonoff[2] 0\n") != r.end();
+                 },
+                 5000));
+             form.Stop();
+             ASSERT_EQ(rig.sim.send("sim.release"), "OK");
+         },
+         false},
+        {"its switch-off first refused",
+         [&] {
+             MEAS_MarkMayBeOn(GEN_Tone1);
+             ASSERT_EQ(rig.sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+             rx.start();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 20000));
+             ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        const size_t from = rig.sim.requests().size();
+        c.notRun();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(done());
+        DrainHardwareQueue();
+        const std::vector<std::string> sent = rig.sim.requests(from);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:rxmagangfwdrev\n"), 0);
+        EXPECT_TRUE(plot() == finished);
+        EXPECT_TRUE(rx.startable());
+        EXPECT_EQ(MEAS_TxMayBeOn(), c.mayBeOnAfter);
+        // Offered only with the transmitter known off.
+        EXPECT_EQ(rx.recordOffered(), !c.mayBeOnAfter);
+        if (c.mayBeOnAfter) {
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+            continue;
+        }
+        RPTUI_RecordLabelHook = [](std::string* label, std::string* comment) {
+            *label = "Port 1";
+            *comment = "";
+            return 1;
+        };
+        form.btn_ReportPlot->click();
+        RPTUI_RecordLabelHook = {};
+        const std::vector<std::string> rows =
+            reportRows(rig.root.host("/pim/reports/Active.report"), "SELECT TestPoint, FStart, FEnd FROM RSSIvsFreq");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), "Port 1|700.0|705.0");
+    }
+
+    // A sweep that runs (its switch-off first answered) replaces it.
+    rx.start();
+    ASSERT_TRUE(done());
+    DrainHardwareQueue();
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+    EXPECT_EQ(plot().size(), 6u);
+    EXPECT_TRUE(rx.recordOffered());
 }
