@@ -122,6 +122,22 @@ void DTX_Engine::End()
     Wait();
 }
 
+void DTX_Engine::HoldResult()
+{
+    held_ = true;
+    heldValid_ = CalFlags{Data.PimValid, Data.FaultValid};
+}
+
+bool DTX_Engine::KeepHeldResult()
+{
+    if (!held_)
+        return false;
+    held_ = false;
+    Data.PimValid = heldValid_.pim;
+    Data.FaultValid = heldValid_.fault;
+    return true;
+}
+
 void DTX_Engine::keep(const DTX_SweepParams& p)
 {
     params_ = p;
@@ -145,6 +161,7 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
         [&] {
             step_ = std::move(step);
             keep_ = nullptr;
+            stepped_ = false;
         },
         off,
         [ended = std::move(ended)](DTX_RunEnd end) {
@@ -165,6 +182,12 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
 
 bool DTX_Engine::step()
 {
+    if (!stepped_) {
+        // The run begins: it replaces the result a start held.
+        stepped_ = true;
+        AppLock lock(&GLOBAL_AppLock);
+        held_ = false;
+    }
     return step_();
 }
 
@@ -352,6 +375,7 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     RMT_DTF_Point = 0;
     RMT_Status = 1;
     RMT_Abort = false;
+    HoldResult();
     Data.PimValid = false;
     Data.FaultValid = false;
     if (RemoteChanged)
@@ -508,6 +532,12 @@ void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
         Data.PimValid = false;
         Data.FaultValid = false;
         r.final = 4;
+    }
+    {
+        // A sweep that never began leaves the last result (its status
+        // tells how it ended).
+        AppLock lock(&GLOBAL_AppLock);
+        KeepHeldResult();
     }
     // The switch-off is done and the slot free: the screen shows the data
     // before a client can see the end, and the client's next start is taken.
@@ -693,7 +723,12 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
     case 202:
         values[0] = s.Graph_StartDistance * toCurrent;
         values[1] = s.Graph_EndDistance * toCurrent;
-        values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
+        // While the transmitter may still be on, no points, as before any
+        // sweep.
+        if (MEAS_TxMayBeOn())
+            values[2] = 0;
+        else
+            values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
         *count = 3;
         return 0;
     default:

@@ -254,7 +254,9 @@ public:
     // a run is under way (nothing changes).
     int SetScpiParameter(int id, double value);
     int GetScpiParameter(int id, double* value) const;
-    // values has room for 500 values; *count is always set.
+    // values has room for 500 values; *count is always set. A half's data
+    // only as a result (PimResult, FaultResult); while the transmitter may
+    // still be on, the heads count no points.
     int GetScpiData(int id, double* values, int* count) const;
     // JSON server thread.
     int GetJsonParameter(int id, double* value) const;
@@ -303,6 +305,15 @@ public:
     // holds GLOBAL_AppLock.
     bool PimResult() const { return Data.PimValid && !MEAS_TxMayBeOn(); }
     bool FaultResult() const { return Data.FaultValid && !MEAS_TxMayBeOn(); }
+    // A start (Start, an SCPI measurement, the JSON sweep) replaces the last
+    // result only once one of its runs has reached its first step: the
+    // flags it clears are held first (HoldResult) and given back
+    // (KeepHeldResult) when the start ends without a run that began (it was
+    // refused, stopped, or its switch-off first failed). The first step of
+    // any run lets them go. The caller holds GLOBAL_AppLock; KeepHeldResult
+    // is true when it gave them back.
+    void HoldResult();
+    bool KeepHeldResult();
     // The settings of the data a record describes: those of the
     // distance-to-PIM result, else of the distance-to-fault result, else the
     // settings of now. The caller holds GLOBAL_AppLock.
@@ -383,4 +394,9 @@ private:
     // The calibration flow's flags before it (owner's thread; none outside
     // a calibration).
     std::optional<CalFlags> calFlagsBefore_;
+    // The flags a start holds (HoldResult), under GLOBAL_AppLock; whether the
+    // run under way has taken its first step (the worker's).
+    bool held_ = false;
+    CalFlags heldValid_;
+    bool stepped_ = false;
 };

@@ -312,10 +312,13 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
 std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
 {
     std::vector<FlowStep> steps;
-    // Taken, the Start makes the last result old; refused, it stays.
+    // Taken, the Start makes the last result old; refused, it stays, and
+    // so it does when no run of the Start begins (the flow's done gives it
+    // back: KeepHeldResult).
     steps.push_back([this](Next next) {
         {
             AppLocker lock(&GLOBAL_AppLock);
+            HoldResult();
             Data.PimValid = false;
             Data.FaultValid = false;
         }

@@ -125,8 +125,14 @@ void DTX_Form::startBoth()
         dtf = Engine.Settings.DTF_Active;
     }
     // The flow's first step takes the last result off the graph; a Start
-    // that is refused leaves it.
-    runFlow(Engine.StartSteps(dtp, dtf), [this](int) { UpdateScreen(); });
+    // that is refused, or none of whose runs began, leaves it.
+    runFlow(Engine.StartSteps(dtp, dtf), [this](int) {
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            Engine.KeepHeldResult();
+        }
+        UpdateScreen();
+    });
 }
 
 void DTX_Form::Calibrate(Done done)

@@ -120,6 +120,15 @@ int DTX_Remote::SCPI_DoCMD(int code)
     return rc;
 }
 
+void DTX_Remote::keepHeldResult()
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        engine_.KeepHeldResult();
+    }
+    view_.Refresh();
+}
+
 DTX_Remote::Then DTX_Remote::scpiThen(std::function<void(int)> rest)
 {
     scpiRun_ = true;
@@ -155,8 +164,13 @@ int DTX_Remote::DTP_SCPI_TakeReading()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         engine_.Settings.DTP_Active = true;
-        engine_.Data.PimValid = false;
         calibrated = engine_.Data.PimCalibrated;
+        // The last result is no result while the measurement is under way,
+        // and stays when none of its runs begins.
+        if (calibrated) {
+            engine_.HoldResult();
+            engine_.Data.PimValid = false;
+        }
     }
     view_.ClearGraph();
     view_.Refresh();
@@ -164,7 +178,7 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         REFL_Show({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
-    engine_.MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
+    engine_.MeasureStep(true)(scpiThen([this](int) { keepHeldResult(); }));
     return 0;
 }
 
@@ -244,8 +258,10 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = engine_.Data.FaultCalibrated;
-        if (calibrated)
+        if (calibrated) {
+            engine_.HoldResult();
             engine_.Data.FaultValid = false;
+        }
     }
     if (!calibrated) {
         REFL_Show({"Need Calibration", "DTF not calibrated. Please calibrate."});
@@ -253,7 +269,7 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     }
     view_.ClearGraph();
     view_.Refresh();
-    engine_.MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));
+    engine_.MeasureStep(false)(scpiThen([this](int) { keepHeldResult(); }));
     return 0;
 }
 

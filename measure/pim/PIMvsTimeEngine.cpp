@@ -171,6 +171,10 @@ bool PIMvsTimeEngine::step()
 {
     const std::shared_ptr<Run> run = stepRun_;
     if (!run->tonesOn) {
+        post([this, run] {
+            if (!run->dropped.load() && OnBegun)
+                OnBegun();
+        });
         // The run reads with the settings' sample count: one that could not
         // be given back to the receiver is sent first, or the run fails as
         // after a failed reading, before the tones go on.

@@ -103,8 +103,12 @@ public:
     // Events besides the base's (OnEnded when the run ended by itself:
     // Finished, Alarm, VSWRAlarm, Failed, after its last point; OnFinished
     // after every run's switch-off; OnOffUnconfirmed). OnPoint after each
-    // plotted reading.
+    // plotted reading. OnBegun once the run has reached its first step (what
+    // may still have been on before it read back off): the run goes on and
+    // its readings replace the last run's; a start that ends before it did
+    // not run.
     std::function<void(const PIMvsTimePoint&)> OnPoint;
+    std::function<void()> OnBegun;
     // Checked before every reading on the worker, under GLOBAL_AppLock: true
     // ends the run with Alarm.
     std::function<bool()> AlarmCheck;

@@ -112,6 +112,7 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
         return STATUS_PAsTempShutDown_Alarm || hotForPower() || (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
+    engine_->OnBegun = [this] { engineBegun(); };
     engine_->OnEnded = [this](PIMvsTimeEnd end) { engineEnd(end); };
     engine_->OnFinished = [this](PIMvsTimeEnd) { engineFinished(); };
     engine_->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
@@ -348,6 +349,11 @@ void PIMvsTime_Form::tuneReceiverToIM()
 
 void PIMvsTime_Form::show()
 {
+    showScreen(true);
+}
+
+void PIMvsTime_Form::showScreen(bool erase)
+{
     // Showing the screen again ends a test still running.
     if (engine_->Running())
         Engine().Stop();
@@ -356,7 +362,8 @@ void PIMvsTime_Form::show()
     btn_Back->hide();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        HaveData = false;
+        if (erase)
+            HaveData = false;
         TxOn = false;
     }
     if (Gp_IconBar)
@@ -374,6 +381,11 @@ void PIMvsTime_Form::show()
     }
     sendSetUpToHardware();
     Mode = 0;
+    if (!erase) {
+        showSetUpTexts(false);
+        ShowButtons();
+        return;
+    }
     setTimeAxis();
     Graph->Clear();
     UpdateScreen();
@@ -481,8 +493,10 @@ void PIMvsTime_Form::UpdateScreen()
         Graph->SetRLossUnits(SavedSettings.VSWR_Units);
         Graph->YDivisions = 8;
         Graph->SetXScale(0, CTestTime);
-        // The plot is erased: nothing is left to record.
+        // The plot is erased: nothing is left to record, nor kept for a
+        // start that does not run.
         HaveData = false;
+        startPending_ = false;
     }
     Graph->Clear();
     ShowButtons();
@@ -708,16 +722,8 @@ void PIMvsTime_Form::Start()
         MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
         return;
     }
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        HaveData = false;
-        Running = 1;
-    }
-    ShowButtons();
-    TxOffRun = 0;
-    UpdateScreen();
+    beginStart(false);
     SetOnIndicator(1);
-    Graph->Clear();
     startEngine(false);
 }
 
@@ -727,17 +733,60 @@ void PIMvsTime_Form::StartTxOff()
         MEASBUSY_ShowBox();
         return;
     }
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        Running = 1;
-        HaveData = false;
-    }
-    ShowButtons();
-    TxOffRun = 1;
-    UpdateScreen();
-    Graph->Clear();
+    beginStart(true);
     printf("Starting Timer\n");
     startEngine(true);
+}
+
+void PIMvsTime_Form::beginStart(bool txOff)
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        // The last test stays on the plot, not offered, until the run
+        // begins: a start that does not run leaves it as it was.
+        if (!startPending_) {
+            lastHaveData_ = HaveData;
+            lastTxOffRun_ = TxOffRun;
+        }
+        startPending_ = true;
+        HaveData = false;
+        Running = 1;
+    }
+    TxOffRun = txOff ? 1 : 0;
+    showSetUpTexts(false);
+    ShowButtons();
+}
+
+void PIMvsTime_Form::engineBegun()
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        if (!startPending_ || Running.load() != 1)
+            return;
+    }
+    // The run replaces the last test: the plot is erased for its readings.
+    UpdateScreen();
+}
+
+void PIMvsTime_Form::keepLastTest()
+{
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        TxOn = false;
+        Running = 0;
+        if (startPending_) {
+            HaveData = lastHaveData_;
+            TxOffRun = lastTxOffRun_;
+            startPending_ = false;
+        }
+    }
+    showSetUpTexts(false);
+    ShowButtons();
+}
+
+bool PIMvsTime_Form::resultWithheld() const
+{
+    return startPending_ || MEAS_TxMayBeOn();
 }
 
 void PIMvsTime_Form::startEngine(bool txOff)
@@ -761,14 +810,9 @@ void PIMvsTime_Form::startEngine(bool txOff)
     // begins (after the end of a run it waits for).
     if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); }))
         return;
-    // Another measurement took the slot first.
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        TxOn = false;
-        Running = 0;
-    }
-    SetOnIndicator(0);
-    ShowButtons();
+    // Another measurement took the slot first: the last test stays.
+    keepLastTest();
+    SetOnIndicator(engine_->OffLeftOn() ? 1 : 0);
     MEASBUSY_ShowBox();
 }
 
@@ -827,6 +871,7 @@ void PIMvsTime_Form::showStopped()
         TxOn = false;
         Running = 0;
         HaveData = false;
+        startPending_ = false;
     }
     buzzerOff();
     ShowButtons();
@@ -897,9 +942,19 @@ void PIMvsTime_Form::engineFinished()
 {
     // A run that ended before its first reading (the switch-off of what may
     // still be on could not be confirmed before it; its box says so) shows
-    // its end as a stop does, unless a newer start follows it.
-    if (!LiveScreenMode && Running.load() == 1 && !engine_->Running() && !engine_->StartQueued())
-        showStopped();
+    // its end, unless a newer start follows it: the last test as it was
+    // when the run never began, as a stop does otherwise.
+    if (!LiveScreenMode && Running.load() == 1 && !engine_->Running() && !engine_->StartQueued()) {
+        bool begun = true;
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            begun = !startPending_;
+        }
+        if (begun)
+            showStopped();
+        else
+            keepLastTest();
+    }
     // The run's switch-off is confirmed (or the box says it may not be): the
     // transmitter shows off once the read-back said so.
     showOffKnown();
@@ -961,6 +1016,7 @@ void PIMvsTime_Form::showHaveData()
         LiveScreenMode = true;
         HaveData = true;
         TxOn = false;
+        startPending_ = false;
     }
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "PIM and Return Loss", "PIM_RL_Graph");

@@ -76,14 +76,16 @@ public:
     // transmitter may still be on), 2 unknown id.
     virtual int RMT_Get(int id, double* out);
     // SCPI thread: arrays 501 (PIM), 502 (return loss), 503 (head); at most
-    // 5,050 values are written. 0, or 3 for an unknown id.
+    // 5,050 values are written; while the transmitter may still be on, as
+    // without a test (no values, a head of zeros). 0, or 3 for an unknown id.
     int GetSCPI_DoubleData(int id, double* values, int* count);
     // Present for the old mailbox protocol; the mailbox posts events instead.
     virtual int RMT_DoCMD(int code);
     // JSON thread ("PVT-GetSettings", "PVT-SetSettings").
     int PVT_RMT_GetSetting(std::string* reply);
     int PVT_RMT_SetSetting(const json_t* settings, std::string* reply);
-    // JSON thread ("Record-PVT") and the set-up row of a new vs-time series.
+    // JSON thread ("Record-PVT": nothing recorded while the transmitter may
+    // still be on) and the set-up row of a new vs-time series.
     int RMT_RecordPoint(const json_t* request, std::string* reply);
     int RMT_RecordTestInfo();
     // The finished test as one row of the report's PIMvsTime table (an older
@@ -204,8 +206,28 @@ private:
     // next Start sends it again before the tones. Written by the hardware
     // queue's jobs.
     std::atomic<bool> setUpLost_{false};
+    // show(); erase false keeps the plot and what it offers (a remote
+    // start: its run replaces them once it begins).
+    void showScreen(bool erase);
     // The run's end shown on the screen (Stop's, without the engine's stop).
     void showStopped();
+    // A Start taken (txOff: the transmitter-off test): Stop offered, the
+    // last test's plot kept until the run begins (engineBegun).
+    void beginStart(bool txOff);
+    // The run has reached its first step: the last test's plot goes.
+    void engineBegun();
+    // The start did not run (refused, or ended before its first step): the
+    // last test is shown and offered as before it.
+    void keepLastTest();
+    // No result goes out to a client (queries, records): the transmitter
+    // may still be on, or a start waits for its first step over the last
+    // test's plot. Under GLOBAL_AppLock.
+    bool resultWithheld() const;
+    // A start waits for its run's first step; the plot is the last test's,
+    // which HaveData had before (lastHaveData_). Under GLOBAL_AppLock.
+    bool startPending_ = false;
+    bool lastHaveData_ = false;
+    int lastTxOffRun_ = 0;
     // The RF-on sign while a run ends: on until its switch-off is confirmed.
     void showRfWhileEnding();
     // The indicator and the buttons once a switch-off is over: RF ON and Stop

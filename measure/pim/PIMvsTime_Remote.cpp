@@ -55,15 +55,17 @@ void PIMvsTime_Form::customEvent(QEvent* event)
     // A setting made before this command is carried out first.
     runPendingRemoteWork();
     switch (code) {
+    // The finished test stays on the plot until the run begins: a start
+    // that does not run leaves it as it was.
     case RMT_CMD_PVT_START:
-        show();
+        showScreen(false);
         startOrigin_ = MeasurementOrigin::Remote;
         Start();
         startOrigin_ = MeasurementOrigin::Local;
         raise();
         break;
     case RMT_CMD_PVT_NOISE:
-        show();
+        showScreen(false);
         startOrigin_ = MeasurementOrigin::Remote;
         StartTxOff();
         startOrigin_ = MeasurementOrigin::Local;
@@ -140,7 +142,7 @@ int PIMvsTime_Form::RMT_Get(int id, double* out)
     case 10:
     case 11:
         // No result while the transmitter may still be on.
-        if (!HaveData || Graph->PIMTrace->isEmpty() || MEAS_TxMayBeOn()) {
+        if (!HaveData || Graph->PIMTrace->isEmpty() || resultWithheld()) {
             *out = 0.0;
             return 4;
         }
@@ -156,8 +158,11 @@ int PIMvsTime_Form::RMT_Get(int id, double* out)
 int PIMvsTime_Form::GetSCPI_DoubleData(int id, double* values, int* count)
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    // While the transmitter may still be on, or the plot is the last test's
+    // under a start that has not begun, the answers are those of no test.
+    const bool none = resultWithheld();
     auto copyY = [&](DTrace* trace) {
-        const int n = std::min(trace->count(), kMaxSCPIValues);
+        const int n = none ? 0 : std::min(trace->count(), kMaxSCPIValues);
         for (int i = 0; i < n; ++i)
             values[i] = trace->at(i)->Y;
         *count = n;
@@ -170,10 +175,11 @@ int PIMvsTime_Form::GetSCPI_DoubleData(int id, double* values, int* count)
         return copyY(Graph->RLossTrace);
     case 503: {
         double first = 0.0, last = 0.0;
-        Graph->PIMTrace->GetXRange(&first, &last);
+        if (!none)
+            Graph->PIMTrace->GetXRange(&first, &last);
         values[0] = first;
         values[1] = last;
-        values[2] = Graph->PIMTrace->count();
+        values[2] = none ? 0 : Graph->PIMTrace->count();
         *count = 3;
         return 0;
     }
@@ -298,7 +304,8 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
 
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!tp)
+    // No record while the transmitter may still be on.
+    if (!tp || MEAS_TxMayBeOn())
         return 0;
     if (SQLREP_PRLT_NeedNewTestInfo == 1 && RMT_RecordTestInfo() != 0)
         return 0;
@@ -377,7 +384,7 @@ void PIMvsTime_Form::RecoredReading()
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     // Only a finished test on screen is recorded, and only once the
     // transmitter is known off.
-    if (!tp || !HaveData || MEAS_TxMayBeOn())
+    if (!tp || !HaveData || resultWithheld())
         return;
     RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         if (SQLREP_PRLT_NeedNewTestInfo == 1) {
@@ -403,7 +410,7 @@ int PIMvsTime_Form::RecoredReadingOldUsinPimVsTime()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!tp || !HaveData || MEAS_TxMayBeOn())
+    if (!tp || !HaveData || resultWithheld())
         return 0;
     const int recorded =
         RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {

@@ -59,6 +59,7 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
+    Sweep->OnBegun = [this] { sweepBegun(); };
     // The sweep switches no tone on: its end is told at once (a failure's box
     // too), while its precautionary switch-off still goes out.
     Sweep->OnEnded = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
@@ -196,6 +197,7 @@ void FreqSweep_Form::enter()
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
     finished_ = false;
+    startPending_ = false;
     buzzerOff();
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "RX Interference", "RxInterference");
@@ -260,6 +262,10 @@ void FreqSweep_Form::Start()
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
+    // The plot's sweep stays until the new one begins (sweepBegun).
+    if (!startPending_)
+        keptFinished_ = finished_;
+    startPending_ = true;
     finished_ = false;
     buzzerOff();
     // A sweep under way is started again.
@@ -274,7 +280,6 @@ void FreqSweep_Form::Start()
         return;
     case StepRunner::StartResult::Queued: {
         drawn_ = 0;
-        Graph->Clear();
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = true;
         return;
@@ -282,6 +287,7 @@ void FreqSweep_Form::Start()
     case StepRunner::StartResult::Refused:
         btn_StartPlot->show();
         btn_StopPlot->hide();
+        keepLastSweep();
         MEASBUSY_ShowBox();
         return;
     }
@@ -290,17 +296,34 @@ void FreqSweep_Form::Start()
 void FreqSweep_Form::begin()
 {
     drawn_ = 0;
-    Graph->Clear();
     const InterferencePlan p = plan();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = p.F1;
         Running = true;
-        PeakLevel = -200.0;
-        PeakFreq = CurrentFreq;
     }
     // The engine switches the tones off, tunes to F1 and reads 500 ms later.
     Sweep->Start(p);
+}
+
+void FreqSweep_Form::sweepBegun()
+{
+    if (!startPending_ || !Running || Sweep->StartQueued())
+        return;
+    startPending_ = false;
+    Graph->Clear();
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    PeakLevel = -200.0;
+    PeakFreq = CurrentFreq;
+}
+
+void FreqSweep_Form::keepLastSweep()
+{
+    if (!startPending_)
+        return;
+    startPending_ = false;
+    finished_ = keptFinished_;
+    btn_ReportPlot->setVisible(finished_ && !MEAS_TxMayBeOn());
 }
 
 void FreqSweep_Form::ReadPoint()
@@ -335,9 +358,10 @@ void FreqSweep_Form::ReadPoint()
 void FreqSweep_Form::sweepEnded(int how)
 {
     const auto end = RxInterferenceSweep::End(how);
-    // A run that Stop already ended has left the screen idle; one that a
-    // waiting start follows is not told.
-    if (!Running || Sweep->StartQueued())
+    // A run that Stop already ended has left the screen idle (a start that
+    // never began leaves the plot's sweep, see below); one that a waiting
+    // start follows is not told.
+    if ((!Running && !startPending_) || Sweep->StartQueued())
         return;
     // Readings still queued behind the end are drawn first.
     ReadPoint();
@@ -348,9 +372,15 @@ void FreqSweep_Form::sweepEnded(int how)
     btn_StartPlot->show();
     btn_StopPlot->hide();
     buzzerOff();
-    if (end == RxInterferenceSweep::End::Complete) {
+    if (startPending_) {
+        // Ended before its first step: it did not run.
+        keepLastSweep();
+    } else if (end == RxInterferenceSweep::End::Complete) {
         btn_ReportPlot->show();
         finished_ = true;
+        finishedPlan_ = Sweep->Plan();
+        finishedPeak_ = Sweep->PeakLevel();
+        finishedPeakFreq_ = Sweep->PeakFreq();
     } else if (end == RxInterferenceSweep::End::Failed) {
         MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     }
@@ -373,6 +403,10 @@ void FreqSweep_Form::Stop()
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Running = false;
     }
+    // A start dropped before its sweep ran leaves the plot's sweep; one
+    // under way that ends before its first step does so at its end.
+    if (!running)
+        keepLastSweep();
     buzzerOff();
 }
 
@@ -401,6 +435,7 @@ void FreqSweep_Form::ConfigPlot()
     Graph->Clear();
     btn_ReportPlot->hide();
     finished_ = false;
+    startPending_ = false;
     UpdateScreen();
 }
 
@@ -416,6 +451,7 @@ void FreqSweep_Form::ConfigPIM()
         return;
     btn_ReportPlot->hide();
     finished_ = false;
+    startPending_ = false;
     UpdateScreen();
     Graph->Clear();
 }
@@ -429,9 +465,9 @@ void FreqSweep_Form::RecoredReading()
     // Only a sweep that ran to its end is recorded, with the plan it ran.
     if (!tp || !finished_)
         return;
-    const InterferencePlan swept = Sweep->Plan();
-    const double peak = Sweep->PeakLevel();
-    const double peakFreq = Sweep->PeakFreq();
+    const InterferencePlan swept = finishedPlan_;
+    const double peak = finishedPeak_;
+    const double peakFreq = finishedPeakFreq_;
     RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         _RSSIvsFreq_ record{};
         RPT_CopyField(record.TestPoint, sizeof record.TestPoint, QString::fromStdString(label));

@@ -92,8 +92,21 @@ private:
     // The engine's end of a run: the buttons, the buzzer and the boxes.
     void sweepEnded(int how);
     void buzzerOff();
+    // The engine's OnBegun: the sweep replaces the plot.
+    void sweepBegun();
+    // A start that did not run: the plot's sweep offered as before it
+    // (Record only while the transmitter is known off).
+    void keepLastSweep();
 
     bool finished_ = false;  // the plot holds a complete sweep
+    // A start waits for its sweep's first step over the plot, whose sweep
+    // was complete (keptFinished_) before it.
+    bool startPending_ = false;
+    bool keptFinished_ = false;
+    // The complete sweep on the plot, as recorded.
+    InterferencePlan finishedPlan_;
+    double finishedPeak_ = -200.0;
+    double finishedPeakFreq_ = 0.0;
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
     HardwareQueue::Ticket lastTicket_ = 0;
 };

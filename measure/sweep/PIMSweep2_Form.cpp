@@ -81,6 +81,7 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
+    Engine->OnBegun = [this] { runBegun(); };
     // The end of a run that a waiting start follows is not shown.
     Engine->OnEnded = [this](int result) {
         if (!Engine->StartQueued())
@@ -166,6 +167,7 @@ void PIMSweep2_Form::showOffKnown()
 void PIMSweep2_Form::hideRecord()
 {
     resultKept_ = false;
+    startPending_ = false;
     btn_ReportPlot->hide();
     PIMSWEEP_ClearPeak(PeakMessage);
 }

@@ -86,8 +86,8 @@ public:
     // RF ON picture: 0 hides it, 3 toggles it, any other value shows it.
     void SetOnIndicator(int mode);
 
-    // Start's work: the checks, the graph and peak emptied, and the engine
-    // started on every planned sweep. 0 when the run is under way (it ends
+    // Start's work: the checks, and the engine started on every planned
+    // sweep (the graph and peak are emptied once its run begins). 0 when the run is under way (it ends
     // with RunFinished), else the result code that refused it.
     int StartSweeps();
     // The engine started on one planned sweep alone: 0, kNoSuchSweep, or
@@ -193,8 +193,13 @@ protected:
 private:
     // Empties the plan and lets the model's routine fill it again.
     void refillPlan();
-    // Record and the peak label go together.
+    // Record and the peak label go together; the result is no longer kept.
     void hideRecord();
+    // A start taken: Record and the peak hidden, the last result kept on
+    // the graph (keptBeforeStart_) until the run begins.
+    void holdResult();
+    // The engine's OnBegun: the run replaces the last result.
+    void runBegun();
     // A run under way is asked to stop (its end switches the tones off);
     // without one, the generator off through the HardwareQueue (the engine's
     // StopThenOff: nothing while another measurement holds the slot, the
@@ -244,6 +249,10 @@ private:
     // The graph holds a run that measured to its end: Record is offered
     // while the transmitter is known off.
     bool resultKept_ = false;
+    // A start waits for its run's first step over the last result, which
+    // was kept (resultKept_) as keptBeforeStart_ says.
+    bool startPending_ = false;
+    bool keptBeforeStart_ = false;
     // The box of the run's end ("" none), which gets the line when the
     // switch-off cannot be confirmed; whether the line was told.
     QString endCaption_;

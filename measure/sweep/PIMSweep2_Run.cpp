@@ -160,7 +160,7 @@ void PIMSweep2_Form::Start()
     // screen shows the run as under way, and the ending run's points and end
     // are not shown.
     auto begin = [this] {
-        hideRecord();
+        holdResult();
         Running = true;
         endTold_ = false;
         endCaption_.clear();
@@ -184,7 +184,7 @@ void PIMSweep2_Form::Start()
         break;
     case StepRunner::StartResult::Queued:
         showRunning(true);
-        hideRecord();
+        holdResult();
         SetOnIndicator(3);
         Running = true;
         break;
@@ -208,6 +208,38 @@ void PIMSweep2_Form::Stop()
     }
     SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     showRunning(false);
+    // A start dropped while it waited did not run: the last result stays.
+    if (startPending_) {
+        resultKept_ = keptBeforeStart_;
+        startPending_ = false;
+        btn_ReportPlot->setVisible(resultKept_ && !Engine->OffLeftOn());
+        DisplayPeakMessage();
+    }
+}
+
+void PIMSweep2_Form::holdResult()
+{
+    const bool kept = startPending_ ? keptBeforeStart_ : resultKept_;
+    hideRecord();
+    keptBeforeStart_ = kept;
+    startPending_ = true;
+}
+
+void PIMSweep2_Form::runBegun()
+{
+    if (Engine->StartQueued() || !startPending_)
+        return;
+    // The run replaces the last result: the graph and peak are emptied for
+    // its points.
+    startPending_ = false;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        PeakLevel = -200.0;
+        plotted_ = 0;
+    }
+    PIMSWEEP_ClearPeak(PeakMessage);
+    UpdateScreen();
+    SweepGraph->Clear();
 }
 
 // ---- The run ----------------------------------------------------------------------
@@ -254,14 +286,6 @@ int PIMSweep2_Form::StartSweeps()
         return kHotRefused;
     if (noTxOnLinePower())
         return kNoTxOnLinePower;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        PeakLevel = -200.0;
-        plotted_ = 0;
-    }
-    PIMSWEEP_ClearPeak(PeakMessage);
-    UpdateScreen();
-    SweepGraph->Clear();
     if (Engine->Running())
         return kStopped;
     Engine->SetDevices(Gp_Generator, Gp_Receiver, Gp_Buzzer);
@@ -360,7 +384,7 @@ void PIMSweep2_Form::takeResults(int r, bool measured)
 void PIMSweep2_Form::runEnded(int r)
 {
     endTold_ = true;
-    takeResults(r, true);
+    takeResults(r, !startPending_);
     // The tones are going off: RF ON stays, steady, until they are.
     SetOnIndicator(1);
     if (Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr) {
@@ -379,7 +403,7 @@ void PIMSweep2_Form::runFinished(int r)
 {
     const bool told = endTold_;
     if (!told)
-        takeResults(r, true);  // stopped: the results now
+        takeResults(r, !startPending_);  // stopped: the results now
     showEnded(r);
     // An alarm that met the Stop still has its box.
     if (!told && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
@@ -405,7 +429,14 @@ void PIMSweep2_Form::showEnded(int r)
     // Only a run that measured something and ended by itself is offered,
     // and only with the transmitter known off: until then it is kept, and
     // offered once a retry of the switch-off is confirmed.
-    resultKept_ = r == 0 && plotted_ > 0;
+    // A start that did not run (refused, stopped or ended before its first
+    // step) leaves the last result as it was.
+    if (startPending_) {
+        resultKept_ = keptBeforeStart_;
+        startPending_ = false;
+    } else {
+        resultKept_ = r == 0 && plotted_ > 0;
+    }
     btn_ReportPlot->setVisible(resultKept_ && !Engine->OffLeftOn());
     DisplayPeakMessage();
     Running = false;

@@ -151,6 +151,7 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
             index_ = 0;
             count_ = 0;
             stopAfterReading_ = false;
+            begun_ = false;
             tones_.assign(kMaxPoints, 0.0);
             ims_.assign(kMaxPoints, 0.0);
         },
@@ -206,6 +207,18 @@ double PIMSweepEngine::LastReading() const
 }
 
 // ---- The worker's side -------------------------------------------------------------
+
+void PIMSweepEngine::begun()
+{
+    if (begun_)
+        return;
+    begun_ = true;
+    if (OnBegun)
+        post([this] {
+            if (OnBegun)
+                OnBegun();
+        });
+}
 
 bool PIMSweepEngine::pause(int ms)
 {
@@ -286,6 +299,7 @@ bool PIMSweepEngine::prepare()
         return end(refused);
     if (runner_.StopRequested())
         return false;
+    begun();
     // The sweeps read with the settings' sample count: one that could not
     // be given back to the receiver is sent first, or the run fails as at a
     // failed reading, before any tone goes on.
@@ -332,6 +346,7 @@ bool PIMSweepEngine::beginSweep()
         return false;
     if (const int refused = txCheck())
         return end(refused);
+    begun();
     const int s = sweep_;
     if (s >= run_.Plan.SweepCount || s >= PIMSweepPlan::kMaxSweeps)
         return end(kNoSuchSweep);

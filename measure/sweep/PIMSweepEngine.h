@@ -117,6 +117,11 @@ public:
     // A point was plotted on trace 1..4 (0: on none); blink when another
     // point follows in the sweep.
     std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
+    // The run has reached its first step and goes on (what may still have
+    // been on before it read back off, nothing refused it): its points
+    // replace the last run's. A run that ends before it did not run. Not
+    // told for a levelling outside a run.
+    std::function<void()> OnBegun;
 
     // The devices of the next run (not while one is under way).
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
@@ -161,6 +166,8 @@ private:
     // One tone levelled to dBm under the hardware lock, with OnLevelling
     // around it (the worker).
     void levelTone(Generator* gen, int tone, double dBm);
+    // The first step goes on: OnBegun, once per run.
+    void begun();
     // Waits ms, less when Stop is asked; false when stopped.
     bool pause(int ms);
     int txCheck() const { return TxCheck ? TxCheck() : 0; }
@@ -178,6 +185,7 @@ private:
     int lastSweep_ = 0;
     int index_ = 0;  // the point being measured is index_ - 1
     bool stopAfterReading_ = false;
+    bool begun_ = false;
     std::vector<double> tones_;
     std::vector<double> ims_;
     int count_ = 0;

@@ -88,6 +88,10 @@ bool RxInterferenceSweep::step()
     const InterferencePlan plan = Plan();
     if (first_) {
         first_ = false;
+        post([this] {
+            if (OnBegun)
+                OnBegun();
+        });
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (generator_)

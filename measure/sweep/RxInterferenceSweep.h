@@ -73,6 +73,10 @@ public:
     int StepPauseMs = 250;
 
     std::function<void(const InterferenceReading&)> OnReading;
+    // The sweep has reached its first step (what may still have been on
+    // before it read back off): its readings replace the last sweep's. A
+    // sweep that ends before it did not run.
+    std::function<void()> OnBegun;
 
 private:
     bool step() override;

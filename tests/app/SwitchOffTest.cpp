@@ -3,11 +3,16 @@
 // test ends with both tones off in the hardware and no box; refused every
 // time, the box says the transmitter may still be on, even over a remote
 // client's error box. A start that arrives while a failed test's switch-off
-// is still out runs once it is done.
+// is still out runs once it is done. A finished test whose end could not
+// switch tone 1 off gives no result to the trace queries until the retry
+// confirms the switch-off, and a remote start that cannot run leaves it.
 #include "ProgramBoxes.h"
+#include "ProgramOnDisplay.h"
 #include "HwSim.h"
 #include "KivaroProcess.h"
 #include "TestRoot.h"
+
+#include "toolkit/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +207,111 @@ TEST_F(ProgramSwitchOff, AStartWhileAFailedTestsSwitchOffIsOutRunsAfterIt)
     // The failure's box is the only one.
     EXPECT_EQ(occurrences(kFailedBox), 1u) << output();
     EXPECT_EQ(occurrences("MessageBox \""), 1u) << output();
+}
+
+// PIM vs. Time on a virtual display, handed to the operator.
+class PvtOnDisplay : public ProgramOnDisplay {
+protected:
+    PvtOnDisplay() : ProgramOnDisplay(R"({"return_loss_db": 15})") {}
+
+    static constexpr const char* kScreen = "frm_PIMvsTime";
+    static constexpr int kSideX = 718;
+    static constexpr int kStartStopY = 98;  // Start Plot, and Stop Plot in its place
+    static constexpr int kRecordY = 188;    // Record Plot
+    static constexpr int kLocalY = 548;
+
+    std::string query(const std::string& q) { return kproc::ask(fd, q + "\n", "\n"); }
+    // The trace queries' replies, in order.
+    std::vector<std::string> traceReplies()
+    {
+        return {kproc::ask(fd, "PIM:MEAS:HEAD?\n", "\n\r"), kproc::ask(fd, "PIM:MEAS:DATA:PIM?\n", "\n\r"),
+                kproc::ask(fd, "PIM:MEAS:DATA:VSWR?\n", "\n\r"), query("PIM:MEAS:VAL?")};
+    }
+    size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
+    // Waits for the count-th may-be-on box, then taps its OK and waits until
+    // it has gone.
+    bool answerMayBeOn(size_t count)
+    {
+        for (int i = 0; i < 1500 && shown(kMayBeOnBox) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int x = 0, y = 0;
+        if (shown(kMayBeOnBox) == count && display.tapShown("Hardware Error", kOkX, kOkY, MSGBOX_TapGuardMs)) {
+            for (int i = 0; i < 250 && display.find("Hardware Error", &x, &y); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!display.find("Hardware Error", &x, &y))
+                return true;
+        }
+        ADD_FAILURE() << shown(kMayBeOnBox) << " may-be-on boxes, " << count << " expected; showing "
+                      << display.titles();
+        return false;
+    }
+    int sentSince(size_t from, const std::string& request) const
+    {
+        const std::vector<std::string> r = sim.requests(from);
+        return int(std::count(r.begin(), r.end(), request));
+    }
+};
+
+// A test started by touch whose end cannot switch tone 1 off: while the
+// transmitter may still be on, the trace queries answer as before any test,
+// and a remote start, its own switch-off first refused, does not run and
+// leaves the test. The retry that confirms the switch-off gives the kept
+// test to the queries again and offers it for recording.
+TEST_F(PvtOnDisplay, NoResultWhileTheTransmitterMayBeOnAndAStartThatCannotRunKeepsIt)
+{
+    send("CONF:PIM:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 30000)) << output();
+    send("PIM:TES:DUR 2");
+    ASSERT_EQ(query("PIM:TES:DUR?"), "2.0\n");
+    const std::vector<std::string> none = traceReplies();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kLocalY)) << display.titles();
+
+    size_t from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kStartStopY)) << display.titles();
+    ASSERT_TRUE(kproc::logged(sim, "get:rxmagangfwdrev\n", from)) << output();
+    ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+    ASSERT_TRUE(answerMayBeOn(1)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "PIM:MEAS:STAT?", "0\n", 10000));
+    EXPECT_EQ(traceReplies(), none);
+
+    // The remote start: its switch-off first is refused, it ends there.
+    from = sim.requests().size();
+    send("INIT:PIM:MEAS PIM");
+    ASSERT_TRUE(answerMayBeOn(2)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "PIM:MEAS:STAT?", "0\n", 10000));
+    EXPECT_EQ(sentSince(from, "set:txonoff[1] 1\n") + sentSince(from, "set:txonoff[2] 1\n"), 0);
+    EXPECT_EQ(sentSince(from, "get:rxmagangfwdrev\n"), 0);
+    EXPECT_EQ(traceReplies(), none);
+
+    // The retry, answered.
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kStartStopY)) << display.titles();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", from)) << output();
+    std::vector<std::string> kept;
+    for (int i = 0; i < 500 && (kept = traceReplies()) == none; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(kept, none);
+    // The test's head, its values and peak, nothing of a new run.
+    const std::string& pim = kept[1];
+    const int points = int(std::count(pim.begin(), pim.end(), ',')) + 1;
+    EXPECT_GT(points, 5) << pim;
+    EXPECT_EQ(kept[0].substr(kept[0].rfind(',') + 1), std::to_string(points) + ".0\n\r") << kept[0];
+    EXPECT_NE(kept[2], none[2]);
+    EXPECT_NE(kept[3], none[3]);
+    EXPECT_EQ(sentSince(from, "set:txonoff[1] 1\n") + sentSince(from, "set:txonoff[2] 1\n"), 0);
+
+    // Record Plot is offered: it asks for the record's label (a window over
+    // the screen).
+    const std::string top = display.topmost();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kRecordY)) << display.titles();
+    bool asked = false;
+    for (int i = 0; i < 500 && !asked; ++i) {
+        asked = display.topmost() != top;
+        if (!asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(asked) << display.titles();
 }
 
 }  // namespace

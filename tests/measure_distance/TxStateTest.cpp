@@ -475,8 +475,8 @@ TEST_F(Dtx, AStopDuringTheSwitchOffFirstSwitchesNoToneOn)
 // Another screen's switch-off that could not be confirmed (the cable loss's,
 // on the same line): the distance screen, opened, shows RF ON with Stop in
 // Start's place, and its last result is no result, on the screen and to
-// remote clients; once Stop has the tones read back off, the result kept
-// through it is shown and recordable again.
+// remote clients (the heads count no points); once Stop has the tones read
+// back off, the result kept through it is shown and recordable again.
 TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
 {
     start(P301);
@@ -539,6 +539,19 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
         return out;
     };
     EXPECT_EQ(remoteValid(), (std::vector<double>{0, 0, 0, 0}));
+    // The heads (DTP:MEAS:HEAD?, DTF:MEAS:HEAD?): their point counts.
+    const auto headPoints = [&] {
+        std::vector<double> out;
+        for (int id : {102, 202}) {
+            std::vector<double> values(500);
+            int n = -1;
+            EXPECT_EQ(screen->Remote.GetSCPI_DoubleData(id, values.data(), &n), 0);
+            EXPECT_EQ(n, 3);
+            out.push_back(values[2]);
+        }
+        return out;
+    };
+    EXPECT_EQ(headPoints(), (std::vector<double>{0, 0}));
 
     ASSERT_EQ(sim->send("sim.clear"), "OK");
     SweepBoxAnswerer answers(*sim);
@@ -555,7 +568,127 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
     EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
     EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
     EXPECT_EQ(remoteValid(), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(headPoints(), (std::vector<double>{double(screen->DTP_DistanceData.NumberOfPoints),
+                                                 double(screen->DTF_DistanceData.NumberOfPoints)}));
+    EXPECT_GT(screen->DTP_DistanceData.NumberOfPoints, 0);
     EXPECT_TRUE(answers.boxes.empty());
+}
+
+// A finished result and a start that does not run: refused (its half not
+// calibrated), or ended before its first step because its switch-off first
+// of a transmitter that may still be on could not be confirmed (the state
+// set, tone 1's off refused). The touch Start, the SCPI measurements and
+// the JSON sweep alike leave the result: shown, read and recordable as
+// before, once the retry has the tones read back off. A start that runs
+// then replaces it.
+struct KeptRow {
+    const char* name;
+    // The start, on the GUI thread, the screen idle again afterwards.
+    std::function<void(DTX_Form&)> start;
+    // Refused outright (nothing sent); else its switch-off first fails.
+    bool refused;
+};
+
+TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
+{
+    start(P301);
+    screen->show();
+    screen->RegisterRemote();
+    calibrateBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    dtxflow::start(*screen);
+    ASSERT_TRUE(screen->btn_ReportPlot->isVisible());
+    const int pimPoints = screen->DistanceGraph->PIMTrace->count();
+    const int faultPoints = screen->DistanceGraph->RLossTrace->count();
+    ASSERT_GT(pimPoints, 0);
+    ASSERT_GT(faultPoints, 0);
+    // The result as remote clients read it: both valid flags, and both
+    // halves' data and heads.
+    const auto remote = [&] {
+        std::vector<double> out;
+        for (int id : {15, 16}) {
+            double v = -1;
+            EXPECT_EQ(screen->Remote.DTX_RMT_GetParameter(id, &v), 0);
+            out.push_back(v);
+        }
+        for (int id : {101, 102, 201, 202}) {
+            std::vector<double> values(500);
+            int n = -1;
+            EXPECT_EQ(screen->Remote.GetSCPI_DoubleData(id, values.data(), &n), 0);
+            out.insert(out.end(), values.begin(), values.begin() + std::max(n, 0));
+        }
+        return out;
+    };
+    const std::vector<double> finished = remote();
+    const auto scpi = [](int code) {
+        return [code](DTX_Form& s) {
+            s.Remote.SCPI_DoCMD(code);
+            (void)dtxflow::idle(s);
+        };
+    };
+    const KeptRow rows[] = {
+        {"touch Start", [](DTX_Form& s) { dtxflow::start(s); }, false},
+        {"DTP:MEAS", scpi(RMT_CMD_DTP_MEAS), false},
+        {"DTF:MEAS", scpi(RMT_CMD_DTF_MEAS), false},
+        {"JSON StartSweep",
+         [](DTX_Form& s) {
+             EXPECT_EQ(s.Remote.DTX_RMT_StartSweep(), 0);
+             (void)dtxflow::idle(s);
+             QCoreApplication::processEvents();
+         },
+         false},
+        {"DTP:MEAS not calibrated",
+         [&](DTX_Form& s) {
+             s.DTP_Calibrated = false;
+             EXPECT_EQ(s.Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), -1);
+             s.DTP_Calibrated = true;
+         },
+         true},
+    };
+    for (const KeptRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        SweepBoxAnswerer answers(*sim);
+        if (!row.refused) {
+            MEAS_MarkMayBeOn(GEN_Tone1);
+            ASSERT_EQ(sim->send(kTonesRefused[0]), "OK");
+        }
+        const size_t from = mark();
+        row.start(*screen);
+        settle();
+        EXPECT_EQ(switchOns(*sim, from), 0);
+        EXPECT_EQ(countRequests(*sim, from, kPimKey) + countRequests(*sim, from, kFaultKey), 0);
+        EXPECT_EQ(boxesOf(answers).size(), 1u);
+        EXPECT_TRUE(screen->DTP_HaveValidData);
+        EXPECT_TRUE(screen->DTF_HaveValidData);
+        if (!row.refused) {
+            // No result while the transmitter may still be on; the retry.
+            EXPECT_FALSE(screen->btn_ReportPlot->isVisible());
+            EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 0);
+            ASSERT_EQ(sim->send("sim.clear"), "OK");
+            QTest::mouseClick(screen->btn_StopPlot, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([] { return !MEAS_TxMayBeOn(); }, 10000));
+            DrainHardwareQueue();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(switchOns(*sim, from), 0);
+        }
+        EXPECT_TRUE(screen->btn_ReportPlot->isVisible());
+        EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
+        EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
+        EXPECT_TRUE(remote() == finished);
+    }
+
+    // A start that runs replaces it: the flags are down while its run goes
+    // on, and its own reading is the result.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#2 delay 1500"), "OK");
+    const size_t from = mark();
+    screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(*sim, from, kPimKey) >= 2; }, 10000));
+    EXPECT_FALSE(screen->DTP_HaveValidData);
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 0);
+    ASSERT_TRUE(dtxflow::idle(*screen));
+    settle();
+    EXPECT_TRUE(screen->DTP_HaveValidData);
+    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
 }
 
 // A remote sweep that ends with its switch-off not confirmed reads failed

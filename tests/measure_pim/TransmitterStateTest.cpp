@@ -15,6 +15,7 @@
 
 #include "core/RemoteBridge.h"
 #include "files/ManageState_Form.h"
+#include "foundation/GraphDocument.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/ReportNeedFlags.h"
@@ -35,6 +36,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -503,16 +506,22 @@ TEST_P(TxStateTable, Row)
             EXPECT_FALSE(*d.valid());
         }
         // Answered: what may be on is read back off, then the tones go on.
+        // (PIM vs. Time's plot is the finished test's, kept through the
+        // start that did not run, until the new run replaces it.)
         ASSERT_EQ(sim.send("sim.clear"), "OK");
-        const int before = d.points();
+        const int before = pvtRow ? 0 : d.points();
         from = mark();
         d.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.points() > before; }, 5000)) << d.shown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readingsSince(from) > 0 && d.points() > before; }, 5000))
+            << d.shown();
         EXPECT_TRUE(offReadBackBeforeOn(from));
         d.end();
         ASSERT_TRUE(reaches(d, watch, 2, d.ended()));
         if (d.valid()) {
             EXPECT_TRUE(*d.valid());
+        }
+        if (pvtRow) {
+            EXPECT_EQ(view->Graph->PIMTrace->count(), view->Engine().ReadingCount());
         }
         EXPECT_EQ(watch.boxes.size(), 2u);
         EXPECT_EQ(tone(1), "OK 0");
@@ -657,3 +666,182 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Row>& info) {
         return std::string(info.param.screen) + "_" + thenName(info.param.then) + info.param.faultName;
     });
+
+namespace {
+
+// PIM vs. Time's finished test while the transmitter may still be on: what
+// clients read and record of it, and a start that cannot run over it.
+class PvtResult : public TxStateTable {
+protected:
+    // A 2 s test whose end cannot switch tone 1 off: RF ON and Stop, the
+    // may-be-on box, the test's plot kept.
+    void finishLeavingToneOneOn(PvtScreen& pvt, LiveEndWatch& watch)
+    {
+        leaveOn(pvt, watch);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_GT(view->Graph->PIMTrace->count(), 0);
+        EXPECT_TRUE(view->HaveData);
+    }
+    // A client's graph file for Record-PVT.
+    std::string clientGraph()
+    {
+        Graph doc;
+        EXPECT_EQ(doc.Initialize(), 0);
+        doc.Data->NumberOfYs = 2;
+        doc.Data->AppendDataPoint2(0.0, -100.0, 15.0);
+        doc.Data->AppendDataPoint2(1.0, -98.0, 15.0);
+        doc.Setup->PRL_TestTime = 2.0;
+        std::string text;
+        EXPECT_EQ(doc.ToJSON_String(&text), 0);
+        root.write("/pim/reports/temp/pvt.json", text + "\n");
+        return "/pim/reports/temp/pvt.json";
+    }
+    // Record-PVT of a client's file: its reply, and the rows it added.
+    std::pair<std::string, int> recordRemote(const std::string& file)
+    {
+        const int before = rows();
+        json_t* r = json_pack("{s:s, s:s, s:s, s:s, s:s}", "CMD", "PRL-Do", "Do", "Record-PVT", "Label", "Remote",
+                              "Comment", "", "GraphFile", file.c_str());
+        std::string reply = "stale";
+        EXPECT_EQ(view->RMT_RecordPoint(r, &reply), 0);
+        json_decref(r);
+        return {reply, rows() - before};
+    }
+};
+
+// Each trace query, as the screen answers it to the SCPI server: the values
+// of an array, or a value query's code and value.
+struct PvtQuery {
+    const char* name;
+    std::function<std::string(PIMvsTime_Form&)> ask;
+};
+
+std::string arrayAnswer(PIMvsTime_Form& v, int id)
+{
+    std::vector<double> values(5050, -1.0);
+    int count = -1;
+    const int rc = v.GetSCPI_DoubleData(id, values.data(), &count);
+    std::string out = std::to_string(rc) + ":";
+    for (int i = 0; i < count; ++i)
+        out += QString::number(values[size_t(i)], 'f', 3).toStdString() + ",";
+    return out;
+}
+
+std::string valueAnswer(PIMvsTime_Form& v, int id)
+{
+    double value = -1.0;
+    const int rc = v.RMT_Get(id, &value);
+    return std::to_string(rc) + ":" + QString::number(value, 'f', 3).toStdString();
+}
+
+const PvtQuery kPvtQueries[] = {
+    {"PIM:MEAS:HEAD?", [](PIMvsTime_Form& v) { return arrayAnswer(v, 503); }},
+    {"PIM:MEAS:DATA:PIM?", [](PIMvsTime_Form& v) { return arrayAnswer(v, 501); }},
+    {"PIM:MEAS:DATA:VSWR?", [](PIMvsTime_Form& v) { return arrayAnswer(v, 502); }},
+    {"PIM:MEAS:VAL? (dBc)", [](PIMvsTime_Form& v) { return valueAnswer(v, 11); }},
+    {"PIM:MEAS:VAL? (dBm)", [](PIMvsTime_Form& v) { return valueAnswer(v, 10); }},
+};
+
+// What the plot holds, as the queries give it.
+std::vector<std::string> plotAnswers(PIMvsTime_Form& v)
+{
+    auto ys = [](DTrace* t) {
+        std::string out = "0:";
+        for (int i = 0; i < t->count(); ++i)
+            out += QString::number(t->at(i)->Y, 'f', 3).toStdString() + ",";
+        return out;
+    };
+    double first = 0, last = 0, lo = 0, hi = 0;
+    v.Graph->PIMTrace->GetXRange(&first, &last);
+    v.Graph->PIMTrace->GetYRange(&lo, &hi);
+    const double power = v.Engine().Settings().TxPower;
+    auto f = [](double x) { return QString::number(x, 'f', 3).toStdString(); };
+    return {"0:" + f(first) + "," + f(last) + "," + f(v.Graph->PIMTrace->count()) + ",", ys(v.Graph->PIMTrace),
+            ys(v.Graph->RLossTrace), "0:" + f(hi - power), "0:" + f(hi)};
+}
+
+}  // namespace
+
+// While the transmitter may still be on, every trace query answers as before
+// any test; once the retry confirms the switch-off, the kept test again. A
+// record, by touch or remote, records nothing until then.
+TEST_F(PvtResult, QueriesAndRecordsGiveNoResultUntilTheOffIsConfirmed)
+{
+    std::vector<std::string> none;
+    for (const PvtQuery& q : kPvtQueries)
+        none.push_back(q.ask(*view));
+    PvtScreen pvt(*this);
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    finishLeavingToneOneOn(pvt, watch);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> kept = plotAnswers(*view);
+
+    for (size_t i = 0; i < std::size(kPvtQueries); ++i)
+        EXPECT_EQ(kPvtQueries[i].ask(*view), none[i]) << kPvtQueries[i].name;
+    const std::string file = clientGraph();
+    EXPECT_EQ(pvt.record(true), 0);
+    EXPECT_EQ(recordRemote(file), std::make_pair(std::string(), 0));
+
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    pvt.tap();
+    ASSERT_TRUE(reaches(pvt, watch, 1, "RF OFF Start Record"));
+    for (size_t i = 0; i < std::size(kPvtQueries); ++i)
+        EXPECT_EQ(kPvtQueries[i].ask(*view), kept[i]) << kPvtQueries[i].name;
+    EXPECT_NE(kept[0], none[0]);
+    EXPECT_EQ(pvt.record(true), 1);
+    EXPECT_EQ(recordRemote(file), std::make_pair(std::string(), 1));
+}
+
+// A remote start over that test, its own switch-off first refused, does not
+// run: the plot, its minimum and maximum stay, and the retry that confirms
+// the switch-off offers the test for recording.
+TEST_F(PvtResult, ARemoteStartThatCannotRunLeavesTheFinishedTest)
+{
+    PvtScreen pvt(*this);
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    finishLeavingToneOneOn(pvt, watch);
+    ASSERT_FALSE(HasFatalFailure());
+    auto plot = [&] {
+        auto points = [](DTrace* t) {
+            std::vector<std::pair<double, double>> out;
+            for (int i = 0; i < t->count(); ++i)
+                out.emplace_back(t->at(i)->X, t->at(i)->Y);
+            return out;
+        };
+        double lo = 0, hi = 0;
+        view->Graph->PIMTrace->GetYRange(&lo, &hi);
+        return std::make_tuple(points(view->Graph->PIMTrace), points(view->Graph->RLossTrace), lo, hi);
+    };
+    const auto finished = plot();
+
+    const size_t from = mark();
+    QCoreApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() == 2 && !pvt.busy(); }, 15000)) << pvt.shown();
+    EXPECT_EQ(watch.boxes.back(), kMayBeOn);
+    EXPECT_TRUE(noSwitchOn(from));
+    EXPECT_EQ(readingsSince(from), 0);
+    EXPECT_EQ(pvt.shown(), "RF ON Stop");
+    EXPECT_TRUE(plot() == finished);
+    EXPECT_FALSE(*pvt.valid());
+
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+    pvt.tap();
+    ASSERT_TRUE(reaches(pvt, watch, 2, "RF OFF Start Record"));
+    EXPECT_TRUE(noSwitchOn(from));
+    EXPECT_TRUE(plot() == finished);
+    EXPECT_TRUE(*pvt.valid());
+    EXPECT_EQ(pvt.record(true), 1);
+
+    // A start that runs replaces it with its own readings.
+    pvt.start();
+    ASSERT_TRUE(reaches(pvt, watch, 2, "RF OFF Start Record"));
+    std::vector<double> times;
+    for (const PIMvsTimePoint& p : view->Engine().Readings())
+        times.push_back(p.T);
+    std::vector<double> plotted;
+    const auto replaced = plot();
+    for (const auto& p : std::get<0>(replaced))
+        plotted.push_back(p.first);
+    EXPECT_FALSE(times.empty());
+    EXPECT_EQ(plotted, times);
+}

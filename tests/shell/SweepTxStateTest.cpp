@@ -314,6 +314,7 @@ public:
     void exit() override { form_->Exit(); }
     // A complete sweep is offered for recording.
     bool recordOffered() const { return shown(form_->btn_ReportPlot); }
+    FreqSweep_Form& form() { return *form_; }
 
 private:
     std::unique_ptr<FreqSweep_Form> form_;
@@ -543,11 +544,13 @@ TEST_P(SweepTxState, ThenARunThatSwitchesNothing)
 }
 
 // (b) A new Start switches off first: refused, the warning, no switch-on,
-// RF ON and Stop, no result; answered, the run goes on from a read-back off.
+// RF ON and Stop, no result offered (the finished sweep stays on the graph:
+// the start did not run); answered, the run goes on from a read-back off.
 TEST_P(SweepTxState, ThenANewStart)
 {
     leaveMayBeOn();
     ASSERT_FALSE(HasFatalFailure());
+    const int points = tx->points();
 
     size_t mark = rig.sim.requests().size();
     tx->start();
@@ -555,7 +558,7 @@ TEST_P(SweepTxState, ThenANewStart)
     EXPECT_EQ(box(1), warning());
     EXPECT_FALSE(sweeptx::switchedOn(rig.sim.requests(mark)));
     expectShows(sweeptx::kMayBeOn);
-    EXPECT_EQ(tx->points(), 0);
+    EXPECT_EQ(tx->points(), points);
     EXPECT_TRUE(MEAS_TxMayBeOn());
     EXPECT_EQ(reads("txonoff[1]"), "OK 1");
 
@@ -731,4 +734,210 @@ TEST(SweepTxStateLevelling, ARefusedSwitchOnEndsTheQuickLevelling)
     EXPECT_FALSE(MEAS_TxMayBeOn());
     EXPECT_TRUE(screen->form().PIC_RF_On->isHidden());
     screen.reset();
+}
+
+// The PIM sweep's finished sweep and a start that does not run: its
+// switch-off first refused, or a Stop while that switch-off is under way
+// (the run ends before its first step). The sweep stays on the graph with
+// its peak, offered for recording once the tones read back off, and
+// records; a start that runs then replaces it with its own points.
+class PimSweepKept : public SweepTxState {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PimSweepKept, ::testing::Values(sweeptx::kRows[0]),
+                         [](const ::testing::TestParamInfo<sweeptx::Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(PimSweepKept, AStartThatDoesNotRunLeavesTheFinishedSweep)
+{
+    auto& sweep = dynamic_cast<sweeptx::PimSweepTx&>(*tx);
+    openActiveReport();
+    struct Case {
+        const char* name;
+        // The start that does not run, over the finished sweep whose
+        // switch-off the server refuses; true once its switch-off has been
+        // answered.
+        std::function<bool()> notRun;
+    };
+    const auto graph = [&] {
+        std::vector<std::pair<double, double>> out;
+        D3RangeTrace* t = sweep.form().SweepGraph->Trace1;
+        for (int i = 0; i < t->count(); ++i)
+            out.emplace_back(t->at(i)->X, t->at(i)->Y);
+        return out;
+    };
+    const Case cases[] = {
+        {"its switch-off first refused",
+         [&] {
+             tx->start();
+             EXPECT_TRUE(settled(boxes.boxes.size() + 1));
+             EXPECT_EQ(box(boxes.boxes.size() - 1), warning());
+             expectShows(sweeptx::kMayBeOn);
+             EXPECT_EQ(sweep.peak(), "");
+             return false;
+         }},
+        {"stopped during its switch-off first",
+         [&] {
+             answer();
+             // The switch-off's reply held until the Stop is given.
+             const size_t from = rig.sim.requests().size();
+             EXPECT_EQ(rig.sim.send("sim.fault txonoff[2]#1 delay 20000"), "OK");
+             tx->start();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const std::vector<std::string> r = rig.sim.requests(from);
+                     return std::find(r.begin(), r.end(), "set:txonoff[2] 0\n") != r.end();
+                 },
+                 5000));
+             tx->tapStop();
+             EXPECT_EQ(rig.sim.send("sim.release"), "OK");
+             EXPECT_TRUE(settled(boxes.boxes.size()));
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveMayBeOn();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto finished = graph();
+        ASSERT_EQ(finished.size(), 3u);
+        const size_t mark = rig.sim.requests().size();
+        const size_t told = boxes.boxes.size();
+
+        if (!c.notRun()) {
+            answer();
+            tx->tapStop();
+            ASSERT_TRUE(settled(told + 1));
+        }
+        EXPECT_FALSE(sweeptx::switchedOn(rig.sim.requests(mark)));
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        expectShows({false, true, false, true});
+        EXPECT_TRUE(graph() == finished);
+        EXPECT_EQ(sweep.peak().rfind("PEAK: ", 0), 0u) << sweep.peak();
+        const std::vector<std::string> rows = tx->record();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), "Port 1|864.0");
+    }
+
+    // A start that runs replaces it: the graph holds this run's points.
+    tx->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tx->measured(); }, 20000));
+    DrainHardwareQueue();
+    std::vector<std::pair<double, double>> run;
+    for (const PIMSweepReading& r : sweep.form().Engine->Readings(1))
+        run.emplace_back(r.IMFreq, r.Value);
+    EXPECT_EQ(run.size(), 3u);
+    EXPECT_TRUE(graph() == run);
+    expectShows({false, true, false, true});
+}
+
+// The interference sweep's complete sweep and a start that does not run:
+// refused (another measurement holds the slot), stopped while its
+// switch-off first of what may still be on is under way, or ended there
+// because that switch-off was refused. The sweep stays on the plot,
+// offered for recording while the transmitter is known off, and records;
+// a sweep that runs then replaces it.
+TEST(SweepTxStateKept, AStartThatDoesNotRunLeavesTheInterferenceSweep)
+{
+    SweepRig rig;
+    ASSERT_TRUE(rig.sim.ok()) << rig.sim.why();
+    MSGBOX_CreateSharedBoxes();
+    WarningBoxLog boxes{[] { return !MeasurementSlot::Held(); }};
+    openActiveReport();
+    sweeptx::InterferenceRx rx(rig);
+    FreqSweep_Form& form = rx.form();
+    rx.show();
+    const auto done = [&] { return QTest::qWaitFor([&] { return rx.idle() && !form.Running; }, 20000); };
+    const auto plot = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < form.Graph->Band1Trace->count(); ++i)
+            out.emplace_back(form.Graph->Band1Trace->at(i)->X, form.Graph->Band1Trace->at(i)->Y);
+        return out;
+    };
+    rx.start();
+    ASSERT_TRUE(done());
+    DrainHardwareQueue();
+    ASSERT_TRUE(rx.recordOffered());
+    const auto finished = plot();
+    ASSERT_EQ(finished.size(), 6u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> notRun;
+        bool mayBeOnAfter;
+    };
+    const Case cases[] = {
+        {"refused: the slot is held",
+         [&] {
+             const MeasurementSlot::Hold hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+             ASSERT_NE(hold, 0u);
+             rx.start();
+             MeasurementSlot::GiveBack(hold);
+         },
+         false},
+        {"stopped during its switch-off first",
+         [&] {
+             MEAS_MarkMayBeOn(GEN_Tone1);
+             const size_t from = rig.sim.requests().size();
+             ASSERT_EQ(rig.sim.send("sim.fault txonoff[2]#1 delay 20000"), "OK");
+             rx.start();
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const std::vector<std::string> r = rig.sim.requests(from);
+                     return std::find(r.begin(), r.end(), "set:txonoff[2] 0\n") != r.end();
+                 },
+                 5000));
+             form.Stop();
+             ASSERT_EQ(rig.sim.send("sim.release"), "OK");
+         },
+         false},
+        {"its switch-off first refused",
+         [&] {
+             MEAS_MarkMayBeOn(GEN_Tone1);
+             ASSERT_EQ(rig.sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+             rx.start();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 20000));
+             ASSERT_EQ(rig.sim.send("sim.clear"), "OK");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        const size_t from = rig.sim.requests().size();
+        c.notRun();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(done());
+        DrainHardwareQueue();
+        const std::vector<std::string> sent = rig.sim.requests(from);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:rxmagangfwdrev\n"), 0);
+        EXPECT_TRUE(plot() == finished);
+        EXPECT_TRUE(rx.startable());
+        EXPECT_EQ(MEAS_TxMayBeOn(), c.mayBeOnAfter);
+        // Offered only with the transmitter known off.
+        EXPECT_EQ(rx.recordOffered(), !c.mayBeOnAfter);
+        if (c.mayBeOnAfter) {
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+            continue;
+        }
+        RPTUI_RecordLabelHook = [](std::string* label, std::string* comment) {
+            *label = "Port 1";
+            *comment = "";
+            return 1;
+        };
+        form.btn_ReportPlot->click();
+        RPTUI_RecordLabelHook = {};
+        const std::vector<std::string> rows =
+            reportRows(rig.root.host("/pim/reports/Active.report"), "SELECT TestPoint, FStart, FEnd FROM RSSIvsFreq");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), "Port 1|700.0|705.0");
+    }
+
+    // A sweep that runs (its switch-off first answered) replaces it.
+    rx.start();
+    ASSERT_TRUE(done());
+    DrainHardwareQueue();
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+    EXPECT_EQ(plot().size(), 6u);
+    EXPECT_TRUE(rx.recordOffered());
 }
