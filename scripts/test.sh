@@ -11,8 +11,6 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=$(nproc)
-# ctest slots a core (see run_tests).
-SLOTS=4
 
 case "${1:-both}" in
   asan) BUILDS=(asan) ;;
@@ -25,6 +23,14 @@ esac
 
 build_dir() {
   case "$1" in asan) echo "$SRC/build/asan" ;; release) echo "$SRC/build/release-tests" ;; esac
+}
+
+# ctest slots a core (see run_tests). The sanitizer build's tests spend
+# about half their time on a core, the Release build's a fifth: fewer slots
+# in the first keep the cores from being asked for more than they give, which
+# the tests that time the screens' answers would feel.
+slots() {
+  case "$1" in asan) echo 2 ;; release) echo 4 ;; esac
 }
 
 # Configures and builds one of the builds.
@@ -49,16 +55,15 @@ build() {
   fi
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
-  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON -DKIVARO_TEST_CORE_SLOTS=$SLOTS &&
+  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON -DKIVARO_TEST_CORE_SLOTS="$(slots "$1")" &&
     cmake --build "$build" -j"$JOBS"
 }
 
-# Runs every test of a build. Most tests mostly wait, so ctest gets SLOTS
-# slots a core: a test that waits takes one, any other a core's worth
-# (tests/CMakeLists.txt, tests/test-costs.txt), so no more busy tests run at
-# once than there are cores.
+# Runs every test of a build. Most tests mostly wait, so ctest gets several
+# slots a core, and each test takes slots in proportion to the share of its
+# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt).
 run_tests() {
-  (cd "$(build_dir "$1")" && ctest --output-on-failure -j$((SLOTS * JOBS)))
+  (cd "$(build_dir "$1")" && ctest --output-on-failure -j$(($(slots "$1") * JOBS)))
 }
 
 failed=()
