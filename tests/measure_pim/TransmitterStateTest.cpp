@@ -17,6 +17,7 @@
 #include "files/ManageState_Form.h"
 #include "foundation/GraphDocument.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/MeasurementSetup.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/ReportNeedFlags.h"
 #include "measure/pim/PIMvsTimeGraph.h"
