@@ -25,12 +25,13 @@ build_dir() {
   case "$1" in asan) echo "$SRC/build/asan" ;; release) echo "$SRC/build/release-tests" ;; esac
 }
 
-# ctest slots a core (see run_tests). The sanitizer build's tests spend
-# about half their time on a core, the Release build's a fifth: fewer slots
-# in the first keep the cores from being asked for more than they give, which
-# the tests that time the screens' answers would feel.
+# ctest slots a core (see run_tests). The Release build's tests spend about
+# a fifth of their time on a core, and four slots a core keep the cores busy.
+# The sanitizer build's spend over half of it: its tests fill the cores one
+# a core already, and more at once would only starve the tests that time the
+# screens' answers.
 slots() {
-  case "$1" in asan) echo 2 ;; release) echo 4 ;; esac
+  case "$1" in asan) echo 1 ;; release) echo 4 ;; esac
 }
 
 # Configures and builds one of the builds.
