@@ -28,11 +28,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -108,13 +110,18 @@ void select(CableSelect_Form& d, int row)
 }
 
 // Answers the next warning box with OK once its caption and text are checked.
-void expectCableBox(const char* caption, const char* text)
+// The refusal box is told in its turn, without waiting in it: the returned
+// flag is set once it has shown and been answered.
+std::shared_ptr<bool> expectCableBox(const char* caption, const char* text)
 {
+    auto answered = std::make_shared<bool>(false);
     answerModal("Warining OK", [=](QWidget* box) {
         EXPECT_EQ(box->windowTitle().toStdString(), caption);
         EXPECT_EQ(box->findChild<QLabel*>("lbl_Message")->text().toStdString(), text);
         clickButton(box, "btn_OK");
+        *answered = true;
     });
+    return answered;
 }
 
 }  // namespace
@@ -630,9 +637,13 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
             CableSelect_Form cables(nullptr, "CableSelect");
             answerModal("EditCable", [&](QWidget* e) {
                 answerKeyboard(r.value.c_str());
+                std::shared_ptr<bool> refused;
                 if (!r.held)
-                    expectCableBox("Edit Cable Info", CABLE_NotHeldText);
+                    refused = expectCableBox("Edit Cable Info", CABLE_NotHeldText);
                 clickButton(e, "btn_Cable");
+                if (refused) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return *refused; }, 5000));
+                }
                 EXPECT_EQ(static_cast<EditCable_Form*>(e)->CableName.toStdString(), r.held ? r.value : "New Cable");
                 clickButton(e, "btn_Cancel");
             });
@@ -662,8 +673,9 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
                     clickButton(w, "btn_OK");
                     return;
                 }
-                expectCableBox("Select Cable", CABLE_NotHeldText);
+                const std::shared_ptr<bool> refused = expectCableBox("Select Cable", CABLE_NotHeldText);
                 clickButton(w, "btn_OK");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return *refused; }, 5000));
                 EXPECT_TRUE(w->isVisible()) << "the list stays open";
                 clickButton(w, "btn_Cancel");
             });
