@@ -27,11 +27,10 @@ build_dir() {
 
 # ctest slots a core (see run_tests). The Release build's tests spend about
 # a fifth of their time on a core, and four slots a core keep the cores busy.
-# The sanitizer build's spend over half of it: its tests fill the cores one
-# a core already, and more at once would only starve the tests that time the
-# screens' answers.
+# The sanitizer build's spend about half of it: two slots a core (its tests
+# that time the program's answers apart, one a core).
 slots() {
-  case "$1" in asan) echo 1 ;; release) echo 4 ;; esac
+  case "$1" in asan) echo 2 ;; release) echo 4 ;; esac
 }
 
 # Configures and builds one of the builds.
@@ -62,9 +61,30 @@ build() {
 
 # Runs every test of a build. Most tests mostly wait, so ctest gets several
 # slots a core, and each test takes slots in proportion to the share of its
-# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt).
+# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt). In
+# the sanitizer build, where the program runs several times slower, the tests
+# that time its answers (labelled "timing") have little margin left on a
+# busy machine: they run after the others, one a core.
 run_tests() {
-  (cd "$(build_dir "$1")" && ctest --output-on-failure -j$(($(slots "$1") * JOBS)))
+  local dir status=0
+  dir=$(build_dir "$1")
+  if [ "$1" != asan ]; then
+    (cd "$dir" && ctest --output-on-failure -j$(($(slots "$1") * JOBS)))
+    return
+  fi
+  rm -f "$dir/Testing/Temporary/failed-untimed.log"
+  (cd "$dir" && ctest --output-on-failure -LE timing -j$(($(slots "$1") * JOBS))) || status=1
+  # Each ctest run writes its own list of failed tests: the first one's is
+  # added to the second's.
+  if [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
+    mv "$dir/Testing/Temporary/LastTestsFailed.log" "$dir/Testing/Temporary/failed-untimed.log"
+  fi
+  (cd "$dir" && ctest --output-on-failure -L timing -j"$JOBS") || status=1
+  if [ -f "$dir/Testing/Temporary/failed-untimed.log" ]; then
+    cat "$dir/Testing/Temporary/failed-untimed.log" >> "$dir/Testing/Temporary/LastTestsFailed.log"
+    rm -f "$dir/Testing/Temporary/failed-untimed.log"
+  fi
+  return $status
 }
 
 failed=()
