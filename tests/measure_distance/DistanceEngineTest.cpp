@@ -492,7 +492,8 @@ TEST_F(DtxEngine, ARunKeepsItsCopyAndAChangeIsTheNextRuns)
 TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
 {
     port("line");
-    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 300"), "OK");
+    // The third reading's answer is held while the stop is given.
+    ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#3 delay 1000"), "OK");
     // The second off of tone 2 is the stop's; its answer is held.
     ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1000"), "OK");
     const size_t from = sim->requests().size();
@@ -505,7 +506,7 @@ TEST_F(DtxEngine, StopSwitchesOffBeforeTheSlotIsFree)
                                      ended = true;
                                  }));
     EXPECT_EQ(MeasurementSlot::Holder(), MeasurementKind::Distance);
-    ASSERT_TRUE(until([&] { return read.load() >= 1; }));
+    ASSERT_TRUE(until([&] { return read.load() >= 1 && count(from, "get:rxmagangfwdrev") >= 3; }));
     const HardwareQueue::Ticket ticket = engine->StopThen();
     ASSERT_TRUE(until([&] {
         const auto r = sim->requests(from);
