@@ -27,8 +27,8 @@ build_dir() {
 
 # ctest slots a core (see run_tests). The Release build's tests spend about
 # a fifth of their time on a core, and four slots a core keep the cores busy.
-# The sanitizer build's spend about half of it: two slots a core (its tests
-# that time the program's answers apart, one a core).
+# The sanitizer build's spend about half of it: two slots a core. In both,
+# the tests that time the program's answers run apart, one a core.
 slots() {
   case "$1" in asan) echo 2 ;; release) echo 4 ;; esac
 }
@@ -61,17 +61,12 @@ build() {
 
 # Runs every test of a build. Most tests mostly wait, so ctest gets several
 # slots a core, and each test takes slots in proportion to the share of its
-# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt). In
-# the sanitizer build, where the program runs several times slower, the tests
-# that time its answers (labelled "timing") have little margin left on a
-# busy machine: they run after the others, one a core.
+# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt). The
+# tests that time the program's answers (labelled "timing") would measure the
+# machine on a busy one: they run after the others, one a core.
 run_tests() {
   local dir status=0
   dir=$(build_dir "$1")
-  if [ "$1" != asan ]; then
-    (cd "$dir" && ctest --output-on-failure -j$(($(slots "$1") * JOBS)))
-    return
-  fi
   rm -f "$dir/Testing/Temporary/failed-untimed.log"
   (cd "$dir" && ctest --output-on-failure -LE timing -j$(($(slots "$1") * JOBS))) || status=1
   # Each ctest run writes its own list of failed tests: the first one's is
