@@ -348,6 +348,8 @@ TEST_F(PIMSweepScreen, FailedReadingOrRefusedTuningEndsTheRun)
             clickButton(w, "btn_OK");
         });
         const std::vector<std::string> rs = run();
+        // The box may follow the run's end by a turn of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isEmpty(); }, 5000));
         EXPECT_EQ(*box, "Hardware Error");
         EXPECT_EQ(*text, "No valid reply from the hardware.\nTest stopped.");
         EXPECT_FALSE(shown(form().btn_ReportPlot));
