@@ -14,7 +14,7 @@ import sys
 
 # A comparison assertion whose first operand reads a clock or a tick count.
 TIMED = re.compile(r"\b(?:EXPECT|ASSERT)_(?:LT|LE|GT|GE)\(\s*([^,;]*)")
-CLOCKISH = re.compile(r"elapsed|[mM]s\b|[mM]s\(|[gG]ap|[tT]ick|took|msSince|Took")
+CLOCKISH = re.compile(r"elapsed|[mM]s\b|[mM]s\(|[gG]ap|[tT]ick|[tT]ook|msSince")
 TEST_HEAD = re.compile(r"^\s*TEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)")
 # A function's definition, at any depth (fixtures' members too): its name
 # before the argument list, not a statement's keyword.
