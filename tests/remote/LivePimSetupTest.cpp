@@ -226,5 +226,11 @@ TEST_F(LivePimSetup, LoadSetupIsRefusedWhileARemoteSweepRuns)
 
     // The sweep runs to its end.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dtx.SweepRunning(); }, 30000));
-    EXPECT_EQ(jsonRequestPumping(port, R"({"CMD":"DTX-Get","Parameter":1})"), "3");
+    // The status a client reads follows the slot's release: waited for.
+    std::string end;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        end = jsonRequestPumping(port, R"({"CMD":"DTX-Get","Parameter":1})");
+        return end != "1";
+    }, 5000));
+    EXPECT_EQ(end, "3");
 }
