@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in two builds (compiled at the same time when
-# both are asked for, then tested one after the other):
+# both are asked for, then tested at the same time, but for the tests that
+# time the program's answers, which run after the others, one build after
+# the other):
 #   asan     Debug (-Og, line tables) with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
 #            warning fails this build
-#   scripts/test.sh [asan|release]    no argument: both, one after the other
+#   scripts/test.sh [asan|release]    no argument: both
 # Both builds are run even when the first fails; the script fails when either
 # does.
 set -euo pipefail
@@ -25,12 +27,15 @@ build_dir() {
   case "$1" in asan) echo "$SRC/build/asan" ;; release) echo "$SRC/build/release-tests" ;; esac
 }
 
-# ctest slots a core (see run_tests). The Release build's tests spend about
-# a fifth of their time on a core, and four slots a core keep the cores busy.
-# The sanitizer build's spend about half of it: two slots a core. In both,
-# the tests that time the program's answers run apart, one a core.
+# ctest slots a core (see run_untimed). Each test takes slots in proportion to
+# the share of its time it spends on a core, rounded up to a whole slot: the
+# finer the slots, the closer the tests running at once come to filling the
+# cores. The Release build's tests mostly wait (many spend a tenth of their
+# time on a core or less): ten slots a core. The sanitizer build's compute
+# more: eight. In both, the tests that time the program's answers run apart,
+# one a core.
 slots() {
-  case "$1" in asan) echo 2 ;; release) echo 4 ;; esac
+  case "$1" in asan) echo 8 ;; release) echo 10 ;; esac
 }
 
 # Configures and builds one of the builds.
@@ -59,21 +64,29 @@ build() {
     cmake --build "$build" -j"$JOBS"
 }
 
-# Runs every test of a build. Most tests mostly wait, so ctest gets several
-# slots a core, and each test takes slots in proportion to the share of its
-# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt). The
-# tests that time the program's answers (labelled "timing") would measure the
-# machine on a busy one: they run after the others, one a core.
-run_tests() {
+# Runs the tests of a build that do not time the program's answers. Most
+# tests mostly wait, so ctest gets several slots a core, and each test takes
+# slots in proportion to the share of its time it spends on a core
+# (tests/CMakeLists.txt, tests/test-costs.txt). Its list of failed tests is
+# kept aside for run_timed.
+run_untimed() {
   local dir status=0
   dir=$(build_dir "$1")
   rm -f "$dir/Testing/Temporary/failed-untimed.log"
   (cd "$dir" && ctest --output-on-failure -LE timing -j$(($(slots "$1") * JOBS))) || status=1
-  # Each ctest run writes its own list of failed tests: the first one's is
-  # added to the second's.
   if [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
     mv "$dir/Testing/Temporary/LastTestsFailed.log" "$dir/Testing/Temporary/failed-untimed.log"
   fi
+  return $status
+}
+
+# Runs the tests of a build that time the program's answers (labelled
+# "timing"): they would measure the machine on a busy one, so they run
+# after every other test, one a core. Each ctest run writes its own list of
+# failed tests: run_untimed's is added to this one's.
+run_timed() {
+  local dir status=0
+  dir=$(build_dir "$1")
   (cd "$dir" && ctest --output-on-failure -L timing -j"$JOBS") || status=1
   if [ -f "$dir/Testing/Temporary/failed-untimed.log" ]; then
     cat "$dir/Testing/Temporary/failed-untimed.log" >> "$dir/Testing/Temporary/LastTestsFailed.log"
@@ -98,18 +111,40 @@ if [ ${#BUILDS[@]} -gt 1 ]; then
     built[$b]=$(cat "$SRC/build/.$b.built" 2>/dev/null || echo 1)
     rm -f "$SRC/build/.$b.built"
   done
+  # The builds' other tests run at the same time, each line marked with its
+  # build: the sanitizer build's take the longest, and the Release build's,
+  # which mostly wait, fill the cores it leaves idle. The timing tests then
+  # run, one build after the other.
+  declare -A untimed
+  echo "=== tests: ${BUILDS[*]}"
   for b in "${BUILDS[@]}"; do
-    echo "=== $b tests"
-    if [ "${built[$b]}" != 0 ] || ! run_tests "$b"; then
+    if [ "${built[$b]}" = 0 ]; then
+      { run_untimed "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.untimed"; } &
+    fi
+  done
+  wait
+  for b in "${BUILDS[@]}"; do
+    untimed[$b]=$(cat "$SRC/build/.$b.untimed" 2>/dev/null || echo 1)
+    rm -f "$SRC/build/.$b.untimed"
+  done
+  for b in "${BUILDS[@]}"; do
+    echo "=== $b timing tests"
+    # run_timed also adds the other tests' failures to the build's list.
+    if [ "${built[$b]}" != 0 ] || ! run_timed "$b" || [ "${untimed[$b]}" != 0 ]; then
       failed+=("$b")
     fi
   done
 else
   for b in "${BUILDS[@]}"; do
     echo "=== $b build"
-    if ! { build "$b" && run_tests "$b"; }; then
-      failed+=("$b")
+    status=0
+    if build "$b"; then
+      run_untimed "$b" || status=1
+      run_timed "$b" || status=1
+    else
+      status=1
     fi
+    [ $status = 0 ] || failed+=("$b")
   done
 fi
 if [ ${#failed[@]} -gt 0 ]; then
