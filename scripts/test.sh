@@ -95,38 +95,40 @@ run_timed() {
   return $status
 }
 
+# Runs "$1 build" for every build at once, each line of its output marked
+# with its build, and sets the array named $2 to each one's exit status.
+each_build_at_once() {
+  local b
+  local -n exits=$2
+  for b in "${BUILDS[@]}"; do
+    { "$1" "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.$1"; } &
+  done
+  wait
+  for b in "${BUILDS[@]}"; do
+    exits[$b]=$(cat "$SRC/build/.$b.$1" 2>/dev/null || echo 1)
+    rm -f "$SRC/build/.$b.$1"
+  done
+}
+
+# The untimed tests of a build that built.
+test_built() {
+  [ "${built[$1]}" = 0 ] && run_untimed "$1"
+}
+
 failed=()
 mkdir -p "$SRC/build"
 if [ ${#BUILDS[@]} -gt 1 ]; then
-  # Both builds compile at once, each line marked with its build: a build's
-  # serial stretches (its precompiled headers, its last links) leave cores
-  # idle that the other one's compiles take. The tests then run one build
-  # after the other, as with one build alone.
-  declare -A built
-  for b in "${BUILDS[@]}"; do
-    { build "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.built"; } &
-  done
-  wait
-  for b in "${BUILDS[@]}"; do
-    built[$b]=$(cat "$SRC/build/.$b.built" 2>/dev/null || echo 1)
-    rm -f "$SRC/build/.$b.built"
-  done
-  # The builds' other tests run at the same time, each line marked with its
-  # build: the sanitizer build's take the longest, and the Release build's,
-  # which mostly wait, fill the cores it leaves idle. The timing tests then
-  # run, one build after the other.
-  declare -A untimed
+  # Both builds compile at once: a build's serial stretches (its precompiled
+  # headers, its last links) leave cores idle that the other one's compiles
+  # take.
+  declare -A built untimed
+  each_build_at_once build built
+  # Then the builds' tests that do not time the program's answers, at once
+  # too: the sanitizer build's take the longest, and the Release build's,
+  # which mostly wait, fill the cores it leaves idle. The timing tests run
+  # last, one build after the other.
   echo "=== tests: ${BUILDS[*]}"
-  for b in "${BUILDS[@]}"; do
-    if [ "${built[$b]}" = 0 ]; then
-      { run_untimed "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.untimed"; } &
-    fi
-  done
-  wait
-  for b in "${BUILDS[@]}"; do
-    untimed[$b]=$(cat "$SRC/build/.$b.untimed" 2>/dev/null || echo 1)
-    rm -f "$SRC/build/.$b.untimed"
-  done
+  each_build_at_once test_built untimed
   for b in "${BUILDS[@]}"; do
     echo "=== $b timing tests"
     # run_timed also adds the other tests' failures to the build's list.
