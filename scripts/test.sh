@@ -82,12 +82,13 @@ run_untimed() {
 
 # Runs the tests of a build that time the program's answers (labelled
 # "timing"): they would measure the machine on a busy one, so they run
-# after every other test, one a core. Each ctest run writes its own list of
-# failed tests: run_untimed's is added to this one's.
+# after every other test, one a core (each takes a core's slots). Each ctest
+# run writes its own list of failed tests: run_untimed's is added to this
+# one's.
 run_timed() {
   local dir status=0
   dir=$(build_dir "$1")
-  (cd "$dir" && ctest --output-on-failure -L timing -j"$JOBS") || status=1
+  (cd "$dir" && ctest --output-on-failure -L timing -j$(($(slots "$1") * JOBS))) || status=1
   if [ -f "$dir/Testing/Temporary/failed-untimed.log" ]; then
     cat "$dir/Testing/Temporary/failed-untimed.log" >> "$dir/Testing/Temporary/LastTestsFailed.log"
     rm -f "$dir/Testing/Temporary/failed-untimed.log"
