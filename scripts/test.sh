@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in two builds (compiled at the same time when
-# both are asked for, then tested at the same time, but for the tests that
-# time the program's answers, which run after the others, one build after
-# the other):
+# both are asked for, then tested one after the other):
 #   asan     Debug (-Og, line tables) with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
@@ -96,6 +94,14 @@ run_timed() {
   return $status
 }
 
+# Runs every test of a build: the timing tests after the others.
+run_tests() {
+  local status=0
+  run_untimed "$1" || status=1
+  run_timed "$1" || status=1
+  return $status
+}
+
 # Runs "$1 build" for every build at once, each line of its output marked
 # with its build, and sets the array named $2 to each one's exit status.
 each_build_at_once() {
@@ -111,43 +117,27 @@ each_build_at_once() {
   done
 }
 
-# The untimed tests of a build that built.
-test_built() {
-  [ "${built[$1]}" = 0 ] && run_untimed "$1"
-}
-
 failed=()
 mkdir -p "$SRC/build"
 if [ ${#BUILDS[@]} -gt 1 ]; then
   # Both builds compile at once: a build's serial stretches (its precompiled
   # headers, its last links) leave cores idle that the other one's compiles
   # take.
-  declare -A built untimed
+  declare -A built
   each_build_at_once build built
-  # Then the builds' tests that do not time the program's answers, at once
-  # too: the sanitizer build's take the longest, and the Release build's,
-  # which mostly wait, fill the cores it leaves idle. The timing tests run
-  # last, one build after the other.
-  echo "=== tests: ${BUILDS[*]}"
-  each_build_at_once test_built untimed
+  # The tests then run one build after the other, as with one build alone.
   for b in "${BUILDS[@]}"; do
-    echo "=== $b timing tests"
-    # run_timed also adds the other tests' failures to the build's list.
-    if [ "${built[$b]}" != 0 ] || ! run_timed "$b" || [ "${untimed[$b]}" != 0 ]; then
+    echo "=== $b tests"
+    if [ "${built[$b]}" != 0 ] || ! run_tests "$b"; then
       failed+=("$b")
     fi
   done
 else
   for b in "${BUILDS[@]}"; do
     echo "=== $b build"
-    status=0
-    if build "$b"; then
-      run_untimed "$b" || status=1
-      run_timed "$b" || status=1
-    else
-      status=1
+    if ! { build "$b" && run_tests "$b"; }; then
+      failed+=("$b")
     fi
-    [ $status = 0 ] || failed+=("$b")
   done
 fi
 if [ ${#failed[@]} -gt 0 ]; then
