@@ -5,7 +5,7 @@
 #            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
 #            warning fails this build
-#   scripts/test.sh [asan|release]    no argument: both
+#   scripts/test.sh [asan|release]    no argument: both, one after the other
 # Both builds are run even when the first fails; the script fails when either
 # does.
 set -euo pipefail
@@ -25,7 +25,7 @@ build_dir() {
   case "$1" in asan) echo "$SRC/build/asan" ;; release) echo "$SRC/build/release-tests" ;; esac
 }
 
-# ctest slots a core (see run_untimed). Each test takes slots in proportion to
+# ctest slots a core (see run_tests). Each test takes slots in proportion to
 # the share of its time it spends on a core, rounded up to a whole slot: the
 # finer the slots, the closer the tests running at once come to filling the
 # cores. The Release build's tests mostly wait (many spend a tenth of their
@@ -62,30 +62,22 @@ build() {
     cmake --build "$build" -j"$JOBS"
 }
 
-# Runs the tests of a build that do not time the program's answers. Most
-# tests mostly wait, so ctest gets several slots a core, and each test takes
-# slots in proportion to the share of its time it spends on a core
-# (tests/CMakeLists.txt, tests/test-costs.txt). Its list of failed tests is
-# kept aside for run_timed.
-run_untimed() {
+# Runs every test of a build. Most tests mostly wait, so ctest gets several
+# slots a core, and each test takes slots in proportion to the share of its
+# time it spends on a core (tests/CMakeLists.txt, tests/test-costs.txt). The
+# tests that time the program's answers (labelled "timing") would measure the
+# machine on a busy one: they run after the others, one a core (each takes a
+# core's slots).
+run_tests() {
   local dir status=0
   dir=$(build_dir "$1")
   rm -f "$dir/Testing/Temporary/failed-untimed.log"
   (cd "$dir" && ctest --output-on-failure -LE timing -j$(($(slots "$1") * JOBS))) || status=1
+  # Each ctest run writes its own list of failed tests: the first one's is
+  # added to the second's.
   if [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
     mv "$dir/Testing/Temporary/LastTestsFailed.log" "$dir/Testing/Temporary/failed-untimed.log"
   fi
-  return $status
-}
-
-# Runs the tests of a build that time the program's answers (labelled
-# "timing"): they would measure the machine on a busy one, so they run
-# after every other test, one a core (each takes a core's slots). Each ctest
-# run writes its own list of failed tests: run_untimed's is added to this
-# one's.
-run_timed() {
-  local dir status=0
-  dir=$(build_dir "$1")
   (cd "$dir" && ctest --output-on-failure -L timing -j$(($(slots "$1") * JOBS))) || status=1
   if [ -f "$dir/Testing/Temporary/failed-untimed.log" ]; then
     cat "$dir/Testing/Temporary/failed-untimed.log" >> "$dir/Testing/Temporary/LastTestsFailed.log"
@@ -94,38 +86,22 @@ run_timed() {
   return $status
 }
 
-# Runs every test of a build: the timing tests after the others.
-run_tests() {
-  local status=0
-  run_untimed "$1" || status=1
-  run_timed "$1" || status=1
-  return $status
-}
-
-# Runs "$1 build" for every build at once, each line of its output marked
-# with its build, and sets the array named $2 to each one's exit status.
-each_build_at_once() {
-  local b
-  local -n exits=$2
-  for b in "${BUILDS[@]}"; do
-    { "$1" "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.$1"; } &
-  done
-  wait
-  for b in "${BUILDS[@]}"; do
-    exits[$b]=$(cat "$SRC/build/.$b.$1" 2>/dev/null || echo 1)
-    rm -f "$SRC/build/.$b.$1"
-  done
-}
-
 failed=()
 mkdir -p "$SRC/build"
 if [ ${#BUILDS[@]} -gt 1 ]; then
-  # Both builds compile at once: a build's serial stretches (its precompiled
-  # headers, its last links) leave cores idle that the other one's compiles
-  # take.
+  # Both builds compile at once, each line marked with its build: a build's
+  # serial stretches (its precompiled headers, its last links) leave cores
+  # idle that the other one's compiles take. The tests then run one build
+  # after the other, as with one build alone.
   declare -A built
-  each_build_at_once build built
-  # The tests then run one build after the other, as with one build alone.
+  for b in "${BUILDS[@]}"; do
+    { build "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.built"; } &
+  done
+  wait
+  for b in "${BUILDS[@]}"; do
+    built[$b]=$(cat "$SRC/build/.$b.built" 2>/dev/null || echo 1)
+    rm -f "$SRC/build/.$b.built"
+  done
   for b in "${BUILDS[@]}"; do
     echo "=== $b tests"
     if [ "${built[$b]}" != 0 ] || ! run_tests "$b"; then
