@@ -280,13 +280,7 @@ TEST_F(DistanceRemote, AnAbortDuringTheSwitchOffFirstSwitchesNoToneOn)
     ASSERT_EQ(json(R"({"CMD":"DTX-Do","Do":"AbortSweep"})"), "OK");
     ASSERT_EQ(sim.send("sim.release"), "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.SweepRunning(); }, 30000));
-    // The status a client reads follows the slot's release: waited for.
-    std::string status;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        status = json(R"({"CMD":"DTX-Get","Parameter":1})");
-        return status != "1";
-    }, 5000));
-    EXPECT_EQ(status, "4");
+    EXPECT_EQ(dtxStatusOnceOver(jsonPort, 5000), "4");
     EXPECT_EQ(sent("set:txonoff[1] 1\n") + sent("set:txonoff[2] 1\n"), 0) << "a tone switched on after the abort";
     EXPECT_EQ(sent("get:rxmagangfwdrev\n"), 0);
     EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim.requests(abort)));

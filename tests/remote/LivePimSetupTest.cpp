@@ -226,11 +226,5 @@ TEST_F(LivePimSetup, LoadSetupIsRefusedWhileARemoteSweepRuns)
 
     // The sweep runs to its end.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dtx.SweepRunning(); }, 30000));
-    // The status a client reads follows the slot's release: waited for.
-    std::string end;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        end = jsonRequestPumping(port, R"({"CMD":"DTX-Get","Parameter":1})");
-        return end != "1";
-    }, 5000));
-    EXPECT_EQ(end, "3");
+    EXPECT_EQ(dtxStatusOnceOver(port, 5000), "3");
 }

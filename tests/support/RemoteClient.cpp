@@ -3,6 +3,7 @@
 #include "Loopback.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <sys/socket.h>
@@ -66,6 +67,17 @@ std::string jsonRequestPumping(int port, const std::string& text)
     while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     return reply.get();
+}
+
+std::string dtxStatusOnceOver(int port, int ms)
+{
+    std::string status;
+    // The last reply tells whether it ended in time.
+    (void)QTest::qWaitFor([&] {
+        status = jsonRequestPumping(port, R"({"CMD":"DTX-Get","Parameter":1})");
+        return status != "1" && status != "2";
+    }, ms);
+    return status;
 }
 
 TimedReply timedJsonRequest(int port, const std::string& text)

@@ -33,6 +33,11 @@ bool jsonServerAnswers(int port, int ms);
 std::string jsonRequest(int port, const std::vector<std::string>& pieces, int gapMs = 50);
 // One request from the GUI thread, its events running while the reply is awaited.
 std::string jsonRequestPumping(int port, const std::string& text);
+// The distance sweep's status ("DTX-Get" 1) asked from the GUI thread until
+// it reads neither running (1) nor on its fault half (2), for up to ms: the
+// last reply. The status a client reads follows the slot's release, so a
+// sweep over on the screen may still read running for a moment.
+std::string dtxStatusOnceOver(int port, int ms);
 
 // A reply and how long it took, connecting included.
 struct TimedReply {
