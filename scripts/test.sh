@@ -58,7 +58,8 @@ build() {
   fi
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # Called in a condition, where set -e does not hold: each step is chained.
-  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON -DKIVARO_TEST_CORE_SLOTS="$(slots "$1")" &&
+  cmake -G Ninja -S "$SRC" -B "$build" "${options[@]}" -DKIVARO_TESTS=ON -DKIVARO_TEST_CORE_SLOTS="$(slots "$1")" \
+          -DKIVARO_BUILD_JOBS="$JOBS" &&
     cmake --build "$build" -j"$JOBS"
 }
 
