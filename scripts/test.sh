@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in two builds (compiled at the same time when
-# both are asked for, then tested one after the other):
+# Builds and runs every test, in two builds, one after the other (each
+# built, then tested):
 #   asan     Debug (-Og, line tables) with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (build/asan)
 #   release  Release, -O2, no sanitizers (build/release-tests); a compiler
@@ -89,34 +89,18 @@ run_tests() {
 
 failed=()
 mkdir -p "$SRC/build"
-if [ ${#BUILDS[@]} -gt 1 ]; then
-  # Both builds compile at once, each line marked with its build: a build's
-  # serial stretches (its precompiled headers, its last links) leave cores
-  # idle that the other one's compiles take. The tests then run one build
-  # after the other, as with one build alone.
-  declare -A built
-  for b in "${BUILDS[@]}"; do
-    { build "$b" > >(sed -u "s/^/[$b] /") 2>&1; echo $? > "$SRC/build/.$b.built"; } &
-  done
-  wait
-  for b in "${BUILDS[@]}"; do
-    built[$b]=$(cat "$SRC/build/.$b.built" 2>/dev/null || echo 1)
-    rm -f "$SRC/build/.$b.built"
-  done
-  for b in "${BUILDS[@]}"; do
-    echo "=== $b tests"
-    if [ "${built[$b]}" != 0 ] || ! run_tests "$b"; then
-      failed+=("$b")
-    fi
-  done
-else
-  for b in "${BUILDS[@]}"; do
-    echo "=== $b build"
-    if ! { build "$b" && run_tests "$b"; }; then
-      failed+=("$b")
-    fi
-  done
-fi
+# One build after the other, each with every core: two builds compiled at
+# once, each with as many jobs as cores, ran twice as many compilers as
+# cores, and on such a machine each compile then took a fifth to a quarter
+# more CPU time (both builds took 467 to 509 s on eight cores against 387 s
+# one after the other; 1,179 s against 1,083 s on two, with other runs on
+# the other cores).
+for b in "${BUILDS[@]}"; do
+  echo "=== $b build"
+  if ! { build "$b" && run_tests "$b"; }; then
+    failed+=("$b")
+  fi
+done
 if [ ${#failed[@]} -gt 0 ]; then
   # The failing tests again at the very end, where a truncated log still shows them.
   for b in "${failed[@]}"; do
