@@ -88,13 +88,11 @@ run_tests() {
 }
 
 failed=()
-mkdir -p "$SRC/build"
 # One build after the other, each with every core: two builds compiled at
 # once, each with as many jobs as cores, ran twice as many compilers as
-# cores, and on such a machine each compile then took a fifth to a quarter
-# more CPU time (both builds took 467 to 509 s on eight cores against 387 s
-# one after the other; 1,179 s against 1,083 s on two, with other runs on
-# the other cores).
+# cores, and each compile then took a fifth to a quarter more CPU time (both
+# builds took 467 to 509 s on eight cores against 387 s one after the other;
+# 1,179 s against 1,083 s on two).
 for b in "${BUILDS[@]}"; do
   echo "=== $b build"
   if ! { build "$b" && run_tests "$b"; }; then
