@@ -61,12 +61,7 @@ int Generator::GetFrequency(int tone, double* MHz)
 
 int Generator::SetOnOff(int tone, int on) { return setTone(CLIENT_SetInt, "txonoff", tone, on); }
 
-int Generator::TurnOn()
-{
-    const int first = SetOnOff(1, 1);
-    const int second = SetOnOff(2, 1);
-    return first != 0 ? first : second;
-}
+int Generator::SetOff(int tone) { return SetOnOff(tone, 0); }
 
 int Generator::TurnOff() { return SwitchOff(GEN_Tones); }
 

@@ -15,6 +15,14 @@ enum GeneratorSwitch : unsigned {
     GEN_Cw2 = 8,    // "txcwonoff[2]"
 };
 
+// The switch of tone n (1 or 2) and of its unmodulated tone; 0 for any other.
+constexpr unsigned GEN_ToneSwitch(int tone) { return tone == 1 ? GEN_Tone1 : tone == 2 ? GEN_Tone2 : 0u; }
+constexpr unsigned GEN_CwSwitch(int tone) { return tone == 1 ? GEN_Cw1 : tone == 2 ? GEN_Cw2 : 0u; }
+
+class Generator;
+class MeasurementEngineCore;
+int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
+
 class Generator {
 public:
     Generator();
@@ -39,11 +47,12 @@ public:
     // Reads "txfreq[n]" back, truncated to 0.1 MHz; a failed read leaves
     // *MHz unchanged. Returns 0 (bad tone: *MHz = -1.0, returns -1).
     int GetFrequency(int tone, double* MHz);
-    // "txonoff[n]" (1 on, 0 off); returns the status.
-    int SetOnOff(int tone, int on);
-    // Both tones on (one after the other) / off (SwitchOff of both): 0 when
-    // the server answered "OK" to each, else the first other status.
-    int TurnOn();
+    // "txonoff[n] 0"; returns the status. (A switch goes on only through
+    // the engines' base: MeasurementEngineCore::SwitchOn within a run,
+    // MEAS_IdleSetOnOff outside any.)
+    int SetOff(int tone);
+    // Both tones off (SwitchOff of both): 0 when the server answered "OK" to
+    // each, else the first other status.
     int TurnOff();
     // The off requests of the switches given (GeneratorSwitch bits), tone 1's
     // first and each tone's switch before its unmodulated tone's, every one
@@ -55,8 +64,6 @@ public:
     // above: *off is true when each answered "OK" with 0 (an unmodulated
     // tone is off with its tone). 0, or the first failed read's status.
     int ReadOff(unsigned switches, bool* off);
-    // "txcwonoff[n]": the unmodulated tone of the DAS transmit screen.
-    int SetCW_OnOff(int tone, int on);
     // Prints "Generator Setting Power", sends "txlevel[n]"; returns the status.
     int SetTxLevel(int tone, double dBm);
     // Power levelling: with NoCalTx set nothing is sent and the target is
@@ -100,6 +107,16 @@ public:
     // The same keypad without sending: *accepted 1 with the value entered in
     // *dBm, else 0 with *dBm unchanged. Returns 0.
     int AskTxPower(double* dBm, char* accepted);
+
+private:
+    // The switches' requests: "txonoff[n]" and "txcwonoff[n]" (the
+    // unmodulated tone of the DAS transmit screen), 1 on, 0 off; the
+    // status. Only the engines' base sends them, so that no switch-on goes
+    // out without its stop being asked for first.
+    int SetOnOff(int tone, int on);
+    int SetCW_OnOff(int tone, int on);
+    friend class MeasurementEngineCore;
+    friend int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
 };
 
 // Round half away from zero.

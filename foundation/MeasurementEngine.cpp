@@ -121,6 +121,27 @@ bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own)
     return false;
 }
 
+int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on)
+{
+    if (!generator)
+        return MEAS_IdleRefused;
+    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+    if (!MEAS_IdleMaySend())
+        return MEAS_IdleRefused;
+    if (!on)
+        return generator->SwitchOff(switches);
+    for (int tone = 1; tone <= 2; ++tone) {
+        int status = 0;
+        if (switches & GEN_ToneSwitch(tone))
+            status = generator->SetOnOff(tone, 1);
+        if (status == 0 && (switches & GEN_CwSwitch(tone)))
+            status = generator->SetCW_OnOff(tone, 1);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
 HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches, QObject* context,
                                    std::function<void()> done)
 {
@@ -339,6 +360,62 @@ HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, u
         false, context, std::move(done));
 }
 
+int MeasurementEngineCore::switchOnEach(Generator* device, std::initializer_list<unsigned> order,
+                                        const std::function<bool()>& stopped,
+                                        const std::function<void(unsigned)>& going)
+{
+    if (!device)
+        return -1;
+    for (const unsigned one : order) {
+        int tone = 0;
+        bool cw = false;
+        for (int t = 1; t <= 2; ++t) {
+            if (one == GEN_ToneSwitch(t))
+                tone = t;
+            else if (one == GEN_CwSwitch(t))
+                tone = t, cw = true;
+        }
+        if (tone == 0)
+            return -1;
+        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+        // Asked right before the request: a stop given while the last one
+        // was answered is final.
+        if (stopped()) {
+            std::printf("Switch-on stopped\n");
+            return MEAS_SwitchOnStopped;
+        }
+        if (going)
+            going(one);
+        const int status = cw ? device->SetCW_OnOff(tone, 1) : device->SetOnOff(tone, 1);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int MeasurementEngineCore::SwitchOn(Generator* device, std::initializer_list<unsigned> order,
+                                    const std::function<bool()>& cancelled)
+{
+    return switchOnEach(
+        device, order,
+        [this, &cancelled] { return !Running() || runner_.StopRequested() || (cancelled && cancelled()); },
+        [this, device](unsigned one) {
+            std::lock_guard<std::mutex> lock(lock_);
+            if (!off_.Device)
+                off_.Device = device;
+            off_.Switches |= one;
+            off_.Transmits = true;
+        });
+}
+
+int MeasurementEngineCore::SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order,
+                                        MeasurementSlot::Hold hold)
+{
+    return switchOnEach(
+        device, order,
+        [hold] { return hold == 0 || MeasurementSlot::Current() != hold || MeasurementSlot::Ending(); }, {});
+}
+
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,
                                      std::function<void()> ended, std::function<void(bool)> finished)
 {
@@ -347,11 +424,15 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
     runner_.Wait();  // a finished worker not yet joined
     if (runner_.SlotTaken())
         return false;
+    std::function<void()> opening;
     {
         std::lock_guard<std::mutex> lock(lock_);
         samplesOf_ = nullptr;
+        opening_ = nullptr;
         prepare();
         off_ = off;
+        opening = std::move(opening_);
+        opening_ = nullptr;
     }
     // This run's own end, whatever a later one finds: set on the worker
     // before finished is handed on.
@@ -365,7 +446,7 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
     if (finished)
         told = [state, finished = std::move(finished)] { finished(state->confirmed); };
     return runner_.Start(
-        [this, state] {
+        [this, state, opening = std::move(opening)] {
             if (state->first) {
                 state->first = false;
                 if (!offFirst()) {
@@ -379,6 +460,9 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
                 // not taken (steps that end the run themselves read the stop).
                 if (runner_.StopRequested() && !runner_.StepsEnd())
                     return false;
+                // The set-up goes out only now, with nothing left on.
+                if (opening && !runner_.StopRequested())
+                    opening();
             }
             return step();
         },

@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -121,6 +122,17 @@ HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context
 // before the event loop.
 void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
 
+// The switches of what is not a run turned on or off by hand (the hardware
+// service panel, a test's simulator), at once on the caller's thread, under
+// the hardware lock: on, "txonoff[n] 1" of each tone among switches, tone
+// 1's first, each followed by its unmodulated tone's "txcwonoff[n] 1"
+// when asked, stopping at the first refusal; off, Generator::SwitchOff.
+// Only while no measurement holds the slot (MEAS_IdleMaySend()): otherwise
+// nothing is sent and MEAS_IdleRefused is returned. 0 when the server
+// answered "OK" to each, else the first other status.
+constexpr int MEAS_IdleRefused = -3;
+int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
+
 // Whether such a switch-off may go out (MEAS_IdleMaySend(own)); when it may
 // not, the trace line "Switch-off left to the measurement that holds the
 // slot".
@@ -142,6 +154,10 @@ constexpr int MEAS_FlowEnded = -2;
 // The code a flow's step ends it with when its run's switch-off could not be
 // confirmed: nothing more is run or asked, and the flow gives the slot back.
 constexpr int MEAS_OffUnconfirmed = -20;
+
+// What MeasurementEngineCore::SwitchOn returns when it found a stop (or the
+// caller's cancel) before one of its requests: nothing more went on.
+constexpr int MEAS_SwitchOnStopped = -22;
 
 // How a run ended, told once its switch-off is done: how its readings
 // ended, and whether the transmitter is known off after it (the state,
@@ -218,6 +234,29 @@ public:
     // thread afterwards. The job's ticket.
     HardwareQueue::Ticket StopThenOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
                                       std::function<void()> done = {});
+
+    // The one way a run switches anything on: the switches of order
+    // (GeneratorSwitch bits, one switch each: a tone's "txonoff[n] 1", an
+    // unmodulated tone's "txcwonoff[n] 1") on device, one request at a time
+    // in that order, each under the hardware lock. Right before each request
+    // it asks for a stop: Stop or StopThen (Stop, Cancel, Exit, a remote
+    // abort or screen change), the slot's stop, EndFlow, the run's end, and
+    // cancelled when given (a half's cancel, a remote abort). Once one is
+    // given nothing more goes on: MEAS_SwitchOnStopped, and the step ends the
+    // run as stopped. A request the server refuses ends it there with that
+    // status: nothing after it goes on, and the run fails as its engine says.
+    // Each switch joins what the run's end switches off, confirmed, before its
+    // request goes out. 0 once every switch went on. From the run's worker,
+    // or from a HardwareQueue job of the run handed in at its start.
+    int SwitchOn(Generator* device, std::initializer_list<unsigned> order,
+                 const std::function<bool()>& cancelled = {});
+    // The same for tones the owner switches on under a hold of the slot of
+    // its own, outside this engine's runs (the older live cycle): the stop it
+    // asks for is the end of that hold (given back, or marked ending by the
+    // owner's Off, Exit or the slot's stop). Nothing joins a run's end
+    // switch-off: the owner's switch-off follows its hold's end. From a
+    // HardwareQueue job of the owner's.
+    int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold);
 
     // A switch-off of this engine's could not be confirmed: within or at the
     // end of a run that transmitted (a period's, switchOff; the end's), the
@@ -299,6 +338,11 @@ protected:
     // One step on the worker; false ends the run.
     virtual bool step() = 0;
 
+    // From a start's prepare: the run's opening, its set-up requests (the
+    // tones' frequencies and levels, the receiver's frequency), which the
+    // worker sends before the first step, after the switch-off of what may
+    // still be on is read back and only when no stop was given by then.
+    void setOpening(std::function<void()> opening) { opening_ = std::move(opening); }
     // Worker: what the run's end switches off from now on.
     void setOff(const MeasurementOff& off);
     // Worker, once the run has sent a sample count of its own (count) to
@@ -351,6 +395,10 @@ private:
     // when asked with no run under way (stateOff).
     HardwareQueue::Ticket stopThen(std::function<void()> then, bool stateOff, QObject* context,
                                    std::function<void()> done);
+    // The switch-ons of order, one request at a time, each after stopped()
+    // found no stop; going(switch) right before its request.
+    static int switchOnEach(Generator* device, std::initializer_list<unsigned> order,
+                            const std::function<bool()>& stopped, const std::function<void(unsigned)>& going);
     // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
     bool takeFlowHold();
     void giveFlowHold();
@@ -358,6 +406,7 @@ private:
 
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
+    std::function<void()> opening_;  // the next run's (under lock_)
     // The receiver and count of readsWithSamples (none: nullptr), under lock_.
     Receiver* samplesOf_ = nullptr;
     long samples_ = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/Receiver.h"
 #include "foundation/VSWR.h"
 #include "core/Global.h"
@@ -84,22 +85,20 @@ void Hardware_From::btn_SetRxFreq_Clicked()
     btn_Rx_Freq->setText(QString::asprintf("Rx Freq = %.1f MHz", RxFreq));
 }
 
+// The tones' switches go out only while no measurement holds the slot.
 void Hardware_From::chk_F1_OnOff_Changed()
 {
-    ask([&] { Gp_Generator->SetOnOff(1, chk_F1_OnOff->isChecked() ? 1 : 0); });
+    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tone1, chk_F1_OnOff->isChecked() ? 1 : 0); });
 }
 
 void Hardware_From::chk_F2_OnOff_Changed()
 {
-    ask([&] { Gp_Generator->SetOnOff(2, chk_F2_OnOff->isChecked() ? 1 : 0); });
+    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tone2, chk_F2_OnOff->isChecked() ? 1 : 0); });
 }
 
 void Hardware_From::chk_TxOnOff_Changed(int)
 {
-    if (chk_TX_OnOff->isChecked())
-        ask([&] { Gp_Generator->TurnOn(); });
-    else
-        ask([&] { Gp_Generator->TurnOff(); });
+    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tones, chk_TX_OnOff->isChecked() ? 1 : 0); });
 }
 
 void Hardware_From::btn_SetTxPower()

@@ -55,7 +55,7 @@ CLoss_Engine::~CLoss_Engine()
 
 bool CLoss_Engine::step()
 {
-    if (sweep_->Step())
+    if (sweep_->Step(*this))
         return true;
     setOff(MeasurementOff{sweep_->Device(), sweep_->OffSwitches(), true});
     return end(sweep_->Result());

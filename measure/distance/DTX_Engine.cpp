@@ -251,7 +251,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     const bool started = begin(
         MeasurementOrigin::Local,
         [this, sweep, purpose, measured] {
-            if (sweep->Step())
+            if (sweep->Step(*this))
                 return true;
             keep_ = [this, sweep, purpose, measured] { publishPim(*sweep, purpose, measured); };
             return endHalf(*sweep);
@@ -315,7 +315,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     const bool started = begin(
         MeasurementOrigin::Local,
         [this, sweep, purpose, standard, measured] {
-            if (sweep->Step())
+            if (sweep->Step(*this))
                 return true;
             keep_ = [this, sweep, purpose, standard, measured] { publishFault(*sweep, purpose, standard, measured); };
             return endHalf(*sweep);
@@ -424,13 +424,13 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         // The tones the sweep switches on go off at the run's end.
         setOff(MeasurementOff{r.generator, r.sweep->OffSwitches(), true});
         // The opening requests, then the screen shows the transmitter on.
-        if (r.sweep->Step() && RemoteChanged)
+        if (r.sweep->Step(*this) && RemoteChanged)
             post(RemoteChanged);
         r.stage = Stage::PimSweep;
         return true;
     }
     case Stage::PimSweep: {
-        if (r.sweep->Step())
+        if (r.sweep->Step(*this))
             return true;
         const DTX_HalfSweep& s = *r.sweep;
         const bool done = s.Result() == Outcome::Done;
@@ -496,7 +496,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         return true;
     }
     case Stage::FaultSweep: {
-        if (r.sweep->Step())
+        if (r.sweep->Step(*this))
             return true;
         setOff(MeasurementOff{r.generator, r.sweep->OffSwitches(), true});
         switch (r.sweep->Result()) {

@@ -200,7 +200,7 @@ bool DTX_HalfSweep::end(Outcome outcome)
     return false;
 }
 
-bool DTX_HalfSweep::open()
+bool DTX_HalfSweep::open(MeasurementEngineCore& run)
 {
     opened_ = true;
     if (!generator_ || !receiver_)
@@ -214,13 +214,16 @@ bool DTX_HalfSweep::open()
         generator_->SetTxLevel(1, params_.txPower);
         generator_->SetTxLevel(2, params_.txPower);
         generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
-        // A cancel given before the first point (while the run switched off
-        // what may be on first, or since) is final: no tone goes on.
-        if (Cancelled && Cancelled())
+        // A cancel or stop given before the first point (while the run
+        // switched off what may be on first, or since, or between the two
+        // tones' switch-on) is final: nothing more goes on. Tones the server
+        // did not switch on excite nothing: the sweep fails as on a failed
+        // reading, and nothing after the refusal goes on. Either way the
+        // run's end switches both off.
+        const int on = run.SwitchOn(generator_, {GEN_Tone1, GEN_Tone2}, Cancelled);
+        if (on == MEAS_SwitchOnStopped)
             return end(Outcome::Cancelled);
-        // Tones the server did not switch on excite nothing: the sweep fails
-        // as on a failed reading, and its end switches both off.
-        if (generator_->TurnOn() != 0)
+        if (on != 0)
             return end(Outcome::ReadFailed);
         Pim.NumberOfPoints = params_.dtpSteps;
     } else {
@@ -304,7 +307,7 @@ bool DTX_HalfSweep::faultPoint(int i)
     return true;
 }
 
-bool DTX_HalfSweep::Step()
+bool DTX_HalfSweep::Step(MeasurementEngineCore& run)
 {
     if (outcome_ != Outcome::Running)
         return false;
@@ -316,7 +319,7 @@ bool DTX_HalfSweep::Step()
             opened_ = true;
             return end(Outcome::ReadFailed);
         }
-        const bool opened = open();
+        const bool opened = open(run);
         // The half's own opening of distance to fault sent the sample count.
         if (opened && half_ == Half::Fault && !Opening && SamplesSent)
             SamplesSent(samples_);
@@ -373,7 +376,7 @@ bool DTX_HalfRun::Start(DTX_HalfSweep* sweep)
 
 bool DTX_HalfRun::step()
 {
-    if (sweep_->Step())
+    if (sweep_->Step(*this))
         return true;
     setOff(MeasurementOff{sweep_->Device(), sweep_->OffSwitches(), true});
     return end(sweep_->Result());

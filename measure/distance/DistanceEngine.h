@@ -161,8 +161,9 @@ public:
     std::function<int()> TransmitCheck;
     // Read before each point: true ends the sweep as cancelled. Read before
     // the transmit check, or after it when CancelAfterCheck is set; and by
-    // the half's own opening of distance to PIM just before its switch-on,
-    // which a cancel given by then ends as cancelled with no tone on.
+    // the half's own opening of distance to PIM just before each tone's
+    // switch-on, which a cancel given by then ends as cancelled with no
+    // further tone on.
     std::function<bool()> Cancelled;
     bool CancelAfterCheck = false;
     // Runs after each point that was read, with its index.
@@ -183,8 +184,11 @@ public:
     // their off (distance to fault, which then marks them maybe on:
     // MEAS_MarkMayBeOn).
     // The sweep switches nothing off at its end: its owner's run end does
-    // (OffSwitches).
-    bool Step();
+    // (OffSwitches). run is the engine whose worker steps the sweep: the
+    // tones go on through it (MeasurementEngineCore::SwitchOn), and a stop
+    // of it or a cancel given before either tone's request ends the sweep as
+    // cancelled.
+    bool Step(MeasurementEngineCore& run);
     Outcome Result() const { return outcome_; }
     // What the end of the sweep's run switches off (GeneratorSwitch bits):
     // both tones for distance to PIM, which switches them on; for distance
@@ -202,7 +206,7 @@ public:
     std::vector<float> Fault;  // distance to fault: (magnitude, radians) pairs
 
 private:
-    bool open();
+    bool open(MeasurementEngineCore& run);
     bool pimPoint(int i);
     bool faultPoint(int i);
     bool end(Outcome outcome);

@@ -80,6 +80,7 @@ void LivePimEngine::beginWorker()
             leaving_ = false;
             samplesRestored_ = false;
             switchRefused_ = false;
+            setOpening(Opening);
         },
         // What the end switches off is decided by the last step.
         MeasurementOff{generator_, 0, true});
@@ -284,7 +285,7 @@ bool LivePimEngine::offBeforeOn()
     return !MEAS_TxMayBeOn() || offWhatMayBeOn(generator_);
 }
 
-int LivePimEngine::SwitchOn()
+int LivePimEngine::SwitchOn(MeasurementSlot::Hold ownerHold)
 {
     // A switch of these readings' was refused: they are ending, and nothing
     // more goes on.
@@ -302,7 +303,13 @@ int LivePimEngine::SwitchOn()
         txLimitAt_ = DTOOL_MonotonicSeconds() + plan_.TxLimitSeconds;
     }
     mayBeOn_ = true;
-    const int rc = generator_->TurnOn();
+    const int rc = ownerHold != 0 ? SwitchOnHeld(generator_, {GEN_Tone1, GEN_Tone2}, ownerHold)
+                                  : MeasurementEngineCore::SwitchOn(generator_, {GEN_Tone1, GEN_Tone2});
+    if (rc == MEAS_SwitchOnStopped) {
+        // The readings are ending: no period begins.
+        ++epoch_;
+        return rc;
+    }
     if (rc != 0) {
         // Not taken: no period begins, and no reading is one of the tones
         // on; the readings end as after a failed reading.
@@ -388,13 +395,16 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
                    {
                        HwLock hw(CLIENT_HardwareLock());
                        const int other = tone == 1 ? 2 : 1;
-                       if (generator_->SetOnOff(tone, 1) != 0) {
+                       const int on = MeasurementEngineCore::SwitchOn(generator_, {GEN_ToneSwitch(tone)});
+                       if (on == MEAS_SwitchOnStopped)
+                           return;
+                       if (on != 0) {
                            switchRefused_ = true;
                            return;
                        }
                        // The other tone's off is not read back: not taken,
                        // it may be on.
-                       if (generator_->SetOnOff(other, 0) != 0) {
+                       if (generator_->SetOff(other) != 0) {
                            MEAS_MarkMayBeOn(other == 1 ? GEN_Tone1 : GEN_Tone2);
                            switchRefused_ = true;
                            return;
@@ -413,7 +423,10 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
                {
                    HwLock hw(CLIENT_HardwareLock());
                    generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
-                   if (generator_->TurnOn() != 0) {
+                   const int on = MeasurementEngineCore::SwitchOn(generator_, {GEN_Tone1, GEN_Tone2});
+                   if (on == MEAS_SwitchOnStopped)
+                       return;
+                   if (on != 0) {
                        switchRefused_ = true;
                        return;
                    }

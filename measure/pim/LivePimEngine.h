@@ -80,6 +80,10 @@ public:
     // The transmit-on time limit ran out; the tones, when they were on, are
     // off as after an alarm.
     std::function<void()> OnTxLimit;
+    // Each run of readings' opening, on the worker before its first reading,
+    // once what may still have been on is read back off (not when that
+    // cannot be confirmed): the owner's set-up that waited for it.
+    std::function<void()> Opening;
 
     // The devices driven; only while the readings do not run.
     void SetDevices(Generator* generator, Receiver* receiver);
@@ -133,8 +137,11 @@ public:
     // (and a SwitchOn after it sends nothing). SwitchOff ends a period with
     // the confirmed switch-off (OnOffUnconfirmed when it cannot be confirmed)
     // and leaves the limit armed; true when confirmed.
+    // ownerHold: the owner's own hold of the slot, outside these readings'
+    // runs (the older cycle): its end is the stop the switch-on asks for
+    // (MeasurementEngineCore::SwitchOnHeld); 0: the readings' run's stop.
     static constexpr int HeldOff = -21;
-    int SwitchOn();
+    int SwitchOn(MeasurementSlot::Hold ownerHold = 0);
     bool SwitchOff();
     bool TxOn() const { return txOn_.load(); }
     bool TxLimitArmed() const { return txLimitArmed_.load(); }

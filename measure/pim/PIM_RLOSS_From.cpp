@@ -119,6 +119,21 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
     Engine->OnReading = [this](const LivePimReading& r) { showReading(r); };
     Engine->OnAlarm = [this](LivePimEngine::Alarm alarm) { showAlarm(alarm); };
     Engine->OnTxLimit = [this] { TimeIntervalUp(); };
+    // A set-up left for the readings (the transmitter may have been on when
+    // the screen came up) goes out once what may be on is read back off.
+    Engine->Opening = [this] {
+        if (!setUpLost_.exchange(false))
+            return;
+        double power;
+        {
+            QMutexLocker lock(&GLOBAL_AppLock);
+            power = tp()->TargetTxPower;
+        }
+        sendTones();
+        tuneReceiver();
+        Engine->SetTxLevels(power);
+        QMetaObject::invokeMethod(this, [this] { UpdateScreen(); }, Qt::QueuedConnection);
+    };
     Engine->OnEnded = [this](LivePimEnd end) {
         if (end == LivePimEnd::Failed)
             showFailure();
@@ -251,11 +266,16 @@ void PIM_RLOSS_From::request(std::function<void()> run, std::function<void()> do
         return;
     }
     // Without readings of its own, nothing is sent while another measurement
-    // holds the slot (the older cycle's own hold aside): the set-up counts as
-    // lost, and the next On sends it again.
+    // holds the slot (the older cycle's own hold aside), nor while the
+    // transmitter may still be on: the set-up counts as lost, and the next On
+    // sends it again.
     const MeasurementSlot::Hold own = olderHold_;
     lastTicket_ = HardwareQueue::Instance().Post(
         [this, own, run = std::move(run)] {
+            if (MEAS_TxMayBeOn()) {
+                setUpLost_ = true;
+                return;
+            }
             if (MEAS_IdleMaySend(own, [this] { setUpLost_ = true; }))
                 run();
         },
@@ -349,7 +369,13 @@ void PIM_RLOSS_From::show()
     }
     UpdateScreen();
 
-    sendSetUp();
+    // Nothing is retuned under a carrier that may be on: then the set-up
+    // waits for the readings' opening, after their switch-off first (or, when
+    // that cannot be confirmed, for On).
+    if (rfShownOn_)
+        setUpLost_ = true;
+    else
+        sendSetUp();
 
     TxOn = 0;
     QWidget::show();

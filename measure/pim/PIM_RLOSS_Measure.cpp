@@ -138,8 +138,10 @@ void PIM_RLOSS_From::levelAndTurnOn()
             showOffKnown();
         });
     } else {
+        // Under the screen's own hold: Off, Exit or the slot's stop ends
+        // it, and a switch-on still waiting then sends nothing.
         LivePimEngine* engine = Engine.get();
-        request([engine] { engine->SwitchOn(); });
+        request([engine, hold = olderHold_] { engine->SwitchOn(hold); });
     }
 }
 

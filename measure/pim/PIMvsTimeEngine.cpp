@@ -105,10 +105,8 @@ bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin
 {
     // While a stopped run still ends, the new run begins after it.
     const StepRunner::StartResult started = QueueStart([this, settings, origin, opening = std::move(opening)] {
-        if (opening)
-            opening();
         SetOrigin(origin);
-        begin(settings);
+        begin(settings, opening);
     });
     if (started == StepRunner::StartResult::Queued) {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -118,7 +116,7 @@ bool PIMvsTimeEngine::Start(const PIMvsTimeSettings& settings, MeasurementOrigin
     return started != StepRunner::StartResult::Refused;
 }
 
-void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
+void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings, const std::function<void()>& opening)
 {
     auto run = std::make_shared<Run>();
     run->settings = settings;
@@ -132,7 +130,12 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings)
     }
     // Whatever the run switched on goes off at its end; a transmitter-off
     // run sends the same requests, but has nothing of its own to report.
-    start([this, run] { stepRun_ = run; }, MeasurementOff{run->generator, GEN_Tones, !settings.TxOff});
+    start(
+        [this, run, &opening] {
+            stepRun_ = run;
+            setOpening(opening);
+        },
+        MeasurementOff{run->generator, GEN_Tones, !settings.TxOff});
 }
 
 void PIMvsTimeEngine::Stop()
@@ -186,11 +189,15 @@ bool PIMvsTimeEngine::step()
         // reading of the line excited (the run's end switches both tones
         // off, confirmed).
         run->tonesOn = true;
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
         if (runner_.StopRequested())
             return false;
-        if (!run->settings.TxOff && run->generator && run->generator->TurnOn() != 0)
-            return failBeforeReading(*run);
+        if (!run->settings.TxOff && run->generator) {
+            const int on = SwitchOn(run->generator, {GEN_Tone1, GEN_Tone2});
+            if (on == MEAS_SwitchOnStopped)
+                return false;
+            if (on != 0)
+                return failBeforeReading(*run);
+        }
     }
     if (!runner_.Pause(run->steps == 0 ? firstMs_ : everyMs_))
         return false;

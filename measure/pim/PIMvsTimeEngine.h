@@ -86,10 +86,10 @@ public:
     // included), the new run begins after it (Queued delivery) or is refused
     // (Direct: false). False, nothing started, while a run goes on or
     // another measurement holds the slot. origin: who asked for the run (the
-    // slot tells the remote servers). opening, when given, runs on the
-    // owner's thread just before the run starts (once the run it waits for
-    // has ended): what it hands the HardwareQueue goes out before the run's
-    // first step.
+    // slot tells the remote servers). opening, when given, is the run's
+    // set-up: it runs on the worker before the first step, once what may
+    // still have been on is read back off, and not when the run was stopped
+    // by then (MeasurementEngineCore::setOpening).
     bool Start(const PIMvsTimeSettings& settings, MeasurementOrigin origin = MeasurementOrigin::Local,
                std::function<void()> opening = {});
     // Ends the run before its next step (a reading under way is dropped);
@@ -128,7 +128,7 @@ private:
     // Worker: the run fails before its first reading (a sample count or a
     // switch-on the server did not take), unless the owner dropped it.
     bool failBeforeReading(Run& run);
-    void begin(const PIMvsTimeSettings& settings);
+    void begin(const PIMvsTimeSettings& settings, const std::function<void()>& opening);
 
     Generator* generator_;
     Receiver* receiver_;

@@ -43,6 +43,13 @@
 #include <memory>
 #include <mutex>
 
+// What the set-up of show() sends and what the hardware reports back.
+struct SetUpJob {
+    double f1 = 0.0, f2 = 0.0, power = 0.0, im = 0.0;
+    bool tune = false;  // the IM product lies in a receive band
+    double gotF1 = 0.0, gotF2 = 0.0, gotIM = 0.0;
+};
+
 namespace {
 
 const char* const kSection = "PIMvsTimeTest";
@@ -70,13 +77,6 @@ int imInRange(const PimTestPoint* tp)
     }
     return Gp_Receiver->FrequencyInRange(im);
 }
-
-// What the set-up of show() sends and what the hardware reports back.
-struct SetUpJob {
-    double f1 = 0.0, f2 = 0.0, power = 0.0, im = 0.0;
-    bool tune = false;  // the IM product lies in a receive band
-    double gotF1 = 0.0, gotF2 = 0.0, gotIM = 0.0;
-};
 
 // The test point keeps the IM frequency the receiver reported back, unless
 // the product changed while the request was under way. Under the lock.
@@ -195,7 +195,18 @@ void PIMvsTime_Form::setTimeAxis()
 
 void PIMvsTime_Form::postHardware(std::function<void()> run, std::function<void()> done)
 {
-    lastTicket_ = MEAS_PostIdle(std::move(run), this, std::move(done), [this] { setUpLost_ = true; });
+    // While the transmitter may still be on, nothing is retuned under it:
+    // the set-up counts as lost, and the next run sends it once what may be
+    // on is read back off.
+    lastTicket_ = MEAS_PostIdle(
+        [this, run = std::move(run)] {
+            if (MEAS_TxMayBeOn()) {
+                setUpLost_ = true;
+                return;
+            }
+            run();
+        },
+        this, std::move(done), [this] { setUpLost_ = true; });
 }
 
 void PIMvsTime_Form::postACPowerLimit()
@@ -213,57 +224,79 @@ void PIMvsTime_Form::refreshSetUpTexts()
         showSetUpTexts(false);
 }
 
-void PIMvsTime_Form::sendSetUpToHardware()
+namespace {
+
+// The set-up the test point holds now, or none without a test point or a
+// generator.
+std::shared_ptr<SetUpJob> setUpOfTestPoint()
 {
-    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp || !Gp_Generator)
+        return nullptr;
+    auto job = std::make_shared<SetUpJob>();
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    job->f1 = job->gotF1 = tp->F1;
+    job->f2 = job->gotF2 = tp->F2;
+    job->power = tp->TargetTxPower;
+    job->im = job->gotIM = tp->IMFrequency;
+    job->tune = imInRange(tp) == 1;
+    return job;
+}
+
+}  // namespace
+
+void PIMvsTime_Form::sendSetUp(SetUpJob& job)
+{
     Generator* gen = Gp_Generator;
     Receiver* rx = Gp_Receiver;
-    if (!tp || !gen)
-        return;
-    auto job = std::make_shared<SetUpJob>();
+    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
+    // The whole set-up goes out: none is left to send again.
+    setUpLost_ = false;
+    gen->SetFreq(1, job.f1);
+    gen->GetFrequency(1, &job.gotF1);
+    gen->SetFreq(2, job.f2);
+    gen->GetFrequency(2, &job.gotF2);
+    gen->SetTxLevel(1, job.power);
+    gen->SetTxLevel(2, job.power);
+    if (job.tune) {
+        rx->SetFrequency(job.im);
+        rx->GetFrequency(&job.gotIM);
+    }
+}
+
+void PIMvsTime_Form::tookSetUp(const SetUpJob& job)
+{
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        job->f1 = job->gotF1 = tp->F1;
-        job->f2 = job->gotF2 = tp->F2;
-        job->power = tp->TargetTxPower;
-        job->im = job->gotIM = tp->IMFrequency;
-        job->tune = imInRange(tp) == 1;
+        // The test point keeps the frequencies the generator took, unless a
+        // keypad changed them meanwhile.
+        PimTestPoint* tp = Gp_LastPIMTestPoint;
+        if (tp && tp->F1 == job.f1 && tp->F2 == job.f2 && (job.gotF1 != job.f1 || job.gotF2 != job.f2))
+            tp->SetTones(job.gotF1, job.gotF2);
+        if (job.tune)
+            keepReceivedIM(job.im, job.gotIM);
     }
-    postHardware(
-        [this, gen, rx, job] {
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            // The whole set-up goes out: none is left to send again.
-            setUpLost_ = false;
-            gen->SetFreq(1, job->f1);
-            gen->GetFrequency(1, &job->gotF1);
-            gen->SetFreq(2, job->f2);
-            gen->GetFrequency(2, &job->gotF2);
-            gen->SetTxLevel(1, job->power);
-            gen->SetTxLevel(2, job->power);
-            if (job->tune) {
-                rx->SetFrequency(job->im);
-                rx->GetFrequency(&job->gotIM);
-            }
-        },
-        [this, job] {
-            {
-                QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-                // The test point keeps the frequencies the generator took,
-                // unless a keypad changed them meanwhile.
-                PimTestPoint* tp = Gp_LastPIMTestPoint;
-                if (tp && tp->F1 == job->f1 && tp->F2 == job->f2 && (job->gotF1 != job->f1 || job->gotF2 != job->f2))
-                    tp->SetTones(job->gotF1, job->gotF2);
-                if (job->tune)
-                    keepReceivedIM(job->im, job->gotIM);
-            }
-            refreshSetUpTexts();
-        });
+    refreshSetUpTexts();
+}
+
+void PIMvsTime_Form::sendSetUpToHardware()
+{
+    const std::shared_ptr<SetUpJob> job = setUpOfTestPoint();
+    if (!job)
+        return;
+    postHardware([this, job] { sendSetUp(*job); }, [this, job] { tookSetUp(*job); });
 }
 
 void PIMvsTime_Form::resendSetUp()
 {
-    if (setUpLost_)
-        sendSetUpToHardware();
+    // On the run's worker, once what may have been on is read back off.
+    if (!setUpLost_)
+        return;
+    const std::shared_ptr<SetUpJob> job = setUpOfTestPoint();
+    if (!job)
+        return;
+    sendSetUp(*job);
+    QMetaObject::invokeMethod(this, [this, job] { tookSetUp(*job); }, Qt::QueuedConnection);
 }
 
 void PIMvsTime_Form::sendTone(int tone, double MHz)

@@ -35,6 +35,7 @@ class ConfigScale3Range_Form;
 class PIMvsTimeConfig_Form;
 class PIMvsTimeGraph;
 class PIM_RLOSS_From;
+struct SetUpJob;
 
 class PIMvsTime_Form : public frm_PIMvsTime {
     Q_OBJECT
@@ -168,8 +169,13 @@ private:
     // The screen's own requests, handed to the HardwareQueue; their done
     // calls keep what the hardware reported back. Never on the GUI thread.
     void postHardware(std::function<void()> run, std::function<void()> done);
-    // Tones, power and receive frequency of the test point, as show() sends them.
+    // Tones, power and receive frequency of the test point, as show() sends
+    // them (while the transmitter may still be on, nothing: the set-up counts
+    // as lost). sendSetUp sends them at once on the caller's thread;
+    // tookSetUp keeps what came back (GUI thread).
     void sendSetUpToHardware();
+    void sendSetUp(SetUpJob& job);
+    void tookSetUp(const SetUpJob& job);
     void sendTone(int tone, double MHz);
     // A refused level puts the previous power (and its levelling flag) back.
     void sendPower(double dBm, double before, bool beforeNeedCal);
@@ -233,6 +239,8 @@ private:
     // The indicator and the buttons once a switch-off is over: RF ON and Stop
     // while it could not be confirmed.
     void showOffKnown();
+    // The run's opening, on its worker once what may have been on is read
+    // back off: the set-up again when it was lost.
     void resendSetUp();
     std::atomic<bool> remoteWorkPending_{false};
     // The graph a remote client's recording is drawn on: never on screen.

@@ -47,16 +47,17 @@ void DasTone::switchOn(SwitchOn& on)
             double mag = 0.0, rad = 0.0;
             on.receiver->GetRSSI_Mag_Rad(&mag, &rad);
         }
-        // The switch-on the run's first step sends after the switch-off
-        // before it: a stop given by now is final, the tone stays off.
-        if (!failed && on.deferred && runner_.StopRequested()) {
-            on.stopped = true;
-            return;
+        // CW, then the tone; a stop given by now, or between the two, is
+        // final: nothing more goes on, and the run's end switches off what
+        // did.
+        if (!failed) {
+            const int status = MeasurementEngineCore::SwitchOn(g, {GEN_CwSwitch(on.tone), GEN_ToneSwitch(on.tone)});
+            if (status == MEAS_SwitchOnStopped) {
+                on.stopped = true;
+                return;
+            }
+            failed = status != 0;
         }
-        if (!failed)
-            failed = g->SetCW_OnOff(on.tone, 1) != 0;
-        if (!failed)
-            failed = g->SetOnOff(on.tone, 1) != 0;
         on.failed = failed;
     }
     failedPollsAtOn_ = STATUS_FailedPolls.load();
@@ -93,7 +94,7 @@ HardwareQueue::Ticket DasTone::Start(Generator* generator, Receiver* receiver, c
             switchOn(*on);
         },
         context, [on, runStarted] {
-            if (runStarted.get() && !on->deferred)
+            if (runStarted.get() && !on->deferred && !on->stopped)
                 on->tell();
         });
     const bool ok = start(
@@ -124,7 +125,10 @@ bool DasTone::step()
             return false;
         post([pending] { pending->tell(); });
     }
-    // The switch-on has gone out (the worker began after it).
+    // The switch-on has gone out (the worker began after it); stopped
+    // within it, the run ends.
+    if (pending && pending->stopped)
+        return false;
     if (switchOnFailed_.load())
         return end(End::SwitchOnFailed);
     if (!runner_.Pause(kDasToneWatchMs))

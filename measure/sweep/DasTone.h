@@ -83,7 +83,7 @@ private:
         double freq = 0.0;  // MHz, read back after it is set
         bool failed = false;
         bool deferred = false;  // left to the run's first step
-        bool stopped = false;   // deferred, and not switched on: the run was stopped
+        bool stopped = false;   // a stop came before the switch-on was whole
         std::function<void(bool failed, double freqMHz)> done;
         void tell() const
         {

@@ -274,11 +274,14 @@ bool PIMSweepEngine::levelOutsideARun()
         }
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            if (gen->SetOnOff(tone, 1) != 0)
+            const int on = SwitchOn(gen, {GEN_ToneSwitch(tone)});
+            if (on == MEAS_SwitchOnStopped)
+                return false;
+            if (on != 0)
                 return end(kSwitchOnFailed);
             // The other tone's off is not read back: refused, it may still
             // be on until the end's read-back says otherwise.
-            if (gen->SetOnOff(3 - tone, 0) != 0) {
+            if (gen->SetOff(3 - tone) != 0) {
                 MEAS_MarkMayBeOn(tone == 1 ? GEN_Tone2 : GEN_Tone1);
                 return end(kHardwareFailed);
             }
@@ -368,7 +371,10 @@ bool PIMSweepEngine::beginSweep()
         if (gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]) != 0 ||
             gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]) != 0 || rx_->SetFrequency(ims_[0]) != 0)
             return end(kHardwareFailed);
-        if (gen_->SetOnOff(1, 1) != 0 || gen_->SetOnOff(2, 1) != 0)
+        const int on = SwitchOn(gen_, {GEN_Tone1, GEN_Tone2});
+        if (on == MEAS_SwitchOnStopped)
+            return false;
+        if (on != 0)
             return end(kSwitchOnFailed);
     }
     if (!pause(kSwitchOnSettleMs))

@@ -405,8 +405,7 @@ bool PIMSweep_Form::runStep()
         rx->SetFrequency(w.IMFreq);
         gen->SetFreq(2, f2);
         gen->SetFreq(1, f1);
-        gen->TurnOn();
-        return true;
+        return Engine->SwitchOn(gen, {GEN_Tone1, GEN_Tone2}) != MEAS_SwitchOnStopped;
     }
     if (!Engine->Pause(500))
         return false;  // stopped: the run's end switches the tones off
@@ -575,8 +574,9 @@ void PIMSweep_Form::quickCalOnWorker()
     for (int tone = 1; tone <= 2; ++tone) {
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->SetOnOff(tone, 1);
-            gen->SetOnOff(3 - tone, 0);
+            if (Engine->SwitchOn(gen, {GEN_ToneSwitch(tone)}) == MEAS_SwitchOnStopped)
+                break;
+            gen->SetOff(3 - tone);
         }
         // The tone settles alone; no lock is held meanwhile.
         if (!Engine->Pause(200))

@@ -418,3 +418,40 @@ TEST_F(TouchFlow, ARemoteScreenChangeAfterARefusedSwitchOffSwitchesOff)
 }
 
 }  // namespace
+
+// Start Plot with tone 1's switch-on answered slowly, and Cancel on the
+// progress box meanwhile: tone 2 is never switched on, and both tones end
+// off, read back.
+TEST_F(TouchFlow, ACancelWhileToneOneGoesOnLeavesToneTwoOff)
+{
+    ASSERT_NO_FATAL_FAILURE(openPimHalfOnTheLine());
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 delay 3000"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "set:txonoff[1] 1\n", from, 10000)) << output();
+    const size_t cancel = sim.requests().size();
+    ASSERT_TRUE(display.tap("Progress", 300, 240)) << display.titles();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", cancel, 20000)) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << output();
+    EXPECT_EQ(countRequests(sim, from, "set:txonoff[2] 1\n"), 0) << output();
+    EXPECT_EQ(countRequests(sim, from, "get:rxmagangfwdrev\n"), 0);
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+}
+
+// Start Plot whose tone-1 switch-on the server refuses: the run fails with
+// its box, tone 2 is never switched on, and both tones end off, read back.
+TEST_F(TouchFlow, ARefusedToneOneSwitchOnLeavesToneTwoOff)
+{
+    ASSERT_NO_FATAL_FAILURE(openPimHalfOnTheLine());
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 5"), "OK");
+    const size_t from = sim.requests().size();
+    ASSERT_TRUE(display.tap(kScreen, kSideX, kTopY)) << output();
+    ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", from, 20000)) << output();
+    ASSERT_TRUE(answer(HWFAULT_Caption, "No answer from the hardware server.")) << output();
+    ASSERT_TRUE(kproc::readsWithin(fd, "DTP:MEAS:STAT?", "0\n", 10000)) << query("DTP:MEAS:STAT?") << output();
+    EXPECT_EQ(countRequests(sim, from, "set:txonoff[1] 1\n"), 1) << output();
+    EXPECT_EQ(countRequests(sim, from, "set:txonoff[2] 1\n"), 0) << output();
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
+    EXPECT_EQ(sim.exchange("get:txonoff[2]\n"), "OK 0\n");
+}

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
         int step = 0;
         gen_.GetAttenuator(1, &step);
         if (transmits_)
-            gen_.SetOnOff(1, 1);
+            SwitchOn(&gen_, {GEN_Tone1});
         MEAS_MarkMayBeOn(markInRun_);
         return false;
     }
@@ -410,6 +411,105 @@ TEST(TxState, AStopBeforeTheFirstStepSwitchesNothingOn)
             // No run began: nothing went to the simulator at all.
             EXPECT_TRUE(sent.empty());
         }
+    }
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
+}
+
+namespace {
+
+// A run of one step that switches tone 1's CW, tone 1 and tone 2 on through
+// the base, its end told to switch nothing off of its own: what went on is
+// what the switch-on added.
+class SwitchOnRun : public MeasurementEngine<int> {
+public:
+    SwitchOnRun() : MeasurementEngine(0, MeasurementKind::DasTx, nullptr, StepRunner::Delivery::Direct) {}
+    ~SwitchOnRun() override { Wait(); }
+
+    bool begin(std::function<bool()> cancelled)
+    {
+        cancelled_ = std::move(cancelled);
+        return start([] {}, MeasurementOff{});
+    }
+    std::atomic<int> result{1};
+
+private:
+    bool step() override
+    {
+        result = SwitchOn(&gen_, {GEN_Cw1, GEN_Tone1, GEN_Tone2}, cancelled_);
+        return false;
+    }
+
+    Generator gen_;
+    std::function<bool()> cancelled_;
+};
+
+}  // namespace
+
+// The base's switch-on asks for a stop (the run's, or the caller's cancel)
+// right before each single request: one given while a request is held sends
+// nothing more, a refused request ends it there, and the run's end switches
+// off, confirmed, exactly what went on.
+TEST(TxState, ASwitchOnAsksForAStopBeforeEachRequest)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    MeasurementSlot::Clear();
+    MEAS_ForgetTxState();
+    enum class Then { Nothing, Stop, Cancel };
+    const struct {
+        const char* name;
+        std::string fault;  // armed before the start
+        std::string held;   // the request held while the stop comes ("": none)
+        Then then;
+        int result;
+        Requests on;   // the switch-ons sent
+        Requests end;  // the end's switch-off and read-back
+    } cases[] = {
+        {"nothing stops it", "", "", Then::Nothing, 0,
+         {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+          "get:txonoff[2]\n"}},
+        {"stopped while the CW's switch-on is held", "txcwonoff[1]#1 delay 60000", "set:txcwonoff[1] 1\n",
+         Then::Stop, MEAS_SwitchOnStopped, {"set:txcwonoff[1] 1\n"},
+         {"set:txcwonoff[1] 0\n"}},
+        {"cancelled while tone 1's switch-on is held", "txonoff[1]#1 delay 60000", "set:txonoff[1] 1\n",
+         Then::Cancel, MEAS_SwitchOnStopped, {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "get:txonoff[1]\n"}},
+        // The last request was out before the stop: everything went on.
+        {"stopped while tone 2's switch-on is held", "txonoff[2]#1 delay 60000", "set:txonoff[2] 1\n",
+         Then::Stop, 0, {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+          "get:txonoff[2]\n"}},
+        {"tone 1's switch-on refused", "txonoff[1]#1 ERROR 5", "", Then::Nothing, 5,
+         {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "get:txonoff[1]\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        if (!c.fault.empty()) {
+            ASSERT_EQ(sim.send("sim.fault " + c.fault), "OK");
+        }
+        SwitchOnRun run;
+        std::atomic<bool> cancel{false};
+        const size_t from = sim.requests().size();
+        ASSERT_TRUE(run.begin([&cancel] { return cancel.load(); }));
+        if (!c.held.empty()) {
+            ASSERT_TRUE(received(sim, from, c.held));
+            if (c.then == Then::Stop)
+                run.Stop();
+            else
+                cancel = true;
+            ASSERT_EQ(sim.send("sim.release"), "OK");
+        }
+        run.Wait();
+        EXPECT_EQ(run.result.load(), c.result);
+        Requests sent = sim.requests(from);
+        const Requests on(sent.begin(), sent.begin() + long(std::min(c.on.size(), sent.size())));
+        EXPECT_EQ(on, c.on);
+        EXPECT_EQ(Requests(sent.begin() + long(on.size()), sent.end()), c.end);
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        EXPECT_FALSE(MeasurementSlot::Held());
     }
     ASSERT_EQ(sim.send("sim.clear"), "OK");
 }

@@ -3,6 +3,7 @@
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/Receiver.h"
 
 #include <chrono>
@@ -35,7 +36,7 @@ void tonesOn(Generator& g)
     g.SetFreq(2, 745.6);
     g.SetTxLevel(1, 43.0);
     g.SetTxLevel(2, 43.0);
-    g.TurnOn();
+    MEAS_IdleSetOnOff(&g, GEN_Tones, 1);
 }
 
 long getLong(const char* key)
@@ -271,10 +272,10 @@ TEST(Simulator, PimOnImProductsWithBothTonesOn)
     EXPECT_NEAR(level(r), -129, 0.1);
     ASSERT_EQ(sim.send(R"(sim.scenario {"bad_connector_db": 20})"), "OK");
     EXPECT_NEAR(level(r), -109, 0.1);
-    g.SetOnOff(2, 0);
+    g.SetOff(2);
     EXPECT_NEAR(level(r), -170, 0.1);
-    g.SetOnOff(2, 1);
-    g.SetOnOff(1, 0);
+    MEAS_IdleSetOnOff(&g, GEN_Tone2, 1);
+    g.SetOff(1);
     EXPECT_NEAR(level(r), -170, 0.1);
 }
 
@@ -312,14 +313,14 @@ TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
     g.SetFreq(2, 746.0);
     EXPECT_NEAR(level(r), -170, 0.1);
     g.SetFreq(2, 745.6);
-    g.SetOnOff(1, 0);
+    g.SetOff(1);
     EXPECT_NEAR(level(r), -170, 0.1);
 
     for (const char* bad : {R"({"pim_hotspots": {"freq_mhz": 1}})", R"({"pim_hotspots": [{"freq_mhz": 710.0}]})",
                             R"({"pim_hotspots": [{"freq_mhz": 710.0, "level_dbm": 1e308}]})"})
         EXPECT_EQ(sim.send(std::string("sim.scenario ") + bad).rfind("Error ", 0), 0u) << bad;
     // A refused list leaves the last one.
-    g.SetOnOff(1, 1);
+    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
     EXPECT_NEAR(level(r), -104, 0.1);
 }
 
@@ -333,7 +334,7 @@ TEST(Simulator, ReversePowerFromReturnLoss)
     r.RevPowerAlarmLevel = 40.0;
     g.SetTxLevel(1, 43.0);
     g.SetTxLevel(2, 43.0);
-    g.TurnOn();
+    MEAS_IdleSetOnOff(&g, GEN_Tones, 1);
     double dBm, deg, fwd, rev;
     EXPECT_EQ(r.GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev), 0);
     EXPECT_NEAR(fwd, 46.01, 0.01);
@@ -356,7 +357,7 @@ TEST(Simulator, PaTemperatureAndShutDown)
     Generator g;
     EXPECT_EQ(getLong("pastemp"), 25000);
     g.SetTxLevel(1, 43.0);
-    g.SetOnOff(1, 1);
+    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
     // 43 dBm is 19.95 W: 25 + 1.5 * 19.95 degrees.
     EXPECT_NEAR(getLong("patemp[1]"), 54929, 1);
     EXPECT_EQ(getLong("patemp[2]"), 25000);
@@ -442,7 +443,7 @@ TEST(Simulator, DirectModeTransmitFlag)
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
     Generator g;
-    g.SetOnOff(1, 1);
+    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
     EXPECT_EQ(getLong("directtxon"), 0);
     CLIENT_Set("scpi_direct_on", "", &status, HardwareServer);
     EXPECT_EQ(status, 0);

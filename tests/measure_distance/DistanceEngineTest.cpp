@@ -14,6 +14,7 @@
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
 #include "foundation/IniFile.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/StepRunner.h"
@@ -668,4 +669,63 @@ TEST(DistanceProcessing, CableLossCorrectionKeepsValuesBelowTheScale)
     EXPECT_DOUBLE_EQ(d->Points[1].Value, -60.0);
     EXPECT_DOUBLE_EQ(d->Points[2].Value, 0.0);
     EXPECT_DOUBLE_EQ(d->Points[3].Value, -40.25);
+}
+
+// A run's switch-on goes through the engines' base: a stop given while any
+// single request of distance to PIM's opening is held (each set-up request,
+// each tone's switch-on), by Cancel, StopThen or a remote abort, sends no
+// switch-on after it, and whatever went on goes off and is read back; a
+// switch-on the server refuses switches nothing after it on.
+TEST_F(DtxEngine, NothingGoesOnAfterAStopOrARefusedSwitchOn)
+{
+    calibrate();
+    const std::vector<std::string> opening = {"set:txlevel[1] 43000\n", "set:txlevel[2] 43000\n",
+                                              "set:txfreq[2] 733000\n", "set:txonoff[1] 1\n",
+                                              "set:txonoff[2] 1\n"};
+    const auto keyOf = [](const std::string& r) { return r.substr(4, r.find(' ') - 4); };
+    const auto switchOn = [](const std::string& r) { return r == "set:txonoff[1] 1\n" || r == "set:txonoff[2] 1\n"; };
+    enum class Way { Cancel, Stop, RemoteAbort };
+    for (const Way way : {Way::Cancel, Way::Stop, Way::RemoteAbort}) {
+        for (const std::string& held : opening) {
+            SCOPED_TRACE(std::string(way == Way::Cancel ? "Cancel" : way == Way::Stop ? "Stop" : "remote abort") +
+                         ", held: " + held);
+            ASSERT_EQ(sim->send("sim.clear"), "OK");
+            ASSERT_EQ(sim->send("sim.fault " + keyOf(held) + "#1 delay 60000"), "OK");
+            const size_t from = sim->requests().size();
+            if (way == Way::RemoteAbort) {
+                engine->RMT_Abort = false;
+                ASSERT_EQ(engine->StartRemote(&generator, &receiver), 0);
+            } else {
+                ASSERT_TRUE(engine->StartPim(&generator, &receiver, Purpose::Measure, {}, {}, {}));
+            }
+            ASSERT_TRUE(until([&] { return count(from, held) == 1; }));
+            const size_t atStop = sim->requests().size();
+            HardwareQueue::Ticket ticket = 0;
+            switch (way) {
+            case Way::Cancel: engine->Cancel(); break;
+            case Way::Stop: ticket = engine->StopThen(); break;
+            case Way::RemoteAbort: engine->Abort(); break;
+            }
+            ASSERT_EQ(sim->send("sim.release"), "OK");
+            HardwareQueue::Instance().WaitFor(ticket);
+            engine->Wait();
+            const std::vector<std::string> after = sim->requests(atStop);
+            for (const std::string& r : after)
+                EXPECT_FALSE(switchOn(r)) << "switched on after the stop: " << r;
+            EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
+            EXPECT_FALSE(MEAS_TxMayBeOn());
+            EXPECT_FALSE(MeasurementSlot::Held());
+            EXPECT_EQ(count(from, "get:rxmagangfwdrev"), 0) << "a point was read";
+        }
+    }
+
+    // Tone 1's switch-on refused: tone 2 is not switched on, the half fails
+    // as on a failed reading, and both tones go off and are read back.
+    ASSERT_EQ(sim->send("sim.clear"), "OK");
+    ASSERT_EQ(sim->send("sim.fault txonoff[1]@1 ERROR 5"), "OK");
+    const size_t from = sim->requests().size();
+    EXPECT_EQ(runHalf(true, Purpose::Measure).Outcome, Outcome::ReadFailed);
+    const std::vector<std::string> sent = sim->requests(from);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "set:txonoff[2] 1\n"), 0);
+    EXPECT_TRUE(tonesoff::endsOffAndReadBack(sent));
 }

@@ -7,6 +7,7 @@
 #include "HwSim.h"
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/ModelTable.h"
 #include "foundation/Receiver.h"
 #include "measure/distance/FreqToTime_V3.h"
@@ -113,7 +114,7 @@ protected:
         generator.SetTxLevel(1, 43.0);
         generator.SetTxLevel(2, 43.0);
         generator.SetFreq(p.fixedTone, p.fixedFreq);
-        generator.TurnOn();
+        MEAS_IdleSetOnOff(&generator, GEN_Tones, 1);
         Sweep out;
         for (int i = 0; i <= p.dtpSteps; ++i) {
             double rx, tx;

@@ -162,6 +162,9 @@ TEST_F(LivePim, OlderPiecesMakeNoRequestOnTheGuiThread)
     GuiThreadRequests rec;
     // The older cycle: On, a reading, Off, and its loop until it is left.
     screen->btn_On_Clicked2();
+    // The switch-on goes out before Off: an Off given first would leave the
+    // tones off.
+    DrainHardwareQueue();
     screen->ReadPoint2();
     screen->btn_Off_Clicked2();
     screen->RunState = 1;

@@ -390,7 +390,9 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     tx->Start();
     tx->Stop();
     DrainHardwareQueue();
-    Requests startThenOff = start;
+    // The stop came while the set-up was under way: neither the CW nor the
+    // tone goes on, and the run's end switches both off.
+    Requests startThenOff(start.begin(), start.end() - 2);
     startThenOff.insert(startThenOff.end(), off.begin(), off.end());
     EXPECT_EQ(sentBesidesWatch(from), startThenOff);
     EXPECT_FALSE(tx->TxOn);

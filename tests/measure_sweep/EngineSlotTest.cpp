@@ -7,6 +7,7 @@
 #include "HwSim.h"
 
 #include "foundation/Client.h"
+#include "foundation/MeasurementEngine.h"
 #include "foundation/Generator.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,10 @@ struct Driven {
     std::string off = kOff;         // the switch-off ("": none)
     std::string first;              // how the next run's first request begins (none of the
                                     // stopped run's after its stop begins so)
+    std::function<void()> turnOn;   // what switches the run's transmitter on after start (empty:
+                                    // the run itself)
+    std::string lastOn;             // its opening's last switch-on ("": it switches nothing on)
+    std::function<bool()> running;  // the run is under way, its switch-off included
     std::shared_ptr<void> keep;     // the engine
 };
 
@@ -77,6 +83,9 @@ protected:
             d.waiting = [e] { return e->StartQueued(); };
             d.taken = [e] { return e->SlotTaken(); };
             d.first = kRead;
+            d.turnOn = [e] { e->QueueOn(); };
+            d.lastOn = "set:txonoff[2] 1\n";
+            d.running = [e] { return e->Running(); };
             d.keep = e;
             all.push_back(d);
         }
@@ -91,6 +100,8 @@ protected:
             d.stop = [e] { e->Stop(); };
             d.taken = [e] { return e->SlotTaken(); };
             d.first = "set:txonoff[1] 1\n";
+            d.lastOn = "set:txonoff[2] 1\n";
+            d.running = [e] { return e->Running(); };
             d.keep = e;
             all.push_back(d);
         }
@@ -117,6 +128,8 @@ protected:
             d.waiting = [e] { return e->StartQueued(); };
             d.taken = [e] { return e->SlotTaken(); };
             d.first = "set:txlevel[1] ";
+            d.lastOn = "set:txonoff[2] 1\n";
+            d.running = [e] { return e->Running(); };
             d.keep = e;
             all.push_back(d);
         }
@@ -176,6 +189,8 @@ protected:
             d.holdKey = "txonoff[1]";
             d.holdIsOff = true;
             d.first = "set:txfreq[1] ";
+            d.lastOn = "set:txonoff[1] 1\n";
+            d.running = [e] { return e->Running(); };
             d.keep = e;
             all.push_back(d);
         }
@@ -302,5 +317,101 @@ TEST_F(EngineSlot, AStartWhileTheLastRunEndsWaitsForIt)
         d.stop();
         ASSERT_TRUE(waitFree());
         d.keep.reset();
+    }
+}
+
+namespace {
+
+bool switchOnRequest(const std::string& request)
+{
+    const bool switchKey = request.rfind("set:txonoff[", 0) == 0 || request.rfind("set:txcwonoff[", 0) == 0;
+    return switchKey && request.size() > 3 && request.compare(request.size() - 3, 3, " 1\n") == 0;
+}
+
+// "set:txfreq[1] 760000\n" -> "txfreq[1]"
+std::string keyOf(const std::string& request)
+{
+    const size_t colon = request.find(':');
+    std::string key = request.substr(colon + 1);
+    while (!key.empty() && key[0] == ' ')
+        key.erase(0, 1);
+    return key.substr(0, key.find_first_of(" \n"));
+}
+
+}  // namespace
+
+// A stop given while any single request of a run's opening is held by the
+// simulator (each set-up request and each switch-on request in turn): no
+// switch-on goes out after it, and what went on is switched off and read
+// back before the slot is free.
+TEST_F(EngineSlot, AStopWhileAnyRequestOfTheOpeningIsHeldSwitchesNothingMoreOn)
+{
+    const size_t count = engines().size();
+    for (size_t i = 0; i < count; ++i) {
+        // The opening as it goes out when nothing stops it: up to its last
+        // switch-on, the readings left out.
+        std::vector<std::string> opening;
+        {
+            std::vector<Driven> all = engines();
+            Driven& d = all[i];
+            if (d.lastOn.empty())
+                continue;
+            SCOPED_TRACE(name(d.kind));
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            const size_t mark = sim.requests().size();
+            ASSERT_TRUE(d.start());
+            if (d.turnOn)
+                d.turnOn();
+            ASSERT_TRUE(waitSent(d.lastOn, mark));
+            d.stop();
+            ASSERT_TRUE(waitFree());
+            const std::vector<std::string> sent = sim.requests(mark);
+            for (const std::string& r : sent) {
+                if (r != kRead && r != "get:rxmagang\n")
+                    opening.push_back(r);
+                if (r == d.lastOn)
+                    break;
+            }
+        }
+        ASSERT_FALSE(opening.empty());
+        for (size_t held = 0; held < opening.size(); ++held) {
+            std::vector<Driven> all = engines();
+            Driven& d = all[i];
+            const std::string key = keyOf(opening[held]);
+            int nth = 0;
+            for (size_t j = 0; j <= held; ++j)
+                nth += keyOf(opening[j]) == key ? 1 : 0;
+            SCOPED_TRACE(std::string(name(d.kind)) + ", held: " + opening[held]);
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            ASSERT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(nth) + " delay 60000"), "OK");
+            const size_t mark = sim.requests().size();
+            ASSERT_TRUE(d.start());
+            if (d.turnOn)
+                d.turnOn();
+            // The held request is the last one logged until it is answered.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const std::vector<std::string> r = sim.requests(mark);
+                    return std::count(r.begin(), r.end(), opening[held]) >= 1 &&
+                           std::count_if(r.begin(), r.end(), [&](const std::string& x) { return keyOf(x) == key; }) >= nth;
+                },
+                10000));
+            const size_t atStop = sim.requests().size();
+            d.stop();
+            ASSERT_EQ(sim.send("sim.release"), "OK");
+            ASSERT_TRUE(waitFree());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !d.running(); }, 10000));
+            const std::vector<std::string> before = sim.requests(mark);
+            const std::vector<std::string> after = sim.requests(atStop);
+            for (const std::string& r : after)
+                EXPECT_FALSE(switchOnRequest(r)) << "switched on after the stop: " << r;
+            const bool wentOn = std::any_of(before.begin(), before.begin() + long(atStop - mark), switchOnRequest);
+            if (wentOn) {
+                EXPECT_NE(std::find(after.begin(), after.end(), std::string("set:txonoff[1] 0\n")), after.end());
+                EXPECT_NE(std::find(after.begin(), after.end(), std::string("get:txonoff[1]\n")), after.end());
+            }
+            EXPECT_FALSE(MEAS_TxMayBeOn());
+            d.keep.reset();
+        }
     }
 }
