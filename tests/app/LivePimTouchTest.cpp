@@ -23,7 +23,6 @@ namespace {
 
 const char* const kMenu = "Form1";
 const char* const kLivePim = "Form6";
-const char* const kCaption = "Hardware Error";
 
 // Where the operator taps, inside each window.
 constexpr int kMenuPimX = 82, kMenuPimY = 137;  // the menu's "PIM and Return Loss"
@@ -35,23 +34,6 @@ protected:
     LivePimTouch() : ProgramOnDisplay(R"({"return_loss_db": 15})") {}
 
     size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
-    // Waits for the count-th may-be-on box, then taps its OK and waits until
-    // it has gone (it covers the screen's On and Off).
-    bool answerMayBeOn(size_t count)
-    {
-        for (int i = 0; i < 1500 && shown(kMayBeOnBox) < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int x = 0, y = 0;
-        if (shown(kMayBeOnBox) == count && display.tapShown(kCaption, kOkX, kOkY, MSGBOX_TapGuardMs)) {
-            for (int i = 0; i < 250 && display.find(kCaption, &x, &y); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!display.find(kCaption, &x, &y))
-                return true;
-        }
-        ADD_FAILURE() << shown(kMayBeOnBox) << " may-be-on boxes, " << count << " expected; showing "
-                      << display.titles();
-        return false;
-    }
     int count(size_t from, const std::string& request) const
     {
         const std::vector<std::string> r = sim.requests(from);

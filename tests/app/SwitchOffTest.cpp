@@ -228,23 +228,6 @@ protected:
                 kproc::ask(fd, "PIM:MEAS:DATA:VSWR?\n", "\n\r"), query("PIM:MEAS:VAL?")};
     }
     size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
-    // Waits for the count-th may-be-on box, then taps its OK and waits until
-    // it has gone.
-    bool answerMayBeOn(size_t count)
-    {
-        for (int i = 0; i < 1500 && shown(kMayBeOnBox) < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int x = 0, y = 0;
-        if (shown(kMayBeOnBox) == count && display.tapShown("Hardware Error", kOkX, kOkY, MSGBOX_TapGuardMs)) {
-            for (int i = 0; i < 250 && display.find("Hardware Error", &x, &y); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!display.find("Hardware Error", &x, &y))
-                return true;
-        }
-        ADD_FAILURE() << shown(kMayBeOnBox) << " may-be-on boxes, " << count << " expected; showing "
-                      << display.titles();
-        return false;
-    }
     int sentSince(size_t from, const std::string& request) const
     {
         const std::vector<std::string> r = sim.requests(from);

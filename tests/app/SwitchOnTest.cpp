@@ -20,7 +20,6 @@ namespace switchon {
 
 const char* const kMenu = "Form1";
 const char* const kDasTx = "DAS Tx";
-const char* const kCaption = "Hardware Error";
 
 // Where the operator taps, inside each window.
 constexpr int kMenuPimX = 82, kMenuPimY = 137;  // the main menu's "PIM and Return Loss"
@@ -39,7 +38,6 @@ class SwitchOn : public ProgramOnDisplay {
 protected:
     SwitchOn() : ProgramOnDisplay(R"({"return_loss_db": 15})") {}
 
-    size_t shown(const std::string& trace) const { return kproc::occurrences(output(), trace); }
     // Waits until a request that begins with prefix is logged from from on.
     bool loggedBeginning(const std::string& prefix, size_t from) const
     {
@@ -49,23 +47,6 @@ protected:
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
-    }
-    // Waits for the count-th may-be-on box, then taps its OK and waits until
-    // it has gone.
-    bool answerMayBeOn(size_t count)
-    {
-        for (int i = 0; i < 1500 && shown(kMayBeOnBox) < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int x = 0, y = 0;
-        if (shown(kMayBeOnBox) == count && display.tapShown(kCaption, kOkX, kOkY, MSGBOX_TapGuardMs)) {
-            for (int i = 0; i < 250 && display.find(kCaption, &x, &y); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!display.find(kCaption, &x, &y))
-                return true;
-        }
-        ADD_FAILURE() << shown(kMayBeOnBox) << " may-be-on boxes, " << count << " expected; showing "
-                      << display.titles();
         return false;
     }
     // A PIM-vs-time test started over SCPI whose end cannot switch tone 1

@@ -3,7 +3,9 @@
 // operator taps on a screen at 800x600.
 #pragma once
 
-// The hardware-error box of a run whose switch-off could not be confirmed.
+// The hardware-error box of a run whose switch-off could not be confirmed:
+// its caption and its trace line.
+inline const char* const kMayBeOnCaption = "Hardware Error";
 inline const char* const kMayBeOnBox =
     R"(MessageBox "Hardware Error": No valid reply from the hardware.\nTest stopped.\nThe transmitter may still be on: check the instrument.)";
 

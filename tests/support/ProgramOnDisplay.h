@@ -6,14 +6,19 @@
 
 #include "HwSim.h"
 #include "KivaroProcess.h"
+#include "ProgramBoxes.h"
 #include "RemoteClient.h"
 #include "TestRoot.h"
 #include "VirtualDisplay.h"
 
+#include "toolkit/MessageBoxes.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 class ProgramOnDisplay : public ::testing::Test {
@@ -45,6 +50,23 @@ protected:
     void send(const std::string& commands) { kproc::ask(fd, commands + "\n", ""); }
     std::string json(const std::string& text) { return jsonRequest(kivaro.jsonPort, text); }
     std::string output() const { return root.read("/kivaro.out"); }
+    // Waits for the count-th box that says the transmitter may still be on,
+    // then taps its OK and waits until it has gone.
+    bool answerMayBeOn(size_t count)
+    {
+        const auto shown = [this] { return kproc::occurrences(output(), kMayBeOnBox); };
+        for (int i = 0; i < 1500 && shown() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int x = 0, y = 0;
+        if (shown() == count && display.tapShown(kMayBeOnCaption, kOkX, kOkY, MSGBOX_TapGuardMs)) {
+            for (int i = 0; i < 250 && display.find(kMayBeOnCaption, &x, &y); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!display.find(kMayBeOnCaption, &x, &y))
+                return true;
+        }
+        ADD_FAILURE() << shown() << " may-be-on boxes, " << count << " expected; showing " << display.titles();
+        return false;
+    }
     bool setPort(const char* state)
     {
         return sim.send(std::string(R"(sim.scenario {"cable": {"port": ")") + state + "\"}}") == "OK";

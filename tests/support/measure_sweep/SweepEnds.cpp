@@ -126,9 +126,10 @@ public:
     {
         const size_t mark = rig_.sim.requests().size();
         if (kind_ == PimSweepEndKind::Levelling) {
-            // Tone 2's levelling held back; the levelling switches nothing
-            // on or off before its end.
-            ASSERT_EQ(rig_.sim.send("sim.fault txlevel[2]@1 delay 600"), "OK");
+            // Tone 2's levelling held back until end(), so that what a test
+            // arms meanwhile meets the end however long that takes; the
+            // levelling switches nothing on or off before its end.
+            ASSERT_EQ(rig_.sim.send("sim.fault txlevel[2]@1 delay 60000"), "OK");
             form_->Calibrate();
             ASSERT_TRUE(sweepEndSent(rig_.sim, "set:txlevel[2]", mark));
             return;
@@ -143,6 +144,8 @@ public:
     {
         if (kind_ == PimSweepEndKind::Stop)
             form_->btn_StopPlot->click();
+        if (kind_ == PimSweepEndKind::Levelling)
+            ASSERT_EQ(rig_.sim.send("sim.release"), "OK");
     }
     bool over() const override { return !form_->Engine->Running(); }
     bool stopAgain() override { return tap(form_->btn_StopPlot); }
