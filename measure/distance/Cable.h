@@ -54,6 +54,8 @@ inline bool Cable::PartNumberHeld(const QString& name)
 
 inline QString Cable::PartNumberRefusal(const QString& name)
 {
+    // What the name holds is told first: the room left for it depends on
+    // the quotes the file puts around it. Blanks are those the reader drops.
     QString text = CABLE_NotHeldText;
     const QByteArray bytes = name.toUtf8();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
