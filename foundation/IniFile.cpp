@@ -109,6 +109,11 @@ bool INI_TextWritable(const char* key, const char* value)
     return textHeld(key, kSeparator, value);
 }
 
+int INI_TextRoom(const char* key, const char* value)
+{
+    return int(valueRoom(key, kSeparator, value));
+}
+
 int INI_ParsLine(char* line, char* section, char* key, char* value)
 {
     STR_StripLeadingTrailingWS(line);

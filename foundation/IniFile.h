@@ -70,6 +70,9 @@ bool INI_DoubleWritable(const char* key, double value);
 // characters with "#" or ";", no line feed, no blank at either end. The empty
 // text is held. Whoever takes a text in for the file checks it with this.
 bool INI_TextWritable(const char* key, const char* value);
+// How many characters INI_TextWritable(key, value) takes in a value like
+// value (quoted as value would be): the longest one the line has room for.
+int INI_TextRoom(const char* key, const char* value);
 
 // Strips line in place and classifies it. A header fills section, a key line
 // key and value; each buffer must hold the line.

@@ -144,6 +144,24 @@ static bool hasOuterBlank(const std::string& value)
     return !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
 }
 
+// The quote a value is written in, or 0 for a value written bare. False
+// when it can be written neither way.
+static bool quoteOf(const std::string& text, char& quote)
+{
+    quote = 0;
+    const bool changed = changedWhenBare(text);
+    if (changed || hasOuterBlank(text)) {
+        const char q = text.find('"') == std::string::npos ? '"' : '\'';
+        if (text.find(q) == std::string::npos)
+            quote = q;
+        else if (changed)
+            return false;
+        // Otherwise only outer blanks asked for quotes; the reader drops them
+        // in quotes or not, so the value goes bare and reads back the same.
+    }
+    return true;
+}
+
 bool composeEntry(const char* key, const char* separator, const char* value, std::string& line)
 {
     // "[key = value]" would read back as a section header.
@@ -156,18 +174,21 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
         return fitsOneLine(line);
     }
     std::string text = value;
-    const bool changed = changedWhenBare(text);
-    if (changed || hasOuterBlank(text)) {
-        const char quote = text.find('"') == std::string::npos ? '"' : '\'';
-        if (text.find(quote) == std::string::npos)
-            text = quote + text + quote;
-        else if (changed)
-            return false;
-        // Otherwise only outer blanks asked for quotes; the reader drops them
-        // in quotes or not, so the value goes bare and reads back the same.
-    }
+    char quote = 0;
+    if (!quoteOf(text, quote))
+        return false;
+    if (quote)
+        text = quote + text + quote;
     line = std::string(key) + separator + text;
     return fitsOneLine(line);
+}
+
+size_t valueRoom(const char* key, const char* separator, const char* value)
+{
+    char quote = 0;
+    quoteOf(value, quote);
+    const size_t taken = std::strlen(key) + std::strlen(separator) + (quote ? 2 : 0);
+    return taken < size_t(kLineChars) ? size_t(kLineChars) - taken : 0;
 }
 
 bool textHeld(const char* key, const char* separator, const char* value)

@@ -69,6 +69,10 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
 // reader drops them, quoted or not). The empty text is held. The one test of
 // a text a file is to keep, for those who take texts in and for the loaders.
 bool textHeld(const char* key, const char* separator, const char* value);
+// How many characters composeEntry takes in a value like value under key: the
+// line's room after the key and the separator, less the quotes it would put
+// around value.
+size_t valueRoom(const char* key, const char* separator, const char* value);
 // A line of at most kLineChars characters without a line feed.
 bool fitsOneLine(const std::string& line);
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Checks that every test of the test programs runs with its environment and
-a time limit.
+"""Checks that every test runs with its environment and a time limit.
 
 The tests of a test program are discovered by ctest when it starts (each
-GoogleTest case is a test of its own), and their properties are set then: a
-test that lost its environment would run without the sanitizer options and
-the leak suppressions, and one without a time limit could hang the run. This
-asks ctest for the tests of TESTS_DIR (--show-only, which runs none)
-and checks that every test each program holds has exactly the environment
-entries given and the time limit given, that each program has tests, and
-that no two tests share a name (properties are set by name).
+GoogleTest case is a test of its own), and their properties are set then;
+the other tests (the scripts' checks) are registered with the build. A test
+that lost its environment would run without the sanitizer options and the
+leak suppressions, and one without a time limit could hang the run. This
+asks ctest for every test of TESTS_DIR and the folders below it (--show-only,
+which runs none) and checks that each has exactly the environment entries
+given and the time limit given, that each program has tests, that no two
+tests share a name (properties are set by name), and that no name holds a
+parameter printed as its bytes, which may hold an address and then name the
+test differently in each build (tests/test-costs.txt lists tests by name).
 
 Prints each test that differs and exits 1.
 
@@ -20,6 +22,7 @@ PROGRAM is the path of a test program as ctest runs it.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -63,14 +66,15 @@ def main():
         if names[name] > 1:
             # Properties are set by name: the tests would share them.
             problems.append(f"{name}: the name of {names[name]} tests")
+        if re.search(r"[0-9]+-byte object <", name):
+            problems.append(f"{name}: a parameter printed as its bytes names the test")
         command = test.get("command") or []
         if name.endswith("_NOT_BUILT"):
             problems.append(f"{name}: the test program is not built, its tests are unknown")
             continue
         program = os.path.realpath(command[0]) if command else None
-        if program not in counts:
-            continue
-        counts[program] += 1
+        if program in counts:
+            counts[program] += 1
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
         have = props.get("ENVIRONMENT", [])
         if sorted(have) != sorted(env):
@@ -86,7 +90,7 @@ def main():
 
     for p in problems:
         print(p)
-    print(f"test properties: {sum(counts.values())} tests of {len(programs)} programs, "
+    print(f"test properties: {len(tests)} tests, {sum(counts.values())} of them of {len(programs)} programs, "
           f"{len(problems)} problem(s)")
     return 1 if problems else 0
 

@@ -9,11 +9,17 @@ prints one line a test: the build's name (asan or release), the test's name
 time over its seconds. A test that fails is measured all the same and named
 on standard error.
 
-  scripts/test-costs.py [--jobs=N] NAME=BUILD_DIR...
+  scripts/test-costs.py [--jobs=N] [--only=REGEX [--merge=FILE]] NAME=BUILD_DIR...
   scripts/test-costs.py asan=build/asan release=build/release-tests > tests/test-costs.txt
 
 N: tests at once (default: half the cores), low enough that each one's
-time is its own.
+time is its own. --only measures only the tests whose name (without the
+printed value) REGEX matches; --merge prints FILE's lines with those
+measured put in place of the lines of the same build and name, so that the
+tests that changed can be measured again alone:
+
+  scripts/test-costs.py --only='^Models/' --merge=tests/test-costs.txt \
+      asan=build/asan release=build/release-tests > costs && mv costs tests/test-costs.txt
 """
 import json
 import os
@@ -74,29 +80,57 @@ def measure(tests, jobs):
     return results
 
 
+def merged(path, measured):
+    """FILE's rows, by build and name, with the measured ones in their place."""
+    rows = {}
+    with open(path) as f:
+        for line in f:
+            if not line.startswith("#") and line.strip():
+                build, name = line.split("\t")[:2]
+                rows.setdefault(build, {})[name] = line.rstrip("\n")
+    for build, lines in measured:
+        rows.setdefault(build, {}).update(lines)
+    return [rows[build][name] for build in rows for name in sorted(rows[build])]
+
+
 def main():
     jobs = max(1, (os.cpu_count() or 2) // 2)
     builds = []
+    only = merge = None
     for arg in sys.argv[1:]:
         if arg.startswith("--jobs="):
             jobs = int(arg[len("--jobs="):])
+        elif arg.startswith("--only="):
+            only = re.compile(arg[len("--only="):])
+        elif arg.startswith("--merge="):
+            merge = arg[len("--merge="):]
         elif "=" in arg:
             builds.append(arg.split("=", 1))
         else:
             print(__doc__, file=sys.stderr)
             return 2
-    if not builds:
+    if not builds or (merge and not only):
         print(__doc__, file=sys.stderr)
         return 2
-    sys.stdout.write(HEADER)
+    measured = []
     for build, build_dir in builds:
         # ctest discovers a program's tests by running it; the listing does it.
-        results = measure(listing(build_dir), jobs)
+        tests = [t for t in listing(build_dir) if not only or only.search(key(t[0]))]
+        results = measure(tests, jobs)
+        lines = {}
         for name in sorted(results):
             if UNSTABLE.search(name):
                 continue
             seconds, share = results[name]
-            print(f"{build}\t{key(name)}\t{seconds:.1f}\t{share:.2f}")
+            lines[key(name)] = f"{build}\t{key(name)}\t{seconds:.1f}\t{share:.2f}"
+        measured.append((build, lines))
+    sys.stdout.write(HEADER)
+    if merge:
+        print("\n".join(merged(merge, measured)))
+    else:
+        for build, lines in measured:
+            for line in lines.values():
+                print(line)
     return 0
 
 

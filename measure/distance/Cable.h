@@ -30,6 +30,9 @@ public:
     // is (INI_TextWritable), so that a set-up with this cable can be saved
     // and loads with it. The empty name is held.
     static bool PartNumberHeld(const QString& name);
+    // The box text that refuses a name PartNumberHeld refuses:
+    // CABLE_NotHeldText, then a line naming the rule the name breaks.
+    static QString PartNumberRefusal(const QString& name);
 
     QString Name;
     double Velocity = 1.0;      // fraction of c
@@ -41,10 +44,29 @@ constexpr const char* CABLE_ListPath = "/pim/setups/Cables.list";
 
 // The key the distance screens' set-up sections keep the cable's name under.
 constexpr const char* CABLE_PartNumberKey = "CablePartNumber";
-// The refusal of a name PartNumberHeld refuses.
+// The first line of the refusal of a name PartNumberHeld refuses.
 constexpr const char* CABLE_NotHeldText = "A set-up file cannot hold this cable name.";
 
 inline bool Cable::PartNumberHeld(const QString& name)
 {
     return INI_TextWritable(CABLE_PartNumberKey, name.toUtf8().constData());
+}
+
+inline QString Cable::PartNumberRefusal(const QString& name)
+{
+    // What the name holds is told first: the room left for it depends on
+    // the quotes the file puts around it. Blanks are those the reader drops.
+    QString text = CABLE_NotHeldText;
+    const QByteArray bytes = name.toUtf8();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    const bool bothQuotes = bytes.contains('"') && bytes.contains('\'');
+    if (!bytes.isEmpty() && (blank(bytes.front()) || blank(bytes.back())))
+        text += "\nA name may not begin or end with a blank.";
+    else if (bothQuotes && (bytes.contains('#') || bytes.contains(';')))
+        text += "\nA name may not hold both \" and ' together with # or ;.";
+    else if (bothQuotes && (bytes.front() == '"' || bytes.front() == '\''))
+        text += "\nA name with both \" and ' may not begin with a quote mark.";
+    else if (const int room = INI_TextRoom(CABLE_PartNumberKey, bytes.constData()); bytes.size() > room)
+        text += QString("\nA name may have at most %1 characters.").arg(room);
+    return text;
 }

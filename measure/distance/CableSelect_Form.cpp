@@ -126,7 +126,7 @@ void CableSelect_Form::btn_OK_Clicked()
     // A line written outside the editor may name a cable no set-up can be
     // saved with: it stays in the list, and the dialog stays open.
     if (!Cable::PartNumberHeld(Cables[row].Name)) {
-        MSGBOX_Tell(MsgBox::Warning, "Select Cable", CABLE_NotHeldText);
+        MSGBOX_Tell(MsgBox::Warning, "Select Cable", Cable::PartNumberRefusal(Cables[row].Name));
         return;
     }
     CableName = Cables[row].Name;

@@ -72,7 +72,7 @@ void EditCable_Form::btn_CableClicked()
         if (!Cable::NameAccepted(kb->EnteredText))
             MSGBOX_Show(MsgBox::Warning, "Edit Cable Info", "A cable name cannot hold a comma or a line break.");
         else if (!Cable::PartNumberHeld(kb->EnteredText))
-            MSGBOX_Tell(MsgBox::Warning, "Edit Cable Info", CABLE_NotHeldText);
+            MSGBOX_Tell(MsgBox::Warning, "Edit Cable Info", Cable::PartNumberRefusal(kb->EnteredText));
         else
             CableName = kb->EnteredText;
     }

@@ -13,6 +13,7 @@ struct ProductsCase {
     int side;
     int result;
     double im3, im5, im7, im9; // expected products
+    friend void PrintTo(const ProductsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CalculateIMsTest : public ::testing::TestWithParam<ProductsCase> {};

@@ -32,6 +32,7 @@ struct ClossWayOutCase {
     const char* name;
     ClossWayOut way;
     ClossMoment moment;
+    friend void PrintTo(const ClossWayOutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CableLossWaysOut : public ::testing::TestWithParam<ClossWayOutCase> {

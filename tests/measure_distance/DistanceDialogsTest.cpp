@@ -112,7 +112,7 @@ void select(CableSelect_Form& d, int row)
 // Answers the next warning box with OK once its caption and text are checked.
 // The refusal box is told in its turn, without waiting in it: the returned
 // flag is set once it has shown and been answered.
-std::shared_ptr<bool> expectCableBox(const char* caption, const char* text)
+std::shared_ptr<bool> expectCableBox(const char* caption, const std::string& text)
 {
     auto answered = std::make_shared<bool>(false);
     answerModal("Warining OK", [=](QWidget* box) {
@@ -609,27 +609,34 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
 
     // "CablePartNumber = " leaves 181 characters of a line; quotes take two.
     const std::string quoted = "LDF#" + std::string(175, 'Q');
+    // A refused name's box names the rule it breaks below the first line.
+    const char* const quotesWithComment = "A name may not hold both \" and ' together with # or ;.";
     const struct {
         const char* name;
         std::string value;
         bool held;
+        const char* why;
     } rows[] = {
-        {"empty", "", true},
-        {"the longest", std::string(181, 'P'), true},
-        {"one more", std::string(182, 'P'), false},
-        {"quoted, the longest", quoted, true},
-        {"quoted, one more", quoted + "Q", false},
-        {"an inch mark and #", "7/8\" CX5 #2", true},
-        {"an apostrophe and ;", "1/2 CX; site's", true},
-        {"both quotes", "7/8\" CX5 (tower's)", true},
-        {"both quotes and #", "7/8\" CX5 #2 (tower's)", false},
-        {"both quotes and ;", "1/2\" CX; site's", false},
-        {"a blank at the end", "LDF4 ", false},
+        {"empty", "", true, nullptr},
+        {"the longest", std::string(181, 'P'), true, nullptr},
+        {"one more", std::string(182, 'P'), false, "A name may have at most 181 characters."},
+        {"quoted, the longest", quoted, true, nullptr},
+        {"quoted, one more", quoted + "Q", false, "A name may have at most 179 characters."},
+        {"an inch mark and #", "7/8\" CX5 #2", true, nullptr},
+        {"an apostrophe and ;", "1/2 CX; site's", true, nullptr},
+        {"both quotes", "7/8\" CX5 (tower's)", true, nullptr},
+        {"both quotes and #", "7/8\" CX5 #2 (tower's)", false, quotesWithComment},
+        {"both quotes and ;", "1/2\" CX; site's", false, quotesWithComment},
+        {"both quotes, one first", "'7/8\" CX5", false, "A name with both \" and ' may not begin with a quote mark."},
+        {"a blank at the end", "LDF4 ", false, "A name may not begin or end with a blank."},
+        {"a blank at the end, too long", std::string(189, 'P') + " ", false,
+         "A name may not begin or end with a blank."},
     };
     std::string savedEmpty;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const QString value = QString::fromStdString(r.value);
+        const std::string refusal = r.held ? "" : std::string(CABLE_NotHeldText) + "\n" + r.why;
 
         // Typed in the cable editor.
         root.write(CABLE_ListPath, "A, 0.800, 1.000\n");
@@ -639,7 +646,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
                 answerKeyboard(r.value.c_str());
                 std::shared_ptr<bool> refused;
                 if (!r.held)
-                    refused = expectCableBox("Edit Cable Info", CABLE_NotHeldText);
+                    refused = expectCableBox("Edit Cable Info", refusal);
                 clickButton(e, "btn_Cable");
                 if (refused) {
                     EXPECT_TRUE(QTest::qWaitFor([&] { return *refused; }, 5000));
@@ -673,7 +680,7 @@ TEST_F(DistanceDialogs, CableNamesAtTheSetUpFilesLimits)
                     clickButton(w, "btn_OK");
                     return;
                 }
-                const std::shared_ptr<bool> refused = expectCableBox("Select Cable", CABLE_NotHeldText);
+                const std::shared_ptr<bool> refused = expectCableBox("Select Cable", refusal);
                 clickButton(w, "btn_OK");
                 EXPECT_TRUE(QTest::qWaitFor([&] { return *refused; }, 5000));
                 EXPECT_TRUE(w->isVisible()) << "the list stays open";

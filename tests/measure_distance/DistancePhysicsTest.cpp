@@ -44,6 +44,7 @@ struct ModelPlan {
     double dtfStart, dtfStep;
     int dtfPoints;
     bool invert;
+    friend void PrintTo(const ModelPlan& p, std::ostream* out) { *out << p.id; }
 };
 
 // The model table's rows of every model with a distance plan.

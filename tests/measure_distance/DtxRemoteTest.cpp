@@ -76,6 +76,7 @@ struct ParamCase {
     int rc;
     int getId;
     double expected;  // read back through getId
+    friend void PrintTo(const ParamCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DtxScpiParameters : public Dtx, public ::testing::WithParamInterface<ParamCase> {};

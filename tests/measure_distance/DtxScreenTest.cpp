@@ -48,6 +48,10 @@ TEST_F(Dtx, FirstShowTakesTheBarAndHidesTheRunButtons)
 struct EndToEnd {
     Plan plan;
     int globalUnits;  // 2 metres, 1 feet
+    friend void PrintTo(const EndToEnd& c, std::ostream* out)
+    {
+        *out << c.plan.id << (c.globalUnits == 2 ? "m" : "ft");
+    }
 };
 
 class DtxEndToEnd : public Dtx, public ::testing::WithParamInterface<EndToEnd> {};
@@ -177,6 +181,7 @@ struct Ending {
     int code;
     const char* caption;  // nullptr: no box
     const char* text;
+    friend void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
 };
 
 class DtxEndings : public Dtx, public ::testing::WithParamInterface<Ending> {};

@@ -26,6 +26,7 @@ struct WayOutCase {
     const char* name;
     WayOut way;
     Moment moment;
+    friend void PrintTo(const WayOutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DtxWaysOut : public Dtx, public ::testing::WithParamInterface<WayOutCase> {

@@ -89,6 +89,7 @@ struct ScreenCase {
     // What the screen reads with while shown, sent again after the change
     // (nullptr: nothing of its own).
     const char* ownCount;
+    friend void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RemoteSampleCountOnExit : public RemoteSampleCount, public ::testing::WithParamInterface<ScreenCase> {

@@ -58,6 +58,7 @@ struct ModelCase {
     int id;
     const char* model;
     const char* setupExt;
+    friend void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.id; }
 };
 
 class ModelRowTest : public ::testing::TestWithParam<ModelCase> {

@@ -34,6 +34,7 @@ struct RxCase {
     int result;
     double imFrequency;
     int outOfBand;
+    friend void PrintTo(const RxCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RxFreqTest : public PimTestPointTest, public ::testing::WithParamInterface<RxCase> {};
