@@ -144,8 +144,9 @@ public:
     {
         if (kind_ == PimSweepEndKind::Stop)
             form_->btn_StopPlot->click();
-        if (kind_ == PimSweepEndKind::Levelling)
+        if (kind_ == PimSweepEndKind::Levelling) {
             ASSERT_EQ(rig_.sim.send("sim.release"), "OK");
+        }
     }
     bool over() const override { return !form_->Engine->Running(); }
     bool stopAgain() override { return tap(form_->btn_StopPlot); }
