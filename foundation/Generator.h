@@ -21,7 +21,7 @@ constexpr unsigned GEN_CwSwitch(int tone) { return tone == 1 ? GEN_Cw1 : tone ==
 
 class Generator;
 class MeasurementEngineCore;
-int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
+int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
 
 class Generator {
 public:
@@ -49,7 +49,7 @@ public:
     int GetFrequency(int tone, double* MHz);
     // "txonoff[n] 0"; returns the status. (A switch goes on only through
     // the engines' base: MeasurementEngineCore::SwitchOn within a run,
-    // MEAS_IdleSetOnOff outside any.)
+    // MEAS_IdleSwitchOn outside any.)
     int SetOff(int tone);
     // Both tones off (SwitchOff of both): 0 when the server answered "OK" to
     // each, else the first other status.
@@ -116,7 +116,7 @@ private:
     int SetOnOff(int tone, int on);
     int SetCW_OnOff(int tone, int on);
     friend class MeasurementEngineCore;
-    friend int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
+    friend int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
 };
 
 // Round half away from zero.

@@ -109,9 +109,20 @@ bool INI_TextWritable(const char* key, const char* value)
     return textHeld(key, kSeparator, value);
 }
 
-int INI_TextRoom(const char* key, const char* value)
+INI_TextFault INI_TextRefusal(const char* key, const char* value, int* room)
 {
-    return int(valueRoom(key, kSeparator, value));
+    size_t chars = 0;
+    const TextFault fault = textFault(key, kSeparator, value, &chars);
+    *room = int(chars);
+    switch (fault) {
+    case TextFault::None: return INI_TextHeld;
+    case TextFault::OuterBlank: return INI_TextOuterBlank;
+    case TextFault::QuotesWithComment: return INI_TextQuotesWithComment;
+    case TextFault::QuotesFirst: return INI_TextQuotesFirst;
+    case TextFault::TooLong: return INI_TextTooLong;
+    case TextFault::Other: break;
+    }
+    return INI_TextOther;
 }
 
 int INI_ParsLine(char* line, char* section, char* key, char* value)

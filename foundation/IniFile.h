@@ -70,9 +70,13 @@ bool INI_DoubleWritable(const char* key, double value);
 // characters with "#" or ";", no line feed, no blank at either end. The empty
 // text is held. Whoever takes a text in for the file checks it with this.
 bool INI_TextWritable(const char* key, const char* value);
-// How many characters INI_TextWritable(key, value) takes in a value like
-// value (quoted as value would be): the longest one the line has room for.
-int INI_TextRoom(const char* key, const char* value);
+// Why INI_TextWritable(key, value) refuses value: the first rule it breaks
+// (TextFault in foundation/SettingsFileCore.h), as INI_TextOuterBlank and
+// the others below; INI_TextHeld when it is taken. *room: how many
+// characters a value like it may have.
+enum INI_TextFault { INI_TextHeld, INI_TextOuterBlank, INI_TextQuotesWithComment, INI_TextQuotesFirst,
+                     INI_TextTooLong, INI_TextOther };
+INI_TextFault INI_TextRefusal(const char* key, const char* value, int* room);
 
 // Strips line in place and classifies it. A header fills section, a key line
 // key and value; each buffer must hold the line.

@@ -121,15 +121,13 @@ bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own)
     return false;
 }
 
-int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on)
+int MEAS_IdleSwitchOn(Generator* generator, unsigned switches)
 {
     if (!generator)
         return MEAS_IdleRefused;
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
     if (!MEAS_IdleMaySend())
         return MEAS_IdleRefused;
-    if (!on)
-        return generator->SwitchOff(switches);
     for (int tone = 1; tone <= 2; ++tone) {
         int status = 0;
         if (switches & GEN_ToneSwitch(tone))
@@ -428,7 +426,6 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
     {
         std::lock_guard<std::mutex> lock(lock_);
         samplesOf_ = nullptr;
-        opening_ = nullptr;
         prepare();
         off_ = off;
         opening = std::move(opening_);

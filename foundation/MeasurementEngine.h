@@ -122,16 +122,16 @@ HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context
 // before the event loop.
 void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
 
-// The switches of what is not a run turned on or off by hand (the hardware
-// service panel, a test's simulator), at once on the caller's thread, under
-// the hardware lock: on, "txonoff[n] 1" of each tone among switches, tone
-// 1's first, each followed by its unmodulated tone's "txcwonoff[n] 1"
-// when asked, stopping at the first refusal; off, Generator::SwitchOff.
-// Only while no measurement holds the slot (MEAS_IdleMaySend()): otherwise
-// nothing is sent and MEAS_IdleRefused is returned. 0 when the server
-// answered "OK" to each, else the first other status.
+// The switch-on of what is not a run, by hand (the hardware service panel, a
+// test's simulator; their switch-off is MEAS_SendIdleOff), at once on the
+// caller's thread, under the hardware lock: "txonoff[n] 1" of each tone among
+// switches, tone 1's first, each followed by its unmodulated tone's
+// "txcwonoff[n] 1" when asked, stopping at the first refusal. Only while no
+// measurement holds the slot (MEAS_IdleMaySend()): otherwise nothing is sent
+// and MEAS_IdleRefused is returned. 0 when the server answered "OK" to each,
+// else the first other status.
 constexpr int MEAS_IdleRefused = -3;
-int MEAS_IdleSetOnOff(Generator* generator, unsigned switches, int on);
+int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
 
 // Whether such a switch-off may go out (MEAS_IdleMaySend(own)); when it may
 // not, the trace line "Switch-off left to the measurement that holds the

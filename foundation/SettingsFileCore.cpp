@@ -183,12 +183,22 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
     return fitsOneLine(line);
 }
 
-size_t valueRoom(const char* key, const char* separator, const char* value)
+TextFault textFault(const char* key, const char* separator, const char* value, size_t* room)
 {
     char quote = 0;
-    quoteOf(value, quote);
+    const bool quotable = quoteOf(value, quote);
     const size_t taken = std::strlen(key) + std::strlen(separator) + (quote ? 2 : 0);
-    return taken < size_t(kLineChars) ? size_t(kLineChars) - taken : 0;
+    *room = taken < size_t(kLineChars) ? size_t(kLineChars) - taken : 0;
+    if (textHeld(key, separator, value))
+        return TextFault::None;
+    // What the value holds comes first: the room depends on its quotes.
+    if (hasOuterBlank(value))
+        return TextFault::OuterBlank;
+    if (!quotable)
+        return std::strpbrk(value, "#;") ? TextFault::QuotesWithComment : TextFault::QuotesFirst;
+    if (std::strlen(value) > *room)
+        return TextFault::TooLong;
+    return TextFault::Other;
 }
 
 bool textHeld(const char* key, const char* separator, const char* value)

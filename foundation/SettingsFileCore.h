@@ -69,10 +69,14 @@ bool composeEntry(const char* key, const char* separator, const char* value, std
 // reader drops them, quoted or not). The empty text is held. The one test of
 // a text a file is to keep, for those who take texts in and for the loaders.
 bool textHeld(const char* key, const char* separator, const char* value);
-// How many characters composeEntry takes in a value like value under key: the
-// line's room after the key and the separator, less the quotes it would put
-// around value.
-size_t valueRoom(const char* key, const char* separator, const char* value);
+// Why textHeld refuses value under key, the first rule it breaks: a blank at
+// either end, both quote characters with "#" or ";", both quote characters
+// with a quote first, or a line longer than kLineChars (*room: how many
+// characters a value like it may have, with the quotes it would be put in).
+// None when it is held; Other for anything else (a line feed, a key that
+// cannot be written).
+enum class TextFault { None, OuterBlank, QuotesWithComment, QuotesFirst, TooLong, Other };
+TextFault textFault(const char* key, const char* separator, const char* value, size_t* room);
 // A line of at most kLineChars characters without a line feed.
 bool fitsOneLine(const std::string& line);
 

@@ -85,21 +85,21 @@ void Hardware_From::btn_SetRxFreq_Clicked()
     btn_Rx_Freq->setText(QString::asprintf("Rx Freq = %.1f MHz", RxFreq));
 }
 
-// The tones' switches go out only while no measurement holds the slot.
-void Hardware_From::chk_F1_OnOff_Changed()
+// The tones' switches go out only while no measurement holds the slot: on
+// and off through the helpers of what is not a run.
+void Hardware_From::switchTones(unsigned switches, bool on)
 {
-    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tone1, chk_F1_OnOff->isChecked() ? 1 : 0); });
+    if (on)
+        ask([&] { MEAS_IdleSwitchOn(Gp_Generator, switches); });
+    else
+        ask([&] { MEAS_SendIdleOff(Gp_Generator, switches); });
 }
 
-void Hardware_From::chk_F2_OnOff_Changed()
-{
-    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tone2, chk_F2_OnOff->isChecked() ? 1 : 0); });
-}
+void Hardware_From::chk_F1_OnOff_Changed() { switchTones(GEN_Tone1, chk_F1_OnOff->isChecked()); }
 
-void Hardware_From::chk_TxOnOff_Changed(int)
-{
-    ask([&] { MEAS_IdleSetOnOff(Gp_Generator, GEN_Tones, chk_TX_OnOff->isChecked() ? 1 : 0); });
-}
+void Hardware_From::chk_F2_OnOff_Changed() { switchTones(GEN_Tone2, chk_F2_OnOff->isChecked()); }
+
+void Hardware_From::chk_TxOnOff_Changed(int) { switchTones(GEN_Tones, chk_TX_OnOff->isChecked()); }
 
 void Hardware_From::btn_SetTxPower()
 {

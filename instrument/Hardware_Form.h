@@ -33,4 +33,8 @@ public slots:
     void chk_TxOnOff_Changed(int state) override;
     // Reads what the reading boxes ask for, then waits 200 ms for the next.
     virtual void GetReadings();
+
+private:
+    // The switches (GeneratorSwitch bits) on or off.
+    void switchTones(unsigned switches, bool on);
 };

@@ -54,19 +54,14 @@ inline bool Cable::PartNumberHeld(const QString& name)
 
 inline QString Cable::PartNumberRefusal(const QString& name)
 {
-    // What the name holds is told first: the room left for it depends on
-    // the quotes the file puts around it. Blanks are those the reader drops.
     QString text = CABLE_NotHeldText;
-    const QByteArray bytes = name.toUtf8();
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    const bool bothQuotes = bytes.contains('"') && bytes.contains('\'');
-    if (!bytes.isEmpty() && (blank(bytes.front()) || blank(bytes.back())))
-        text += "\nA name may not begin or end with a blank.";
-    else if (bothQuotes && (bytes.contains('#') || bytes.contains(';')))
-        text += "\nA name may not hold both \" and ' together with # or ;.";
-    else if (bothQuotes && (bytes.front() == '"' || bytes.front() == '\''))
-        text += "\nA name with both \" and ' may not begin with a quote mark.";
-    else if (const int room = INI_TextRoom(CABLE_PartNumberKey, bytes.constData()); bytes.size() > room)
-        text += QString("\nA name may have at most %1 characters.").arg(room);
+    int room = 0;
+    switch (INI_TextRefusal(CABLE_PartNumberKey, name.toUtf8().constData(), &room)) {
+    case INI_TextOuterBlank: text += "\nA name may not begin or end with a blank."; break;
+    case INI_TextQuotesWithComment: text += "\nA name may not hold both \" and ' together with # or ;."; break;
+    case INI_TextQuotesFirst: text += "\nA name with both \" and ' may not begin with a quote mark."; break;
+    case INI_TextTooLong: text += QString("\nA name may have at most %1 characters.").arg(room); break;
+    default: break;
+    }
     return text;
 }

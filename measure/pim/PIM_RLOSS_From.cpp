@@ -129,9 +129,7 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
             QMutexLocker lock(&GLOBAL_AppLock);
             power = tp()->TargetTxPower;
         }
-        sendTones();
-        tuneReceiver();
-        Engine->SetTxLevels(power);
+        sendSetUpRequests(Engine.get(), power);
         QMetaObject::invokeMethod(this, [this] { UpdateScreen(); }, Qt::QueuedConnection);
     };
     Engine->OnEnded = [this](LivePimEnd end) {
@@ -302,6 +300,13 @@ LivePimPlan PIM_RLOSS_From::planFromTestPoint() const
     return plan;
 }
 
+void PIM_RLOSS_From::sendSetUpRequests(LivePimEngine* engine, double power)
+{
+    sendTones();
+    tuneReceiver();
+    engine->SetTxLevels(power);
+}
+
 void PIM_RLOSS_From::sendTones()
 {
     PimTestPoint* t = tp();
@@ -390,11 +395,7 @@ void PIM_RLOSS_From::sendSetUp(bool onWorker)
     setUpLost_ = false;
     LivePimEngine* engine = Engine.get();
     const double power = tp()->TargetTxPower;
-    auto run = [engine, power] {
-        sendTones();
-        tuneReceiver();
-        engine->SetTxLevels(power);
-    };
+    auto run = [engine, power] { sendSetUpRequests(engine, power); };
     if (onWorker)
         Engine->QueueRequests(std::move(run), tracked([this] { UpdateScreen(); }));
     else

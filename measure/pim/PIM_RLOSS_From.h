@@ -74,6 +74,8 @@ public:
     // Requests: the screens call them in their HardwareQueue jobs.
     static void sendTones();
     static void tuneReceiver();
+    // The set-up's requests: the tones, the receiver, both tones' power.
+    static void sendSetUpRequests(LivePimEngine* engine, double power);
     static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
                            MyLable** label);
 

@@ -121,9 +121,8 @@ bool DasTone::step()
     // read back off by now.
     if (pending && pending->deferred) {
         switchOn(*pending);
-        if (pending->stopped)
-            return false;
-        post([pending] { pending->tell(); });
+        if (!pending->stopped)
+            post([pending] { pending->tell(); });
     }
     // The switch-on has gone out (the worker began after it); stopped
     // within it, the run ends.

@@ -51,13 +51,13 @@ TEST(Generator, RequestTexts)
         {"SetTxLevel 20.5", [&] { return g.SetTxLevel(2, 20.5); }, 0, {"set:txlevel[2] 20500\n"}},
         {"SetTxLevel truncated", [&] { return g.SetTxLevel(1, -0.0015); }, 0, {"set:txlevel[1] -1\n"}},
         {"SetTxLevel 42.9999", [&] { return g.SetTxLevel(1, 42.9999); }, 0, {"set:txlevel[1] 42999\n"}},
-        {"idle switch-on of tone 2", [&] { return MEAS_IdleSetOnOff(&g, GEN_Tone2, 1); }, 0, {"set:txonoff[2] 1\n"}},
+        {"idle switch-on of tone 2", [&] { return MEAS_IdleSwitchOn(&g, GEN_Tone2); }, 0, {"set:txonoff[2] 1\n"}},
         {"SetOff", [&] { return g.SetOff(2); }, 0, {"set:txonoff[2] 0\n"}},
         {"SetOff bad tone", [&] { return g.SetOff(0); }, -1, {}},
-        {"idle switch-on of both", [&] { return MEAS_IdleSetOnOff(&g, GEN_Tones, 1); }, 0,
+        {"idle switch-on of both", [&] { return MEAS_IdleSwitchOn(&g, GEN_Tones); }, 0,
          {"set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}},
         {"TurnOff", [&] { return g.TurnOff(); }, 0, {"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}},
-        {"idle switch-on of tone 1 and its CW", [&] { return MEAS_IdleSetOnOff(&g, GEN_Tone1 | GEN_Cw1, 1); }, 0,
+        {"idle switch-on of tone 1 and its CW", [&] { return MEAS_IdleSwitchOn(&g, GEN_Tone1 | GEN_Cw1); }, 0,
          {"set:txonoff[1] 1\n", "set:txcwonoff[1] 1\n"}},
         {"SetAttenuator", [&] { return g.SetAttenuator(2, 3); }, 0, {"set:txatt[2] 3\n"}},
         {"DoLevelPower", [&] { return g.DoLevelPower(1, 42.5, &achieved, false); }, 0, {"set:txlevel[1] 42000\n"}},
@@ -102,7 +102,7 @@ TEST(Generator, ReadBack)
     EXPECT_DOUBLE_EQ(mhz, -1.0);
 
     int value = 9;
-    MEAS_IdleSetOnOff(&g, GEN_Tone2, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tone2);
     EXPECT_EQ(g.GetOnOff(2, &value), 0);
     EXPECT_EQ(value, 1);
     ASSERT_EQ(sim.send("sim.fault txatt[1]@1 Error busy"), "OK");

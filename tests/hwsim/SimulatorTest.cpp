@@ -36,7 +36,7 @@ void tonesOn(Generator& g)
     g.SetFreq(2, 745.6);
     g.SetTxLevel(1, 43.0);
     g.SetTxLevel(2, 43.0);
-    MEAS_IdleSetOnOff(&g, GEN_Tones, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tones);
 }
 
 long getLong(const char* key)
@@ -274,7 +274,7 @@ TEST(Simulator, PimOnImProductsWithBothTonesOn)
     EXPECT_NEAR(level(r), -109, 0.1);
     g.SetOff(2);
     EXPECT_NEAR(level(r), -170, 0.1);
-    MEAS_IdleSetOnOff(&g, GEN_Tone2, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tone2);
     g.SetOff(1);
     EXPECT_NEAR(level(r), -170, 0.1);
 }
@@ -320,7 +320,7 @@ TEST(Simulator, PimHotspotsSetTheLevelOfProductsNearThem)
                             R"({"pim_hotspots": [{"freq_mhz": 710.0, "level_dbm": 1e308}]})"})
         EXPECT_EQ(sim.send(std::string("sim.scenario ") + bad).rfind("Error ", 0), 0u) << bad;
     // A refused list leaves the last one.
-    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tone1);
     EXPECT_NEAR(level(r), -104, 0.1);
 }
 
@@ -334,7 +334,7 @@ TEST(Simulator, ReversePowerFromReturnLoss)
     r.RevPowerAlarmLevel = 40.0;
     g.SetTxLevel(1, 43.0);
     g.SetTxLevel(2, 43.0);
-    MEAS_IdleSetOnOff(&g, GEN_Tones, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tones);
     double dBm, deg, fwd, rev;
     EXPECT_EQ(r.GetRSSI_dBm_Deg_Fwd_Rev(&dBm, &deg, &fwd, &rev), 0);
     EXPECT_NEAR(fwd, 46.01, 0.01);
@@ -357,7 +357,7 @@ TEST(Simulator, PaTemperatureAndShutDown)
     Generator g;
     EXPECT_EQ(getLong("pastemp"), 25000);
     g.SetTxLevel(1, 43.0);
-    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tone1);
     // 43 dBm is 19.95 W: 25 + 1.5 * 19.95 degrees.
     EXPECT_NEAR(getLong("patemp[1]"), 54929, 1);
     EXPECT_EQ(getLong("patemp[2]"), 25000);
@@ -443,7 +443,7 @@ TEST(Simulator, DirectModeTransmitFlag)
     ASSERT_TRUE(sim.ok()) << sim.why();
     int status;
     Generator g;
-    MEAS_IdleSetOnOff(&g, GEN_Tone1, 1);
+    MEAS_IdleSwitchOn(&g, GEN_Tone1);
     EXPECT_EQ(getLong("directtxon"), 0);
     CLIENT_Set("scpi_direct_on", "", &status, HardwareServer);
     EXPECT_EQ(status, 0);

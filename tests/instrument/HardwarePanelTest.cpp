@@ -8,6 +8,7 @@
 
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
+#include "foundation/MeasurementSlot.h"
 #include "instrument/Hardware_Form.h"
 #include "foundation/Receiver.h"
 #include "foundation/VSWR.h"
@@ -139,6 +140,14 @@ TEST_F(HardwarePanel, ToneSwitches)
     panel.chk_TX_OnOff->setChecked(true);
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[2] 1\n", "set:txonoff[2] 0\n",
                                                              "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+    // While a measurement holds the slot the switches send nothing, on or off.
+    const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::PimVsTime);
+    ASSERT_NE(other, 0u);
+    mark = sim.requests().size();
+    panel.chk_F1_OnOff->setChecked(true);
+    panel.chk_TX_OnOff->setChecked(false);
+    EXPECT_TRUE(sim.requests(mark).empty());
+    MeasurementSlot::GiveBack(other);
     panel.show();
     ASSERT_TRUE(panel.isVisible());
     panel.PushButton19->click();

@@ -115,7 +115,7 @@ protected:
         generator.SetTxLevel(1, 43.0);
         generator.SetTxLevel(2, 43.0);
         generator.SetFreq(p.fixedTone, p.fixedFreq);
-        MEAS_IdleSetOnOff(&generator, GEN_Tones, 1);
+        MEAS_IdleSwitchOn(&generator, GEN_Tones);
         Sweep out;
         for (int i = 0; i <= p.dtpSteps; ++i) {
             double rx, tx;

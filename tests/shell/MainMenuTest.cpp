@@ -549,7 +549,7 @@ TEST_F(MainMenuTest, DirectModeThroughTheMailbox)
     EXPECT_FALSE(menu.btn_Direct_TxOff->isVisible());
     {
         CLIENT_BlockingAllowed allow("the test switches the tone on itself");
-        ASSERT_EQ(MEAS_IdleSetOnOff(Gp_Generator, GEN_Tone1, 1), 0);
+        ASSERT_EQ(MEAS_IdleSwitchOn(Gp_Generator, GEN_Tone1), 0);
     }
     bool shown = waitFor([&] { return menu.btn_Direct_TxOff->isVisible(); });
     bool hiddenAgain = shown && waitFor([&] { return !menu.btn_Direct_TxOff->isVisible(); });

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The generator's switch-on requests are the engines' base's alone: a
 source outside it that names them does not compile, while the base's calls
-(a run's MeasurementEngineCore::SwitchOn, the idle MEAS_IdleSetOnOff) and the
+(a run's MeasurementEngineCore::SwitchOn, the idle MEAS_IdleSwitchOn) and the
 generator's switch-offs do.
 
   switch_on_guard_test.py SOURCE_DIR CXX
@@ -16,9 +16,9 @@ SRC, CXX = sys.argv[1], sys.argv[2]
 
 ALLOWED = (
     '#include "foundation/Generator.h"\n'
-    "int MEAS_IdleSetOnOff(Generator*, unsigned, int);\n"
+    "int MEAS_IdleSwitchOn(Generator*, unsigned);\n"
     "int use(Generator& g) { return g.SetOff(1) + g.TurnOff() + g.SwitchOff(GEN_Tones)\n"
-    "                             + MEAS_IdleSetOnOff(&g, GEN_Tone1, 1); }\n"
+    "                             + MEAS_IdleSwitchOn(&g, GEN_Tone1); }\n"
 )
 PLANTED = {
     "a tone's switch": "int use(Generator& g) { return g.SetOnOff(1, 1); }\n",
