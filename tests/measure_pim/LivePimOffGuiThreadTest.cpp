@@ -53,6 +53,10 @@ TEST_F(LivePim, NoRequestOnTheGuiThreadFromShowToExit)
         clickButton(pad, "btn_Ent");
     });
     screen->SetP1();
+    // The power's levelling and its progress box are over before the IM
+    // dialog comes up: a box shown over the dialog would take the clicks
+    // meant for it.
+    settle();
     answerModal("frm_SelectIMHL", [&](QWidget* dialog) {
         clickButton(dialog, "rb_IM3L");
         clickButton(dialog, "btn_OK");
