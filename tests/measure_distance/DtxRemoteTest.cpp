@@ -608,7 +608,9 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     screen->DTF_Calibrated = true;
     screen->Engine.Settings.DTF_Active = false;
     ASSERT_EQ(sim->send("sim.fault rxmagangfwdrev#5 ERROR 5"), "OK");
-    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 1500"), "OK");
+    // Tone 2's off held until the refusals below are checked, however long
+    // they take.
+    ASSERT_EQ(sim->send("sim.fault txonoff[2]#2 delay 60000"), "OK");
     answerBoxes({nullptr});
     const size_t from = mark();
     ASSERT_EQ(screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), 0);
@@ -651,6 +653,7 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
     EXPECT_EQ(onThread([&] { return screen->Engine.StartRemote(&generator, &receiver); }), -1);
     for (const std::string& r : sim->requests(held))
         EXPECT_TRUE(r.rfind("set:txonoff[", 0) == 0 || r.rfind("get:txonoff[", 0) == 0) << r;
+    ASSERT_EQ(sim->send("sim.release"), "OK");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MeasurementSlot::Held() && !screen->Busy; }, 10000));
     stop = true;
