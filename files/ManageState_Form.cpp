@@ -1,4 +1,5 @@
 #include "files/ManageState_Form.h"
+#include "foundation/MeasurementEngine.h"
 
 #include "core/Global.h"
 #include "files/FileTools.h"
@@ -126,6 +127,8 @@ bool STATE_ReadFile(const QString& path)
         return false;
     runParticipants(false);
     INI_CloseReadFile();
+    // What the loaded set-up changes withdraws the results measured otherwise.
+    MEAS_SettingsChanged();
     return true;
 }
 

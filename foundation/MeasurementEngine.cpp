@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -147,11 +148,105 @@ HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches, QObj
                                           std::move(done));
 }
 
+namespace {
+
+// The engines alive, for MEAS_SettingsChanged.
+std::mutex enginesLock;
+std::vector<MeasurementEngineCore*>& engines()
+{
+    static std::vector<MeasurementEngineCore*> all;
+    return all;
+}
+
+}  // namespace
+
+void MEAS_SettingsChanged()
+{
+    std::lock_guard<std::mutex> lock(enginesLock);
+    for (MeasurementEngineCore* engine : engines())
+        QMetaObject::invokeMethod(engine, [engine] { engine->CheckSettings(); }, Qt::QueuedConnection);
+}
+
 MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery)
     : QObject(parent), runner_(nullptr, delivery), kind_(kind)
 {
     runner_.UseSlot(kind_, [this] { Stop(); });
+    std::lock_guard<std::mutex> lock(enginesLock);
+    engines().push_back(this);
 }
+
+bool MeasurementEngineCore::HasResult() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return resultRun_ != 0;
+}
+
+bool MeasurementEngineCore::LastRunRead() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return runRead_;
+}
+
+std::string MeasurementEngineCore::ResultSettings() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return resultSettings_;
+}
+
+bool MeasurementEngineCore::CheckSettings()
+{
+    if (!MeasuredWith)
+        return HasResult();
+    const std::string now = MeasuredWith();
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (resultRun_ == 0)
+            return false;
+        if (resultSettings_ == now)
+            return true;
+    }
+    Withdraw();
+    return false;
+}
+
+void MeasurementEngineCore::Withdraw()
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (resultRun_ == 0)
+            return;
+        resultRun_ = 0;
+        resultSettings_.clear();
+    }
+    resultWithdrawn();
+    // Told on the owner's thread later, never inside the view that found
+    // the settings changed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (OnResultWithdrawn)
+                OnResultWithdrawn();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MeasurementEngineCore::tookFirstReading()
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (runRead_)
+            return false;
+        runRead_ = true;
+        resultRun_ = runNumber_;
+        resultSettings_ = runSettings_;
+    }
+    post([this] {
+        if (OnResultReplaced)
+            OnResultReplaced();
+    });
+    return true;
+}
+
 
 void MeasurementEngineCore::lendSlot(bool lent)
 {
@@ -160,6 +255,11 @@ void MeasurementEngineCore::lendSlot(bool lent)
 
 MeasurementEngineCore::~MeasurementEngineCore()
 {
+    {
+        std::lock_guard<std::mutex> lock(enginesLock);
+        auto& all = engines();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     runner_.Stop();
     runner_.Wait();
     // The job of the last EndFlow uses this engine.
@@ -422,9 +522,15 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
     runner_.Wait();  // a finished worker not yet joined
     if (runner_.SlotTaken())
         return false;
+    // What the run measures with, as it starts: its first reading's result
+    // carries it.
+    const std::string settings = MeasuredWith ? MeasuredWith() : std::string();
     std::function<void()> opening;
     {
         std::lock_guard<std::mutex> lock(lock_);
+        ++runNumber_;
+        runSettings_ = settings;
+        runRead_ = false;
         samplesOf_ = nullptr;
         prepare();
         off_ = off;

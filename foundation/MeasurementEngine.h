@@ -54,6 +54,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Receiver;
@@ -159,6 +160,12 @@ constexpr int MEAS_OffUnconfirmed = -20;
 // caller's cancel) before one of its requests: nothing more went on.
 constexpr int MEAS_SwitchOnStopped = -22;
 
+// A setting that shapes what is measured may have changed (a remote set, a
+// set-up load): every engine's held result measured otherwise is withdrawn
+// (MeasurementEngineCore::CheckSettings, on each engine's thread). Any
+// thread.
+void MEAS_SettingsChanged();
+
 // How a run ended, told once its switch-off is done: how its readings
 // ended, and whether the transmitter is known off after it (the state,
 // MEAS_TxMayBeOn: false when a switch-off of the run, or the one before its
@@ -258,6 +265,40 @@ public:
     // HardwareQueue job of the owner's.
     int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold);
 
+    // ---- The finished result ----------------------------------------------
+    // The engine holds one result: the readings of the last run that took
+    // one, with the settings they were measured with (MeasuredWith's text at
+    // that run's start). Only a new run's first reading replaces it
+    // (tookFirstReading); a run that ends before its first reading keeps it,
+    // however it ended (refused, stopped or cancelled while waiting,
+    // switching off first or switching on, a refused switch-off or
+    // switch-on). A change of those settings withdraws it (CheckSettings,
+    // MEAS_SettingsChanged), as does the owner (Withdraw) where its screen's
+    // own rules erase it. Every view (the screen, a record, a remote data or
+    // value query) asks here, so no two views disagree. Any thread.
+
+    // A result is held (measured with the settings now, as far as the last
+    // check knew).
+    bool HasResult() const;
+    // The result is the run under way's or the last run's: that run took
+    // its first reading.
+    bool LastRunRead() const;
+    // The settings the held result was measured with; empty with none.
+    std::string ResultSettings() const;
+    // The settings now that shape what this engine measures, as a text (the
+    // owner's; any thread, may take GLOBAL_AppLock). Unset: a result is
+    // withdrawn only by Withdraw.
+    std::function<std::string()> MeasuredWith;
+    // Withdraws the result when the settings now differ from those it was
+    // measured with. Whether a result is still held.
+    bool CheckSettings();
+    // Withdraws the result (nothing when none is held).
+    void Withdraw();
+    // Owner's thread: a run's first reading replaced the result (told before
+    // that reading's own events); the result was withdrawn.
+    std::function<void()> OnResultReplaced;
+    std::function<void()> OnResultWithdrawn;
+
     // A switch-off of this engine's could not be confirmed: within or at the
     // end of a run that transmitted (a period's, switchOff; the end's), the
     // one before a run's first step, or the one of a way out (StopThen,
@@ -343,6 +384,13 @@ protected:
     // worker sends before the first step, after the switch-off of what may
     // still be on is read back and only when no stop was given by then.
     void setOpening(std::function<void()> opening) { opening_ = std::move(opening); }
+    // Worker, at each reading before it is published: the run's first one
+    // makes its readings the result (OnResultReplaced). True for the first.
+    bool tookFirstReading();
+    // The held result was withdrawn (on the thread that withdrew it, no lock
+    // of this engine's held): the engine drops the readings it kept for it.
+    virtual void resultWithdrawn() {}
+
     // Worker: what the run's end switches off from now on.
     void setOff(const MeasurementOff& off);
     // Worker, once the run has sent a sample count of its own (count) to
@@ -407,6 +455,14 @@ private:
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
     std::function<void()> opening_;  // the next run's (under lock_)
+    // The held result (under lock_): the run whose readings it is (0: none),
+    // the settings it was measured with; the runs' numbers; the settings the
+    // run under way was started with and whether it has read.
+    int resultRun_ = 0;
+    std::string resultSettings_;
+    int runNumber_ = 0;
+    std::string runSettings_;
+    bool runRead_ = false;
     // The receiver and count of readsWithSamples (none: nullptr), under lock_.
     Receiver* samplesOf_ = nullptr;
     long samples_ = 0;

@@ -1,4 +1,5 @@
 #include "remote/SCPIServer.h"
+#include "foundation/MeasurementEngine.h"
 
 #include "remote/SCPIParser.h"
 
@@ -95,6 +96,8 @@ void serveClient(int client, _RX_Message_& message)
             continue;
         message.received = line;
         SCPI_Process(&message);
+        // A setting a held result was measured with may have changed.
+        MEAS_SettingsChanged();
         if (!message.reply.empty())
             SCPISERV_TxRespons(client, message.reply);
     }

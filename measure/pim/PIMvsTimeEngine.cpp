@@ -174,10 +174,6 @@ bool PIMvsTimeEngine::step()
 {
     const std::shared_ptr<Run> run = stepRun_;
     if (!run->tonesOn) {
-        post([this, run] {
-            if (!run->dropped.load() && OnBegun)
-                OnBegun();
-        });
         // The run reads with the settings' sample count: one that could not
         // be given back to the receiver is sent first, or the run fails as
         // after a failed reading, before the tones go on.
@@ -273,6 +269,9 @@ bool PIMvsTimeEngine::step()
             run->readings.push_back(point);
         if (end != PIMvsTimeEnd::None)
             run->end = end;
+        // The first reading replaces the last test.
+        if (plotted && tookFirstReading())
+            result_ = run;
     }
     if (plotted)
         post([this, run, point] {
@@ -283,42 +282,48 @@ bool PIMvsTimeEngine::step()
     return end == PIMvsTimeEnd::None ? true : this->end(end);
 }
 
+void PIMvsTimeEngine::resultWithdrawn()
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    result_.reset();
+}
+
 std::vector<PIMvsTimePoint> PIMvsTimeEngine::Readings() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return run_ ? run_->readings : std::vector<PIMvsTimePoint>{};
+    return result_ ? result_->readings : std::vector<PIMvsTimePoint>{};
 }
 
 int PIMvsTimeEngine::ReadingCount() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return run_ ? int(run_->readings.size()) : 0;
+    return result_ ? int(result_->readings.size()) : 0;
 }
 
 PIMvsTimeSettings PIMvsTimeEngine::Settings() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return run_ ? run_->settings : PIMvsTimeSettings{};
+    return result_ ? result_->settings : PIMvsTimeSettings{};
 }
 
 PIMvsTimeEnd PIMvsTimeEngine::End() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return run_ ? run_->end : PIMvsTimeEnd::None;
+    return result_ ? result_->end : PIMvsTimeEnd::None;
 }
 
 double PIMvsTimeEngine::Elapsed() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return run_ ? run_->elapsed : 0.0;
+    return result_ ? result_->elapsed : 0.0;
 }
 
 double PIMvsTimeEngine::PeakPIMdBm() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     double peak = -200.0;
-    if (run_)
-        for (const PIMvsTimePoint& p : run_->readings)
+    if (result_)
+        for (const PIMvsTimePoint& p : result_->readings)
             peak = std::max(peak, p.PIMdBm);
     return peak;
 }
@@ -327,6 +332,6 @@ int PIMvsTimeEngine::PassFail() const
 {
     const double peak = PeakPIMdBm();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    const PIMvsTimeSettings s = run_ ? run_->settings : PIMvsTimeSettings{};
+    const PIMvsTimeSettings s = result_ ? result_->settings : PIMvsTimeSettings{};
     return ReportText::State(peak, s.PassLimit, s.FailLimit);
 }

@@ -103,17 +103,16 @@ public:
     // Events besides the base's (OnEnded when the run ended by itself:
     // Finished, Alarm, VSWRAlarm, Failed, after its last point; OnFinished
     // after every run's switch-off; OnOffUnconfirmed). OnPoint after each
-    // plotted reading. OnBegun once the run has reached its first step (what
-    // may still have been on before it read back off): the run goes on and
-    // its readings replace the last run's; a start that ends before it did
-    // not run.
+    // plotted reading, after OnResultReplaced for the run's first.
     std::function<void(const PIMvsTimePoint&)> OnPoint;
-    std::function<void()> OnBegun;
     // Checked before every reading on the worker, under GLOBAL_AppLock: true
     // ends the run with Alarm.
     std::function<bool()> AlarmCheck;
 
-    // Results; any thread, under GLOBAL_AppLock.
+    // The held result (MeasurementEngineCore: the last run that took a
+    // reading, until a setting it was measured with changes); any thread,
+    // under GLOBAL_AppLock. A run that ends before its first reading leaves
+    // it as it was.
     std::vector<PIMvsTimePoint> Readings() const;
     int ReadingCount() const;
     PIMvsTimeSettings Settings() const;
@@ -125,6 +124,7 @@ public:
 private:
     struct Run;
     bool step() override;
+    void resultWithdrawn() override;
     // Worker: the run fails before its first reading (a sample count or a
     // switch-on the server did not take), unless the owner dropped it.
     bool failBeforeReading(Run& run);
@@ -136,5 +136,6 @@ private:
     int everyMs_ = 200;
     Clock clock_;
     std::shared_ptr<Run> run_;      // the current run; guarded by GLOBAL_AppLock
+    std::shared_ptr<Run> result_;   // the held result's run; guarded by GLOBAL_AppLock
     std::shared_ptr<Run> stepRun_;  // the run the worker steps (set before it starts)
 };

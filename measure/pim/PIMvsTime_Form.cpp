@@ -112,7 +112,20 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
         return STATUS_PAsTempShutDown_Alarm || hotForPower() || (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
-    engine_->OnBegun = [this] { engineBegun(); };
+    // The held test: measured with the test point's tones, power and
+    // product; a change of any of them withdraws it in every view.
+    engine_->MeasuredWith = [] {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        const PimTestPoint* tp = Gp_LastPIMTestPoint;
+        if (!tp)
+            return std::string();
+        char text[160];
+        std::snprintf(text, sizeof text, "%.6f %.6f %.3f %.6f %d %d", tp->F1, tp->F2, tp->TargetTxPower,
+                      tp->IMFrequency, tp->IM, tp->IM_Side);
+        return std::string(text);
+    };
+    engine_->OnResultReplaced = [this] { engineBegun(); };
+    engine_->OnResultWithdrawn = [this] { testWithdrawn(); };
     engine_->OnEnded = [this](PIMvsTimeEnd end) { engineEnd(end); };
     engine_->OnFinished = [this](PIMvsTimeEnd) { engineFinished(); };
     engine_->OnOffUnconfirmed = [] { HWFAULT_ShowMayBeOn(HWFAULT_Caption, HWFAULT_NoReplyText); };
@@ -517,6 +530,13 @@ void PIMvsTime_Form::showSetUpTexts(bool plain)
 
 void PIMvsTime_Form::UpdateScreen()
 {
+    // The plot is erased: the test goes from every view.
+    engine_->Withdraw();
+    showErased();
+}
+
+void PIMvsTime_Form::showErased()
+{
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     showSetUpTexts(false);
     {
@@ -797,8 +817,20 @@ void PIMvsTime_Form::engineBegun()
         if (!startPending_ || Running.load() != 1)
             return;
     }
-    // The run replaces the last test: the plot is erased for its readings.
-    UpdateScreen();
+    // The run's first reading replaces the last test: the plot is erased
+    // for its readings.
+    showErased();
+}
+
+void PIMvsTime_Form::testWithdrawn()
+{
+    // A setting the test was measured with changed (a remote client, a
+    // set-up load): the plot goes, unless a run draws its own on it or the
+    // live screen's history is shown.
+    if (LiveScreenMode || Running.load() == 1)
+        return;
+    btn_ReportPlot->hide();
+    showErased();
 }
 
 void PIMvsTime_Form::keepLastTest()
@@ -808,7 +840,8 @@ void PIMvsTime_Form::keepLastTest()
         TxOn = false;
         Running = 0;
         if (startPending_) {
-            HaveData = lastHaveData_;
+            // Unless a setting it was measured with changed meanwhile.
+            HaveData = lastHaveData_ && engine_->HasResult();
             TxOffRun = lastTxOffRun_;
             startPending_ = false;
         }
@@ -819,6 +852,10 @@ void PIMvsTime_Form::keepLastTest()
 
 bool PIMvsTime_Form::resultWithheld() const
 {
+    // The held test, as the engine holds it: withdrawn once a setting it
+    // was measured with has changed, by whatever path.
+    if (!LiveScreenMode && !engine_->CheckSettings())
+        return true;
     return startPending_ || MEAS_TxMayBeOn();
 }
 
@@ -874,8 +911,9 @@ void PIMvsTime_Form::Stop()
         return;
     }
     // The engine ends before its next reading and the tones go off.
+    const bool waiting = engine_->StartQueued();
     Engine().Stop();
-    showStopped();
+    showStopped(waiting);
 }
 
 void PIMvsTime_Form::showRfWhileEnding()
@@ -896,8 +934,17 @@ void PIMvsTime_Form::showOffKnown()
     ShowButtons();
 }
 
-void PIMvsTime_Form::showStopped()
+void PIMvsTime_Form::showStopped(bool startWaited)
 {
+    // A start that took no reading (its run waited for the last one's end,
+    // switched off first or on, or was refused) leaves the last test as it
+    // was; a run that read is erased with its plot.
+    if (startPending_ && (startWaited || !engine_->LastRunRead())) {
+        showRfWhileEnding();
+        buzzerOff();
+        keepLastTest();
+        return;
+    }
     showRfWhileEnding();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -983,7 +1030,7 @@ void PIMvsTime_Form::engineFinished()
             QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
             begun = !startPending_;
         }
-        if (begun)
+        if (begun && engine_->LastRunRead())
             showStopped();
         else
             keepLastTest();

@@ -215,12 +215,19 @@ private:
     // show(); erase false keeps the plot and what it offers (a remote
     // start: its run replaces them once it begins).
     void showScreen(bool erase);
-    // The run's end shown on the screen (Stop's, without the engine's stop).
-    void showStopped();
+    // The run's end shown on the screen (Stop's, without the engine's stop);
+    // startWaited: the start was still waiting for the last run's end.
+    void showStopped(bool startWaited = false);
+    // The plot erased and the buttons shown for it, the held test left to
+    // the caller (UpdateScreen withdraws it, a new run's reading replaced it).
+    void showErased();
+    // The engine withdrew the held test (a setting it was measured with
+    // changed): the plot goes.
+    void testWithdrawn();
     // A Start taken (txOff: the transmitter-off test): Stop offered, the
-    // last test's plot kept until the run begins (engineBegun).
+    // last test's plot kept until the run's first reading (engineBegun).
     void beginStart(bool txOff);
-    // The run has reached its first step: the last test's plot goes.
+    // The run's first reading replaced the last test: its plot goes.
     void engineBegun();
     // The start did not run (refused, or ended before its first step): the
     // last test is shown and offered as before it.
@@ -229,7 +236,7 @@ private:
     // may still be on, or a start waits for its first step over the last
     // test's plot. Under GLOBAL_AppLock.
     bool resultWithheld() const;
-    // A start waits for its run's first step; the plot is the last test's,
+    // A start waits for its run's first reading; the plot is the last test's,
     // which HaveData had before (lastHaveData_). Under GLOBAL_AppLock.
     bool startPending_ = false;
     bool lastHaveData_ = false;

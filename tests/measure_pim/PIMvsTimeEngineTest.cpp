@@ -157,12 +157,13 @@ TEST_F(PIMvsTimeEngineTest, RunsThatEndByThemselves)
         bool alarm;            // the owner's alarm check
         PIMvsTimeEnd end;
         int reads, plotted;
+        int held;  // the readings held after it: a run that read none keeps the last run's
     } cases[] = {
         // The third reading gets no valid reply.
-        {"failed reading", "rxmagangfwdrev#3 ERROR 5", 100.0, false, PIMvsTimeEnd::Failed, 3, 2},
+        {"failed reading", "rxmagangfwdrev#3 ERROR 5", 100.0, false, PIMvsTimeEnd::Failed, 3, 2, 2},
         // The first reading raises the alarm; the next step ends the run.
-        {"reverse power", nullptr, -100.0, false, PIMvsTimeEnd::VSWRAlarm, 1, 1},
-        {"PA alarm", nullptr, 100.0, true, PIMvsTimeEnd::Alarm, 0, 0},
+        {"reverse power", nullptr, -100.0, false, PIMvsTimeEnd::VSWRAlarm, 1, 1, 1},
+        {"PA alarm", nullptr, 100.0, true, PIMvsTimeEnd::Alarm, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +179,8 @@ TEST_F(PIMvsTimeEngineTest, RunsThatEndByThemselves)
         ASSERT_TRUE(engine.Start(settings));
         engine.Wait();
         EXPECT_EQ(ends, std::vector<PIMvsTimeEnd>{c.end});
-        EXPECT_EQ(engine.ReadingCount(), c.plotted);
+        EXPECT_EQ(engine.ReadingCount(), c.held);
+        EXPECT_EQ(engine.LastRunRead(), c.plotted > 0);
         // The tones go off as the run ends, confirmed, whatever ended it.
         EXPECT_EQ(stream(mark), join(join(on, readings(c.reads)), off));
     }

@@ -584,6 +584,7 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     };
     form->show();
     auto finishedPlot = [&] {
+        heldTest();
         pim().append(new DPoint(0.0, -95.0));
         pim().append(new DPoint(0.2, -80.0));
         rloss().append(new DPoint(0.0, 15.0));
@@ -595,7 +596,8 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
     form->RecoredReading();
     form->RecoredReading();
     form->RecoredReading();  // cancelled: nothing
-    tp().SetTxPower(30.0);   // a new set-up row follows
+    tp().SetTxPower(30.0);   // a new test's set-up row follows
+    finishedPlot();
     form->RecoredReading();
 
     const std::string file = root.host("/pim/reports/Active.report");
@@ -976,6 +978,7 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     // No finished test: nothing.
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
     tp().Units = 0;  // the plot in dBc: the peak is recorded in dBm
+    heldTest();
     pim().append(new DPoint(0.0, -120.0));
     pim().append(new DPoint(0.2, -110.0));
     rloss().append(new DPoint(0.0, 14.0));

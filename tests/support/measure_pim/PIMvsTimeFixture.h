@@ -84,11 +84,37 @@ protected:
     void scenario(const std::string& json) { ASSERT_EQ(sim.send("sim.scenario " + json), "OK"); }
     D3RangeTrace& pim() { return *form->Graph->PIMTrace; }
     D2RangeTrace& rloss() { return *form->Graph->RLossTrace; }
-    // Starts a test and waits for its first plotted point.
+    // Starts a test and waits for its first plotted point (the last test's
+    // plot stays until the run's first reading replaces it).
     void firstPoint()
     {
+        const std::function<void()> screens = form->Engine().OnResultReplaced;
+        bool replaced = false;
+        form->Engine().OnResultReplaced = [&] {
+            screens();
+            replaced = true;
+        };
         form->Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pim().count() >= 1; }, 3000));
+        const bool read = QTest::qWaitFor([&] { return replaced && pim().count() >= 1; }, 3000);
+        form->Engine().OnResultReplaced = screens;
+        ASSERT_TRUE(read);
+    }
+    // A finished one-second test held by the engine, its plot then erased
+    // for the caller to draw its own (the test's length stays as it was).
+    void heldTest()
+    {
+        const int time = form->CTestTime;
+        form->CTestTime = 1;
+        form->Start();
+        const bool ended =
+            QTest::qWaitFor([&] { return form->Running.load() == 0 && !form->Engine().Running(); }, 5000);
+        QCoreApplication::processEvents();
+        form->CTestTime = time;
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(form->HaveData);
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        pim().clear();
+        rloss().clear();
     }
     bool shown(QWidget* w) const { return !w->isHidden(); }
 
