@@ -113,15 +113,16 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
     // The held test: measured with the test point's tones, power and
-    // product; a change of any of them withdraws it in every view.
+    // product and the receiver's sample count; a change of any of them
+    // withdraws it in every view.
     engine_->MeasuredWith = [] {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
         if (!tp)
             return std::string();
         char text[160];
-        std::snprintf(text, sizeof text, "%.6f %.6f %.3f %.6f %d %d", tp->F1, tp->F2, tp->TargetTxPower,
-                      tp->IMFrequency, tp->IM, tp->IM_Side);
+        std::snprintf(text, sizeof text, "%.6f %.6f %.3f %.6f %d %d %ld", tp->F1, tp->F2, tp->TargetTxPower,
+                      tp->IMFrequency, tp->IM, tp->IM_Side, Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L);
         return std::string(text);
     };
     engine_->OnResultReplaced = [this] { engineBegun(); };

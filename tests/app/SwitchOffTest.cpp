@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +296,40 @@ TEST_F(PvtOnDisplay, NoResultWhileTheTransmitterMayBeOnAndAStartThatCannotRunKee
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(asked) << display.titles();
+}
+
+// A finished test is the test of the settings it was measured with: a
+// change of one of them, by a JSON client or SCPI, withdraws it from every
+// query at once; a change that does not alter what was measured (a limit)
+// keeps it.
+TEST_F(PvtOnDisplay, ASettingTheTestWasMeasuredWithWithdrawsIt)
+{
+    send("CONF:PIM:SET");
+    ASSERT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 30000)) << output();
+    send("PIM:TES:DUR 2");
+    ASSERT_EQ(query("PIM:TES:DUR?"), "2.0\n");
+    const std::vector<std::string> none = traceReplies();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool withdraws;
+    } cases[] = {
+        {"JSON tone 1's frequency", [&] { EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"TX1_Freq":761.0}})"), ""); }, true},
+        {"JSON power", [&] { EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"TX_Power":40.0}})"), ""); }, true},
+        {"JSON sample count", [&] { EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"RX_NOS":256}})"), ""); }, true},
+        {"JSON pass limit", [&] { EXPECT_EQ(json(R"({"CMD":"GEN-SetSettings","Settings":{"IM_PassLimit":-101.0}})"), ""); }, false},
+        {"SCPI tone 1's frequency", [&] { send("PIM:FREQ:F1 762000000"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send("INIT:PIM:MEAS PIM");
+        std::vector<std::string> finished;
+        for (int i = 0; i < 500 && ((finished = traceReplies()) == none || query("PIM:MEAS:STAT?") != "0\n"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(finished, none) << output();
+        c.change();
+        EXPECT_EQ(traceReplies(), c.withdraws ? none : finished);
+    }
 }
 
 }  // namespace

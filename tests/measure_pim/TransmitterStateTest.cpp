@@ -33,6 +33,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -845,4 +846,190 @@ TEST_F(PvtResult, ARemoteStartThatCannotRunLeavesTheFinishedTest)
         plotted.push_back(p.first);
     EXPECT_FALSE(times.empty());
     EXPECT_EQ(plotted, times);
+}
+
+namespace pvtkept {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// The plot as drawn: each trace's points, and the PIM trace's extremes.
+std::tuple<Points, Points, double, double> plotOf(const PIMvsTime_Form& v)
+{
+    auto points = [](DTrace* t) {
+        Points out;
+        for (int i = 0; i < t->count(); ++i)
+            out.emplace_back(t->at(i)->X, t->at(i)->Y);
+        return out;
+    };
+    double lo = 0, hi = 0;
+    v.Graph->PIMTrace->GetYRange(&lo, &hi);
+    return std::make_tuple(points(v.Graph->PIMTrace), points(v.Graph->RLossTrace), lo, hi);
+}
+
+// A start over a finished test that takes no reading, and how it ends.
+struct NoReading {
+    const char* name;
+    std::vector<std::string> faults;  // given before the start (after sim.clear)
+    const char* held = nullptr;       // the request the Stop waits for, released after it
+    bool slotTaken = false;           // another measurement holds the slot
+    bool startAgain = false;          // a second start while the first's end is held
+    bool needsOn = false;             // starts with the transmitter may be on (no Start by touch then)
+    bool leavesOn = false;            // ends with it may be on: offered after the retry
+    size_t boxes = 0;                 // the boxes it shows
+};
+
+const NoReading kNoReading[] = {
+    {"switch-on refused", {"txonoff[1]@1 ERROR 1"}, nullptr, false, false, false, false, 1},
+    {"stopped during the switch-on", {"txonoff[2]@1 delay 4000"}, "set:txonoff[2] 1\n", false, false, false, false, 0},
+    {"refused, the slot held", {}, nullptr, true, false, false, false, 1},
+    {"stopped while waiting for the last run's end",
+     {"txonoff[2]@1 ERROR 1", "txonoff[1]#2 delay 4000"}, "set:txonoff[1] 0\n", false, true, false, false, 1},
+    {"switch-on refused, a tone's switch-off too", {"txonoff[2] ERROR 1"}, nullptr, false, false, false, true, 1},
+    {"switch-off first refused", {"txonoff[1] ERROR 1"}, nullptr, false, false, true, true, 1},
+    {"stopped while switching off first",
+     {"txonoff[1]@1 delay 4000"}, "set:txonoff[1] 0\n", false, false, true, false, 0},
+};
+
+}  // namespace pvtkept
+
+// Every way a start over a finished test can end before its first reading,
+// by touch and by a remote start: the plot, its minimum and maximum stay;
+// once the transmitter is known off the test is offered again, the queries
+// answer it and it records.
+TEST_F(PvtResult, AStartThatTakesNoReadingKeepsTheFinishedTest)
+{
+    using namespace pvtkept;
+    PvtScreen pvt(*this);
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    pvt.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pvt.ready(); }, 5000)) << pvt.shown();
+    pvt.start();
+    ASSERT_TRUE(reaches(pvt, watch, 0, "RF OFF Start Record"));
+    const auto finished = plotOf(*view);
+    ASSERT_FALSE(std::get<0>(finished).empty());
+    const std::vector<std::string> kept = plotAnswers(*view);
+
+    for (const bool remote : {false, true}) {
+        for (size_t i = 0; i < std::size(kNoReading); ++i) {
+            const NoReading& c = kNoReading[i];
+            if (c.needsOn && !remote)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (remote ? " (remote start)" : " (touch)"));
+            ASSERT_EQ(c.needsOn, MEAS_TxMayBeOn());
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            for (const std::string& f : c.faults)
+                ASSERT_EQ(sim.send("sim.fault " + f), "OK");
+            MeasurementSlot::Hold other = 0;
+            if (c.slotTaken)
+                other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+            const size_t boxes = watch.boxes.size();
+            const size_t from = mark();
+            auto start = [&] {
+                if (remote)
+                    QCoreApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+                else
+                    QTest::mouseClick(view->btn_StartPlot, Qt::LeftButton);
+            };
+            start();
+            if (c.held) {
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        const auto r = sim.requests(from);
+                        return std::find(r.begin(), r.end(), c.held) != r.end();
+                    },
+                    5000));
+                if (c.startAgain) {
+                    // The first start's run ends (its box), its switch-off held:
+                    // the second start waits for it.
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() > boxes; }, 5000));
+                    start();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Engine().StartQueued(); }, 5000));
+                }
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !view->btn_StopPlot->isHidden(); }, 5000));
+                QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
+                ASSERT_EQ(sim.send("sim.release"), "OK");
+            }
+            // The next case may start from the transmitter left on.
+            const bool on = i + 1 < std::size(kNoReading) && kNoReading[i + 1].needsOn && remote;
+            EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, c.leavesOn ? "RF ON Stop" : "RF OFF Start Record"));
+            if (other)
+                MeasurementSlot::GiveBack(other);
+            EXPECT_EQ(readingsSince(from), 0);
+            EXPECT_TRUE(plotOf(*view) == finished);
+            if (c.leavesOn) {
+                EXPECT_FALSE(*pvt.valid());
+                EXPECT_EQ(pvt.record(true), 0);
+                if (!on) {
+                    // The retry confirms the switch-off: the test is offered.
+                    ASSERT_EQ(sim.send("sim.clear"), "OK");
+                    pvt.tap();
+                    EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, "RF OFF Start Record"));
+                }
+            }
+            if (!MEAS_TxMayBeOn()) {
+                EXPECT_TRUE(plotOf(*view) == finished);
+                EXPECT_EQ(plotAnswers(*view), kept);
+                for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+                    EXPECT_EQ(kPvtQueries[q].ask(*view), kept[q]) << kPvtQueries[q].name;
+            }
+        }
+    }
+    EXPECT_EQ(pvt.record(true), 1);
+}
+
+// A set-up load whose test point differs from the one the finished test was
+// measured with withdraws the test: the plot goes, Record Plot with it, the
+// queries answer as before any test and nothing records. A load of the same
+// test point keeps it as it was.
+TEST_F(PvtResult, ASetUpLoadOfOtherTonesWithdrawsTheTest)
+{
+    PvtScreen pvt(*this);
+    LiveEndWatch watch(screen->lbl_RF_Sate);
+    std::vector<std::string> none;
+    for (const PvtQuery& q : kPvtQueries)
+        none.push_back(q.ask(*view));
+    pvt.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pvt.ready(); }, 5000)) << pvt.shown();
+    pvt.start();
+    ASSERT_TRUE(reaches(pvt, watch, 0, "RF OFF Start Record"));
+    const auto finished = pvtkept::plotOf(*view);
+    std::vector<std::string> kept;
+    for (const PvtQuery& q : kPvtQueries)
+        kept.push_back(q.ask(*view));
+    ASSERT_NE(kept, none);
+
+    const std::string same = "/pim/setups/same.stp";
+    const std::string other = "/pim/setups/other.stp";
+    std::filesystem::create_directories(root.host("/pim/setups"));
+    ASSERT_TRUE(STATE_WriteFile(QString::fromStdString(same)));
+    const double f1 = tp().F1;
+    tp().SetTones(f1 + 1.0, tp().F2);
+    ASSERT_TRUE(STATE_WriteFile(QString::fromStdString(other)));
+    tp().SetTones(f1, tp().F2);
+
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(STATE_ReadFile(QString::fromStdString(same)));
+    settle();
+    EXPECT_TRUE(pvtkept::plotOf(*view) == finished);
+    EXPECT_EQ(pvt.shown(), "RF OFF Start Record");
+    for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+        EXPECT_EQ(kPvtQueries[q].ask(*view), kept[q]) << kPvtQueries[q].name;
+
+    ASSERT_TRUE(STATE_ReadFile(QString::fromStdString(other)));
+    EXPECT_DOUBLE_EQ(tp().F1, f1 + 1.0);
+    // Every view at once, before the screen has heard of it.
+    for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+        EXPECT_EQ(kPvtQueries[q].ask(*view), none[q]) << kPvtQueries[q].name;
+    EXPECT_EQ(pvt.record(true), 0);
+    settle();
+    EXPECT_EQ(view->Graph->PIMTrace->count(), 0);
+    EXPECT_EQ(pvt.shown(), "RF OFF Start");
+    EXPECT_FALSE(view->HaveData);
+    // Back to the tones it was measured with: withdrawn is withdrawn.
+    tp().SetTones(f1, tp().F2);
+    EXPECT_EQ(pvt.record(true), 0);
+    EXPECT_EQ(kPvtQueries[0].ask(*view), none[0]);
 }
