@@ -125,7 +125,7 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
                       tp->IMFrequency, tp->IM, tp->IM_Side, Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L);
         return std::string(text);
     };
-    engine_->OnResultReplaced = [this] { engineBegun(); };
+    engine_->OnResultReplaced = [this] { testReplaced(); };
     engine_->OnResultWithdrawn = [this] { testWithdrawn(); };
     engine_->OnEnded = [this](PIMvsTimeEnd end) { engineEnd(end); };
     engine_->OnFinished = [this](PIMvsTimeEnd) { engineFinished(); };
@@ -811,7 +811,7 @@ void PIMvsTime_Form::beginStart(bool txOff)
     ShowButtons();
 }
 
-void PIMvsTime_Form::engineBegun()
+void PIMvsTime_Form::testReplaced()
 {
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

@@ -225,10 +225,10 @@ private:
     // changed): the plot goes.
     void testWithdrawn();
     // A Start taken (txOff: the transmitter-off test): Stop offered, the
-    // last test's plot kept until the run's first reading (engineBegun).
+    // last test's plot kept until the run's first reading (testReplaced).
     void beginStart(bool txOff);
     // The run's first reading replaced the last test: its plot goes.
-    void engineBegun();
+    void testReplaced();
     // The start did not run (refused, or ended before its first step): the
     // last test is shown and offered as before it.
     void keepLastTest();
