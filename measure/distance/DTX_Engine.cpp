@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -122,20 +123,56 @@ void DTX_Engine::End()
     Wait();
 }
 
-void DTX_Engine::HoldResult()
+std::string DTX_Engine::MeasuredText() const
 {
-    held_ = true;
-    heldValid_ = CalFlags{Data.PimValid, Data.FaultValid};
+    // The plan of both halves as a run copies it (tones, frequencies, points,
+    // power, the phase's sign), the processing's time points and the line
+    // (velocity, loss, cable), and the calibration in use. The distance
+    // window and the antenna are the graph's X axis: the data keeps the
+    // distances it was measured at.
+    AppLock lock(&GLOBAL_AppLock);
+    const DTX_Settings& s = Settings;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "DTP %d %.6f %d %.6f %.6f %d %.3f DTF %d %.6f %.6f %d %d T %d V %.6f L %.6f C %d ",
+                  s.DTP_FixedTone, s.DTP_FixedToneFreq, s.DTP_SteppedTone, s.DTP_StartFreq, s.DTP_FreqStep,
+                  s.DTP_NumberOfSteps, s.DTP_TxPowerLevel, s.DTF_Tone, s.DTF_StartFreq, s.DTF_FreqStep,
+                  s.DTF_NumberOfPoints, s.DTF_InvertPhase ? 1 : 0, s.NumberOfTimePoints, s.CableRelVolocity,
+                  s.CableLossPer100Meters, calibration_);
+    return text + s.CablePartNumber;
 }
 
-bool DTX_Engine::KeepHeldResult()
+bool DTX_Engine::checkResult() const
 {
-    if (!held_)
-        return false;
-    held_ = false;
-    Data.PimValid = heldValid_.pim;
-    Data.FaultValid = heldValid_.fault;
+    const_cast<DTX_Engine*>(this)->CheckSettings();
     return true;
+}
+
+void DTX_Engine::resultWithdrawn()
+{
+    AppLock lock(&GLOBAL_AppLock);
+    Data.PimValid = false;
+    Data.FaultValid = false;
+}
+
+DTX_Engine::Halves DTX_Engine::replacedBy(bool pim) const
+{
+    return start_ ? Halves{true, true} : Halves{pim, !pim};
+}
+
+void DTX_Engine::reading(Halves replaces)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (!tookFirstReading())
+        return;
+    // A Start's later run (distance to fault after distance to PIM) adds
+    // to what its first reading replaced.
+    if (start_ && std::exchange(startRead_, true))
+        return;
+    if (replaces.pim)
+        Data.PimValid = false;
+    if (replaces.fault)
+        Data.FaultValid = false;
 }
 
 void DTX_Engine::keep(const DTX_SweepParams& p)
@@ -161,7 +198,6 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
         [&] {
             step_ = std::move(step);
             keep_ = nullptr;
-            stepped_ = false;
         },
         off,
         [ended = std::move(ended)](DTX_RunEnd end) {
@@ -182,12 +218,6 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
 
 bool DTX_Engine::step()
 {
-    if (!stepped_) {
-        // The run begins: it replaces the result a start held.
-        stepped_ = true;
-        AppLock lock(&GLOBAL_AppLock);
-        held_ = false;
-    }
     return step_();
 }
 
@@ -247,6 +277,14 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
     armPim(*sweep, nullptr, std::move(progress));
+    if (purpose == Purpose::Measure) {
+        // Its first reading replaces the last result.
+        sweep->PointRead = [this, replaces = replacedBy(true), shown = std::move(sweep->PointRead)](int i) {
+            reading(replaces);
+            if (shown)
+                shown(i);
+        };
+    }
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
@@ -263,10 +301,13 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     calibrates_ = purpose == Purpose::Reference;
     receiver->VSWR_Alarm = false;
     RF_On = true;
-    if (purpose == Purpose::Reference)
+    if (purpose == Purpose::Reference) {
+        // The calibration starts over: what was measured against the last
+        // one goes from every view.
         Data.PimCalibrated = false;
-    if (purpose == Purpose::Measure || purpose == Purpose::Reference)
         Data.PimValid = false;
+        Withdraw();
+    }
     return true;
 }
 
@@ -293,6 +334,7 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const D
         Data.PimReference.Copy(&Data.PimRaw);
         Data.ProcessPim(p);
         Data.PimCalibrated = true;
+        calibrationChanged();
     }
 }
 
@@ -309,8 +351,14 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
     sweep->Cancelled = [this] { return cancel_.load(); };
     sweep->SamplesSent = [this, receiver](long count) { readsWithSamples(receiver, count); };
-    if (progress)
-        sweep->PointRead = [this, progress = std::move(progress)](int i) { post([progress, i] { progress(i); }); };
+    const Halves replaces = purpose == Purpose::Measure ? replacedBy(false) : Halves{};
+    sweep->PointRead = [this, replaces, progress = std::move(progress)](int i) {
+        // A measurement's first reading replaces the last result.
+        if (replaces.pim || replaces.fault)
+            reading(replaces);
+        if (progress)
+            post([progress, i] { progress(i); });
+    };
     cancel_ = false;
     const bool started = begin(
         MeasurementOrigin::Local,
@@ -325,8 +373,6 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
         return false;
     keep(p);
     calibrates_ = purpose == Purpose::Standard;
-    if (purpose == Purpose::Measure)
-        Data.FaultValid = false;
     return true;
 }
 
@@ -375,9 +421,6 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
     RMT_DTF_Point = 0;
     RMT_Status = 1;
     RMT_Abort = false;
-    HoldResult();
-    Data.PimValid = false;
-    Data.FaultValid = false;
     if (RemoteChanged)
         post(RemoteChanged);
     return 0;
@@ -391,9 +434,13 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
     const auto finish = [this, &r](int status) {
         r.final = status == 0 ? 3 : status;
         if (status == 0 && RMT_Abort) {
+            // Aborted: nothing of it is kept (a sweep that read nothing
+            // leaves the last result).
             AppLock lock(&GLOBAL_AppLock);
-            Data.PimValid = false;
-            Data.FaultValid = false;
+            if (LastRunRead()) {
+                Data.PimValid = false;
+                Data.FaultValid = false;
+            }
             r.final = 4;
         }
         r.ended = true;
@@ -421,6 +468,11 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.params, r.generator, r.receiver);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         armPim(*r.sweep, &RMT_DTP_Point, {});
+        // The sweep's first reading replaces the last result, both halves.
+        r.sweep->PointRead = [this, counted = std::move(r.sweep->PointRead)](int i) {
+            reading(Halves{true, true});
+            counted(i);
+        };
         // The tones the sweep switches on go off at the run's end.
         setOff(MeasurementOff{r.generator, r.sweep->OffSwitches(), true});
         // The opening requests, then the screen shows the transmitter on.
@@ -481,7 +533,6 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             return finish(0);
         {
             AppLock lock(&GLOBAL_AppLock);
-            Data.FaultValid = false;
             if (!Data.FaultCalibrated)
                 return finish(-2);
         }
@@ -491,7 +542,10 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         r.sweep->SamplesSent = [this, rx = r.receiver](long count) { readsWithSamples(rx, count); };
-        r.sweep->PointRead = [this](int i) { RMT_DTF_Point = i; };
+        r.sweep->PointRead = [this](int i) {
+            reading(Halves{true, true});
+            RMT_DTF_Point = i;
+        };
         r.stage = Stage::FaultSweep;
         return true;
     }
@@ -519,25 +573,20 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
 
 void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
 {
-    if (!offConfirmed) {
+    {
         // Its transmitter may still be on: the sweep failed, however it
         // ended (stopped or aborted too), and what it read is no result.
+        // Stopped before its end: nothing of it is kept. A sweep that read
+        // nothing leaves the last result (its status tells how it ended).
         AppLock lock(&GLOBAL_AppLock);
-        Data.PimValid = false;
-        Data.FaultValid = false;
-        r.final = -8;
-    } else if (!r.ended) {
-        // Stopped before its end: nothing of it is kept.
-        AppLock lock(&GLOBAL_AppLock);
-        Data.PimValid = false;
-        Data.FaultValid = false;
-        r.final = 4;
-    }
-    {
-        // A sweep that never began leaves the last result (its status
-        // tells how it ended).
-        AppLock lock(&GLOBAL_AppLock);
-        KeepHeldResult();
+        if ((!offConfirmed || !r.ended) && LastRunRead()) {
+            Data.PimValid = false;
+            Data.FaultValid = false;
+        }
+        if (!offConfirmed)
+            r.final = -8;
+        else if (!r.ended)
+            r.final = 4;
     }
     // The switch-off is done and the slot free: the screen shows the data
     // before a client can see the end, and the client's next start is taken.
@@ -576,6 +625,8 @@ bool DTX_Engine::Change(const std::function<void()>& change)
     if (Holding())
         return false;
     change();
+    // A change of what shapes the result withdraws it.
+    CheckSettings();
     return true;
 }
 
@@ -583,6 +634,7 @@ void DTX_Engine::ComputeFaultTerms()
 {
     AppLock lock(&GLOBAL_AppLock);
     Data.ComputeFaultTerms(Settings.DTF_NumberOfPoints);
+    calibrationChanged();
 }
 
 int DTX_Engine::SetScpiParameter(int id, double value)
@@ -659,6 +711,8 @@ int DTX_Engine::SetScpiParameter(int id, double value)
     default:
         break;
     }
+    // A change of what shapes the result withdraws it.
+    CheckSettings();
     return 0;
 }
 
@@ -925,6 +979,8 @@ int DTX_Engine::SetJsonSettings(const json_t* settings, std::string* reply)
     s.Distance_Units = setup.DTX_DistUnits == 7 ? 2 : 1;
     s.PIM_Units = setup.DTP_PIMUnits == 1 ? 1 : 0;
     s.VSWR_Units = setup.DTF_RLossUnits == 3 ? 1 : 0;
+    // A change of what shapes the result withdraws it.
+    CheckSettings();
     return 0;
 }
 

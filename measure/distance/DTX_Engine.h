@@ -122,7 +122,7 @@ public:
     // too hot, 3 line power, 4 VSWR). Set by the owner before any run; it
     // must send no request.
     std::function<int(double txPower)> TransmitCheck;
-    // The remote sweep began (its data cleared), switched the transmitter on,
+    // The remote sweep began, switched the transmitter on,
     // or ended (before its final status shows). Owner's thread.
     std::function<void()> RemoteChanged;
     // The base's OnOffUnconfirmed tells a run's switch-off that could not be
@@ -138,9 +138,11 @@ public:
     // goes off); finished after every run's switch-off, with the slot free
     // and RF_On cleared unless the switch-off could not be confirmed (the
     // flow goes on). What the run read is kept (its data, a reference, a
-    // standard) only once its switch-off is confirmed. False (nothing
-    // started, nothing changed) while a run is under way, while another
-    // measurement holds the slot, or without devices.
+    // standard) only once its switch-off is confirmed. A measurement's
+    // first reading replaces the held result; a reference run withdraws it
+    // as it starts (the calibration starts over). False (nothing started,
+    // nothing changed) while a run is under way, while another measurement
+    // holds the slot, or without devices.
     bool StartPim(Generator* generator, Receiver* receiver, Purpose purpose, Progress progress, Ended ended,
                   Finished finished);
     bool StartFault(Generator* generator, Receiver* receiver, Purpose purpose, int standard, Progress progress,
@@ -210,11 +212,12 @@ public:
     // each after its prompt (-4, -2, -3 when its run fails), then the error
     // terms, and the half calibrated.
     std::vector<FlowStep> FaultCalibrationSteps();
-    // A Start: both halves' data no longer valid, then a measurement of each
-    // half asked for, one after the other; a half that fails shows its boxes
-    // and the next goes on, unless its run ended on a failed request (the
-    // next half is not started on a server that has just failed). 0, or
-    // MEAS_OffUnconfirmed (neither half's data valid).
+    // A Start: a measurement of each half asked for, one after the other,
+    // whose first reading (of either half) makes both halves' data no
+    // longer valid; a half that fails shows its boxes and the next goes on,
+    // unless its run ended on a failed request (the next half is not started
+    // on a server that has just failed). 0, or MEAS_OffUnconfirmed (neither
+    // half's data valid when the Start read; the last result kept when not).
     std::vector<FlowStep> StartSteps(bool pim, bool fault);
     // The refusals of a reference sweep: 0, -1 with its box, or -10 (no
     // transmit on line power, no box); box's caption nullptr when none.
@@ -298,22 +301,29 @@ public:
     // recorded of the data uses them, whatever changed the settings since.
     DTX_Settings PimMeasuredWith;
     DTX_Settings FaultMeasuredWith;
-    // A half's data as a result: valid, and the transmitter known off. While
-    // it may still be on (MEAS_TxMayBeOn) no data is a result: none is shown,
-    // recorded or read by remote clients; data kept through the retry of
-    // the switch-off counts again once the off is confirmed. The caller
-    // holds GLOBAL_AppLock.
-    bool PimResult() const { return Data.PimValid && !MEAS_TxMayBeOn(); }
-    bool FaultResult() const { return Data.FaultValid && !MEAS_TxMayBeOn(); }
-    // A start (Start, an SCPI measurement, the JSON sweep) replaces the last
-    // result only once one of its runs has reached its first step: the
-    // flags it clears are held first (HoldResult) and given back
-    // (KeepHeldResult) when the start ends without a run that began (it was
-    // refused, stopped, or its switch-off first failed). The first step of
-    // any run lets them go. The caller holds GLOBAL_AppLock; KeepHeldResult
-    // is true when it gave them back.
-    void HoldResult();
-    bool KeepHeldResult();
+    // A half's data as a result: valid, and the transmitter known off.
+    // While it may still be on (MEAS_TxMayBeOn) no data is a result: none is
+    // shown, recorded or read by remote clients; data kept through the retry
+    // of the switch-off counts again once the off is confirmed. Each asks
+    // the engines' base first (CheckSettings): the data of a result measured
+    // with other settings than those of now is dropped (resultWithdrawn), so
+    // every view reads the same. The caller holds GLOBAL_AppLock.
+    bool PimResult() const { return checkResult() && Data.PimValid && !MEAS_TxMayBeOn(); }
+    bool FaultResult() const { return checkResult() && Data.FaultValid && !MEAS_TxMayBeOn(); }
+    // The held result (MeasurementEngineCore): both halves' data as the last
+    // measurement that read left them. A measurement (a Start, an SCPI
+    // measurement of a half, the JSON sweep, a half's touch measurement)
+    // replaces it at its first reading, not before: a start that ends before
+    // it (refused, stopped while waiting, while switching off first or on, a
+    // switch-off first or a switch-on refused) leaves the last result as it
+    // was. A Start replaces both halves at the first reading of either of
+    // its runs; a half's measurement its own half. What shapes the data
+    // (MeasuredText) changing withdraws it, both halves.
+    // The settings of now that shape what is measured, as a text (the plan
+    // a run copies, the line, the cable, the calibration in use); not the
+    // units, the graph's axes (the distance window, the antenna), the active
+    // halves or the limits. Any thread; takes GLOBAL_AppLock.
+    std::string MeasuredText() const;
     // The settings of the data a record describes: those of the
     // distance-to-PIM result, else of the distance-to-fault result, else the
     // settings of now. The caller holds GLOBAL_AppLock.
@@ -341,6 +351,26 @@ private:
     struct RemoteRun;
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
+    // The views' check of the held result against the settings of now
+    // (CheckSettings); true, whatever it found: the data says the rest.
+    bool checkResult() const;
+    // The held result's data dropped (both halves no longer valid).
+    void resultWithdrawn() override;
+    // Worker, at each reading of a measuring run, before it is published:
+    // the first reading of the measurement replaces the held result, the
+    // halves it measures no longer valid until its data is in.
+    struct Halves {
+        bool pim = false;
+        bool fault = false;
+    };
+    void reading(Halves replaces);
+    // The halves a measuring run of a half replaces: both within a Start,
+    // its own otherwise. The caller holds GLOBAL_AppLock.
+    Halves replacedBy(bool pim) const;
+    // The calibration in use changed (a reference or error terms stored or
+    // loaded): a result measured against the last one is withdrawn. The
+    // caller holds GLOBAL_AppLock.
+    void calibrationChanged() { ++calibration_; }
     // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
     // its end switches off until the steps say otherwise.
     bool begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
@@ -379,6 +409,8 @@ private:
     void remoteEnded(RemoteRun& run, bool offConfirmed);
     // The calibration sections of LoadState and SaveState (the caller holds
     // GLOBAL_AppLock). The loads: 0, or -1 with nothing taken.
+    // LoadState's reading of the sections, once it may load.
+    void loadState();
     int savePimCal() const;
     int saveFaultCal() const;
     int loadPimCal();
@@ -394,9 +426,10 @@ private:
     // The calibration flow's flags before it (owner's thread; none outside
     // a calibration).
     std::optional<CalFlags> calFlagsBefore_;
-    // The flags a start holds (HoldResult), under GLOBAL_AppLock; whether the
-    // run under way has taken its first step (the worker's).
-    bool held_ = false;
-    CalFlags heldValid_;
-    bool stepped_ = false;
+    // A Start's flow is under way, and one of its runs has read (under
+    // GLOBAL_AppLock).
+    bool start_ = false;
+    bool startRead_ = false;
+    // Counts the changes of the calibration in use (under GLOBAL_AppLock).
+    int calibration_ = 0;
 };

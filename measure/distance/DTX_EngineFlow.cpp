@@ -193,6 +193,11 @@ bool DTX_Engine::RunFlow(std::vector<FlowStep> steps, std::function<void(int)> d
 {
     return DIST_RunFlow(*this, std::move(steps), [this, done = std::move(done)](int code, bool byStep) {
         const std::optional<CalFlags> before = std::exchange(calFlagsBefore_, std::nullopt);
+        {
+            // A Start's flow is over.
+            AppLocker lock(&GLOBAL_AppLock);
+            start_ = false;
+        }
         if (before && (!byStep || code == MEAS_OffUnconfirmed)) {
             // Nothing of the run that was cut short was taken: a half this
             // calibration has not calibrated through is as it was before it.
@@ -285,11 +290,14 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
     std::vector<FlowStep> steps{takeCalFlags()};
     steps.push_back([this](Next next) {
         {
+            // The calibration starts over: what was measured against the
+            // last one goes from every view.
             AppLocker lock(&GLOBAL_AppLock);
             Data.PimValid = false;
             Data.FaultValid = false;
             Data.PimCalibrated = false;
             Data.FaultCalibrated = false;
+            Withdraw();
         }
         next(0);
     });
@@ -312,15 +320,13 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::CalibrationSteps(bool pim, bool fa
 std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
 {
     std::vector<FlowStep> steps;
-    // Taken, the Start makes the last result old; refused, it stays, and
-    // so it does when no run of the Start begins (the flow's done gives it
-    // back: KeepHeldResult).
+    // The Start's first reading, of either half, replaces the last result
+    // (both halves); a Start refused, or none of whose runs reads, leaves it.
     steps.push_back([this](Next next) {
         {
             AppLocker lock(&GLOBAL_AppLock);
-            HoldResult();
-            Data.PimValid = false;
-            Data.FaultValid = false;
+            start_ = true;
+            startRead_ = false;
         }
         if (View.Refresh)
             View.Refresh();
@@ -328,13 +334,15 @@ std::vector<DTX_Engine::FlowStep> DTX_Engine::StartSteps(bool pim, bool fault)
     });
     auto readFailed = std::make_shared<bool>(false);
     // A half whose switch-off could not be confirmed ends the Start, and
-    // what it measured is no result.
+    // what it measured is no result (one that read nothing leaves the last).
     const auto onlyOffEnds = [this](const Next& next) {
         return [this, next](int code) {
             if (code == MEAS_OffUnconfirmed) {
                 AppLocker lock(&GLOBAL_AppLock);
-                Data.PimValid = false;
-                Data.FaultValid = false;
+                if (startRead_) {
+                    Data.PimValid = false;
+                    Data.FaultValid = false;
+                }
             }
             next(code == MEAS_OffUnconfirmed ? code : 0);
         };

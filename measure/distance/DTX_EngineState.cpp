@@ -129,7 +129,6 @@ int DTX_Engine::saveFaultCal() const
 
 int DTX_Engine::LoadState()
 {
-    DTX_Settings& s = Settings;
     AppLock lock(&GLOBAL_AppLock);
     // Nothing goes into a run under way (this engine's, a flow's between its
     // runs, or another measurement's that goes on): it keeps the reference
@@ -138,6 +137,15 @@ int DTX_Engine::LoadState()
         std::printf("DTX_Form::LoadSetUpData(): not loaded, a measurement runs\n");
         return -1;
     }
+    loadState();
+    // What the loaded set-up changed of what shapes the result withdraws it.
+    CheckSettings();
+    return 0;
+}
+
+void DTX_Engine::loadState()
+{
+    DTX_Settings& s = Settings;
     // The graph's distance window as the remote setters take it: both ends
     // distances and the end beyond the start, taken together or not at all.
     SETUP_LoadRange(kWho, kSection, "Graph_StartDistance", "Graph_EndDistance",
@@ -165,7 +173,7 @@ int DTX_Engine::LoadState()
 
     int rev = 0;
     if (readInt("GLOBAL", "Rev", &rev) != 0)
-        return 0;
+        return;
     if (rev == 301) {
         Data.PimCalibrated = false;
         Data.FaultCalibrated = false;
@@ -179,7 +187,6 @@ int DTX_Engine::LoadState()
         if (readInt(kSection, "DTF_Calibrated", &cal) == 0 && cal == 1 && loadFaultCal() == 0)
             Data.FaultCalibrated = true;
     }
-    return 0;
 }
 
 int DTX_Engine::loadPimCal()
@@ -210,6 +217,7 @@ int DTX_Engine::loadPimCal()
     Data.PimReference.NumberOfPoints = count;
     for (int i = 0; i < count; ++i)
         Data.PimReference.Points[i].Value = values[size_t(i)];
+    calibrationChanged();
     CalLoadedFromFile = true;
     return 0;
 }
@@ -242,6 +250,7 @@ int DTX_Engine::loadFaultCal()
         p.C12 = {t[2], t[3]};
         p.C22 = {t[4], t[5]};
     }
+    calibrationChanged();
     CalLoadedFromFile = true;
     return 0;
 }

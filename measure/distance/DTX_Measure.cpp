@@ -124,15 +124,10 @@ void DTX_Form::startBoth()
         dtp = Engine.Settings.DTP_Active;
         dtf = Engine.Settings.DTF_Active;
     }
-    // The flow's first step takes the last result off the graph; a Start
-    // that is refused, or none of whose runs began, leaves it.
-    runFlow(Engine.StartSteps(dtp, dtf), [this](int) {
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            Engine.KeepHeldResult();
-        }
-        UpdateScreen();
-    });
+    // The flow's first reading takes the last result off the graph
+    // (OnResultReplaced); a Start that is refused, or none of whose runs
+    // read, leaves it.
+    runFlow(Engine.StartSteps(dtp, dtf), [this](int) { UpdateScreen(); });
 }
 
 void DTX_Form::Calibrate(Done done)

@@ -120,15 +120,6 @@ int DTX_Remote::SCPI_DoCMD(int code)
     return rc;
 }
 
-void DTX_Remote::keepHeldResult()
-{
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        engine_.KeepHeldResult();
-    }
-    view_.Refresh();
-}
-
 DTX_Remote::Then DTX_Remote::scpiThen(std::function<void(int)> rest)
 {
     scpiRun_ = true;
@@ -165,12 +156,6 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         engine_.Settings.DTP_Active = true;
         calibrated = engine_.Data.PimCalibrated;
-        // The last result is no result while the measurement is under way,
-        // and stays when none of its runs begins.
-        if (calibrated) {
-            engine_.HoldResult();
-            engine_.Data.PimValid = false;
-        }
     }
     view_.ClearGraph();
     view_.Refresh();
@@ -178,7 +163,9 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         REFL_Show({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
-    engine_.MeasureStep(true)(scpiThen([this](int) { keepHeldResult(); }));
+    // Its first reading replaces the last result; a run that reads
+    // nothing leaves it.
+    engine_.MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 
@@ -190,6 +177,9 @@ int DTX_Remote::DTF_SCPI_InitializeCal()
         engine_.Data.FaultCalibrated = false;
         engine_.Data.FaultValid = false;
         DTF_CalState = 0;
+        // The calibration starts over: what was measured against the last
+        // one goes from every view.
+        engine_.Withdraw();
     }
     view_.Refresh();
     return 0;
@@ -258,10 +248,6 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         calibrated = engine_.Data.FaultCalibrated;
-        if (calibrated) {
-            engine_.HoldResult();
-            engine_.Data.FaultValid = false;
-        }
     }
     if (!calibrated) {
         REFL_Show({"Need Calibration", "DTF not calibrated. Please calibrate."});
@@ -269,7 +255,7 @@ int DTX_Remote::DTF_SCPI_TakeReading()
     }
     view_.ClearGraph();
     view_.Refresh();
-    engine_.MeasureStep(false)(scpiThen([this](int) { keepHeldResult(); }));
+    engine_.MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
 

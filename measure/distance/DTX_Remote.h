@@ -89,9 +89,6 @@ private:
     using Then = DTX_Engine::Next;
     // The rest of an SCPI step once its run has ended; Busy is cleared after.
     Then scpiThen(std::function<void(int)> rest);
-    // A measurement step's end: the last result back when none of its runs
-    // began, and the screen refreshed.
-    void keepHeldResult();
     // One standard of a remote calibration (0 load, 1 open, 2 short).
     int dtfScpiStandard(int which);
 

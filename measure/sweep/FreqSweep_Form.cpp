@@ -59,7 +59,11 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
-    Sweep->OnBegun = [this] { sweepBegun(); };
+    // The held sweep: measured with the range, step, bands and sample
+    // count; a change of any of them withdraws it in every view.
+    Sweep->MeasuredWith = [this] { return measuredWith(); };
+    Sweep->OnResultReplaced = [this] { sweepReplaced(); };
+    Sweep->OnResultWithdrawn = [this] { sweepWithdrawn(); };
     // The sweep switches no tone on: its end is told at once (a failure's box
     // too), while its precautionary switch-off still goes out.
     Sweep->OnEnded = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
@@ -159,6 +163,19 @@ InterferencePlan FreqSweep_Form::plan() const
     return p;
 }
 
+std::string FreqSweep_Form::measuredWith() const
+{
+    // The fail limit grades the readings; it does not change them.
+    const InterferencePlan p = plan();
+    char text[200];
+    if (p.TwoBands)
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f step %.6f bands 2 samples %ld", p.F1, p.F2, p.F3, p.F4,
+                      p.Step, p.Samples);
+    else
+        std::snprintf(text, sizeof text, "%.6f %.6f step %.6f bands 1 samples %ld", p.F1, p.F2, p.Step, p.Samples);
+    return text;
+}
+
 // ---- Showing and leaving -------------------------------------------------------------
 
 void FreqSweep_Form::show()
@@ -196,8 +213,6 @@ void FreqSweep_Form::enter()
     btn_StartPlot->show();
     btn_StopPlot->hide();
     btn_ReportPlot->hide();
-    finished_ = false;
-    startPending_ = false;
     buzzerOff();
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "RX Interference", "RxInterference");
@@ -227,6 +242,8 @@ void FreqSweep_Form::Exit()
 
 void FreqSweep_Form::UpdateScreen()
 {
+    // The plot is erased: its sweep goes from every view.
+    Sweep->Withdraw();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -262,11 +279,8 @@ void FreqSweep_Form::Start()
     btn_StartPlot->hide();
     btn_StopPlot->show();
     btn_ReportPlot->hide();
-    // The plot's sweep stays until the new one begins (sweepBegun).
-    if (!startPending_)
-        keptFinished_ = finished_;
-    startPending_ = true;
-    finished_ = false;
+    // The plot's sweep stays until the new one's first reading
+    // (sweepReplaced).
     buzzerOff();
     // A sweep under way is started again.
     if (Sweep->Running())
@@ -306,29 +320,40 @@ void FreqSweep_Form::begin()
     Sweep->Start(p);
 }
 
-void FreqSweep_Form::sweepBegun()
+void FreqSweep_Form::sweepReplaced()
 {
-    if (!startPending_ || !Running || Sweep->StartQueued())
-        return;
-    startPending_ = false;
+    btn_ReportPlot->hide();
     Graph->Clear();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     PeakLevel = -200.0;
     PeakFreq = CurrentFreq;
 }
 
+void FreqSweep_Form::sweepWithdrawn()
+{
+    // A sweep under way that has read draws its own.
+    if (Running && Sweep->LastRunRead())
+        return;
+    btn_ReportPlot->hide();
+    Graph->Clear();
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    PeakLevel = -200.0;
+}
+
+bool FreqSweep_Form::recordable()
+{
+    return Sweep->CheckSettings() && Sweep->Complete();
+}
+
 void FreqSweep_Form::keepLastSweep()
 {
-    if (!startPending_)
-        return;
-    startPending_ = false;
-    finished_ = keptFinished_;
-    btn_ReportPlot->setVisible(finished_ && !MEAS_TxMayBeOn());
+    btn_ReportPlot->setVisible(recordable() && !MEAS_TxMayBeOn());
 }
 
 void FreqSweep_Form::ReadPoint()
 {
-    if (!Running || Sweep->StartQueued())
+    // The engine's readings are the sweep's own once it has read.
+    if (!Running || Sweep->StartQueued() || !Sweep->LastRunRead())
         return;
     const std::vector<InterferenceReading> readings = Sweep->Readings();
     if (drawn_ >= readings.size())
@@ -358,11 +383,16 @@ void FreqSweep_Form::ReadPoint()
 void FreqSweep_Form::sweepEnded(int how)
 {
     const auto end = RxInterferenceSweep::End(how);
-    // A run that Stop already ended has left the screen idle (a start that
-    // never began leaves the plot's sweep, see below); one that a waiting
-    // start follows is not told.
-    if ((!Running && !startPending_) || Sweep->StartQueued())
+    // One that a waiting start follows is not told. A run that Stop
+    // already ended has left the screen idle; when it took no reading the
+    // plot's sweep is offered again at its end.
+    if (Sweep->StartQueued())
         return;
+    if (!Running) {
+        if (!Sweep->LastRunRead())
+            keepLastSweep();
+        return;
+    }
     // Readings still queued behind the end are drawn first.
     ReadPoint();
     {
@@ -372,18 +402,14 @@ void FreqSweep_Form::sweepEnded(int how)
     btn_StartPlot->show();
     btn_StopPlot->hide();
     buzzerOff();
-    if (startPending_) {
-        // Ended before its first step: it did not run.
+    if (!Sweep->LastRunRead()) {
+        // Ended before its first reading: the plot's sweep stays.
         keepLastSweep();
     } else if (end == RxInterferenceSweep::End::Complete) {
-        btn_ReportPlot->show();
-        finished_ = true;
-        finishedPlan_ = Sweep->Plan();
-        finishedPeak_ = Sweep->PeakLevel();
-        finishedPeakFreq_ = Sweep->PeakFreq();
-    } else if (end == RxInterferenceSweep::End::Failed) {
-        MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
+        btn_ReportPlot->setVisible(recordable());
     }
+    if (end == RxInterferenceSweep::End::Failed)
+        MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
 
 void FreqSweep_Form::Stop()
@@ -404,7 +430,7 @@ void FreqSweep_Form::Stop()
         Running = false;
     }
     // A start dropped before its sweep ran leaves the plot's sweep; one
-    // under way that ends before its first step does so at its end.
+    // under way that ends before its first reading does so at its end.
     if (!running)
         keepLastSweep();
     buzzerOff();
@@ -434,8 +460,6 @@ void FreqSweep_Form::ConfigPlot()
     setFrequencyAxis();
     Graph->Clear();
     btn_ReportPlot->hide();
-    finished_ = false;
-    startPending_ = false;
     UpdateScreen();
 }
 
@@ -450,8 +474,6 @@ void FreqSweep_Form::ConfigPIM()
     if (ScaleDialog->RunForTestPoint(tp, true) == 0)
         return;
     btn_ReportPlot->hide();
-    finished_ = false;
-    startPending_ = false;
     UpdateScreen();
     Graph->Clear();
 }
@@ -462,12 +484,13 @@ void FreqSweep_Form::RecoredReading()
 {
     buzzerOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    // Only a sweep that ran to its end is recorded, with the plan it ran.
-    if (!tp || !finished_)
+    // Only the held sweep that ran to its end is recorded, with the plan it
+    // ran, and not while a sweep is under way.
+    if (!tp || Running || !recordable())
         return;
-    const InterferencePlan swept = finishedPlan_;
-    const double peak = finishedPeak_;
-    const double peakFreq = finishedPeakFreq_;
+    const InterferencePlan swept = Sweep->Plan();
+    const double peak = Sweep->PeakLevel();
+    const double peakFreq = Sweep->PeakFreq();
     RPTUI_RecordReading(Graph, [&](const std::string& label, const std::string& comment, const std::string& graphFile) {
         _RSSIvsFreq_ record{};
         RPT_CopyField(record.TestPoint, sizeof record.TestPoint, QString::fromStdString(label));

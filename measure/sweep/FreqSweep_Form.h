@@ -11,7 +11,10 @@
 // ended, the transmitter maybe still on, with that warning). The screen's
 // own requests (the sample count, the generator off) go through the
 // HardwareQueue, after the end of a sweep it stopped. The traces change
-// under GLOBAL_AppLock.
+// under GLOBAL_AppLock. The plotted sweep is the engine's held result: a
+// sweep that takes no reading leaves it, with Record; a sweep's first reading
+// replaces it; a change of the range, step or bands, from any path,
+// withdraws it, and the plot is erased.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -42,7 +45,7 @@ public:
     // the screen with an empty plot.
     void show();
     // Applies the test point's units and limits to the graph and the note;
-    // empties the plot.
+    // empties the plot, and the held sweep goes from every view.
     void UpdateScreen();
     // Section "FreqSweepTest" of the open set-up file; 0.
     int LoadSetUpData();
@@ -92,21 +95,23 @@ private:
     // The engine's end of a run: the buttons, the buzzer and the boxes.
     void sweepEnded(int how);
     void buzzerOff();
-    // The engine's OnBegun: the sweep replaces the plot.
-    void sweepBegun();
-    // A start that did not run: the plot's sweep offered as before it
+    // The settings now that shape what a sweep measures (the engine's
+    // MeasuredWith): its range, step, receive bands and sample count.
+    std::string measuredWith() const;
+    // The engine's OnResultReplaced: the sweep's first reading replaces the
+    // plot.
+    void sweepReplaced();
+    // The engine's OnResultWithdrawn: a setting the held sweep was measured
+    // with changed (by any path): the plot and Record go, unless a sweep
+    // under way draws its own.
+    void sweepWithdrawn();
+    // The held sweep ran to its end and was measured with the settings now:
+    // it may be recorded.
+    bool recordable();
+    // A start that took no reading: the plot's sweep offered as before it
     // (Record only while the transmitter is known off).
     void keepLastSweep();
 
-    bool finished_ = false;  // the plot holds a complete sweep
-    // A start waits for its sweep's first step over the plot, whose sweep
-    // was complete (keptFinished_) before it.
-    bool startPending_ = false;
-    bool keptFinished_ = false;
-    // The complete sweep on the plot, as recorded.
-    InterferencePlan finishedPlan_;
-    double finishedPeak_ = -200.0;
-    double finishedPeakFreq_ = 0.0;
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
     HardwareQueue::Ticket lastTicket_ = 0;
 };

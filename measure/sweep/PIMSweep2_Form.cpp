@@ -81,7 +81,11 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
-    Engine->OnBegun = [this] { runBegun(); };
+    // The held result: measured with the axis, the plan, the IM order and
+    // the tones' power; a change of any of them withdraws it in every view.
+    Engine->MeasuredWith = [this] { return measuredWith(); };
+    Engine->OnResultReplaced = [this] { resultReplaced(); };
+    Engine->OnResultWithdrawn = [this] { resultWithdrawn(); };
     // The end of a run that a waiting start follows is not shown.
     Engine->OnEnded = [this](int result) {
         if (!Engine->StartQueued())
@@ -158,18 +162,49 @@ void PIMSweep2_Form::showOffKnown()
     SetOnIndicator(offLeft ? 1 : 0);
     showRunning(false);
     // A finished run kept through the retry is offered once the tones read off.
-    if (resultKept_ && !offLeft && btn_ReportPlot->isHidden()) {
+    if (!offLeft && btn_ReportPlot->isHidden() && recordable()) {
         btn_ReportPlot->show();
         DisplayPeakMessage();
     }
 }
 
-void PIMSweep2_Form::hideRecord()
+void PIMSweep2_Form::hideOffer()
 {
-    resultKept_ = false;
-    startPending_ = false;
     btn_ReportPlot->hide();
     PIMSWEEP_ClearPeak(PeakMessage);
+}
+
+void PIMSweep2_Form::hideRecord()
+{
+    Engine->Withdraw();
+    hideOffer();
+}
+
+bool PIMSweep2_Form::recordable()
+{
+    return Engine->CheckSettings() && Engine->ResultComplete() && !Engine->OffLeftOn();
+}
+
+std::string PIMSweep2_Form::measuredWith() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    std::string text;
+    char part[200];
+    std::snprintf(part, sizeof part, "axis %.6f %.6f %.6f", MinRxFreq, MaxRxFreq, FreqStep);
+    text += part;
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        std::snprintf(part, sizeof part, " IM %d P %.6f", tp->IM, tp->TargetTxPower);
+        text += part;
+    }
+    std::snprintf(part, sizeof part, " sweeps %d", SweepCount);
+    text += part;
+    for (int i = 0; i < SweepCount && i < kMaxSweeps; ++i) {
+        std::snprintf(part, sizeof part, " [%d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %d]", FixedTone[i],
+                      SweptTone[i], FixedFreq[i], SweepStart[i], SweepStop[i], SweepStep[i], LevelFreq1[i],
+                      LevelFreq2[i], RxWindowMin[i], RxWindowMax[i], TraceNumber[i]);
+        text += part;
+    }
+    return text;
 }
 
 void PIMSweep2_Form::refillPlan()
@@ -210,6 +245,16 @@ void PIMSweep2_Form::show()
 
 void PIMSweep2_Form::UpdateScreen()
 {
+    // The graph is erased: its result goes from every view.
+    Engine->Withdraw();
+    if (!Gp_LastPIMTestPoint)
+        return;
+    showTexts();
+    SweepGraph->Clear();
+}
+
+void PIMSweep2_Form::showTexts()
+{
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
@@ -221,7 +266,6 @@ void PIMSweep2_Form::UpdateScreen()
         SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
         SweepGraph->YDivisions = 8;
     }
-    SweepGraph->Clear();
 }
 
 void PIMSweep2_Form::SetOnIndicator(int mode)

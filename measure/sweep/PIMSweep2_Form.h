@@ -21,7 +21,10 @@
 // GUI thread never waits for a reading, and makes no request of its
 // own: a run under way switches its tones off at its end; without one, the
 // generator off (construction, show, the settings, exit) goes through the
-// HardwareQueue.
+// HardwareQueue. The finished sweep is the engine's held result: a start that
+// takes no reading leaves it on the graph with its peak and Record; a run's
+// first reading replaces it; a change of the axis, plan, IM order or power,
+// from any path, withdraws it, and the graph is erased.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -81,14 +84,15 @@ public:
     // shows the screen with an empty graph on the current axis.
     void show();
     // Power and order texts, the dBc reference, limits, units and Y scale of
-    // the graph; empties the graph.
+    // the graph; empties the graph, and the held result goes from every view.
     void UpdateScreen();
     // RF ON picture: 0 hides it, 3 toggles it, any other value shows it.
     void SetOnIndicator(int mode);
 
     // Start's work: the checks, and the engine started on every planned
-    // sweep (the graph and peak are emptied once its run begins). 0 when the run is under way (it ends
-    // with RunFinished), else the result code that refused it.
+    // sweep (the graph and peak are emptied at its run's first reading). 0
+    // when the run is under way (it ends with RunFinished), else the result
+    // code that refused it.
     int StartSweeps();
     // The engine started on one planned sweep alone: 0, kNoSuchSweep, or
     // kStopped while a run is still under way.
@@ -193,13 +197,28 @@ protected:
 private:
     // Empties the plan and lets the model's routine fill it again.
     void refillPlan();
-    // Record and the peak label go together; the result is no longer kept.
+    // Record and the peak label go together; the result is withdrawn from
+    // every view (the graph is erased by the caller).
     void hideRecord();
-    // A start taken: Record and the peak hidden, the last result kept on
-    // the graph (keptBeforeStart_) until the run begins.
-    void holdResult();
-    // The engine's OnBegun: the run replaces the last result.
-    void runBegun();
+    // Record and the peak label hidden, the held result left as it is (a
+    // start: its run's first reading replaces it, resultReplaced).
+    void hideOffer();
+    // The held result measured to its end, with the settings now and the
+    // transmitter known off: Record and the peak are offered.
+    bool recordable();
+    // The settings now that shape what a run measures (the engine's
+    // MeasuredWith): the axis and plan, the IM order and the tones' power.
+    std::string measuredWith() const;
+    // Power and order texts, the dBc reference, limits, units and Y scale
+    // of the graph (UpdateScreen without the erase).
+    void showTexts();
+    // The engine's OnResultReplaced: the run's first reading replaces the
+    // last result, whose graph and peak are emptied for its points.
+    void resultReplaced();
+    // The engine's OnResultWithdrawn: a setting the result was measured with
+    // changed (by any path); its graph and Record go, unless a run under way
+    // draws its own.
+    void resultWithdrawn();
     // A run under way is asked to stop (its end switches the tones off);
     // without one, the generator off through the HardwareQueue (the engine's
     // StopThenOff: nothing while another measurement holds the slot, the
@@ -238,21 +257,12 @@ private:
     // Window of InRange; nothing sets it.
     double inRangeMin_ = 0.0;
     double inRangeMax_ = 0.0;
-    // Points plotted in the current run.
-    int plotted_ = 0;
     // The progress box of the run's levelling.
     CalInProgress_Form* levelBox_ = nullptr;
     // The last job handed to the HardwareQueue (the destructor waits for it).
     HardwareQueue::Ticket lastTicket_ = 0;
     // The run's end was told (OnEnded) and the screen has its results.
     bool endTold_ = false;
-    // The graph holds a run that measured to its end: Record is offered
-    // while the transmitter is known off.
-    bool resultKept_ = false;
-    // A start waits for its run's first step over the last result, which
-    // was kept (resultKept_) as keptBeforeStart_ says.
-    bool startPending_ = false;
-    bool keptBeforeStart_ = false;
     // The box of the run's end ("" none), which gets the line when the
     // switch-off cannot be confirmed; whether the line was told.
     QString endCaption_;

@@ -159,8 +159,10 @@ void PIMSweep2_Form::Start()
     // The last run, still switching its tones off, ends first; meanwhile the
     // screen shows the run as under way, and the ending run's points and end
     // are not shown.
+    // The last result stays on the graph, without Record and its peak,
+    // until the run's first reading replaces it (resultReplaced).
     auto begin = [this] {
-        holdResult();
+        hideOffer();
         Running = true;
         endTold_ = false;
         endCaption_.clear();
@@ -184,7 +186,7 @@ void PIMSweep2_Form::Start()
         break;
     case StepRunner::StartResult::Queued:
         showRunning(true);
-        holdResult();
+        hideOffer();
         SetOnIndicator(3);
         Running = true;
         break;
@@ -209,36 +211,34 @@ void PIMSweep2_Form::Stop()
     SetOnIndicator(Engine->OffLeftOn() ? 1 : 0);
     showRunning(false);
     // A start dropped while it waited did not run: the last result stays.
-    if (startPending_) {
-        resultKept_ = keptBeforeStart_;
-        startPending_ = false;
-        btn_ReportPlot->setVisible(resultKept_ && !Engine->OffLeftOn());
-        DisplayPeakMessage();
-    }
+    btn_ReportPlot->setVisible(recordable());
+    DisplayPeakMessage();
 }
 
-void PIMSweep2_Form::holdResult()
+void PIMSweep2_Form::resultReplaced()
 {
-    const bool kept = startPending_ ? keptBeforeStart_ : resultKept_;
-    hideRecord();
-    keptBeforeStart_ = kept;
-    startPending_ = true;
-}
-
-void PIMSweep2_Form::runBegun()
-{
-    if (Engine->StartQueued() || !startPending_)
-        return;
-    // The run replaces the last result: the graph and peak are emptied for
-    // its points.
-    startPending_ = false;
+    // The run's first reading replaces the last result: the graph and peak
+    // are emptied for its points.
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PeakLevel = -200.0;
-        plotted_ = 0;
     }
-    PIMSWEEP_ClearPeak(PeakMessage);
-    UpdateScreen();
+    hideOffer();
+    showTexts();
+    SweepGraph->Clear();
+}
+
+void PIMSweep2_Form::resultWithdrawn()
+{
+    // A run under way that has read draws its own points.
+    if (Running && Engine->LastRunRead())
+        return;
+    {
+        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+        PeakLevel = -200.0;
+    }
+    hideOffer();
+    showTexts();
     SweepGraph->Clear();
 }
 
@@ -340,7 +340,9 @@ void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
     }
     if (Running)
         btn_StopPlot->show();
-    UpdateScreen();
+    // The power text loses its mark; the graph keeps the last result until
+    // the run's first reading.
+    showTexts();
 }
 
 void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blink)
@@ -354,10 +356,8 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Reading = Engine->LastReading();
         PlotValue = reading.Value;
-        if (D3RangeTrace* t = trace ? SweepGraph->TraceOf(trace) : nullptr) {
+        if (D3RangeTrace* t = trace ? SweepGraph->TraceOf(trace) : nullptr)
             t->append(new DPoint(reading.IMFreq, reading.Value));
-            ++plotted_;
-        }
     }
     SweepGraph->Paint("", 1, 0, 1);
 }
@@ -384,7 +384,7 @@ void PIMSweep2_Form::takeResults(int r, bool measured)
 void PIMSweep2_Form::runEnded(int r)
 {
     endTold_ = true;
-    takeResults(r, !startPending_);
+    takeResults(r, Engine->LastRunRead());
     // The tones are going off: RF ON stays, steady, until they are.
     SetOnIndicator(1);
     if (Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr) {
@@ -403,7 +403,7 @@ void PIMSweep2_Form::runFinished(int r)
 {
     const bool told = endTold_;
     if (!told)
-        takeResults(r, !startPending_);  // stopped: the results now
+        takeResults(r, Engine->LastRunRead());  // stopped: the results now
     showEnded(r);
     // An alarm that met the Stop still has its box.
     if (!told && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
@@ -429,15 +429,9 @@ void PIMSweep2_Form::showEnded(int r)
     // Only a run that measured something and ended by itself is offered,
     // and only with the transmitter known off: until then it is kept, and
     // offered once a retry of the switch-off is confirmed.
-    // A start that did not run (refused, stopped or ended before its first
-    // step) leaves the last result as it was.
-    if (startPending_) {
-        resultKept_ = keptBeforeStart_;
-        startPending_ = false;
-    } else {
-        resultKept_ = r == 0 && plotted_ > 0;
-    }
-    btn_ReportPlot->setVisible(resultKept_ && !Engine->OffLeftOn());
+    // A start that took no reading (refused, stopped or ended before its
+    // first reading) leaves the last result as it was.
+    btn_ReportPlot->setVisible(recordable());
     DisplayPeakMessage();
     Running = false;
     emit RunFinished(r);
@@ -517,6 +511,10 @@ void PIMSweep2_Form::RecoredReading()
     generatorOff();
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
+        return;
+    // A result measured otherwise than the settings now say (a remote
+    // client's change not yet shown) is not recorded.
+    if (Engine->HasResult() && !Engine->CheckSettings())
         return;
     RPTUI_RecordReading(SweepGraph, [&](const std::string& label, const std::string& comment,
                                         const std::string& graphFile) {

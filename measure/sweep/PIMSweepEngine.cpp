@@ -129,13 +129,14 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
 {
     if (Running())
         return false;
+    // The run's points are its own until its first reading: the held
+    // result stays until then.
+    auto points = std::make_shared<Points>();
+    points->run = run;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         alarm_ = Alarm::None;
-        peak_ = PIMSweepPeak{};
-        for (auto& trace : readings_)
-            trace.clear();
-        measured_ = 0;
+        points_ = points;
     }
     return start(
         [&] {
@@ -151,7 +152,6 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
             index_ = 0;
             count_ = 0;
             stopAfterReading_ = false;
-            begun_ = false;
             tones_.assign(kMaxPoints, 0.0);
             ims_.assign(kMaxPoints, 0.0);
         },
@@ -183,21 +183,39 @@ PIMSweepEngine::Alarm PIMSweepEngine::LastAlarm() const
 PIMSweepPeak PIMSweepEngine::Peak() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return peak_;
+    return result_ ? result_->peak : PIMSweepPeak{};
 }
 
 std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    if (trace < 1 || trace > kTraces)
+    if (trace < 1 || trace > kTraces || !result_)
         return {};
-    return readings_[trace - 1];
+    return result_->readings[trace - 1];
 }
 
 int PIMSweepEngine::PointsMeasured() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return measured_;
+    return result_ ? result_->measured : 0;
+}
+
+bool PIMSweepEngine::ResultComplete() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    return result_ && result_->complete;
+}
+
+PIMSweepRun PIMSweepEngine::ResultRun() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    return result_ ? result_->run : PIMSweepRun{};
+}
+
+void PIMSweepEngine::resultWithdrawn()
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    result_.reset();
 }
 
 double PIMSweepEngine::LastReading() const
@@ -207,18 +225,6 @@ double PIMSweepEngine::LastReading() const
 }
 
 // ---- The worker's side -------------------------------------------------------------
-
-void PIMSweepEngine::begun()
-{
-    if (begun_)
-        return;
-    begun_ = true;
-    if (OnBegun)
-        post([this] {
-            if (OnBegun)
-                OnBegun();
-        });
-}
 
 bool PIMSweepEngine::pause(int ms)
 {
@@ -253,10 +259,16 @@ bool PIMSweepEngine::step()
     case Phase::Level2: return level(2);
     case Phase::SweepBegin: return beginSweep();
     case Phase::Point: return point();
-    case Phase::Finish:
+    case Phase::Finish: {
         // The run's end switches the tones off.
         std::printf("StratSweeps Done All Sweeps, Shuting Down Tx\n");
+        {
+            // Measured to its end: offered for recording when it plotted.
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            points_->complete = points_->measured > 0;
+        }
         return end(0);
+    }
     case Phase::Levelling: return levelOutsideARun();
     }
     return false;
@@ -302,7 +314,6 @@ bool PIMSweepEngine::prepare()
         return end(refused);
     if (runner_.StopRequested())
         return false;
-    begun();
     // The sweeps read with the settings' sample count: one that could not
     // be given back to the receiver is sent first, or the run fails as at a
     // failed reading, before any tone goes on.
@@ -349,7 +360,6 @@ bool PIMSweepEngine::beginSweep()
         return false;
     if (const int refused = txCheck())
         return end(refused);
-    begun();
     const int s = sweep_;
     if (s >= run_.Plan.SweepCount || s >= PIMSweepPlan::kMaxSweeps)
         return end(kNoSuchSweep);
@@ -437,11 +447,16 @@ bool PIMSweepEngine::point()
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         reading_ = reading;
+        Points& points = *points_;
         if (trace >= 1 && trace <= kTraces) {
-            readings_[trace - 1].push_back({im, value});
-            ++measured_;
+            points.readings[trace - 1].push_back({im, value});
+            ++points.measured;
         }
-        peak_.Offer(value, im, fixedIsOne ? run_.Plan.FixedFreq[s] : tone, fixedIsOne ? tone : run_.Plan.FixedFreq[s]);
+        points.peak.Offer(value, im, fixedIsOne ? run_.Plan.FixedFreq[s] : tone,
+                          fixedIsOne ? tone : run_.Plan.FixedFreq[s]);
+        // The run's first reading replaces the held result.
+        if (tookFirstReading())
+            result_ = points_;
     }
     if (OnPoint) {
         const PIMSweepReading r{im, value};

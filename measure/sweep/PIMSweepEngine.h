@@ -22,6 +22,7 @@
 #include "foundation/MeasurementEngine.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Buzzer;
@@ -115,13 +116,9 @@ public:
     // The levelling of tone 1 or 2 to dBm begins (begins true) or ends.
     std::function<void(int tone, double dBm, bool begins)> OnLevelling;
     // A point was plotted on trace 1..4 (0: on none); blink when another
-    // point follows in the sweep.
+    // point follows in the sweep. The run's first comes after the base's
+    // OnResultReplaced: its points replace the held result's.
     std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
-    // The run has reached its first step and goes on (what may still have
-    // been on before it read back off, nothing refused it): its points
-    // replace the last run's. A run that ends before it did not run. Not
-    // told for a levelling outside a run.
-    std::function<void()> OnBegun;
 
     // The devices of the next run (not while one is under way).
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
@@ -142,18 +139,39 @@ public:
     enum class Levelling { Full, Quick };
     bool StartLevelling(Levelling kind, double dBm, double toleranceDB, std::function<void()> done);
 
-    // The last run's results; safe from any thread.
+    // How the last run ended, and the alarm that ended it; safe from any
+    // thread.
     int Result() const { return Ended(); }
     Alarm LastAlarm() const;
+    double LastReading() const;  // dBm, clamped: the last run's last reading
+
+    // The held result (MeasurementEngineCore: the points of the last run that
+    // took a reading, until a setting they were measured with changes); a
+    // run that ends before its first reading leaves it as it was. Safe from
+    // any thread.
     PIMSweepPeak Peak() const;
     std::vector<PIMSweepReading> Readings(int trace) const;  // trace 1..4
     int PointsMeasured() const;                               // points plotted
-    double LastReading() const;                               // dBm, clamped
+    // Its run measured every sweep to its end (result code 0) and plotted a
+    // point: what the screen offers for recording.
+    bool ResultComplete() const;
+    // The copy its run measured with (the default with none held).
+    PIMSweepRun ResultRun() const;
 
 private:
     enum class Phase { Prepare, Level1, Level2, SweepBegin, Point, Finish, Levelling };
 
+    // The points of one run.
+    struct Points {
+        PIMSweepRun run;
+        PIMSweepPeak peak;
+        std::vector<PIMSweepReading> readings[kTraces];
+        int measured = 0;
+        bool complete = false;
+    };
+
     bool step() override;
+    void resultWithdrawn() override;
     bool prepare();
     bool level(int tone);
     bool beginSweep();
@@ -166,8 +184,6 @@ private:
     // One tone levelled to dBm under the hardware lock, with OnLevelling
     // around it (the worker).
     void levelTone(Generator* gen, int tone, double dBm);
-    // The first step goes on: OnBegun, once per run.
-    void begun();
     // Waits ms, less when Stop is asked; false when stopped.
     bool pause(int ms);
     int txCheck() const { return TxCheck ? TxCheck() : 0; }
@@ -185,7 +201,6 @@ private:
     int lastSweep_ = 0;
     int index_ = 0;  // the point being measured is index_ - 1
     bool stopAfterReading_ = false;
-    bool begun_ = false;
     std::vector<double> tones_;
     std::vector<double> ims_;
     int count_ = 0;
@@ -194,10 +209,10 @@ private:
     double levelDBm_ = 0.0;
     double levelTolerance_ = 0.0;
 
-    // Published under GLOBAL_AppLock.
+    // Published under GLOBAL_AppLock: the run's own, and the held result's
+    // points (those of the run under way once it has read).
     Alarm alarm_ = Alarm::None;
-    PIMSweepPeak peak_;
-    std::vector<PIMSweepReading> readings_[kTraces];
-    int measured_ = 0;
     double reading_ = 0.0;
+    std::shared_ptr<Points> points_;
+    std::shared_ptr<Points> result_;
 };

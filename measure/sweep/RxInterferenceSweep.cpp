@@ -42,10 +42,10 @@ RxInterferenceSweep::~RxInterferenceSweep()
 bool RxInterferenceSweep::Start(const InterferencePlan& plan)
 {
     return start([&] {
-        plan_ = plan;
-        readings_.clear();
-        peakLevel_ = -200.0;
-        peakFreq_ = plan.F1;
+        // The held sweep stays until this one's first reading.
+        swept_ = std::make_shared<Swept>();
+        swept_->plan = plan;
+        swept_->peakFreq = plan.F1;
         freq_ = plan.F1;
         first_ = true;
     }, MeasurementOff{generator_, GEN_Tones, false});
@@ -53,45 +53,52 @@ bool RxInterferenceSweep::Start(const InterferencePlan& plan)
 
 InterferencePlan RxInterferenceSweep::Plan() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return plan_;
+    std::lock_guard<std::mutex> lock(data_);
+    return result_ ? result_->plan : InterferencePlan{};
 }
 
 std::vector<InterferenceReading> RxInterferenceSweep::Readings() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return readings_;
+    std::lock_guard<std::mutex> lock(data_);
+    return result_ ? result_->readings : std::vector<InterferenceReading>{};
 }
 
 double RxInterferenceSweep::PeakLevel() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return peakLevel_;
+    std::lock_guard<std::mutex> lock(data_);
+    return result_ ? result_->peakLevel : -200.0;
 }
 
 double RxInterferenceSweep::PeakFreq() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return peakFreq_;
+    std::lock_guard<std::mutex> lock(data_);
+    return result_ ? result_->peakFreq : 0.0;
 }
 
 bool RxInterferenceSweep::Complete() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return end_ == End::Complete && !runner_.Running();
+    std::lock_guard<std::mutex> lock(data_);
+    return result_ && result_->complete;
+}
+
+void RxInterferenceSweep::resultWithdrawn()
+{
+    std::lock_guard<std::mutex> lock(data_);
+    result_.reset();
 }
 
 // One reading: the receiver was tuned at the end of the step before (or here,
 // for the first), and is tuned to the next frequency before the pause.
 bool RxInterferenceSweep::step()
 {
-    const InterferencePlan plan = Plan();
+    std::shared_ptr<Swept> swept;
+    {
+        std::lock_guard<std::mutex> lock(data_);
+        swept = swept_;
+    }
+    const InterferencePlan plan = swept->plan;
     if (first_) {
         first_ = false;
-        post([this] {
-            if (OnBegun)
-                OnBegun();
-        });
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (generator_)
@@ -122,13 +129,16 @@ bool RxInterferenceSweep::step()
     r.Band = plan.TwoBands && above(freq_, plan.F2) ? 2 : 1;
     r.Alarm = r.Level > plan.FailLimit;
     {
-        std::lock_guard<std::mutex> lock(lock_);
-        r.Peak = r.Level > peakLevel_;
+        std::lock_guard<std::mutex> lock(data_);
+        r.Peak = r.Level > swept->peakLevel;
         if (r.Peak) {
-            peakLevel_ = r.Level;
-            peakFreq_ = r.Freq;
+            swept->peakLevel = r.Level;
+            swept->peakFreq = r.Freq;
         }
-        readings_.push_back(r);
+        swept->readings.push_back(r);
+        // The sweep's first reading replaces the held one (told before it).
+        if (tookFirstReading())
+            result_ = swept;
     }
     runner_.Post([this, r] {
         if (OnReading)
@@ -144,8 +154,13 @@ bool RxInterferenceSweep::step()
     } else {
         done = above(freq_, plan.F2);
     }
-    if (done)
+    if (done) {
+        {
+            std::lock_guard<std::mutex> lock(data_);
+            swept->complete = true;
+        }
         return end(End::Complete);
+    }
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         if (receiver_)

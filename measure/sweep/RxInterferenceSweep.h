@@ -20,6 +20,8 @@
 #include "foundation/MeasurementEngine.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class Generator;
@@ -56,37 +58,47 @@ public:
                       StepRunner::Delivery delivery = StepRunner::Delivery::Queued);
     ~RxInterferenceSweep() override;
 
-    // Starts a sweep of the plan; false while one runs. The readings and the
-    // peak of the last sweep are dropped. Stop() ends the sweep before its
-    // next reading.
+    // Starts a sweep of the plan; false while one runs. Its first reading
+    // replaces the held sweep (MeasurementEngineCore); a sweep that ends
+    // before it leaves that as it was. Stop() ends the sweep before its next
+    // reading.
     bool Start(const InterferencePlan& plan);
 
+    // The held sweep (the last one that took a reading, until a setting it
+    // was measured with changes): its plan, readings and peak.
     InterferencePlan Plan() const;
     std::vector<InterferenceReading> Readings() const;
-    double PeakLevel() const;  // dBm, -200 before the first reading
+    double PeakLevel() const;  // dBm, -200 with none held
     double PeakFreq() const;   // MHz
-    // The last sweep ran to its end.
+    // The held sweep ran to its end.
     bool Complete() const;
 
     // The waits before the first reading and between readings (ms).
     int FirstPauseMs = 500;
     int StepPauseMs = 250;
 
+    // Each reading, the sweep's first after the base's OnResultReplaced.
     std::function<void(const InterferenceReading&)> OnReading;
-    // The sweep has reached its first step (what may still have been on
-    // before it read back off): its readings replace the last sweep's. A
-    // sweep that ends before it did not run.
-    std::function<void()> OnBegun;
 
 private:
+    // One sweep's plan and readings.
+    struct Swept {
+        InterferencePlan plan;
+        std::vector<InterferenceReading> readings;
+        double peakLevel = -200.0;
+        double peakFreq = 0.0;
+        bool complete = false;
+    };
+
     bool step() override;
+    void resultWithdrawn() override;
 
     Generator* generator_;
     Receiver* receiver_;
-    InterferencePlan plan_;
-    std::vector<InterferenceReading> readings_;
-    double peakLevel_ = -200.0;
-    double peakFreq_ = 0.0;
+    // The sweep under way (or last), and the held one; under data_.
+    mutable std::mutex data_;
+    std::shared_ptr<Swept> swept_;
+    std::shared_ptr<Swept> result_;
     // Worker only.
     double freq_ = 0.0;
     bool first_ = true;

@@ -555,7 +555,8 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     EXPECT_EQ(std::vector<std::string>(pimEnd, pimEnd + 4), tonesoff::OffAndReadBack);
     EXPECT_EQ(std::find(r.begin(), pimEnd, "get:s11dbdeg\n"), pimEnd);
 
-    // How it ends otherwise, and what it leaves.
+    // How it ends otherwise, and what it leaves. Each row follows the last:
+    // a sweep that reads nothing leaves the last one's data as it was.
     const struct {
         const char* name;
         bool pimCalibrated, faultCalibrated;
@@ -563,16 +564,19 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         bool stop;          // stopped while its PIM half runs
         int status;
         bool pimValid;
+        bool faultValid;
         bool rfOn;          // the transmitter shown on: its switch-off unconfirmed
     } cases[] = {
-        {"PimUncalibrated", false, true, nullptr, false, -1, false, false},
-        {"FaultUncalibrated", true, false, nullptr, false, -2, true, false},
-        {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true, false},
-        // Distance to PIM's switch-off never confirmed: distance to fault
-        // does not sweep, the transmitter is shown on, and what distance to
-        // PIM read is no result.
-        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, false, true},
-        {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false, false},
+        // Refused before it read: the finished sweep's data stays.
+        {"PimUncalibrated", false, true, nullptr, false, -1, true, true, false},
+        {"FaultUncalibrated", true, false, nullptr, false, -2, true, false, false},
+        {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true, false, false},
+        // The tones' switch-on refused, and their switch-off never
+        // confirmed: distance to fault does not sweep, the transmitter is
+        // shown on; nothing was read, so the last data stays (no result
+        // while the transmitter may still be on).
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true, false, true},
+        {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,7 +599,7 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         HardwareQueue::Instance().WaitForAll();
         EXPECT_EQ(engine->RMT_Status.load(), c.status);
         EXPECT_EQ(engine->Data.PimValid, c.pimValid);
-        EXPECT_FALSE(engine->Data.FaultValid);
+        EXPECT_EQ(engine->Data.FaultValid, c.faultValid);
         EXPECT_EQ(engine->RF_On, c.rfOn);
         EXPECT_FALSE(MeasurementSlot::Held());
     }

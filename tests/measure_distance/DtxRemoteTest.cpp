@@ -773,12 +773,12 @@ TEST_F(DtxRecord, PictureThatCannotBeWrittenRecordsNothing)
     EXPECT_TRUE(rows().empty());
 }
 
-// A result keeps the power it was measured at. A distance-to-PIM run at
-// 43 dBm, shown in dBc; then the power changes by a JSON client, over SCPI
-// or on the keypad. The dBc data, the graph and a recorded reading keep the
-// run's power; the SCPI change marks the data invalid, so there is none to
-// show and the record has no distance-to-PIM data.
-TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
+// A result is measured at its power. A distance-to-PIM run at 43 dBm, shown
+// in dBc; then the power changes by a JSON client, over SCPI or on the
+// keypad: the result is withdrawn from every view, so there is no data to
+// read or show and the record has no distance-to-PIM data, at the power of
+// now.
+TEST_F(DtxRecord, APowerChangeWithdrawsTheResultFromEveryView)
 {
     start(P301);
     openReport();
@@ -792,7 +792,6 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
     struct Change {
         const char* name;
         std::function<void()> apply;
-        bool stillValid;
         const char* recorded;  // DTP_Active|PowerLevel
     };
     const Change changes[] = {
@@ -803,8 +802,8 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
              EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_SetSetting(settings, &reply); }), 0);
              json_decref(settings);
          },
-         true, "1|43.0"},
-        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->Remote.SetSCPI_Parameter(16, 35.0); }), 0); }, false,
+         "0|30.0"},
+        {"scpi", [this] { EXPECT_EQ(onThread([&] { return screen->Remote.SetSCPI_Parameter(16, 35.0); }), 0); },
          "0|35.0"},
         {"keypad",
          [this] {
@@ -815,7 +814,7 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
              screen->btn_SetP_Clicked();
              EXPECT_EQ(screen->Engine.Settings.DTP_TxPowerLevel, 30.0);
          },
-         true, "1|43.0"},
+         "0|30.0"},
     };
     const auto data = [this] {
         std::vector<double> values(500);
@@ -830,32 +829,23 @@ TEST_F(DtxRecord, AResultKeepsThePowerItWasMeasuredAt)
         screen->btn_Start_Clicked();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->SweepRunning(); }, 30000));
         ASSERT_TRUE(screen->DTP_HaveValidData);
-        const std::vector<double> before = data();
-        ASSERT_EQ(before.size(), 500u);
-        const double peak = *std::max_element(before.begin(), before.end());
+        ASSERT_EQ(data().size(), 500u);
 
         c.apply();
         screen->UpdateGraph();
         const std::vector<double> after = data();
         double minY = 0, minX = 0, maxY = 0, maxX = 0;
         const int drawn = screen->DistanceGraph->PIMTrace->GetMinMaxYPoint(&minY, &minX, &maxY, &maxX);
-        if (c.stillValid) {
-            EXPECT_EQ(after, before);
-            ASSERT_EQ(drawn, 0);
-            EXPECT_NEAR(maxY, peak, 0.05);
-        } else {
-            EXPECT_TRUE(after.empty());
-            EXPECT_NE(drawn, 0);
-        }
+        EXPECT_TRUE(after.empty());
+        EXPECT_NE(drawn, 0);
+        // The screen hears of it on its own thread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->btn_ReportPlot->isVisible(); }, 5000));
         EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading(c.name, ""); }), 0);
         Look look(root.host(kActive));
         const std::vector<std::string> row = look.rows(std::string("SELECT DTP_Active, printf('%.1f', PowerLevel), "
                                                                    "PIM_Max FROM DTX WHERE TestPoint = '") + c.name + "'");
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(row[0].substr(0, 6), c.recorded);
-        if (c.stillValid) {
-            EXPECT_NEAR(std::stod(row[0].substr(row[0].rfind('|') + 1)), peak + 43.0, 0.05);
-        }
     }
 }
 

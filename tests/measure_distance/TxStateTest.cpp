@@ -684,7 +684,9 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
     screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS);
     ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(*sim, from, kPimKey) >= 2; }, 10000));
     EXPECT_FALSE(screen->DTP_HaveValidData);
-    EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), 0);
+    // The graph hears of it on its own thread, while the second reading is
+    // held.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->DistanceGraph->PIMTrace->count() == 0; }, 1000));
     ASSERT_TRUE(dtxflow::idle(*screen));
     settle();
     EXPECT_TRUE(screen->DTP_HaveValidData);

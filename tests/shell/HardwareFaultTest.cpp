@@ -332,7 +332,12 @@ public:
     const HwSim& sim() const override { return sim_; }
     void open() override { form_->show(); }
     void start() override { form_->Start(); }
-    void complete() override { ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Running; }, 20000)); }
+    void complete() override
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Running; }, 20000));
+        if (finished_ < 0)
+            finished_ = shown();
+    }
     int shown() override { return form_->Graph->Band1Trace->count(); }
     std::vector<double> values() override
     {
@@ -346,11 +351,8 @@ public:
     // The first reading is due half a second after the start.
     int firstReadingMs() const override { return 500; }
     long tuneAway() const override { return 830000; }
-    void afterFault() override
-    {
-        EXPECT_EQ(shown(), 0);
-        EXPECT_TRUE(form_->btn_ReportPlot->isHidden());
-    }
+    // The failed sweep took no reading: the finished one stays on the plot.
+    void afterFault() override { EXPECT_EQ(shown(), finished_); }
 
 private:
     TestRoot root_;
@@ -361,6 +363,7 @@ private:
     Generator gen_;
     Receiver rx_;
     std::unique_ptr<FreqSweep_Form> form_;
+    int finished_ = -1;  // the points of the first finished sweep
 };
 
 // The PIM sweep screen with the model table's plan of hardware ID 302.
@@ -399,6 +402,8 @@ public:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished_->count() > 0; }, 30000));
         DrainHardwareQueue();
+        if (kept_ < 0)
+            kept_ = shown();
     }
     int shown() override
     {
@@ -420,10 +425,12 @@ public:
     bool running() override { return o_.sweep->Running; }
     void close() override { o_.sweep->Exit(); }
     long tuneAway() const override { return 700000; }
+    // The failed run took no reading: the finished sweep stays, offered for
+    // recording while the transmitter is known off.
     void afterFault() override
     {
-        EXPECT_EQ(shown(), 0);
-        EXPECT_TRUE(o_.sweep->btn_ReportPlot->isHidden());
+        EXPECT_EQ(shown(), kept_);
+        EXPECT_EQ(o_.sweep->btn_ReportPlot->isHidden(), MEAS_TxMayBeOn());
     }
 
 private:
@@ -432,6 +439,7 @@ private:
     std::unique_ptr<Buzzer> buzzer_;
     InstrumentObjects o_;
     std::unique_ptr<QSignalSpy> finished_;
+    int kept_ = -1;  // the points of the first finished sweep
 };
 
 // The cable-loss screen, calibrated, on 50 m of cable with 8 dB per 100 m
@@ -627,12 +635,13 @@ public:
     void close() override { Dtx::screen->btn_Exit_Clicked(); }
     std::string readingKey() const override { return pimHalf_ ? "rxmagangfwdrev" : "s11dbdeg"; }
     std::string boxText() const override { return kDistanceText; }
-    // Nothing of the failed run is data; a failed distance-to-PIM half does
-    // not go on to the fault half.
+    // The failed run took no reading (its first one failed): the finished
+    // one's data stays; a failed distance-to-PIM half does not go on to the
+    // fault half.
     void afterFault() override
     {
-        EXPECT_FALSE(Dtx::screen->DTP_HaveValidData && pimHalf_);
-        EXPECT_FALSE(Dtx::screen->DTF_HaveValidData);
+        EXPECT_EQ(Dtx::screen->DTP_HaveValidData, pimHalf_);
+        EXPECT_TRUE(Dtx::screen->DTF_HaveValidData);
         // RF ON stays only while the switch-off could not be confirmed.
         EXPECT_EQ(Dtx::screen->PIC_RF_On->isVisible(), !Dtx::screen->Engine.OffConfirmed());
         if (pimHalf_) {
