@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,8 +132,17 @@ protected:
     void startSlowly()
     {
         form->Sweep->StepPauseMs = 1000;
+        // The last sweep's plot stays until this one's first reading.
+        const std::function<void()> screens = form->Sweep->OnResultReplaced;
+        bool replaced = false;
+        form->Sweep->OnResultReplaced = [&] {
+            screens();
+            replaced = true;
+        };
         form->Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return band1().count() >= 1; }, 3000));
+        const bool read = QTest::qWaitFor([&] { return replaced && band1().count() >= 1; }, 3000);
+        form->Sweep->OnResultReplaced = screens;
+        ASSERT_TRUE(read);
     }
     // The receive frequencies (kHz) the requests since mark set.
     std::vector<long> tuned(size_t mark) const
