@@ -94,21 +94,7 @@ public:
         EXPECT_EQ(rig_.sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 846.2, "level_dbm": -85}]})"), "OK");
         form_ = std::make_unique<PIMSweep2_Form>(nullptr, "PIM Sweep", Qt::Window);
         PIMSweep2_Form* f = form_.get();
-        PIMSweep2_Form::ConfigSweepFreqHook = [f] {
-            f->SweepCount = 1;
-            f->FixedTone[0] = 1;
-            f->SweptTone[0] = 2;
-            f->FixedFreq[0] = 864.0;
-            f->SweepStart[0] = 881.6;
-            f->SweepStop[0] = 882.0;
-            f->SweepStep[0] = 0.2;
-            f->LevelFreq1[0] = 864.0;
-            f->LevelFreq2[0] = 882.0;
-            f->RxWindowMin[0] = 824.0;
-            f->RxWindowMax[0] = 849.0;
-            f->TraceNumber[0] = 1;
-            return 0;
-        };
+        useOneSweepOfThreePoints(f);
         form_->MinRxFreq = 824.0;
         form_->MaxRxFreq = 849.0;
         form_->FreqStep = 0.2;

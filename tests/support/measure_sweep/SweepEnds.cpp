@@ -34,6 +34,25 @@
 
 #include <algorithm>
 
+void useOneSweepOfThreePoints(PIMSweep2_Form* f)
+{
+    PIMSweep2_Form::ConfigSweepFreqHook = [f] {
+        f->SweepCount = 1;
+        f->FixedTone[0] = 1;
+        f->SweptTone[0] = 2;
+        f->FixedFreq[0] = 864.0;
+        f->SweepStart[0] = 881.6;
+        f->SweepStop[0] = 882.0;
+        f->SweepStep[0] = 0.2;
+        f->LevelFreq1[0] = 864.0;
+        f->LevelFreq2[0] = 882.0;
+        f->RxWindowMin[0] = 824.0;
+        f->RxWindowMax[0] = 849.0;
+        f->TraceNumber[0] = 1;
+        return 0;
+    };
+}
+
 namespace {
 
 const std::string kSweepEndOff1 = "set:txonoff[1] 0\n";
@@ -97,21 +116,7 @@ public:
     {
         form_ = std::make_unique<PIMSweep2_Form>(nullptr, "PIM Sweep", Qt::Window);
         PIMSweep2_Form* f = form_.get();
-        PIMSweep2_Form::ConfigSweepFreqHook = [f] {
-            f->SweepCount = 1;
-            f->FixedTone[0] = 1;
-            f->SweptTone[0] = 2;
-            f->FixedFreq[0] = 864.0;
-            f->SweepStart[0] = 881.6;
-            f->SweepStop[0] = 882.0;
-            f->SweepStep[0] = 0.2;
-            f->LevelFreq1[0] = 864.0;
-            f->LevelFreq2[0] = 882.0;
-            f->RxWindowMin[0] = 824.0;
-            f->RxWindowMax[0] = 849.0;
-            f->TraceNumber[0] = 1;
-            return 0;
-        };
+        useOneSweepOfThreePoints(f);
         rig_.generator.NoCalTx = kind != PimSweepEndKind::Levelling;
         form_->show();
         DrainHardwareQueue();

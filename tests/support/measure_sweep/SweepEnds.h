@@ -86,6 +86,11 @@ public:
     Buzzer buzzer;
 };
 
+// The plan of one sweep of three points (tone 1 at 864.0 MHz, tone 2 881.6
+// to 882.0, products in 824 to 849 MHz on trace 1) that the PIM sweep
+// screen f takes at its Start.
+void useOneSweepOfThreePoints(PIMSweep2_Form* f);
+
 // The PIM sweep screen on a plan of one sweep of three points (tone 1 at
 // 864.0 MHz, tone 2 881.6 to 882.0), ended by running out, by its Stop
 // button, or a levelling (Calibrate) ended by running out.
