@@ -279,3 +279,33 @@ TEST_F(OneMeasurementAtATime, AStartDuringASampleCountChangeIsRefused)
 }
 
 }  // namespace
+
+// A finished distance-to-PIM run, then starts whose switch-on is refused
+// (over SCPI, then JSON): they take no reading, and the run's data stays
+// what the data query answers.
+TEST_F(OneMeasurementAtATime, ADistanceStartThatTakesNoReadingKeepsTheFinishedData)
+{
+    distanceToPimReady();
+    ASSERT_EQ(jsonSweep(), "3");
+    const std::string finished = array("DTP:MEAS:DATA?");
+    ASSERT_GT(kproc::arrayValues(finished).size(), 100u) << finished;
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } starts[] = {
+        {"SCPI", [&] { send("INIT:PIM:MEAS DTP"); }},
+        {"JSON", [&] { EXPECT_EQ(json(R"({"CMD":"DTX-Do","Do":"StartSweep"})"), "OK"); }},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 5"), "OK");
+        const size_t mark = sim.requests().size();
+        s.start();
+        ASSERT_TRUE(waitForLog("set:txonoff[1] 1\n", mark)) << output();
+        ASSERT_TRUE(reads("DTP:MEAS:STAT?", "0\n"));
+        const std::vector<std::string> sent = sim.requests(mark);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:rxmagangfwdrev\n"), 0);
+        EXPECT_EQ(array("DTP:MEAS:DATA?"), finished);
+    }
+}
