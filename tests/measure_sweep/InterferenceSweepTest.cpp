@@ -122,10 +122,11 @@ protected:
     D3RangeTrace& band2() { return *form->Graph->Band2Trace; }
     bool shown(QWidget* w) const { return !w->isHidden(); }
     // A whole sweep without its pauses, drawn and ended on the screen.
+    // A sweep run to its end, its switch-off included.
     void sweepNow()
     {
         form->Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running && !form->Sweep->Running(); }, 20000));
     }
     // A sweep started that waits a second after each reading: it is under
     // way once the first reading is drawn.
