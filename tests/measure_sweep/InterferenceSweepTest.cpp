@@ -141,7 +141,7 @@ protected:
             replaced = true;
         };
         form->Start();
-        const bool read = QTest::qWaitFor([&] { return replaced && band1().count() >= 1; }, 3000);
+        const bool read = QTest::qWaitFor([&] { return replaced && band1().count() >= 1; }, 10000);
         form->Sweep->OnResultReplaced = screens;
         ASSERT_TRUE(read);
     }

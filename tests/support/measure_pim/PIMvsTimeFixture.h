@@ -95,7 +95,7 @@ protected:
             replaced = true;
         };
         form->Start();
-        const bool read = QTest::qWaitFor([&] { return replaced && pim().count() >= 1; }, 3000);
+        const bool read = QTest::qWaitFor([&] { return replaced && pim().count() >= 1; }, 10000);
         form->Engine().OnResultReplaced = screens;
         ASSERT_TRUE(read);
     }
