@@ -142,10 +142,9 @@ std::string DTX_Engine::MeasuredText() const
     return text + s.CablePartNumber;
 }
 
-bool DTX_Engine::checkResult() const
+void DTX_Engine::checkResult() const
 {
     const_cast<DTX_Engine*>(this)->CheckSettings();
-    return true;
 }
 
 void DTX_Engine::resultWithdrawn()

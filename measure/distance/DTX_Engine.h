@@ -308,8 +308,16 @@ public:
     // the engines' base first (CheckSettings): the data of a result measured
     // with other settings than those of now is dropped (resultWithdrawn), so
     // every view reads the same. The caller holds GLOBAL_AppLock.
-    bool PimResult() const { return checkResult() && Data.PimValid && !MEAS_TxMayBeOn(); }
-    bool FaultResult() const { return checkResult() && Data.FaultValid && !MEAS_TxMayBeOn(); }
+    bool PimResult() const
+    {
+        checkResult();
+        return Data.PimValid && !MEAS_TxMayBeOn();
+    }
+    bool FaultResult() const
+    {
+        checkResult();
+        return Data.FaultValid && !MEAS_TxMayBeOn();
+    }
     // The held result (MeasurementEngineCore): both halves' data as the last
     // measurement that read left them. A measurement (a Start, an SCPI
     // measurement of a half, the JSON sweep, a half's touch measurement)
@@ -352,8 +360,8 @@ private:
     // The caller holds GLOBAL_AppLock: p is the copy of the run started.
     void keep(const DTX_SweepParams& p);
     // The views' check of the held result against the settings of now
-    // (CheckSettings); true, whatever it found: the data says the rest.
-    bool checkResult() const;
+    // (CheckSettings): a withdrawal clears the data's valid flags.
+    void checkResult() const;
     // The held result's data dropped (both halves no longer valid).
     void resultWithdrawn() override;
     // Worker, at each reading of a measuring run, before it is published:

@@ -322,18 +322,20 @@ void FreqSweep_Form::begin()
 
 void FreqSweep_Form::sweepReplaced()
 {
-    btn_ReportPlot->hide();
-    Graph->Clear();
+    erasePlot();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    PeakLevel = -200.0;
     PeakFreq = CurrentFreq;
 }
 
 void FreqSweep_Form::sweepWithdrawn()
 {
     // A sweep under way that has read draws its own.
-    if (Running && Sweep->LastRunRead())
-        return;
+    if (!(Running && Sweep->LastRunRead()))
+        erasePlot();
+}
+
+void FreqSweep_Form::erasePlot()
+{
     btn_ReportPlot->hide();
     Graph->Clear();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

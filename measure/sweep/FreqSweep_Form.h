@@ -105,6 +105,8 @@ private:
     // with changed (by any path): the plot and Record go, unless a sweep
     // under way draws its own.
     void sweepWithdrawn();
+    // The plot and its peak emptied, Record hidden.
+    void erasePlot();
     // The held sweep ran to its end and was measured with the settings now:
     // it may be recorded.
     bool recordable();

@@ -219,6 +219,8 @@ private:
     // changed (by any path); its graph and Record go, unless a run under way
     // draws its own.
     void resultWithdrawn();
+    // The graph and peak emptied, Record and the peak label hidden.
+    void eraseResult();
     // A run under way is asked to stop (its end switches the tones off);
     // without one, the generator off through the HardwareQueue (the engine's
     // StopThenOff: nothing while another measurement holds the slot, the

@@ -219,20 +219,18 @@ void PIMSweep2_Form::resultReplaced()
 {
     // The run's first reading replaces the last result: the graph and peak
     // are emptied for its points.
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        PeakLevel = -200.0;
-    }
-    hideOffer();
-    showTexts();
-    SweepGraph->Clear();
+    eraseResult();
 }
 
 void PIMSweep2_Form::resultWithdrawn()
 {
     // A run under way that has read draws its own points.
-    if (Running && Engine->LastRunRead())
-        return;
+    if (!(Running && Engine->LastRunRead()))
+        eraseResult();
+}
+
+void PIMSweep2_Form::eraseResult()
+{
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         PeakLevel = -200.0;
