@@ -1,5 +1,6 @@
 #include "core/RemoteBridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -26,31 +27,39 @@ RemoteDecision refuse(const char* text, const char* caption = RMT_CAPTION_REFUSE
 
 }  // namespace
 
-void RemoteMailbox::waitEmpty(int stepMs) const
+bool RemoteMailbox::waitEmpty(int stepMs) const
 {
-    while (command_.load(std::memory_order_acquire) != 0 && !closed_.load(std::memory_order_acquire))
-        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs_.load());
+    while (command_.load(std::memory_order_acquire) != 0 && !closed_.load(std::memory_order_acquire)) {
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(stepMs), end - now));
+    }
+    return true;
 }
 
-void RemoteMailbox::post(int code, void* data, int stepMs)
+bool RemoteMailbox::post(int code, void* data, int stepMs)
 {
-    waitEmpty(stepMs);
+    if (!waitEmpty(stepMs))
+        return false;
     data_.store(data, std::memory_order_release);
     command_.store(code, std::memory_order_release);
     if (OnPosted)
         OnPosted();
+    return true;
 }
 
 int RemoteMailbox::ExecuteCommand(int code, void* data)
 {
-    post(code, data, 10);
-    return 0;
+    return post(code, data, 10) ? 0 : RMT_MAILBOX_TIMEOUT;
 }
 
 int RemoteMailbox::ExecuteCommandWait(int code, void* data)
 {
-    post(code, data, 25);
-    waitEmpty(25);
+    if (!post(code, data, 25) || !waitEmpty(25))
+        return RMT_MAILBOX_TIMEOUT;
     return 0;
 }
 

@@ -71,17 +71,38 @@ extern const char* const RMT_CAPTION_REFUSED;    // "SCPI Command Error !!!"
 extern const char* const RMT_TEXT_IM_OUT_OF_BAND;
 extern const char* const RMT_CAPTION_IM;
 
+// Result of a post whose wait for the GUI thread ran out (see
+// RemoteMailbox::WaitLimitMs).
+constexpr int RMT_MAILBOX_TIMEOUT = -1;
+
 // The one-slot mailbox. One producer (the SCPI server thread), one consumer
 // (the GUI thread). The data word is published before the command word, so
 // the consumer sees a command only together with its data.
 class RemoteMailbox {
 public:
+    // The longest a producer waits for the GUI thread, each time it waits:
+    // for the mailbox to be emptied, and in ExecuteCommandWait for its own
+    // command to be carried out. Every step of a command is carried out
+    // without waiting for the operator, so the limit is only reached when the
+    // GUI thread is held by something else.
+    static constexpr int DefaultWaitLimitMs = 10000;
+
     // Waits (10 ms steps) until the mailbox is empty, stores the command and
-    // returns at once. Never call it holding GLOBAL_AppLock. Returns 0.
+    // returns at once. Never call it holding GLOBAL_AppLock. Returns 0, or
+    // RMT_MAILBOX_TIMEOUT with nothing stored when the mailbox was not
+    // emptied within the wait limit.
     int ExecuteCommand(int code, void* data = nullptr);
     // As ExecuteCommand (25 ms steps), then waits until the GUI thread has
-    // carried the command out and emptied the mailbox. Returns 0.
+    // carried the command out and emptied the mailbox. Returns 0, or
+    // RMT_MAILBOX_TIMEOUT when either wait ran out (after the second one the
+    // command stays in the mailbox and is carried out when the GUI thread
+    // comes to it).
     int ExecuteCommandWait(int code, void* data = nullptr);
+
+    // The wait limit in milliseconds (tests shorten it); 0 or less restores
+    // the default.
+    void SetWaitLimitMs(int ms) { limitMs_.store(ms > 0 ? ms : DefaultWaitLimitMs); }
+    int WaitLimitMs() const { return limitMs_.load(); }
 
     // Consumer side.
     int Pending() const { return command_.load(std::memory_order_acquire); }
@@ -104,9 +125,12 @@ public:
     std::function<void()> OnPosted;
 
 private:
-    void post(int code, void* data, int stepMs);
-    void waitEmpty(int stepMs) const;
+    // False when the wait ran out (nothing posted).
+    bool post(int code, void* data, int stepMs);
+    // False when the mailbox still holds a command after the wait limit.
+    bool waitEmpty(int stepMs) const;
 
+    std::atomic<int> limitMs_{DefaultWaitLimitMs};
     std::atomic<int> command_{0};
     std::atomic<bool> closed_{false};
     std::atomic<void*> data_{nullptr};

@@ -18,7 +18,7 @@ namespace {
 const char* const kSection = "GLOBAL_TEST";
 
 // The values whose change counts as a new set-up. The IM frequency is not one
-// of them: it follows from the others, and a stored one loads as it stands.
+// of them: it follows from the others.
 struct SetupValues {
     double f1, f2, power;
     int im, side;
@@ -104,7 +104,8 @@ int PimTestPoint::LoadSetUpData()
     // not finite or lies outside the range the remote settings take.
     loadReal("F1", [](double v) { return toneAllowed(1, v); }, &F1);
     loadReal("F2", [](double v) { return toneAllowed(2, v); }, &F2);
-    loadReal("IMFrequency", [](double) { return true; }, &IMFrequency);
+    // "IMFrequency" is not read: the receive frequency is the product of the
+    // loaded tones, order and side, whatever the file holds.
     int order = IM;
     if (INI_GetInt(kSection, "IM", &order) == 0) {
         if (orderAllowed(order))
@@ -137,6 +138,8 @@ int PimTestPoint::LoadSetUpData()
 
     if (!(SetupValues(*this) == before))
         SetupChanged();
+    else
+        CalculateRxFreq();
     return 0;
 }
 

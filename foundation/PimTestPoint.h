@@ -18,7 +18,9 @@ public:
     int LoadDefaultValues();
 
     // Section "GLOBAL_TEST" of the set-up file that the state manager holds
-    // open for reading or writing. Both return 0.
+    // open for reading or writing. Both return 0. A load takes IMFrequency
+    // only as the product of the tones, order and side it ends with
+    // (CalculateRxFreq), whatever the file holds.
     int LoadSetUpData();
     int SaveSetUpData();
 

@@ -103,11 +103,16 @@ bool Hardware::acPowerLimitApplies() const
 
 namespace {
 
-void showACPowerLimitBox()
+// The operator's own action waits in the box; a remote client's start tells
+// it without waiting for the operator.
+void showACPowerLimitBox(bool remote = false)
 {
     // The text names 43.0 dBm, the limit of every model.
-    MSGBOX_Show(MsgBox::Warning, "",
-                "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+    const QString text = "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal";
+    if (remote)
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Notice, "", text);
+    else
+        MSGBOX_Show(MsgBox::Warning, "", text);
 }
 
 }  // namespace
@@ -127,7 +132,7 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     return 0;
 }
 
-bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done)
+bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done, bool remote)
 {
     Receiver* rx = Gp_Receiver;
     if (!acPowerLimitApplies() || !rx)
@@ -142,17 +147,17 @@ bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()
             *switched = true;
         }
     };
-    *done = [switched] {
+    *done = [switched, remote] {
         if (*switched)
-            showACPowerLimitBox();
+            showACPowerLimitBox(remote);
     };
     return true;
 }
 
-unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context)
+unsigned long long Hardware::PostAC_PowerLimitAndReconfig(QObject* context, bool remote)
 {
     std::function<void()> run, done;
-    if (!AC_PowerLimitJob(&run, &done))
+    if (!AC_PowerLimitJob(&run, &done, remote))
         return 0;
     // The sample count of another measurement's run is left alone; a run
     // started after this job takes the limit first.

@@ -61,11 +61,12 @@ public:
     // the box follows on the GUI thread (not at all once context is gone).
     // Nothing is sent while another measurement holds the slot
     // (MEAS_PostIdle). The job's ticket, or 0 when the limit does not apply
-    // (no request).
-    unsigned long long PostAC_PowerLimitAndReconfig(QObject* context);
+    // (no request). For a remote client's start (remote) the box is shown
+    // without waiting for the operator.
+    unsigned long long PostAC_PowerLimitAndReconfig(QObject* context, bool remote = false);
     // That job and its done, for a screen that hands its requests to its
     // engine's worker while it runs; false when the limit does not apply.
-    bool AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done);
+    bool AC_PowerLimitJob(std::function<void()>* run, std::function<void()>* done, bool remote = false);
 
 private:
     bool acPowerLimitApplies() const;

@@ -74,7 +74,10 @@ int RemoteMenu::RMT_Set(int code, double value)
 
     const bool inPvt = GLOBAL_GetActiveWindow() == ActiveWindow::PIMvsTime;
     if (inPvt) {
-        ExecuteCommandWait(RMT_CMD_PVT_STOP);
+        // A stop the GUI thread did not carry out in time: the value is
+        // refused (box shown), nothing changes.
+        if (ExecuteCommandWait(RMT_CMD_PVT_STOP) != 0)
+            return -1;
         // The stopped test's tones go off before the setting is carried out.
         if (MeasurementSlot::Held() && MeasurementSlot::Holder() == MeasurementKind::PimVsTime)
             MeasurementSlot::WaitFree(MEAS_EndWaitMs());
@@ -284,12 +287,27 @@ void RemoteMenu::ShowRefusal(const char* text, const char* caption)
     MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, caption ? caption : RMT_CAPTION_REFUSED, text);
 }
 
+namespace {
+
+// A command the GUI thread did not take in time is refused as busy rather
+// than left waiting.
+int refusedWhenNotTaken(int rc, int code)
+{
+    if (rc != RMT_MAILBOX_TIMEOUT)
+        return rc;
+    printf("RemoteMenu: command %d not taken within %d ms\n", code, GLOBAL_RemoteMailbox.WaitLimitMs());
+    RemoteMenu::ShowRefusal(RMT_TEXT_BUSY);
+    return -1;
+}
+
+}  // namespace
+
 int RemoteMenu::ExecuteCommand(int code, void* data)
 {
-    return GLOBAL_RemoteMailbox.ExecuteCommand(code, data);
+    return refusedWhenNotTaken(GLOBAL_RemoteMailbox.ExecuteCommand(code, data), code);
 }
 
 int RemoteMenu::ExecuteCommandWait(int code, void* data)
 {
-    return GLOBAL_RemoteMailbox.ExecuteCommandWait(code, data);
+    return refusedWhenNotTaken(GLOBAL_RemoteMailbox.ExecuteCommandWait(code, data), code);
 }

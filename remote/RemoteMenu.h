@@ -58,6 +58,9 @@ public:
     // A refusal box ("SCPI Command Error !!!" caption unless given).
     static void ShowRefusal(const char* text, const char* caption = nullptr);
 
+    // The mailbox's posts (core/RemoteBridge.h): 0, or -1 after the busy
+    // refusal box when the GUI thread did not take the command within the
+    // mailbox's wait limit.
     static int ExecuteCommand(int code, void* data = nullptr);
     static int ExecuteCommandWait(int code, void* data = nullptr);
 };

@@ -58,6 +58,7 @@ int MSGBOX_Show(MsgBox which, const QString& caption, const QString& text);
 enum class MsgNoWait {
     CommandError,  // a remote client's command that is not understood
     Refusal,       // a remote client's command refused (busy, wrong screen)
+    Notice,        // what a remote client's command changed on the instrument
 };
 
 // Shows a shared box with a caption and a text without waiting for the user,

@@ -23,6 +23,20 @@
 
 using Purpose = DTX_Engine::Purpose;
 
+namespace {
+
+// The box of a remote step (caption nullptr: none), told without waiting for
+// the operator: the step returns at once and the mailbox takes the next
+// command.
+void showStepBox(const REFL_Box& box)
+{
+    if (box.caption)
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, QString::fromUtf8(box.caption),
+                          QString::fromUtf8(box.text));
+}
+
+}  // namespace
+
 DTX_Remote::DTX_Remote(DTX_Engine& engine, View view)
     : engine_(engine), view_(std::move(view))
 {
@@ -69,7 +83,7 @@ int DTX_Remote::CalibrationRefused()
 {
     REFL_Box box;
     const int code = engine_.ReferenceRefusal(&box);
-    REFL_Show(box);
+    showStepBox(box);
     return code;
 }
 
@@ -160,7 +174,7 @@ int DTX_Remote::DTP_SCPI_TakeReading()
     view_.ClearGraph();
     view_.Refresh();
     if (!calibrated) {
-        REFL_Show({"Need Calibration", "DTP not calibrated. Please calibrate."});
+        showStepBox({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
     // Its first reading replaces the last result; a run that reads
@@ -211,8 +225,10 @@ int DTX_Remote::dtfScpiStandard(int which)
         engine_.Data.FaultCalibrated = false;
         return -1;
     };
-    if (!REFL_CheckPlan(engine_.FaultPlanned()))
+    if (!engine_.FaultPlanned()) {
+        showStepBox(REFL_NoPlanBox);
         return fail();
+    }
     // The standard is stored by the run itself.
     engine_.RunHalf(false, Purpose::Standard, which, scpiThen([this, which, fail](int code) {
                         if (code != 0) {
@@ -230,7 +246,7 @@ int DTX_Remote::DTF_SCPI_FinalizeCal()
 {
     std::printf("DTX_Form::DTF_SCPI_Cal_Load: DTF_CalState = %d\n", DTF_CalState);
     if (DTF_CalState != 7) {
-        REFL_Show({"Need Calibration", "DTF Calibration Missing Standard. Please calibrate."});
+        showStepBox({"Need Calibration", "DTF Calibration Missing Standard. Please calibrate."});
         return -1;
     }
     engine_.ComputeFaultTerms();
@@ -250,7 +266,7 @@ int DTX_Remote::DTF_SCPI_TakeReading()
         calibrated = engine_.Data.FaultCalibrated;
     }
     if (!calibrated) {
-        REFL_Show({"Need Calibration", "DTF not calibrated. Please calibrate."});
+        showStepBox({"Need Calibration", "DTF not calibrated. Please calibrate."});
         return -1;
     }
     view_.ClearGraph();

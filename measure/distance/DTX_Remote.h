@@ -46,12 +46,14 @@ public:
     // 3 line power, 4 VSWR).
     static int TransmitCheck(double txPower);
     // The refusals of a reference sweep (DTX_Engine::ReferenceRefusal), its
-    // box shown: 0, -1, or -10.
+    // box shown without waiting: 0, -1, or -10.
     int CalibrationRefused();
 
     // ---- SCPI mailbox steps (GUI thread) ---------------------------------------
     // A step that sweeps starts its run and returns (0); Busy is set until
-    // the step is done.
+    // the step is done. A step refused (not calibrated, a standard missing,
+    // no plan) shows its box without waiting for the operator and returns -1
+    // at once.
     int SCPI_DoCMD(int code);
     int DTP_SCPI_Calibrate();
     int DTP_SCPI_TakeReading();

@@ -226,9 +226,11 @@ void PIMvsTime_Form::postHardware(std::function<void()> run, std::function<void(
 void PIMvsTime_Form::postACPowerLimit()
 {
     // On line power above the limit the receiver leaves its low-noise mode;
-    // a run started next reads only after that.
+    // a run started next reads only after that. A remote start's box does
+    // not wait for the operator.
+    const bool remote = startOrigin_ == MeasurementOrigin::Remote;
     if (Gp_Hardware)
-        if (const HardwareQueue::Ticket ticket = Gp_Hardware->PostAC_PowerLimitAndReconfig(this))
+        if (const HardwareQueue::Ticket ticket = Gp_Hardware->PostAC_PowerLimitAndReconfig(this, remote))
             lastTicket_ = ticket;
 }
 
@@ -773,7 +775,13 @@ void PIMvsTime_Form::Start()
         return;
     // A product outside the receive bands would be measured at another frequency.
     if (imInRange(Gp_LastPIMTestPoint) != 1) {
-        MSGBOX_Show(MsgBox::Warning, "Frequency Error", "IM Frequency out of range.\nPlease adjust frequency.");
+        // A remote start is refused without waiting for the operator: the
+        // mailbox takes the client's next command at once.
+        const QString caption = "Frequency Error", text = "IM Frequency out of range.\nPlease adjust frequency.";
+        if (startOrigin_ == MeasurementOrigin::Remote)
+            MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, caption, text);
+        else
+            MSGBOX_Show(MsgBox::Warning, caption, text);
         return;
     }
     beginStart(false);

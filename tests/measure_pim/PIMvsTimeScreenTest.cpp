@@ -23,6 +23,7 @@
 #include "foundation/GraphDocument.h"
 #include "foundation/IniFile.h"
 #include "foundation/MeasurementSetup.h"
+#include "foundation/MeasurementSlot.h"
 #include "foundation/Receiver.h"
 #include "foundation/Settings.h"
 #include "foundation/ReportNeedFlags.h"
@@ -443,6 +444,45 @@ TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)
         for (const std::string& r : sim.requests(mark))
             EXPECT_EQ(r.find("txonoff"), std::string::npos) << r;
     }
+    form->Exit();
+}
+
+// The out-of-band start's box: a tapped Start waits in it (it returns once
+// the box is answered); a remote start tells it without waiting, so the
+// mailbox event returns at once and the mailbox takes the next command.
+TEST_F(PIMvsTimeScreen, AnOutOfBandStartWaitsForItsBoxOnlyWhenTapped)
+{
+    form->RegisterRemote();
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "tapped");
+        if (remote)
+            GLOBAL_RemoteHooks.pvtShowRemote();
+        else
+            form->show();
+        tp().IMFrequency = 860.0;
+        bool returned = false, answeredAfterReturn = false;
+        QString seen;
+        answerModal("Warining OK", [&](QWidget* box) {
+            answeredAfterReturn = returned;
+            seen = box->windowTitle() + "|" + box->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(box, "btn_OK");
+        });
+        const size_t mark = sim.requests().size();
+        if (remote) {
+            QCoreApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+            QCoreApplication::sendPostedEvents(form.get(), RMT_EVENT_TYPE);
+        } else {
+            form->Start();
+        }
+        returned = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+        EXPECT_EQ(answeredAfterReturn, remote);
+        EXPECT_EQ(seen.toStdString(), "Frequency Error|IM Frequency out of range.\nPlease adjust frequency.");
+        EXPECT_EQ(form->Running.load(), 0);
+        for (const std::string& r : sim.requests(mark))
+            EXPECT_EQ(r.find("txonoff"), std::string::npos) << r;
+    }
+    form->Local();
     form->Exit();
 }
 
@@ -1067,6 +1107,47 @@ TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
                                         "get:txonoff[2]\n"}));
     EXPECT_EQ(tp().IM_Side, 0);
     EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
+}
+
+// The line-power box of a start: a tapped start's box is waited in (answered
+// from a loop of its own), a remote start's is told without waiting.
+TEST_F(PIMvsTimeScreen, OnlyATappedStartWaitsInTheLinePowerBox)
+{
+    bar->hardware.ACPowerLimitOn = true;
+    bar->hardware.ACPowerTxLimit = 43;
+    LINEPOWER_SetOnLinePowerSource([] { return 1; });
+    tp().TargetTxPower = 44.0;
+    simReply(sim, "rxnos", "OK 64\n");
+    form->RegisterRemote();
+    form->CTestTime = 20;
+    const int level = QThread::currentThread()->loopLevel();
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "tapped");
+        if (remote)
+            GLOBAL_RemoteHooks.pvtShowRemote();
+        else
+            form->show();
+        DrainHardwareQueue();
+        int levelAtAnswer = -1;
+        QString text;
+        answerModal("Warining OK", [&](QWidget* box) {
+            levelAtAnswer = QThread::currentThread()->loopLevel();
+            text = box->findChild<QLabel*>("lbl_Message")->text();
+            clickButton(box, "btn_OK");
+        });
+        if (remote)
+            QCoreApplication::postEvent(form.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
+        else
+            form->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return levelAtAnswer >= 0 && pim().count() >= 1; }, 10000));
+        EXPECT_EQ(text.toStdString(), "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
+        EXPECT_EQ(levelAtAnswer, remote ? level : level + 1);
+        form->Stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0 && !MeasurementSlot::Held(); }, 5000));
+    }
+    LINEPOWER_SetOnLinePowerSource(nullptr);
+    form->Local();
+    form->Exit();
 }
 
 // On line power above the model's limit, a start and a new power first take

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -128,6 +129,39 @@ TEST(RemoteMailbox, OneSlotHandsEachCommandOverWithItsData)
     consumer.join();
     EXPECT_EQ(taken, (std::vector<std::pair<int, void*>>{{1, &payload[0]}, {2, &payload[1]}, {3, &payload[2]}}));
     EXPECT_EQ(posted, 3);
+}
+
+// A producer waits for the GUI thread only up to the mailbox's limit: a
+// command nobody carries out ends ExecuteCommandWait's wait (it stays in the
+// mailbox), and a post to a mailbox nobody empties stores nothing.
+TEST(RemoteMailbox, WaitsForTheGuiThreadOnlyUpToItsLimit)
+{
+    RemoteMailbox box;
+    EXPECT_EQ(box.WaitLimitMs(), RemoteMailbox::DefaultWaitLimitMs);
+    box.SetWaitLimitMs(100);
+    int posted = 0;
+    box.OnPosted = [&] { ++posted; };
+    int payload = 0;
+    EXPECT_EQ(box.ExecuteCommandWait(RMT_CMD_PVT_STOP, &payload), RMT_MAILBOX_TIMEOUT);
+    EXPECT_EQ(box.Pending(), RMT_CMD_PVT_STOP);
+    EXPECT_EQ(box.PendingData(), &payload);
+    for (const bool wait : {false, true}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(wait ? box.ExecuteCommandWait(RMT_CMD_PVT_OPEN) : box.ExecuteCommand(RMT_CMD_PVT_OPEN),
+                  RMT_MAILBOX_TIMEOUT);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // The limit set, not the default.
+        EXPECT_GE(waited, std::chrono::milliseconds(100));
+        EXPECT_LT(waited, std::chrono::milliseconds(RemoteMailbox::DefaultWaitLimitMs / 2));
+        EXPECT_EQ(box.Pending(), RMT_CMD_PVT_STOP);
+        EXPECT_EQ(box.PendingData(), &payload);
+    }
+    EXPECT_EQ(posted, 1);
+    box.Clear();
+    EXPECT_EQ(box.ExecuteCommand(RMT_CMD_PVT_OPEN), 0);
+    EXPECT_EQ(box.Pending(), RMT_CMD_PVT_OPEN);
+    box.SetWaitLimitMs(0);
+    EXPECT_EQ(box.WaitLimitMs(), RemoteMailbox::DefaultWaitLimitMs);
 }
 
 TEST(RemoteBoxes, RemoteModeBoxClosesRejectedByItsExitPicture)

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -113,6 +114,7 @@ protected:
         loop.reset();
         GLOBAL_RemoteMailbox.Clear();
         GLOBAL_RemoteMailbox.SetDirectMode(false);
+        GLOBAL_RemoteMailbox.SetWaitLimitMs(0);
         GLOBAL_RemoteHooks = RemoteHooks{};
         GLOBAL_SetActiveWindow(ActiveWindow::Other);
         takeBox();
@@ -356,6 +358,49 @@ TEST_F(ScpiServerTest, AWakeUpDuringACommandDoesNotRunItAgain)
     settleMailbox();
     EXPECT_EQ(shown, std::vector<std::string>{"pvt"});
     EXPECT_EQ(GLOBAL_RemoteMailbox.Pending(), 0);
+}
+
+// While the GUI thread takes no command (here it lets no event through), the
+// server waits for the mailbox only up to its limit: a command that needs it
+// is refused with the busy box, a value setting that must first stop the
+// test changes nothing, and the identity query that follows is answered.
+TEST_F(ScpiServerTest, ACommandTheGuiThreadDoesNotTakeInTimeIsRefused)
+{
+    EXPECT_EQ(ask("CONF:PIM:SET"), "");
+    settleMailbox();
+    pvtRunning = true;
+    GLOBAL_RemoteMailbox.SetWaitLimitMs(200);
+    // The client on a thread of its own, this thread blocked until it has
+    // the reply.
+    const int fd = client.fd;
+    auto reply = std::async(std::launch::async, [fd] {
+        const std::string line = "INIT:PIM:MEAS NOISE;CONF:DTX:SET;PIM:OUT:POW 40;*IDN?\n";
+        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+        std::string text;
+        char buf[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (text.size() < strlen(kIdent) && poll(&p, 1, 20000) > 0) {
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            text.append(buf, size_t(n));
+        }
+        return text;
+    });
+    const bool answered = reply.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // A server that waits without a limit is let go, so that the test ends.
+    while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        GLOBAL_RemoteMailbox.Clear();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(reply.get(), kIdent);
+    // The first command, taken once the GUI thread runs again, is dropped
+    // as a test runs; the other two were never posted.
+    settleMailbox();
+    EXPECT_EQ(takeBox(), refusal("SCPI Command Error !!!\nKivaro is Busy"));
+    EXPECT_TRUE(pvt.codes.empty());
+    EXPECT_EQ(shown, std::vector<std::string>{"pvt"});
+    EXPECT_EQ(GLOBAL_GetActiveWindow(), ActiveWindow::PIMvsTime);
+    EXPECT_DOUBLE_EQ(tp().TargetTxPower, 43.0);
 }
 
 TEST_F(ScpiServerTest, OpeningOneRemoteScreenClosesTheOther)

@@ -267,10 +267,68 @@ TEST_F(SetUpSectionTest, ValuesOutOfRangeOrNotFiniteAreSkipped)
     }
 }
 
-TEST_F(SetUpSectionTest, AStoredReceiveFrequencyAloneLoadsAsItStands)
+// A file's receive frequency is the product of the tones, order and side it
+// loads, whether its "IMFrequency" is that product, another frequency (one in
+// another receive band, too) or missing, and whether or not the rest of the
+// set-up changes; the load says nothing of it.
+TEST_F(SetUpSectionTest, TheReceiveFrequencyLoadsAsTheProductOfTheLoadedTones)
 {
-    Load("[GLOBAL_TEST]\nF1 = 760.0\nF2 = 733.0\nIMFrequency = 707.5\n");
-    EXPECT_DOUBLE_EQ(tp().IMFrequency, 707.5);
+    const struct {
+        const char* setUp;  // the section's other keys
+        double product;
+        int outOfBand;
+    } setUps[] = {
+        {"F1 = 760.000000\nF2 = 733.000000\nIM = 3\nIM_Side = 0\n", 706.0, 0},  // the set-up held already
+        {"F1 = 765.000000\nF2 = 734.400000\nIM = 3\nIM_Side = 0\n", 703.8, 0},
+        {"F1 = 760.000000\nF2 = 733.000000\nIM = 5\nIM_Side = 1\n", 814.0, 1},
+    };
+    const char* const imLines[] = {nullptr, "IMFrequency = 710.000000\n", "IMFrequency = 790.000000\n", ""};
+    for (const auto& s : setUps) {
+        std::string said;
+        for (const char* imLine : imLines) {
+            const std::string line = imLine ? imLine : "IMFrequency = " + std::to_string(s.product) + "\n";
+            SCOPED_TRACE(s.setUp + line);
+            ASSERT_EQ(o.Load(301), 0);
+            // A receive frequency the test point was left with (one a
+            // receiver reported back) is no reason to keep it either.
+            tp().IMFrequency = 707.5;
+            testing::internal::CaptureStdout();
+            Load("[GLOBAL_TEST]\n" + std::string(s.setUp) + line);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_DOUBLE_EQ(tp().IMFrequency, s.product);
+            EXPECT_EQ(tp().IMOutOfRxBand, s.outOfBand);
+            if (!imLine)
+                said = out;
+            EXPECT_EQ(out, said);
+        }
+    }
+}
+
+// A file the program saved loads as it was saved: saved again after the
+// load it is the same, byte for byte, receive frequency included.
+TEST_F(SetUpSectionTest, ASavedSetUpLoadsAsItWasSaved)
+{
+    const struct {
+        double f1, f2;
+        int im, side;
+    } setUps[] = {
+        {760.0, 733.0, 3, 0},        {760.1, 733.05, 5, 0},       {765.4, 734.2, 7, 1},
+        {761.234567, 733.000001, 9, 0}, {769.4, 732.6, 9, 1},     {745.6, 734.4, 3, 1},
+    };
+    for (const auto& s : setUps) {
+        SCOPED_TRACE(std::to_string(s.f1) + " " + std::to_string(s.f2) + " IM" + std::to_string(s.im));
+        ASSERT_EQ(o.Load(301), 0);
+        tp().SetTones(s.f1, s.f2);
+        tp().SetIM(s.im, s.side);
+        const std::string saved = Save();
+        for (const bool fresh : {true, false}) {
+            if (fresh) {
+                ASSERT_EQ(o.Load(301), 0);
+            }
+            Load(saved);
+            EXPECT_EQ(Save(), saved) << (fresh ? "into the start values" : "over itself");
+        }
+    }
 }
 
 } // namespace
