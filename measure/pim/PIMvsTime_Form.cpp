@@ -846,6 +846,11 @@ bool PIMvsTime_Form::startPending() const
 
 bool PIMvsTime_Form::resultWithheld() const
 {
+    // A remote start waits in the mailbox: the client that asked for it
+    // reads only what it measures (once taken, it withdraws the last test).
+    const RemoteMailbox& mailbox = GLOBAL_RemoteMailbox;
+    if (mailbox.Holds(RMT_CMD_PVT_START) || mailbox.Holds(RMT_CMD_PVT_NOISE))
+        return true;
     // The held test, as the engine holds it: withdrawn once a setting it
     // was measured with has changed, by whatever path.
     if (!LiveScreenMode && !engine_->CheckSettings())
@@ -880,8 +885,13 @@ void PIMvsTime_Form::startEngine(bool txOff)
     // takes its first reading 250 ms later, then one 200 ms after each; a
     // set-up lost since it last went out goes out again just before the run
     // begins (after the end of a run it waits for).
-    if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); }))
+    if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); })) {
+        // A remote start clears the data as it is taken: whatever becomes of
+        // its run, the client reads only what that run measures.
+        if (startOrigin_ == MeasurementOrigin::Remote)
+            UpdateScreen();
         return;
+    }
     // Another measurement took the slot first: the last test stays.
     showHeldTest();
     SetOnIndicator(engine_->OffLeftOn() ? 1 : 0);
