@@ -1219,3 +1219,45 @@ TEST_F(PIMvsTimeScreen, AUnitsChangeReadsTheTestAsMeasured)
     RPTUI_RecordLabelHook = {};
     form->Exit();
 }
+
+// What a test is measured with is its run's own copy of its inputs, as a
+// start now would copy them: the finished test's text is the one of now
+// until an input changes. Each input the run sends or measures with changes
+// it; what only shapes when the test ends or how it is shown does not.
+TEST_F(PIMvsTimeScreen, EachInputOfTheRunIsInWhatItIsMeasuredWith)
+{
+    form->show();
+    finishedTest(-90.0, 15.0);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(form->Engine().ResultSettings().empty());
+    EXPECT_EQ(form->Engine().ResultSettings(), form->Engine().MeasuredWith());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"tone 1", [&] { tp().F1 = 870.0; }, true},
+        {"tone 2", [&] { tp().F2 = 893.0; }, true},
+        {"power", [&] { tp().TargetTxPower = 30.0; }, true},
+        {"IM frequency", [&] { tp().IMFrequency = 845.0; }, true},
+        {"IM order", [&] { tp().IM = 5; }, true},
+        {"IM side", [&] { tp().IM_Side = 1; }, true},
+        {"sample count", [&] { std::thread([&] { rx.SetSettingsSamples(128); }).join(); }, true},
+        {"test time", [&] { form->CTestTime = 30; }, false},
+        {"PIM units", [&] { tp().Units = 0; }, false},
+        {"limits",
+         [&] {
+             tp().PassIMLevel = -100.0;
+             tp().MargIMLevel = -80.0;
+         },
+         false},
+        {"VSWR units", [&] { SavedSettings.VSWR_Units = 2; }, false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = form->Engine().MeasuredWith();
+        c.change();
+        EXPECT_EQ(form->Engine().MeasuredWith() != before, c.measured) << c.name;
+    }
+    form->Exit();
+}
