@@ -175,49 +175,30 @@ MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* pare
     engines().push_back(this);
 }
 
-bool MeasurementEngineCore::HasResult() const
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    return resultRun_ != 0;
-}
-
-bool MeasurementEngineCore::LastRunRead() const
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    return runRead_;
-}
-
-std::string MeasurementEngineCore::ResultSettings() const
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    return resultSettings_;
-}
-
 bool MeasurementEngineCore::CheckSettings()
 {
+    // Nothing to compare while none is held: a query pays nothing for it.
+    if (!held_.Held())
+        return false;
     if (!MeasuredWith)
-        return HasResult();
-    const std::string now = MeasuredWith();
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (resultRun_ == 0)
-            return false;
-        if (resultSettings_ == now)
-            return true;
-    }
-    Withdraw();
+        return true;
+    // The settings of now, built outside any lock of this engine's; the
+    // compare and the withdrawal are one (a result a new run's first reading
+    // made meanwhile is compared, never withdrawn unseen).
+    if (!held_.WithdrawUnless(MeasuredWith()))
+        return held_.Held();
+    withdrawn();
     return false;
 }
 
 void MeasurementEngineCore::Withdraw()
 {
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (resultRun_ == 0)
-            return;
-        resultRun_ = 0;
-        resultSettings_.clear();
-    }
+    if (held_.Withdraw())
+        withdrawn();
+}
+
+void MeasurementEngineCore::withdrawn()
+{
     resultWithdrawn();
     // Told on the owner's thread later, never inside the view that found
     // the settings changed.
@@ -230,16 +211,18 @@ void MeasurementEngineCore::Withdraw()
         Qt::QueuedConnection);
 }
 
+void MeasurementEngineCore::measuresWith(std::shared_ptr<void> readings, std::string settings,
+                                         HeldResult::Units units)
+{
+    measures_.readings = std::move(readings);
+    measures_.settings = std::move(settings);
+    measures_.units = units;
+}
+
 bool MeasurementEngineCore::tookFirstReading()
 {
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (runRead_)
-            return false;
-        runRead_ = true;
-        resultRun_ = runNumber_;
-        resultSettings_ = runSettings_;
-    }
+    if (!held_.Read())
+        return false;
     post([this] {
         if (OnResultReplaced)
             OnResultReplaced();
@@ -522,17 +505,16 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
     runner_.Wait();  // a finished worker not yet joined
     if (runner_.SlotTaken())
         return false;
-    // What the run measures with, as it starts: its first reading's result
-    // carries it.
-    const std::string settings = MeasuredWith ? MeasuredWith() : std::string();
     std::function<void()> opening;
     {
         std::lock_guard<std::mutex> lock(lock_);
-        ++runNumber_;
-        runSettings_ = settings;
-        runRead_ = false;
         samplesOf_ = nullptr;
+        measures_ = {};
+        // The run's copy of its inputs, and what it measures with: its first
+        // reading's result carries them.
         prepare();
+        held_.Begin(std::move(measures_.readings), std::move(measures_.settings), measures_.units);
+        measures_ = {};
         off_ = off;
         opening = std::move(opening_);
         opening_ = nullptr;

@@ -42,6 +42,7 @@
 
 #include "foundation/Generator.h"
 #include "foundation/HardwareQueue.h"
+#include "foundation/HeldResult.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/StepRunner.h"
 
@@ -266,31 +267,39 @@ public:
     int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold);
 
     // ---- The finished result ----------------------------------------------
-    // The engine holds one result: the readings of the last run that took
-    // one, with the settings they were measured with (MeasuredWith's text at
-    // that run's start). Only a new run's first reading replaces it
-    // (tookFirstReading); a run that ends before its first reading keeps it,
-    // however it ended (refused, stopped or cancelled while waiting,
-    // switching off first or switching on, a refused switch-off or
-    // switch-on). A change of those settings withdraws it (CheckSettings,
-    // MEAS_SettingsChanged), as does the owner (Withdraw) where its screen's
-    // own rules erase it. Every view (the screen, a record, a remote data or
-    // value query) asks here, so no two views disagree. Any thread.
+    // The engine holds one result (foundation/HeldResult.h): the readings of
+    // the last run that took one, with the settings and units they were
+    // measured with (the text of that run's own copy of its inputs, which
+    // its engine gives at its start: measuresWith). Only a new run's first
+    // reading replaces it (tookFirstReading); a run that ends before its
+    // first reading keeps it, however it ended (refused, stopped or
+    // cancelled while waiting, switching off first or switching on, a
+    // refused switch-off or switch-on). A change of those settings withdraws
+    // it (CheckSettings, MEAS_SettingsChanged), as does the owner (Withdraw)
+    // where its screen's own rules erase it or a remote start clears the
+    // data. Every view (the screen, a record, a remote data, value or head
+    // query) asks here and converts from the result's own units, so no two
+    // views disagree. Any thread.
 
     // A result is held (measured with the settings now, as far as the last
     // check knew).
-    bool HasResult() const;
+    bool HasResult() const { return held_.Held(); }
     // The result is the run under way's or the last run's: that run took
     // its first reading.
-    bool LastRunRead() const;
+    bool LastRunRead() const { return held_.RunRead(); }
     // The settings the held result was measured with; empty with none.
-    std::string ResultSettings() const;
-    // The settings now that shape what this engine measures, as a text (the
-    // owner's; any thread, may take GLOBAL_AppLock). Unset: a result is
-    // withdrawn only by Withdraw.
+    std::string ResultSettings() const { return held_.Settings(); }
+    // The units the held result was measured in (none held: no units).
+    HeldResult::Units ResultUnits() const { return held_.MeasuredUnits(); }
+    // The settings of now as the text a run started now would measure with:
+    // the owner builds the copy of the inputs a start would make and the
+    // engine writes it as it writes its runs' (any thread, may take
+    // GLOBAL_AppLock). Asked only while a result is held. Unset: a result
+    // is withdrawn only by Withdraw.
     std::function<std::string()> MeasuredWith;
     // Withdraws the result when the settings now differ from those it was
-    // measured with. Whether a result is still held.
+    // measured with. Whether a result is still held. Builds nothing while
+    // none is held.
     bool CheckSettings();
     // Withdraws the result (nothing when none is held).
     void Withdraw();
@@ -384,11 +393,23 @@ protected:
     // worker sends before the first step, after the switch-off of what may
     // still be on is read back and only when no stop was given by then.
     void setOpening(std::function<void()> opening) { opening_ = std::move(opening); }
+    // From a start's prepare: what the run measures with, for the result its
+    // first reading makes: readings, the engine's object its readings go
+    // into (a view asks for it back with heldReadings), settings, the text of
+    // the run's own copy of its inputs, and the units it measures in.
+    void measuresWith(std::shared_ptr<void> readings, std::string settings, HeldResult::Units units = {});
     // Worker, at each reading before it is published: the run's first one
     // makes its readings the result (OnResultReplaced). True for the first.
     bool tookFirstReading();
+    // The held result's readings object (none held: nullptr).
+    template <typename T>
+    std::shared_ptr<T> heldReadings() const
+    {
+        return held_.Readings<T>();
+    }
     // The held result was withdrawn (on the thread that withdrew it, no lock
-    // of this engine's held): the engine drops the readings it kept for it.
+    // of this engine's held): an engine that keeps more of it than its
+    // readings object (heldReadings) drops that.
     virtual void resultWithdrawn() {}
 
     // Worker: what the run's end switches off from now on.
@@ -439,6 +460,8 @@ private:
     // The run's end switch-off (none when the one before its first step
     // failed: offFirstFailed); whether the transmitter is known off after it.
     bool endOfRun(bool offFirstFailed);
+    // The result was withdrawn: resultWithdrawn, and the owner told.
+    void withdrawn();
     // StopThen's job, with the switch-off of what the state holds after then
     // when asked with no run under way (stateOff).
     HardwareQueue::Ticket stopThen(std::function<void()> then, bool stateOff, QObject* context,
@@ -455,14 +478,14 @@ private:
     const MeasurementKind kind_;
     MeasurementOff off_;  // under lock_
     std::function<void()> opening_;  // the next run's (under lock_)
-    // The held result (under lock_): the run whose readings it is (0: none),
-    // the settings it was measured with; the runs' numbers; the settings the
-    // run under way was started with and whether it has read.
-    int resultRun_ = 0;
-    std::string resultSettings_;
-    int runNumber_ = 0;
-    std::string runSettings_;
-    bool runRead_ = false;
+    // The held result, and what the next run measures with (under lock_:
+    // set by the start's prepare).
+    HeldResult held_;
+    struct {
+        std::shared_ptr<void> readings;
+        std::string settings;
+        HeldResult::Units units;
+    } measures_;
     // The receiver and count of readsWithSamples (none: nullptr), under lock_.
     Receiver* samplesOf_ = nullptr;
     long samples_ = 0;

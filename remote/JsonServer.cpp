@@ -1,5 +1,4 @@
 #include "remote/JsonServer.h"
-#include "foundation/MeasurementEngine.h"
 
 #include "remote/RemoteRequests.h"
 
@@ -104,8 +103,6 @@ void REPSERV_RxThreadFunction(int server)
         if (!request.empty()) {
             std::string reply;
             REMREP_Do(request, &reply);
-            // A setting a held result was measured with may have changed.
-            MEAS_SettingsChanged();
             if (!reply.empty())
                 sendAll(client, reply);
         }

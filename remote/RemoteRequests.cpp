@@ -421,16 +421,23 @@ int REMREP_Do(const std::string& request, std::string* reply)
 
     // The distance requests take the lock themselves: status polls and
     // aborts must answer while a sweep holds it for a point.
-    if (cmd.compare(0, 4, "DTX-") == 0 && cmd != "DTX-Set")
-        return REMREP_DTX(cmd, root, reply);
+    if (cmd.compare(0, 4, "DTX-") == 0 && cmd != "DTX-Set") {
+        const int rc = REMREP_DTX(cmd, root, reply);
+        if (cmd == "DTX-SetSettings")
+            MEAS_SettingsChanged();
+        return rc;
+    }
 
     json_t* settings = json_object_get(root, "Settings");
     // The test point's settings talk to the receiver outside the lock, which
     // they take only to read or publish the test point's fields.
     if (cmd == "GEN-GetSettings")
         return REMREP_GEN_GetSettings(reply);
-    if (cmd == "GEN-SetSettings")
-        return REMREP_GEN_SetSettings(settings, reply);
+    if (cmd == "GEN-SetSettings") {
+        const int rc = REMREP_GEN_SetSettings(settings, reply);
+        MEAS_SettingsChanged();
+        return rc;
+    }
 
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     if (cmd == "Get-Int")
@@ -456,7 +463,9 @@ int REMREP_Do(const std::string& request, std::string* reply)
             std::printf("Error: PVT-SetSettings: Getting Data\n");
             return -1;
         }
-        return Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_SetSetting(settings, reply) : -1;
+        const int rc = Gp_PIMvsTime_Form ? Gp_PIMvsTime_Form->PVT_RMT_SetSetting(settings, reply) : -1;
+        MEAS_SettingsChanged();
+        return rc;
     }
     return 0;
 }

@@ -96,8 +96,10 @@ void serveClient(int client, _RX_Message_& message)
             continue;
         message.received = line;
         SCPI_Process(&message);
-        // A setting a held result was measured with may have changed.
-        MEAS_SettingsChanged();
+        // A setting a held result was measured with may have changed; a
+        // query changes none and costs nothing here.
+        if (message.mode == 2)
+            MEAS_SettingsChanged();
         if (!message.reply.empty())
             SCPISERV_TxRespons(client, message.reply);
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -42,9 +43,16 @@ double rightAxisValue(int units, double* rloss)
 
 }  // namespace
 
-PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits)
+PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits,
+                                          long samples)
 {
     PIMvsTimeSettings s;
+    s.F1 = tp.F1;
+    s.F2 = tp.F2;
+    s.IMFrequency = tp.IMFrequency;
+    s.IM = tp.IM;
+    s.IMSide = tp.IM_Side;
+    s.Samples = samples;
     s.TestTime = testTime;
     s.TxOff = txOff;
     s.PIMUnits = tp.Units;
@@ -54,6 +62,25 @@ PIMvsTimeSettings PIMvsTimeSettings::From(const PimTestPoint& tp, int testTime, 
     s.FwdRev = fwdRev;
     s.VSWRUnits = vswrUnits;
     return s;
+}
+
+std::string PIMvsTimeSettings::MeasuredText() const
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%.6f %.6f %.3f %.6f %d %d %ld", F1, F2, TxPower, IMFrequency, IM, IMSide,
+                  Samples);
+    return text;
+}
+
+double PIMvsTimeEngine::PimIn(const PIMvsTimePoint& point, const PIMvsTimeSettings& measured, int units)
+{
+    return units == 0 ? point.PIMdBm - measured.TxPower : point.PIMdBm;
+}
+
+double PIMvsTimeEngine::RightIn(const PIMvsTimePoint& point, int vswrUnits)
+{
+    double rloss = point.RLoss;
+    return rightAxisValue(vswrUnits, &rloss);
 }
 
 // One run: its settings and readings. The worker writes, everyone reads,
@@ -134,6 +161,7 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings, const std::functi
         [this, run, &opening] {
             stepRun_ = run;
             setOpening(opening);
+            measuresWith(run, run->settings.MeasuredText(), {run->settings.PIMUnits, -1});
         },
         MeasurementOff{run->generator, GEN_Tones, !settings.TxOff});
 }
@@ -248,7 +276,7 @@ bool PIMvsTimeEngine::step()
             if (t > s.TestTime) {
                 end = PIMvsTimeEnd::Finished;
             } else {
-                point.PIM = s.PIMUnits == 0 ? point.PIMdBm - s.TxPower : point.PIMdBm;
+                point.PIM = PimIn(point, s, s.PIMUnits);
                 if (s.FwdRev && (s.VSWRUnits == 1 || s.VSWRUnits == 2)) {
                     point.Right = rightAxisValue(s.VSWRUnits, &run->rloss);
                     point.HasRight = !s.TxOff;
@@ -270,8 +298,8 @@ bool PIMvsTimeEngine::step()
         if (end != PIMvsTimeEnd::None)
             run->end = end;
         // The first reading replaces the last test.
-        if (plotted && tookFirstReading())
-            result_ = run;
+        if (plotted)
+            tookFirstReading();
     }
     if (plotted)
         post([this, run, point] {
@@ -282,48 +310,48 @@ bool PIMvsTimeEngine::step()
     return end == PIMvsTimeEnd::None ? true : this->end(end);
 }
 
-void PIMvsTimeEngine::resultWithdrawn()
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    result_.reset();
-}
-
 std::vector<PIMvsTimePoint> PIMvsTimeEngine::Readings() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->readings : std::vector<PIMvsTimePoint>{};
+    return held ? held->readings : std::vector<PIMvsTimePoint>{};
 }
 
 int PIMvsTimeEngine::ReadingCount() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? int(result_->readings.size()) : 0;
+    return held ? int(held->readings.size()) : 0;
 }
 
 PIMvsTimeSettings PIMvsTimeEngine::Settings() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->settings : PIMvsTimeSettings{};
+    return held ? held->settings : PIMvsTimeSettings{};
 }
 
 PIMvsTimeEnd PIMvsTimeEngine::End() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->end : PIMvsTimeEnd::None;
+    return held ? held->end : PIMvsTimeEnd::None;
 }
 
 double PIMvsTimeEngine::Elapsed() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->elapsed : 0.0;
+    return held ? held->elapsed : 0.0;
 }
 
 double PIMvsTimeEngine::PeakPIMdBm() const
 {
+    const std::shared_ptr<Run> held = result();
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     double peak = -200.0;
-    if (result_)
-        for (const PIMvsTimePoint& p : result_->readings)
+    if (held)
+        for (const PIMvsTimePoint& p : held->readings)
             peak = std::max(peak, p.PIMdBm);
     return peak;
 }
@@ -331,7 +359,6 @@ double PIMvsTimeEngine::PeakPIMdBm() const
 int PIMvsTimeEngine::PassFail() const
 {
     const double peak = PeakPIMdBm();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    const PIMvsTimeSettings s = result_ ? result_->settings : PIMvsTimeSettings{};
+    const PIMvsTimeSettings s = Settings();
     return ReportText::State(peak, s.PassLimit, s.FailLimit);
 }

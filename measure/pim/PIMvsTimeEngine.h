@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Generator;
@@ -41,9 +42,22 @@ struct PIMvsTimeSettings {
     double FailLimit = -77.0;   // dBm
     bool FwdRev = true;         // the receiver measures forward and reverse power
     int VSWRUnits = 1;          // right axis: 1 return loss (dB), 2 VSWR, other none
+    // The set-up the run measures with (the opening sends it).
+    double F1 = 0.0, F2 = 0.0;  // MHz, the tones
+    double IMFrequency = 0.0;   // MHz, the product the receiver is tuned to
+    int IM = 0;                 // its order
+    int IMSide = 0;             // 0 below the lower tone, 1 above the upper
+    long Samples = 0;           // the receiver's sample count
 
-    // The test point's tones, power, units and limits with the given test time.
-    static PIMvsTimeSettings From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits);
+    // The test point's tones, product, power, units and limits with the
+    // given test time and the receiver's sample count.
+    static PIMvsTimeSettings From(const PimTestPoint& tp, int testTime, bool txOff, bool fwdRev, int vswrUnits,
+                                  long samples = 0);
+    // What the readings are measured with, as a text: the tones, their
+    // power, the product and the sample count. Not the test's length, the
+    // units, the limits or the right axis, which shape only when the test
+    // ends and how it is shown.
+    std::string MeasuredText() const;
 };
 
 // One plotted reading.
@@ -112,7 +126,9 @@ public:
     // The held result (MeasurementEngineCore: the last run that took a
     // reading, until a setting it was measured with changes); any thread,
     // under GLOBAL_AppLock. A run that ends before its first reading leaves
-    // it as it was.
+    // it as it was. Its readings keep the level measured (PIMdBm) and the
+    // return loss; a view converts them to the units of now (PimIn,
+    // RightIn).
     std::vector<PIMvsTimePoint> Readings() const;
     int ReadingCount() const;
     PIMvsTimeSettings Settings() const;
@@ -120,11 +136,15 @@ public:
     double Elapsed() const;     // s of the last reading (plotted or not)
     double PeakPIMdBm() const;  // -200.0 without readings
     int PassFail() const;       // of the peak against the run's limits
+    // A reading's level in PIM units (0 dBc against the power it was
+    // measured at, 1 dBm), as a run in those units plots it; its return loss
+    // as the right axis shows it in VSWR units (1 return loss, 2 VSWR).
+    static double PimIn(const PIMvsTimePoint& point, const PIMvsTimeSettings& measured, int units);
+    static double RightIn(const PIMvsTimePoint& point, int vswrUnits);
 
 private:
     struct Run;
     bool step() override;
-    void resultWithdrawn() override;
     // Worker: the run fails before its first reading (a sample count or a
     // switch-on the server did not take), unless the owner dropped it.
     bool failBeforeReading(Run& run);
@@ -136,6 +156,8 @@ private:
     int everyMs_ = 200;
     Clock clock_;
     std::shared_ptr<Run> run_;      // the current run; guarded by GLOBAL_AppLock
-    std::shared_ptr<Run> result_;   // the held result's run; guarded by GLOBAL_AppLock
+    // The held result's run (the base's readings object), its readings
+    // guarded by GLOBAL_AppLock.
+    std::shared_ptr<Run> result() const { return heldReadings<Run>(); }
     std::shared_ptr<Run> stepRun_;  // the run the worker steps (set before it starts)
 };

@@ -112,19 +112,9 @@ PIMvsTime_Form::PIMvsTime_Form(QWidget* parent, const char* name, Qt::WindowFlag
         return STATUS_PAsTempShutDown_Alarm || hotForPower() || (Gp_Hardware && Gp_Hardware->TestForNoTxOnACPower() == 1);
     };
     engine_->OnPoint = [this](const PIMvsTimePoint& point) { enginePoint(point); };
-    // The held test: measured with the test point's tones, power and
-    // product and the receiver's sample count; a change of any of them
-    // withdraws it in every view.
-    engine_->MeasuredWith = [] {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        if (!tp)
-            return std::string();
-        char text[160];
-        std::snprintf(text, sizeof text, "%.6f %.6f %.3f %.6f %d %d %ld", tp->F1, tp->F2, tp->TargetTxPower,
-                      tp->IMFrequency, tp->IM, tp->IM_Side, Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L);
-        return std::string(text);
-    };
+    // The held test is measured with its run's copy of the settings; a
+    // start now would copy these: any difference withdraws it in every view.
+    engine_->MeasuredWith = [this] { return runSettings(false).MeasuredText(); };
     engine_->OnResultReplaced = [this] { testReplaced(); };
     engine_->OnResultWithdrawn = [this] { testWithdrawn(); };
     engine_->OnEnded = [this](PIMvsTimeEnd end) { engineEnd(end); };
@@ -549,10 +539,8 @@ void PIMvsTime_Form::showErased()
         Graph->SetRLossUnits(SavedSettings.VSWR_Units);
         Graph->YDivisions = 8;
         Graph->SetXScale(0, CTestTime);
-        // The plot is erased: nothing is left to record, nor kept for a
-        // start that does not run.
+        // The plot is erased: nothing is left to record.
         HaveData = false;
-        startPending_ = false;
     }
     Graph->Clear();
     ShowButtons();
@@ -804,13 +792,9 @@ void PIMvsTime_Form::beginStart(bool txOff)
 {
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        // The last test stays on the plot, not offered, until the run
-        // begins: a start that does not run leaves it as it was.
-        if (!startPending_) {
-            lastHaveData_ = HaveData;
-            lastTxOffRun_ = TxOffRun;
-        }
-        startPending_ = true;
+        // The last test stays on the plot, not offered, until the run's
+        // first reading replaces it: a start that does not read leaves it as
+        // the engine holds it.
         HaveData = false;
         Running = 1;
     }
@@ -821,11 +805,8 @@ void PIMvsTime_Form::beginStart(bool txOff)
 
 void PIMvsTime_Form::testReplaced()
 {
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        if (!startPending_ || Running.load() != 1)
-            return;
-    }
+    if (LiveScreenMode || Running.load() != 1)
+        return;
     // The run's first reading replaces the last test: the plot is erased
     // for its readings.
     showErased();
@@ -842,55 +823,85 @@ void PIMvsTime_Form::testWithdrawn()
     showErased();
 }
 
-void PIMvsTime_Form::keepLastTest()
+void PIMvsTime_Form::showHeldTest()
 {
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = false;
         Running = 0;
-        if (startPending_) {
-            // Unless a setting it was measured with changed meanwhile.
-            HaveData = lastHaveData_ && engine_->HasResult();
-            TxOffRun = lastTxOffRun_;
-            startPending_ = false;
-        }
+        // The test the engine holds, unless a setting it was measured with
+        // changed meanwhile, offered as it was before the start.
+        HaveData = finishedTestHeld();
+        TxOffRun = HaveData && engine_->Settings().TxOff ? 1 : 0;
     }
     showSetUpTexts(false);
     ShowButtons();
 }
 
+bool PIMvsTime_Form::finishedTestHeld() const
+{
+    return engine_->CheckSettings() && engine_->End() == PIMvsTimeEnd::Finished;
+}
+
+bool PIMvsTime_Form::startPending() const
+{
+    // A start taken, and its run (queued behind the last one's end, or
+    // begun) has not read yet.
+    if (Running.load() != 1)
+        return false;
+    return !(engine_->Running() && !engine_->StartQueued() && engine_->LastRunRead());
+}
+
 bool PIMvsTime_Form::resultWithheld() const
 {
+    // A remote start waits in the mailbox: the client that asked for it
+    // reads only what it measures (once taken, it withdraws the last test).
+    const RemoteMailbox& mailbox = GLOBAL_RemoteMailbox;
+    if (mailbox.Holds(RMT_CMD_PVT_START) || mailbox.Holds(RMT_CMD_PVT_NOISE))
+        return true;
     // The held test, as the engine holds it: withdrawn once a setting it
     // was measured with has changed, by whatever path.
     if (!LiveScreenMode && !engine_->CheckSettings())
         return true;
-    return startPending_ || MEAS_TxMayBeOn();
+    return startPending() || MEAS_TxMayBeOn();
+}
+
+PIMvsTimeSettings PIMvsTime_Form::runSettings(bool txOff) const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    const long samples = Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L;
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint)
+        return PIMvsTimeSettings::From(*tp, CTestTime, txOff, receiverMeasuresFwdRev(), SavedSettings.VSWR_Units,
+                                       samples);
+    PIMvsTimeSettings settings;
+    settings.TestTime = CTestTime;
+    settings.TxOff = txOff;
+    settings.FwdRev = receiverMeasuresFwdRev();
+    settings.VSWRUnits = SavedSettings.VSWR_Units;
+    settings.Samples = samples;
+    return settings;
 }
 
 void PIMvsTime_Form::startEngine(bool txOff)
 {
-    PIMvsTimeSettings settings;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         TxOn = true;
-        if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
-            settings = PIMvsTimeSettings::From(*tp, CTestTime, txOff, receiverMeasuresFwdRev(), SavedSettings.VSWR_Units);
-        } else {
-            settings.TestTime = CTestTime;
-            settings.TxOff = txOff;
-            settings.FwdRev = receiverMeasuresFwdRev();
-            settings.VSWRUnits = SavedSettings.VSWR_Units;
-        }
     }
+    const PIMvsTimeSettings settings = runSettings(txOff);
     // The engine switches the tones on (not for a transmitter-off run) and
     // takes its first reading 250 ms later, then one 200 ms after each; a
     // set-up lost since it last went out goes out again just before the run
     // begins (after the end of a run it waits for).
-    if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); }))
+    if (Engine().Start(settings, startOrigin_, [this] { resendSetUp(); })) {
+        // A remote start clears the data as it is taken: whatever becomes of
+        // its run, the client reads only what that run measures.
+        if (startOrigin_ == MeasurementOrigin::Remote)
+            UpdateScreen();
         return;
+    }
     // Another measurement took the slot first: the last test stays.
-    keepLastTest();
+    showHeldTest();
     SetOnIndicator(engine_->OffLeftOn() ? 1 : 0);
     MEASBUSY_ShowBox();
 }
@@ -946,12 +957,12 @@ void PIMvsTime_Form::showOffKnown()
 void PIMvsTime_Form::showStopped(bool startWaited)
 {
     // A start that took no reading (its run waited for the last one's end,
-    // switched off first or on, or was refused) leaves the last test as it
-    // was; a run that read is erased with its plot.
-    if (startPending_ && (startWaited || !engine_->LastRunRead())) {
+    // switched off first or on, or was refused) leaves the last test as the
+    // engine holds it; a run that read is erased with its plot.
+    if (Running.load() == 1 && (startWaited || !engine_->LastRunRead())) {
         showRfWhileEnding();
         buzzerOff();
-        keepLastTest();
+        showHeldTest();
         return;
     }
     showRfWhileEnding();
@@ -960,7 +971,6 @@ void PIMvsTime_Form::showStopped(bool startWaited)
         TxOn = false;
         Running = 0;
         HaveData = false;
-        startPending_ = false;
     }
     buzzerOff();
     ShowButtons();
@@ -1034,15 +1044,10 @@ void PIMvsTime_Form::engineFinished()
     // its end, unless a newer start follows it: the last test as it was
     // when the run never began, as a stop does otherwise.
     if (!LiveScreenMode && Running.load() == 1 && !engine_->Running() && !engine_->StartQueued()) {
-        bool begun = true;
-        {
-            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-            begun = !startPending_;
-        }
-        if (begun && engine_->LastRunRead())
+        if (engine_->LastRunRead())
             showStopped();
         else
-            keepLastTest();
+            showHeldTest();
     }
     // The run's switch-off is confirmed (or the box says it may not be): the
     // transmitter shows off once the read-back said so.
@@ -1105,7 +1110,6 @@ void PIMvsTime_Form::showHaveData()
         LiveScreenMode = true;
         HaveData = true;
         TxOn = false;
-        startPending_ = false;
     }
     if (Gp_IconBar)
         Gp_IconBar->Attach(this, "PIM and Return Loss", "PIM_RL_Graph");

@@ -194,10 +194,11 @@ private:
     // Stop and refresh asked for by RMT_Set, carried out on the GUI thread
     // before any later mailbox command.
     void runPendingRemoteWork();
-    // Largest PIM reading of the plot in dBm (tone power added in dBc).
+    // Largest PIM reading of the held test in dBm (of the live history's
+    // plot in the history view, the tone power added in dBc).
     double peakPIMdBm() const;
-    // The worst return loss of the plot in dB (0 to 24), 0 when the model
-    // reports none.
+    // The worst return loss of the held test in dB (0 to 24), as its run
+    // plotted it; 0 when the model reports none.
     double worstRLossDB() const;
     // The set-up row of a new vs-time series from the test point; 0 or the
     // report's error.
@@ -229,18 +230,21 @@ private:
     void beginStart(bool txOff);
     // The run's first reading replaced the last test: its plot goes.
     void testReplaced();
-    // The start did not run (refused, or ended before its first step): the
-    // last test is shown and offered as before it.
-    void keepLastTest();
+    // The start did not read (refused, or ended before its first reading):
+    // the test the engine holds is shown and offered as before it.
+    void showHeldTest();
+    // The engine holds a finished test, measured with the settings of now.
+    bool finishedTestHeld() const;
+    // A start was taken and its run has not read yet: the plot is the last
+    // test's, not offered.
+    bool startPending() const;
     // No result goes out to a client (queries, records): the transmitter
-    // may still be on, or a start waits for its first step over the last
+    // may still be on, or a start waits for its first reading over the last
     // test's plot. Under GLOBAL_AppLock.
     bool resultWithheld() const;
-    // A start waits for its run's first reading; the plot is the last test's,
-    // which HaveData had before (lastHaveData_). Under GLOBAL_AppLock.
-    bool startPending_ = false;
-    bool lastHaveData_ = false;
-    int lastTxOffRun_ = 0;
+    // The copy of the settings a run started now would make (txOff: the
+    // transmitter-off test).
+    PIMvsTimeSettings runSettings(bool txOff) const;
     // The RF-on sign while a run ends: on until its switch-off is confirmed.
     void showRfWhileEnding();
     // The indicator and the buttons once a switch-off is over: RF ON and Stop

@@ -118,6 +118,9 @@ int PIMvsTime_Form::RMT_Set(int id, double value)
 
 double PIMvsTime_Form::peakPIMdBm() const
 {
+    // The test the engine holds keeps the level it measured.
+    if (!LiveScreenMode)
+        return engine_->PeakPIMdBm();
     double lo = 0.0, hi = 0.0;
     Graph->PIMTrace->GetYRange(&lo, &hi);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
@@ -142,13 +145,15 @@ int PIMvsTime_Form::RMT_Get(int id, double* out)
     case 10:
     case 11:
         // No result while the transmitter may still be on.
-        if (!HaveData || Graph->PIMTrace->isEmpty() || resultWithheld()) {
+        if (!HaveData || resultWithheld() ||
+            (LiveScreenMode ? Graph->PIMTrace->isEmpty() : engine_->ReadingCount() == 0)) {
             *out = 0.0;
             return 4;
         }
         *out = peakPIMdBm();
+        // dBc against the power the test was measured at.
         if (id == 11)
-            *out -= tp ? tp->TargetTxPower : 0.0;
+            *out -= LiveScreenMode ? (tp ? tp->TargetTxPower : 0.0) : engine_->Settings().TxPower;
         return 0;
     default:
         return 2;
@@ -161,28 +166,62 @@ int PIMvsTime_Form::GetSCPI_DoubleData(int id, double* values, int* count)
     // While the transmitter may still be on, or the plot is the last test's
     // under a start that has not begun, the answers are those of no test.
     const bool none = resultWithheld();
-    auto copyY = [&](DTrace* trace) {
-        const int n = none ? 0 : std::min(trace->count(), kMaxSCPIValues);
+    if (LiveScreenMode) {
+        // The live screen's history, as its plot shows it.
+        auto copyY = [&](DTrace* trace) {
+            const int n = none ? 0 : std::min(trace->count(), kMaxSCPIValues);
+            for (int i = 0; i < n; ++i)
+                values[i] = trace->at(i)->Y;
+            *count = n;
+            return 0;
+        };
+        switch (id) {
+        case 501:
+            return copyY(Graph->PIMTrace);
+        case 502:
+            return copyY(Graph->RLossTrace);
+        case 503: {
+            double first = 0.0, last = 0.0;
+            if (!none)
+                Graph->PIMTrace->GetXRange(&first, &last);
+            values[0] = first;
+            values[1] = last;
+            values[2] = none ? 0 : Graph->PIMTrace->count();
+            *count = 3;
+            return 0;
+        }
+        default:
+            return 3;
+        }
+    }
+    // The test the engine holds, in the units of now: its levels as
+    // measured, against the power it was measured at.
+    const std::vector<PIMvsTimePoint> readings = none ? std::vector<PIMvsTimePoint>{} : engine_->Readings();
+    const PIMvsTimeSettings measured = engine_->Settings();
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    const int units = tp ? tp->Units : measured.PIMUnits;
+    switch (id) {
+    case 501: {
+        const int n = std::min(int(readings.size()), kMaxSCPIValues);
         for (int i = 0; i < n; ++i)
-            values[i] = trace->at(i)->Y;
+            values[i] = PIMvsTimeEngine::PimIn(readings[size_t(i)], measured, units);
         *count = n;
         return 0;
-    };
-    switch (id) {
-    case 501:
-        return copyY(Graph->PIMTrace);
-    case 502:
-        return copyY(Graph->RLossTrace);
-    case 503: {
-        double first = 0.0, last = 0.0;
-        if (!none)
-            Graph->PIMTrace->GetXRange(&first, &last);
-        values[0] = first;
-        values[1] = last;
-        values[2] = none ? 0 : Graph->PIMTrace->count();
-        *count = 3;
+    }
+    case 502: {
+        int n = 0;
+        for (const PIMvsTimePoint& p : readings)
+            if (p.HasRight && n < kMaxSCPIValues)
+                values[n++] = PIMvsTimeEngine::RightIn(p, SavedSettings.VSWR_Units);
+        *count = n;
         return 0;
     }
+    case 503:
+        values[0] = readings.empty() ? 0.0 : readings.front().T;
+        values[1] = readings.empty() ? 0.0 : readings.back().T;
+        values[2] = double(readings.size());
+        *count = 3;
+        return 0;
     default:
         return 3;
     }
@@ -367,13 +406,24 @@ int PIMvsTime_Form::RMT_RecordPoint(const json_t* request, std::string* reply)
 
 double PIMvsTime_Form::worstRLossDB() const
 {
-    // The smallest of a return-loss trace, the largest VSWR converted back.
-    if (!Gp_VSWR || !Gp_VSWR->Enabled || Graph->RLossTrace->isEmpty())
+    // The smallest return loss the run plotted, or its largest VSWR
+    // converted back: as it was measured, whatever the units of now.
+    if (!Gp_VSWR || !Gp_VSWR->Enabled)
         return 0.0;
+    const std::vector<PIMvsTimePoint> readings = engine_->Readings();
+    bool any = false;
     double lo = 0.0, hi = 0.0;
-    Graph->RLossTrace->GetYRange(&lo, &hi);
+    for (const PIMvsTimePoint& p : readings) {
+        if (!p.HasRight)
+            continue;
+        lo = any ? std::min(lo, p.Right) : p.Right;
+        hi = any ? std::max(hi, p.Right) : p.Right;
+        any = true;
+    }
+    if (!any)
+        return 0.0;
     double rloss = lo;
-    if (SavedSettings.VSWR_Units == 2)
+    if (engine_->Settings().VSWRUnits == 2)
         rloss = hi > 1.0 ? 20.0 * std::log10((hi + 1.0) / (hi - 1.0)) : 24.0;
     return std::clamp(rloss, 0.0, 24.0);
 }

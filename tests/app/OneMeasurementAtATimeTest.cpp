@@ -240,6 +240,34 @@ TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
         EXPECT_TRUE(own.count(r)) << "foreign request during the test: " << r;
 }
 
+// A remote start answers only what it measures: after a finished test, a
+// start whose switch-on the hardware refuses reads as done at once, and
+// the head and data queries, asked in the same packet as the start and
+// after it, answer as before any test, not the earlier test's readings.
+TEST_F(OneMeasurementAtATime, APimVsTimeRemoteStartAnswersOnlyWhatItMeasured)
+{
+    send("CONF:PIM:SET");
+    ASSERT_TRUE(reads("CONF:PIM:SET?", "1\n"));
+    const std::string noHead = array("PIM:MEAS:HEAD?");
+    const std::string noData = array("PIM:MEAS:DATA:PIM?");
+    send("PIM:TES:DUR 3");
+    send("INIT:PIM:MEAS PIM");
+    ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
+    const std::string head = array("PIM:MEAS:HEAD?");
+    ASSERT_NE(head, noHead);
+    ASSERT_FALSE(kproc::arrayValues(array("PIM:MEAS:DATA:PIM?")).empty());
+
+    ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 5"), "OK");
+    const size_t mark = sim.requests().size();
+    EXPECT_EQ(kproc::ask(fd, "INIT:PIM:MEAS PIM;PIM:MEAS:HEAD?\n", "\n\r", 10000), noHead);
+    ASSERT_TRUE(waitForLog("set:txonoff[1] 1\n", mark)) << output();
+    ASSERT_TRUE(reads("PIM:MEAS:STAT?", "0\n"));
+    EXPECT_EQ(array("PIM:MEAS:HEAD?"), noHead);
+    EXPECT_EQ(array("PIM:MEAS:DATA:PIM?"), noData);
+    const std::vector<std::string> sent = sim.requests(mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:rxmagangfwdrev\n"), 0);
+}
+
 // A status query sent in the same packet right after the start reads 1:
 // the run is under way from the moment the server takes the command.
 TEST_F(OneMeasurementAtATime, StatusReadsRunningFromTheMomentTheStartIsTaken)

@@ -2,6 +2,7 @@
 // replaces it, a change of the settings it was measured with withdraws it
 // (asked by a view, or told to every engine), and withdrawn stays withdrawn.
 
+#include "foundation/HeldResult.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
 
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <string>
 
 namespace heldresult {
@@ -19,7 +21,10 @@ class Reader : public MeasurementEngine<int> {
 public:
     Reader() : MeasurementEngine(0, MeasurementKind::PimVsTime, nullptr, StepRunner::Delivery::Direct)
     {
-        MeasuredWith = [this] { return settings; };
+        MeasuredWith = [this] {
+            ++built;
+            return settings;
+        };
         OnResultReplaced = [this] { ++replaced; };
         OnResultWithdrawn = [this] { ++withdrawnTold; };
     }
@@ -28,12 +33,13 @@ public:
     void run(int readings)
     {
         left_ = readings;
-        ASSERT_TRUE(start([] {}, MeasurementOff{}));
+        ASSERT_TRUE(start([this] { measuresWith(nullptr, settings); }, MeasurementOff{}));
         Wait();
     }
 
     std::string settings = "760 43";
     int replaced = 0, withdrawnTold = 0, dropped = 0;
+    int built = 0;  // texts of the settings of now built
 
 private:
     bool step() override
@@ -88,6 +94,61 @@ TEST(HeldResult, OnlyAFirstReadingReplacesItAndAChangedSettingWithdrawsIt)
     r.run(1);
     EXPECT_TRUE(r.CheckSettings());
     EXPECT_EQ(r.ResultSettings(), "760 43");
+}
+
+// The type itself: a run's readings object is the result from its first
+// reading; a compare against the settings of now withdraws only a result
+// measured otherwise, whichever run's it is by then.
+TEST(HeldResult, TheResultIsTheReadRunsWithItsOwnSettingsAndUnits)
+{
+    HeldResult held;
+    auto first = std::make_shared<int>(1);
+    held.Begin(first, "A", {1, 2});
+    EXPECT_FALSE(held.Held());
+    EXPECT_EQ(held.Readings<int>(), nullptr);
+    EXPECT_TRUE(held.Read());
+    EXPECT_FALSE(held.Read());
+    EXPECT_EQ(held.Readings<int>(), first);
+    EXPECT_EQ(held.MeasuredUnits().Level, 1);
+    EXPECT_EQ(held.MeasuredUnits().Distance, 2);
+
+    // A second run under way keeps the first's result until it reads; then
+    // the compare is against the new run's settings.
+    auto second = std::make_shared<int>(2);
+    held.Begin(second, "B", {0, 1});
+    EXPECT_FALSE(held.RunRead());
+    EXPECT_EQ(held.Settings(), "A");
+    EXPECT_TRUE(held.Read());
+    EXPECT_FALSE(held.WithdrawUnless("B"));
+    EXPECT_EQ(held.Readings<int>(), second);
+    EXPECT_EQ(held.MeasuredUnits().Level, 0);
+
+    EXPECT_TRUE(held.WithdrawUnless("A"));
+    EXPECT_FALSE(held.Held());
+    EXPECT_EQ(held.Settings(), "");
+    EXPECT_EQ(held.MeasuredUnits().Level, -1);
+    EXPECT_EQ(held.Readings<int>(), nullptr);
+    // The run that read is not held again by its later readings.
+    EXPECT_FALSE(held.Read());
+    EXPECT_FALSE(held.Withdraw());
+}
+
+// A check with no result held builds no text of the settings of now: a
+// query pays nothing for it.
+TEST(HeldResult, ACheckWithoutAResultBuildsNothing)
+{
+    MeasurementSlot::Clear();
+    Reader r;
+    EXPECT_FALSE(r.CheckSettings());
+    EXPECT_EQ(r.built, 0);
+    r.run(1);
+    EXPECT_TRUE(r.CheckSettings());
+    EXPECT_EQ(r.built, 1);
+    r.Withdraw();
+    EXPECT_FALSE(r.CheckSettings());
+    MEAS_SettingsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.built, 1);
 }
 
 // A setting changed by any path reaches every engine: each checks its own

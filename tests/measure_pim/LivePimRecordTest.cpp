@@ -141,6 +141,55 @@ TEST_F(LivePimRecord, TransmitOffChoicesAndCancels)
     EXPECT_EQ(setups(), 1);
 }
 
+// A transmit-on period's readings keep the level measured: units changed
+// after it (a tap on the reading, a remote client's change) show its minimum
+// and maximum in the units of now, against the power they were read at,
+// and a record files the levels read.
+TEST_F(LivePimRecord, AUnitsChangeAfterThePeriodRecordsTheLevelsRead)
+{
+    open();
+    struct Case {
+        const char* name;
+        int from;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a tap on the reading, dBm to dBc", 1, [&] { QTest::mouseClick(screen->BigReading, Qt::LeftButton); }},
+        {"a remote client, dBc to dBm", 0,
+         [&] {
+             {
+                 QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+                 tp().Units = 1;
+             }
+             screen->UnitsChanged();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tp().Units = c.from;
+        on(2);
+        screen->btn_Off_Clicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->TxOn == 0 && screen->RfShownOn() == false; }, 5000));
+        const double last = screen->PIMTrace->last()->Y;
+        const double peak = screen->MaxIM;
+        const double power = screen->RoundedPower;
+        c.change();
+        ASSERT_NE(tp().Units, c.from);
+        const QString max = tp().Units == 1 ? QString::asprintf("Max= %.1f dBm", peak)
+                                            : QString::asprintf("Max= %.1f dBc", peak - power);
+        EXPECT_EQ(screen->lbl_MaxIM->text(), max);
+        const size_t before = points().size();
+        answerLabel(true);
+        answerModalClick("frm_PIMRLOSSRecored", "btn_RecoredTxOn");
+        screen->RecoredReading();
+        const auto rows = points();
+        ASSERT_EQ(rows.size(), before + 1);
+        char expected[200];
+        std::snprintf(expected, sizeof expected, "|Ant Only|1|%.1f|%.1f|%d|1", last, peak, tp().ClassifyReading(peak));
+        EXPECT_NE(rows.back().find(expected), std::string::npos) << rows.back() << " / " << expected;
+    }
+}
+
 TEST_F(LivePimRecord, FailedReadingIsRefused)
 {
     open();

@@ -623,14 +623,9 @@ TEST_F(PIMvsTimeScreen, RecordPlotRowsAndGraph)
         return asked == 3 ? 0 : 1;  // the third recording is cancelled
     };
     form->show();
-    auto finishedPlot = [&] {
-        heldTest();
-        pim().append(new DPoint(0.0, -95.0));
-        pim().append(new DPoint(0.2, -80.0));
-        rloss().append(new DPoint(0.0, 15.0));
-        rloss().append(new DPoint(0.2, 9.0));
-        form->HaveData = true;
-    };
+    // What a record files is the test the engine holds: its peak and its
+    // worst return loss as measured.
+    auto finishedPlot = [&] { finishedTest(-80.0, 9.0); };
     finishedPlot();
     SQLREP_PRLT_NeedNewTestInfo = 1;
     form->RecoredReading();
@@ -1018,11 +1013,8 @@ TEST_F(PIMvsTimeScreen, OlderRecordIntoThePIMvsTimeTable)
     // No finished test: nothing.
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
     tp().Units = 0;  // the plot in dBc: the peak is recorded in dBm
-    heldTest();
-    pim().append(new DPoint(0.0, -120.0));
-    pim().append(new DPoint(0.2, -110.0));
-    rloss().append(new DPoint(0.0, 14.0));
-    form->HaveData = true;
+    finishedTest(-90.0, 14.0);
+    ASSERT_DOUBLE_EQ(pim().last()->Y, -110.0);
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
     cancel = true;
     EXPECT_EQ(form->RecoredReadingOldUsinPimVsTime(), 0);
@@ -1204,5 +1196,149 @@ TEST_F(PIMvsTimeScreen, LinePowerLimitSwitchesTheSamplesFromTheQueue)
         EXPECT_EQ(text, "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
     EXPECT_EQ(rec.Taken(), std::vector<std::string>{});
     LINEPOWER_SetOnLinePowerSource(nullptr);
+    form->Exit();
+}
+
+// A finished test keeps the level it measured. A units change the screen
+// shows (its scale dialog, a remote client's change with the screen
+// refreshed) erases the plot and withdraws the test from every view, as
+// every setting changed on the screen does; a change it does not show (a
+// remote client's while another screen is up) keeps it, and every view
+// gives it in the units of now against the power it was measured at, while
+// a record files the level measured.
+TEST_F(PIMvsTimeScreen, AUnitsChangeReadsTheTestAsMeasured)
+{
+    openActiveReport();
+    if (HasFatalFailure())
+        return;
+    RPTUI_RecordLabelHook = [](std::string* label, std::string* comment) {
+        *label = "Units";
+        *comment = "";
+        return 1;
+    };
+    struct Case {
+        const char* name;
+        int from;  // the units the test is measured in
+        std::function<void(PIMvsTime_Form&, PimTestPoint&)> change;
+        bool kept;
+    };
+    auto scaleDialog = [](PIMvsTime_Form& f, PimTestPoint&) {
+        answerModal("ConfigPimSCale", [](QWidget* d) {
+            clickButton(d, "rbtn_dBc");
+            clickButton(d, "btn_OK");
+        });
+        f.ConfigPIM();
+    };
+    auto remoteShown = [](PIMvsTime_Form& f, PimTestPoint& t) {
+        {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            t.Units = 0;
+        }
+        QCoreApplication::postEvent(&f, new RemoteCommandEvent(RMT_CMD_PVT_REFRESH));
+        QCoreApplication::processEvents();
+    };
+    auto remoteElsewhere = [](int units) {
+        return [units](PIMvsTime_Form&, PimTestPoint& t) {
+            QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+            t.Units = units;
+        };
+    };
+    const Case cases[] = {
+        {"scale dialog, dBm to dBc", 1, scaleDialog, false},
+        {"remote, the screen refreshed", 1, remoteShown, false},
+        {"remote, dBm to dBc, another screen up", 1, remoteElsewhere(0), true},
+        {"remote, dBc to dBm, another screen up", 0, remoteElsewhere(1), true},
+    };
+    const std::string file = root.host("/pim/reports/Active.report");
+    auto array = [&](int id) {
+        std::vector<double> values(5050, 0.0);
+        int count = -1;
+        EXPECT_EQ(form->GetSCPI_DoubleData(id, values.data(), &count), 0);
+        values.resize(size_t(std::max(count, 0)));
+        return values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tp().Units = c.from;
+        form->show();
+        // -90 dBm at 20 dBm a tone: -110 dBc.
+        finishedTest(-90.0, 15.0);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<double> head = array(503);
+        ASSERT_EQ(head.size(), 3u);
+        ASSERT_GT(head[2], 0.0);
+        const int rows = std::stoi(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point")[0]);
+
+        c.change(*form, tp());
+        double dBm = 0.0, dBc = 0.0;
+        const int valueDBm = form->RMT_Get(10, &dBm);
+        const int valueDBc = form->RMT_Get(11, &dBc);
+        form->RecoredReading();
+        const std::vector<std::string> recorded =
+            reportRows(file, "SELECT PIM, PeakPIM, PassFail FROM PIM_RLoss_Point ORDER BY ID DESC LIMIT 1");
+        const int rowsAfter = std::stoi(reportRows(file, "SELECT COUNT(*) FROM PIM_RLoss_Point")[0]);
+        if (!c.kept) {
+            EXPECT_EQ(pim().count(), 0);
+            EXPECT_FALSE(form->HaveData);
+            EXPECT_TRUE(array(501).empty());
+            EXPECT_EQ(array(503), (std::vector<double>{0.0, 0.0, 0.0}));
+            EXPECT_EQ(valueDBm, 4);
+            EXPECT_EQ(rowsAfter, rows);
+            continue;
+        }
+        const double now = tp().Units == 0 ? -110.0 : -90.0;
+        const std::vector<double> pimNow = array(501);
+        EXPECT_EQ(pimNow, std::vector<double>(size_t(head[2]), now));
+        EXPECT_EQ(array(503), head);
+        EXPECT_EQ(valueDBm, 0);
+        EXPECT_EQ(valueDBc, 0);
+        EXPECT_DOUBLE_EQ(dBm, -90.0);
+        EXPECT_DOUBLE_EQ(dBc, -110.0);
+        EXPECT_EQ(rowsAfter, rows + 1);
+        EXPECT_EQ(recorded, (std::vector<std::string>{"-90.0|-90.0|2.0"}));
+    }
+    RPTUI_RecordLabelHook = {};
+    form->Exit();
+}
+
+// What a test is measured with is its run's own copy of its inputs, as a
+// start now would copy them: the finished test's text is the one of now
+// until an input changes. Each input the run sends or measures with changes
+// it; what only shapes when the test ends or how it is shown does not.
+TEST_F(PIMvsTimeScreen, EachInputOfTheRunIsInWhatItIsMeasuredWith)
+{
+    form->show();
+    finishedTest(-90.0, 15.0);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(form->Engine().ResultSettings().empty());
+    EXPECT_EQ(form->Engine().ResultSettings(), form->Engine().MeasuredWith());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"tone 1", [&] { tp().F1 = 870.0; }, true},
+        {"tone 2", [&] { tp().F2 = 893.0; }, true},
+        {"power", [&] { tp().TargetTxPower = 30.0; }, true},
+        {"IM frequency", [&] { tp().IMFrequency = 845.0; }, true},
+        {"IM order", [&] { tp().IM = 5; }, true},
+        {"IM side", [&] { tp().IM_Side = 1; }, true},
+        {"sample count", [&] { std::thread([&] { rx.SetSettingsSamples(128); }).join(); }, true},
+        {"test time", [&] { form->CTestTime = 30; }, false},
+        {"PIM units", [&] { tp().Units = 0; }, false},
+        {"limits",
+         [&] {
+             tp().PassIMLevel = -100.0;
+             tp().MargIMLevel = -80.0;
+         },
+         false},
+        {"VSWR units", [&] { SavedSettings.VSWR_Units = 2; }, false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = form->Engine().MeasuredWith();
+        c.change();
+        EXPECT_EQ(form->Engine().MeasuredWith() != before, c.measured) << c.name;
+    }
     form->Exit();
 }

@@ -84,6 +84,8 @@ public:
     virtual void end() = 0;
     // What the screen shows once a transmission has ended so.
     virtual std::string ended() const { return "RF OFF Start"; }
+    // A started test ends by itself (its time runs out).
+    virtual bool endsByItself() const { return false; }
     // Taps the button in Start's place (Stop or Off: the retry, or Start).
     virtual void tap() = 0;
     virtual void exit() = 0;
@@ -280,6 +282,7 @@ public:
     int points() override { return v().Graph->PIMTrace->count(); }
     void end() override {}
     std::string ended() const override { return "RF OFF Start Record"; }
+    bool endsByItself() const override { return true; }
     void tap() override
     {
         QTest::mouseClick(v().btn_StartPlot->isHidden() ? v().btn_StopPlot : v().btn_StartPlot, Qt::LeftButton);
@@ -366,10 +369,17 @@ protected:
     {
         d.open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.ready(); }, 5000)) << d.shown();
+        // A timed test's second reading is held (within the client's reply
+        // limit) until the switch-off's fault is in place: the test cannot
+        // end before it while the screen is slow to show the first.
+        if (d.endsByItself())
+            ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 4000"), "OK");
         d.start();
         transmits(d);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
+        if (d.endsByItself())
+            ASSERT_EQ(sim.send("sim.release"), "OK");
         d.end();
         ASSERT_TRUE(reaches(d, watch, 1, "RF ON Stop"));
         EXPECT_EQ(watch.boxes, std::vector<std::string>{kMayBeOn});
@@ -795,9 +805,9 @@ TEST_F(PvtResult, QueriesAndRecordsGiveNoResultUntilTheOffIsConfirmed)
 }
 
 // A remote start over that test, its own switch-off first refused, does not
-// run: the plot, its minimum and maximum stay, and the retry that confirms
-// the switch-off offers the test for recording.
-TEST_F(PvtResult, ARemoteStartThatCannotRunLeavesTheFinishedTest)
+// run; taken, it cleared the data all the same: the plot is gone, and the
+// retry that confirms the switch-off offers nothing for recording.
+TEST_F(PvtResult, ARemoteStartThatCannotRunWithdrawsTheFinishedTest)
 {
     PvtScreen pvt(*this);
     LiveEndWatch watch(screen->lbl_RF_Sate);
@@ -823,16 +833,17 @@ TEST_F(PvtResult, ARemoteStartThatCannotRunLeavesTheFinishedTest)
     EXPECT_TRUE(noSwitchOn(from));
     EXPECT_EQ(readingsSince(from), 0);
     EXPECT_EQ(pvt.shown(), "RF ON Stop");
-    EXPECT_TRUE(plot() == finished);
+    EXPECT_TRUE(std::get<0>(plot()).empty());
     EXPECT_FALSE(*pvt.valid());
 
     ASSERT_EQ(sim.send("sim.clear"), "OK");
     pvt.tap();
-    ASSERT_TRUE(reaches(pvt, watch, 2, "RF OFF Start Record"));
+    ASSERT_TRUE(reaches(pvt, watch, 2, "RF OFF Start"));
     EXPECT_TRUE(noSwitchOn(from));
-    EXPECT_TRUE(plot() == finished);
-    EXPECT_TRUE(*pvt.valid());
-    EXPECT_EQ(pvt.record(true), 1);
+    EXPECT_TRUE(std::get<0>(plot()).empty());
+    EXPECT_FALSE(*pvt.valid());
+    EXPECT_EQ(pvt.record(true), 0);
+    EXPECT_FALSE(std::get<0>(finished).empty());
 
     // A start that runs replaces it with its own readings.
     pvt.start();
@@ -892,10 +903,9 @@ const NoReading kNoReading[] = {
 
 }  // namespace pvtkept
 
-// Every way a start over a finished test can end before its first reading,
-// by touch and by a remote start: the plot, its minimum and maximum stay;
-// once the transmitter is known off the test is offered again, the queries
-// answer it and it records.
+// Every way a start by touch over a finished test can end before its first
+// reading: the plot, its minimum and maximum stay; once the transmitter is
+// known off the test is offered again, the queries answer it and it records.
 TEST_F(PvtResult, AStartThatTakesNoReadingKeepsTheFinishedTest)
 {
     using namespace pvtkept;
@@ -909,72 +919,147 @@ TEST_F(PvtResult, AStartThatTakesNoReadingKeepsTheFinishedTest)
     ASSERT_FALSE(std::get<0>(finished).empty());
     const std::vector<std::string> kept = plotAnswers(*view);
 
-    for (const bool remote : {false, true}) {
-        for (size_t i = 0; i < std::size(kNoReading); ++i) {
-            const NoReading& c = kNoReading[i];
-            if (c.needsOn && !remote)
-                continue;
-            SCOPED_TRACE(std::string(c.name) + (remote ? " (remote start)" : " (touch)"));
-            ASSERT_EQ(c.needsOn, MEAS_TxMayBeOn());
-            ASSERT_EQ(sim.send("sim.clear"), "OK");
-            for (const std::string& f : c.faults)
-                ASSERT_EQ(sim.send("sim.fault " + f), "OK");
-            MeasurementSlot::Hold other = 0;
-            if (c.slotTaken)
-                other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
-            const size_t boxes = watch.boxes.size();
-            const size_t from = mark();
-            auto start = [&] {
-                if (remote)
-                    QCoreApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_PVT_START));
-                else
-                    QTest::mouseClick(view->btn_StartPlot, Qt::LeftButton);
-            };
-            start();
-            if (c.held) {
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        const auto r = sim.requests(from);
-                        return std::find(r.begin(), r.end(), c.held) != r.end();
-                    },
-                    5000));
-                if (c.startAgain) {
-                    // The first start's run ends (its box), its switch-off held:
-                    // the second start waits for it.
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() > boxes; }, 5000));
-                    start();
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Engine().StartQueued(); }, 5000));
-                }
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !view->btn_StopPlot->isHidden(); }, 5000));
-                QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
-                ASSERT_EQ(sim.send("sim.release"), "OK");
+    // (A start by touch needs the transmitter known off: the rows that begin
+    // with it may be on are remote starts only.)
+    for (const NoReading& c : kNoReading) {
+        if (c.needsOn)
+            continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(MEAS_TxMayBeOn());
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        for (const std::string& f : c.faults)
+            ASSERT_EQ(sim.send("sim.fault " + f), "OK");
+        MeasurementSlot::Hold other = 0;
+        if (c.slotTaken)
+            other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+        const size_t boxes = watch.boxes.size();
+        const size_t from = mark();
+        auto start = [&] { QTest::mouseClick(view->btn_StartPlot, Qt::LeftButton); };
+        start();
+        if (c.held) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const auto r = sim.requests(from);
+                    return std::find(r.begin(), r.end(), c.held) != r.end();
+                },
+                5000));
+            if (c.startAgain) {
+                // The first start's run ends (its box), its switch-off held:
+                // the second start waits for it.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() > boxes; }, 5000));
+                start();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return view->Engine().StartQueued(); }, 5000));
             }
-            // The next case may start from the transmitter left on.
-            const bool on = i + 1 < std::size(kNoReading) && kNoReading[i + 1].needsOn && remote;
-            EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, c.leavesOn ? "RF ON Stop" : "RF OFF Start Record"));
-            if (other)
-                MeasurementSlot::GiveBack(other);
-            EXPECT_EQ(readingsSince(from), 0);
-            EXPECT_TRUE(plotOf(*view) == finished);
-            if (c.leavesOn) {
-                EXPECT_FALSE(*pvt.valid());
-                EXPECT_EQ(pvt.record(true), 0);
-                if (!on) {
-                    // The retry confirms the switch-off: the test is offered.
-                    ASSERT_EQ(sim.send("sim.clear"), "OK");
-                    pvt.tap();
-                    EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, "RF OFF Start Record"));
-                }
-            }
-            if (!MEAS_TxMayBeOn()) {
-                EXPECT_TRUE(plotOf(*view) == finished);
-                EXPECT_EQ(plotAnswers(*view), kept);
-                for (size_t q = 0; q < std::size(kPvtQueries); ++q)
-                    EXPECT_EQ(kPvtQueries[q].ask(*view), kept[q]) << kPvtQueries[q].name;
-            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->btn_StopPlot->isHidden(); }, 5000));
+            QTest::mouseClick(view->btn_StopPlot, Qt::LeftButton);
+            ASSERT_EQ(sim.send("sim.release"), "OK");
         }
+        EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, c.leavesOn ? "RF ON Stop" : "RF OFF Start Record"));
+        if (other)
+            MeasurementSlot::GiveBack(other);
+        EXPECT_EQ(readingsSince(from), 0);
+        EXPECT_TRUE(plotOf(*view) == finished);
+        if (c.leavesOn) {
+            EXPECT_FALSE(*pvt.valid());
+            EXPECT_EQ(pvt.record(true), 0);
+            // The retry confirms the switch-off: the test is offered.
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            pvt.tap();
+            EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, "RF OFF Start Record"));
+        }
+        EXPECT_TRUE(plotOf(*view) == finished);
+        EXPECT_EQ(plotAnswers(*view), kept);
+        for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+            EXPECT_EQ(kPvtQueries[q].ask(*view), kept[q]) << kPvtQueries[q].name;
     }
     EXPECT_EQ(pvt.record(true), 1);
+}
+
+// The same starts asked remotely: taken, a remote start clears the data at
+// once, so however its run ends before its first reading every query
+// answers as before any test, the plot is gone and nothing records, also
+// once the transmitter is known off again. A start the screen does not take
+// (another measurement holds the slot) leaves the test as it was.
+TEST_F(PvtResult, ARemoteStartAnswersOnlyWhatItMeasured)
+{
+    using namespace pvtkept;
+    std::vector<std::string> none;
+    for (const PvtQuery& q : kPvtQueries)
+        none.push_back(q.ask(*view));
+    PvtScreen pvt(*this);
+    for (const NoReading& c : kNoReading) {
+        SCOPED_TRACE(c.name);
+        LiveEndWatch watch(screen->lbl_RF_Sate);
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        // A finished test to start over, the transmitter left may-be-on by
+        // its end where the row needs it.
+        if (c.needsOn) {
+            finishLeavingToneOneOn(pvt, watch);
+        } else {
+            pvt.open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pvt.ready(); }, 5000)) << pvt.shown();
+            pvt.start();
+            ASSERT_TRUE(reaches(pvt, watch, 0, "RF OFF Start Record"));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const auto finished = plotOf(*view);
+        ASSERT_FALSE(std::get<0>(finished).empty());
+        const std::vector<std::string> kept = plotAnswers(*view);
+
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        for (const std::string& f : c.faults)
+            ASSERT_EQ(sim.send("sim.fault " + f), "OK");
+        MeasurementSlot::Hold other = 0;
+        if (c.slotTaken)
+            other = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+        const size_t boxes = watch.boxes.size();
+        const size_t from = mark();
+        auto start = [&] { QCoreApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_PVT_START)); };
+        start();
+        if (c.held) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const auto r = sim.requests(from);
+                    return std::find(r.begin(), r.end(), c.held) != r.end();
+                },
+                5000));
+            // Taken: the data went as the start was, before any reading.
+            for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+                EXPECT_EQ(kPvtQueries[q].ask(*view), none[q]) << kPvtQueries[q].name;
+            if (c.startAgain) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return watch.boxes.size() > boxes; }, 5000));
+                start();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return view->Engine().StartQueued(); }, 5000));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->btn_StopPlot->isHidden(); }, 5000));
+            QCoreApplication::postEvent(view.get(), new RemoteCommandEvent(RMT_CMD_PVT_STOP));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(sim.send("sim.release"), "OK");
+        }
+        const bool taken = !c.slotTaken;
+        EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes,
+                            c.leavesOn ? "RF ON Stop" : taken ? "RF OFF Start" : "RF OFF Start Record"));
+        if (other)
+            MeasurementSlot::GiveBack(other);
+        EXPECT_EQ(readingsSince(from), 0);
+        if (c.leavesOn) {
+            // The retry confirms the switch-off: nothing is offered.
+            EXPECT_FALSE(*pvt.valid());
+            ASSERT_EQ(sim.send("sim.clear"), "OK");
+            pvt.tap();
+            EXPECT_TRUE(reaches(pvt, watch, boxes + c.boxes, "RF OFF Start"));
+        }
+        if (taken) {
+            EXPECT_TRUE(std::get<0>(plotOf(*view)).empty());
+            for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+                EXPECT_EQ(kPvtQueries[q].ask(*view), none[q]) << kPvtQueries[q].name;
+            EXPECT_EQ(pvt.record(true), 0);
+        } else {
+            EXPECT_TRUE(plotOf(*view) == finished);
+            for (size_t q = 0; q < std::size(kPvtQueries); ++q)
+                EXPECT_EQ(kPvtQueries[q].ask(*view), kept[q]) << kPvtQueries[q].name;
+        }
+    }
 }
 
 // A set-up load whose test point differs from the one the finished test was

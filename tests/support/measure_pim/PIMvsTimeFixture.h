@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -99,10 +100,17 @@ protected:
         form->Engine().OnResultReplaced = screens;
         ASSERT_TRUE(read);
     }
-    // A finished one-second test held by the engine, its plot then erased
-    // for the caller to draw its own (the test's length stays as it was).
-    void heldTest()
+    // A finished one-second test of a line whose IM product reads levelDBm
+    // and whose return loss is returnLossDB at every reading, held by the
+    // engine with its plot.
+    void finishedTest(double levelDBm, double returnLossDB)
     {
+        char json[200];
+        std::snprintf(json, sizeof json,
+                      R"({"noise_floor_dbm": -200, "noise_jitter_db": 0, "return_loss_db": %.1f, )"
+                      R"("interferers": [{"freq_mhz": 844.0, "level_dbm": %.1f}]})",
+                      returnLossDB, levelDBm);
+        scenario(json);
         const int time = form->CTestTime;
         form->CTestTime = 1;
         form->Start();
@@ -112,9 +120,6 @@ protected:
         form->CTestTime = time;
         ASSERT_TRUE(ended);
         ASSERT_TRUE(form->HaveData);
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        pim().clear();
-        rloss().clear();
     }
     bool shown(QWidget* w) const { return !w->isHidden(); }
 
