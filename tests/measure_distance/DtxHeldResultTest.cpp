@@ -1,21 +1,30 @@
-// The distance screen's finished result, held by the engines' base: a start
-// that ends before its first reading (its switch-on refused, stopped while a
-// tone goes on) leaves it on the screen, recordable, and answering the SCPI
-// and JSON queries; a change of a setting it was measured with withdraws it
-// from every view, whichever path changed it, while a change of what only
-// shows it keeps it.
+// The distance screen's finished result, held by the engines' base with its
+// run's copy of its inputs: a touch start that ends before its first reading
+// (its switch-on or switch-off first refused, stopped during either) leaves
+// it on the screen, recordable, and answering the SCPI and JSON queries,
+// while a remote start withdraws the halves it measures at once; a change of
+// an input it was measured with (the window and the antenna among them)
+// withdraws it from every view, whichever path changed it, while a change of
+// what only shows it keeps it, every view giving its points at their own
+// distances and its levels as measured, in the units of now.
 #include "DtxFixture.h"
 #include "SweepBoxAnswerer.h"
+#include "tests/reports/ReportFixture.h"
 
 #include "core/RemoteBridge.h"
+#include "foundation/DToolBox.h"
 #include "foundation/IniFile.h"
 #include "foundation/MeasurementEngine.h"
+#include "measure/distance/DTX_Config_X_Scale_Form.h"
+#include "toolkit/DRangeTrace.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <jansson.h>
 
+#include <cmath>
 #include <future>
 
 namespace dtxheld {
@@ -99,6 +108,105 @@ protected:
         EXPECT_EQ(remote(), (std::vector<double>{0, 0, 0, 0}));
     }
 
+    // One half's result in each remote view: the JSON valid-data parameter
+    // and the settings document's flag, the SCPI head and data, and the
+    // half's column of the graph document.
+    struct Views {
+        double param = -1;
+        bool flag = false;
+        std::vector<double> head, data, column;
+        bool operator==(const Views& o) const
+        {
+            return param == o.param && flag == o.flag && head == o.head && data == o.data && column == o.column;
+        }
+    };
+    Views views(bool pim)
+    {
+        root.write("/pim/reports/temp/.keep", "");
+        return onServer([this, pim] {
+            Views v;
+            screen->Remote.DTX_RMT_GetParameter(pim ? 15 : 16, &v.param);
+            std::string text;
+            screen->Remote.DTX_RMT_GetSetting(&text);
+            v.flag = text.find(pim ? "\"DTP_HaveValidData\":true" : "\"DTF_HaveValidData\":true") != std::string::npos;
+            for (auto [id, out] : {std::pair{pim ? 102 : 202, &v.head}, std::pair{pim ? 101 : 201, &v.data}}) {
+                std::vector<double> values(500);
+                int n = -1;
+                screen->Remote.GetSCPI_DoubleData(id, values.data(), &n);
+                out->assign(values.begin(), values.begin() + std::max(n, 0));
+            }
+            screen->Remote.DTX_RMT_GetGraph(&text);
+            json_t* doc = json_loads(root.read("/pim/reports/temp/DTXGraph.txt").c_str(), 0, nullptr);
+            size_t i = 0;
+            json_t* point = nullptr;
+            json_array_foreach(json_object_get(doc, "Data"), i, point) {
+                v.column.push_back(json_number_value(json_object_get(point, pim ? "Y1" : "Y2")));
+            }
+            json_decref(doc);
+            return v;
+        });
+    }
+    DTrace* trace(bool pim) const
+    {
+        return pim ? static_cast<DTrace*>(screen->DistanceGraph->PIMTrace)
+                   : static_cast<DTrace*>(screen->DistanceGraph->RLossTrace);
+    }
+    // No view gives anything of the half: the graph draws none of it, and the
+    // remote queries answer as before any sweep (the window of now and no
+    // points in the head, no data, zeros in the graph document).
+    void expectNone(bool pim)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return trace(pim)->count() == 0; }, 5000));
+        const Views v = views(pim);
+        const DTX_Settings& s = screen->Engine.Settings;
+        const double k = s.Distance_Units == DIST_Meters ? 1.0 : DTOOL_FeetPerMetre;
+        EXPECT_EQ(v.param, 0.0);
+        EXPECT_FALSE(v.flag);
+        EXPECT_EQ(v.head, (std::vector<double>{s.Graph_StartDistance * k, s.Graph_EndDistance * k, 0.0}));
+        EXPECT_TRUE(v.data.empty());
+        EXPECT_TRUE(std::all_of(v.column.begin(), v.column.end(), [](double y) { return y == 0.0; }));
+    }
+    // The half's held data as every view places it: the head's first and
+    // last distances are the first and last point's own in the units of now
+    // (printed alike), its count the points', one value a point, and the
+    // graph draws each point at its own distance. Without the antenna shown
+    // each point lies where a client reading the head places it (with it,
+    // the points beyond the antenna lie further apart than those before).
+    void expectPlaced(bool pim)
+    {
+        const Vector_Distance& d = pim ? screen->DTP_DistanceData : screen->DTF_DistanceData;
+        const int units = screen->Engine.Settings.Distance_Units;
+        const Views v = views(pim);
+        ASSERT_EQ(v.head.size(), 3u);
+        const int n = int(v.head[2]);
+        ASSERT_GT(n, 1);
+        ASSERT_EQ(n, d.NumberOfPoints);
+        EXPECT_EQ(int(v.data.size()), n);
+        const auto printed = [](double x) { return QString::asprintf("%.1f", x).toStdString(); };
+        EXPECT_EQ(printed(v.head[0]), printed(d.Points[0].GetDistance(units)));
+        EXPECT_EQ(printed(v.head[1]), printed(d.Points[n - 1].GetDistance(units)));
+        const double step = (v.head[1] - v.head[0]) / (n - 1);
+        for (int i = 0; i < n && !screen->Engine.Settings.DisplayAntenna; ++i)
+            ASSERT_NEAR(d.Points[i].GetDistance(units), v.head[0] + i * step, 1e-3) << "point " << i;
+        DTrace* t = trace(pim);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return t->count() == n && t->at(n - 1)->X == d.Points[n - 1].GetDistance(units); }, 5000));
+        EXPECT_EQ(t->at(0)->X, d.Points[0].GetDistance(units));
+    }
+    // The distance of the half's highest point, as a client reading the
+    // head places it.
+    double peakByHead(bool pim)
+    {
+        const Vector_Distance& d = pim ? screen->DTP_DistanceData : screen->DTF_DistanceData;
+        const Views v = views(pim);
+        int best = 0;
+        for (int i = 1; i < d.NumberOfPoints; ++i)
+            if (d.Points[i].Value > d.Points[best].Value)
+                best = i;
+        return v.head.size() == 3 && v.head[2] > 1 ? v.head[0] + best * (v.head[1] - v.head[0]) / (v.head[2] - 1)
+                                                    : NAN;
+    }
+
     // The set-up file text loaded into the screen, as Load Setup does.
     void load(const std::string& text)
     {
@@ -116,8 +224,8 @@ protected:
 
 // ---- A start that takes no reading -------------------------------------------------
 
-enum class Start { Touch, ScpiPim, Json };
-enum class Ending { SwitchOnRefused, StoppedDuringSwitchOn };
+enum class Start { Touch, ScpiPim, ScpiFault, Json };
+enum class Ending { SwitchOnRefused, StoppedDuringSwitchOn, SwitchOffFirstRefused, StoppedDuringSwitchOff };
 
 struct KeptCase {
     const char* name;
@@ -128,16 +236,28 @@ struct KeptCase {
 
 class DtxHeldKept : public DtxHeld, public ::testing::WithParamInterface<KeptCase> {};
 
-// A finished result, then a start whose tone 1 the server does not switch on
-// (or whose switch-on is answered late and stopped meanwhile): nothing is
-// read, and the finished result stays in every view, recordable.
-TEST_P(DtxHeldKept, AStartThatReadsNothingKeepsTheFinishedResult)
+// A finished result, then a start that reads nothing: tone 1's switch-on is
+// refused, or answered late and stopped meanwhile; or, with a switch-off
+// that could not be confirmed before, the start's switch-off first is
+// refused (then retried by Stop), or answered late and stopped meanwhile. A
+// touch Start leaves the finished result in every view, recordable. A remote
+// start (the SCPI measurement of a half, the JSON sweep of both) took the
+// data of the halves it measures from every view as it was taken: its
+// queries answer only what it measured, nothing; the other half stays.
+TEST_P(DtxHeldKept, AStartThatReadsNothingKeepsTheFinishedResultUnlessRemote)
 {
     const KeptCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(finishedResult());
+    const Views finishedViews[2] = {views(false), views(true)};
     SweepBoxAnswerer answers(*sim);
-    const bool stop = c.ending == Ending::StoppedDuringSwitchOn;
-    ASSERT_EQ(sim->send(stop ? "sim.fault txonoff[1]@1 delay 4000" : "sim.fault txonoff[1]@1 ERROR 5"), "OK");
+    const bool offFirst = c.ending == Ending::SwitchOffFirstRefused || c.ending == Ending::StoppedDuringSwitchOff;
+    const bool stop = c.ending == Ending::StoppedDuringSwitchOn || c.ending == Ending::StoppedDuringSwitchOff;
+    if (offFirst)
+        MEAS_MarkMayBeOn(GEN_Tone1);
+    // Tone 1's first request: its switch-on, or its off of what may be on.
+    ASSERT_EQ(sim->send(stop ? "sim.fault txonoff[1]@1 delay 4000"
+                             : offFirst ? "sim.fault txonoff[1] ERROR 5" : "sim.fault txonoff[1]@1 ERROR 5"),
+              "OK");
     // A touch Start's Cancel ends the half under way; the Start measures
     // distance to PIM alone here, so that nothing else reads.
     const bool pimAlone = stop && c.start == Start::Touch;
@@ -151,12 +271,16 @@ TEST_P(DtxHeldKept, AStartThatReadsNothingKeepsTheFinishedResult)
     case Start::ScpiPim:
         screen->Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS);
         break;
+    case Start::ScpiFault:
+        screen->Remote.SCPI_DoCMD(RMT_CMD_DTF_MEAS);
+        break;
     case Start::Json:
         ASSERT_EQ(onServer([this] { return screen->Remote.DTX_RMT_StartSweep(); }), 0);
         break;
     }
     if (stop) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(*sim, from, "set:txonoff[1] 1") == 1; }, 10000));
+        const char* held = offFirst ? "set:txonoff[1] 0" : "set:txonoff[1] 1";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(*sim, from, held) == 1; }, 10000));
         // The progress box's Cancel, or the JSON client's abort.
         if (c.start == Start::Json)
             onServer([this] { return screen->Remote.DTX_RMT_AbortSweep(); });
@@ -167,16 +291,42 @@ TEST_P(DtxHeldKept, AStartThatReadsNothingKeepsTheFinishedResult)
     ASSERT_TRUE(dtxflow::idle(*screen));
     DrainHardwareQueue();
     QCoreApplication::processEvents();
+    if (MEAS_TxMayBeOn()) {
+        // The switch-off first was refused: Stop, in Start's place, retries it.
+        ASSERT_EQ(c.ending, Ending::SwitchOffFirstRefused);
+        ASSERT_EQ(sim->send("sim.clear"), "OK");
+        QTest::mouseClick(screen->btn_StopPlot, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MEAS_TxMayBeOn(); }, 10000));
+        DrainHardwareQueue();
+        QCoreApplication::processEvents();
+    }
     if (pimAlone)
         screen->chk_DTF_Active->setChecked(true);
     EXPECT_EQ(countRequests(*sim, from, "get:rxmagangfwdrev") + countRequests(*sim, from, "get:s11dbdeg"), 0);
     EXPECT_EQ(countRequests(*sim, from, "set:txonoff[2] 1"), 0);
     ASSERT_FALSE(MEAS_TxMayBeOn());
     EXPECT_FALSE(screen->Engine.LastRunRead());
-    EXPECT_TRUE(screen->Engine.HasResult());
-    EXPECT_TRUE(screen->DTP_HaveValidData);
-    EXPECT_TRUE(screen->DTF_HaveValidData);
-    expectFinishedResult();
+    if (c.start == Start::Touch) {
+        EXPECT_TRUE(screen->Engine.HasResult());
+        EXPECT_TRUE(screen->DTP_HaveValidData);
+        EXPECT_TRUE(screen->DTF_HaveValidData);
+        expectFinishedResult();
+        EXPECT_TRUE(views(false) == finishedViews[0]);
+        EXPECT_TRUE(views(true) == finishedViews[1]);
+    } else {
+        const bool cleared[2] = {c.start != Start::ScpiPim, c.start != Start::ScpiFault};
+        for (const bool pim : {false, true}) {
+            SCOPED_TRACE(pim ? "distance to PIM" : "distance to fault");
+            if (cleared[pim]) {
+                expectNone(pim);
+            } else {
+                EXPECT_TRUE(views(pim) == finishedViews[pim]);
+                EXPECT_EQ(trace(pim)->count(), pim ? pimPoints : faultPoints);
+            }
+        }
+        EXPECT_EQ(screen->Engine.HasResult(), c.start != Start::Json);
+        EXPECT_EQ(screen->btn_ReportPlot->isVisible(), c.start != Start::Json);
+    }
 
     // A start that reads replaces it: its first reading takes the finished
     // result from every view, its own data is the result at its end.
@@ -208,6 +358,14 @@ const KeptCase kKept[] = {
     {"TouchStoppedDuringSwitchOn", Start::Touch, Ending::StoppedDuringSwitchOn},
     {"ScpiStoppedDuringSwitchOn", Start::ScpiPim, Ending::StoppedDuringSwitchOn},
     {"JsonAbortedDuringSwitchOn", Start::Json, Ending::StoppedDuringSwitchOn},
+    {"TouchSwitchOffFirstRefused", Start::Touch, Ending::SwitchOffFirstRefused},
+    {"ScpiSwitchOffFirstRefused", Start::ScpiPim, Ending::SwitchOffFirstRefused},
+    {"ScpiFaultSwitchOffFirstRefused", Start::ScpiFault, Ending::SwitchOffFirstRefused},
+    {"JsonSwitchOffFirstRefused", Start::Json, Ending::SwitchOffFirstRefused},
+    {"TouchStoppedDuringSwitchOff", Start::Touch, Ending::StoppedDuringSwitchOff},
+    {"ScpiStoppedDuringSwitchOff", Start::ScpiPim, Ending::StoppedDuringSwitchOff},
+    {"ScpiFaultStoppedDuringSwitchOff", Start::ScpiFault, Ending::StoppedDuringSwitchOff},
+    {"JsonAbortedDuringSwitchOff", Start::Json, Ending::StoppedDuringSwitchOff},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DtxHeldKept, ::testing::ValuesIn(kKept),
@@ -267,6 +425,16 @@ TEST_F(DtxHeld, ASettingChangeWithdrawsTheResultInEveryViewWhateverThePath)
              std::string text;
              ASSERT_EQ(saveState(kSetup, &text), 0);
              load(text);
+         },
+         true},
+        {"JSON IM order", [&] { EXPECT_EQ(jsonSet(*screen, R"({"DTP_IM": 5})"), 0); }, false},
+        // Last: the receiver's sample count as the JSON GEN-SetSettings
+        // request sets it ("RX_NOS"), then tells the engines.
+        {"receiver's sample count",
+         [&] {
+             onServer([&] { return receiver.SetSettingsSamples(receiver.SettingsSamples() == 128 ? 256 : 128); });
+             MEAS_SettingsChanged();
+             QCoreApplication::processEvents();
          },
          true},
     };
