@@ -95,8 +95,7 @@ bool DTX_Settings::IMOrderAllowed(double order)
 struct DTX_Engine::RemoteRun {
     enum class Stage { Pim, PimSweep, Fault, FaultSweep };
     Stage stage = Stage::Pim;
-    DTX_SweepParams params;
-    DTX_Settings measured;  // the settings at the start
+    std::shared_ptr<DTX_RunCopy> copy;  // the inputs at the start
     bool dtp = false;
     bool dtf = false;
     Generator* generator = nullptr;
@@ -123,23 +122,52 @@ void DTX_Engine::End()
     Wait();
 }
 
-std::string DTX_Engine::MeasuredText() const
+std::string DTX_RunCopy::MeasuredText() const
 {
-    // The plan of both halves as a run copies it (tones, frequencies, points,
-    // power, the phase's sign), the processing's time points and the line
-    // (velocity, loss, cable), and the calibration in use. The distance
-    // window and the antenna are the graph's X axis: the data keeps the
-    // distances it was measured at.
+    // Every value exactly (17 digits): a change of any shapes the result.
+    const DTX_SweepParams& p = Params;
+    char text[1200];
+    int n = std::snprintf(
+        text, sizeof text,
+        "DTP %d %.17g %d %.17g %.17g %d %.17g %.17g %d %d %ld DTF %d %.17g %.17g %d %d %.17g %d "
+        "W %d %.17g %.17g %.17g %.17g L %.17g %.17g A %d ",
+        p.dtpFixedTone, p.dtpFixedToneFreq, p.dtpSteppedTone, p.dtpStartFreq, p.dtpFreqStep, p.dtpSteps, p.txPower,
+        p.dtpHighPimLimit, p.dtpStopOnTuneFailure ? 1 : 0, p.dtpRequireFinite ? 1 : 0, p.dtpSamples, p.dtfTone,
+        p.dtfStartFreq, p.dtfFreqStep, p.dtfPoints, p.invertPhase ? 1 : 0, p.dtfTxPower, p.dtfSamples, p.timePoints,
+        p.startDistance, p.endDistance, p.startTime, p.endTime, p.velocity, p.lossPer100m, p.antenna ? 1 : 0);
+    // The antenna's place bounds the processing only while it is shown.
+    if (p.antenna && n > 0 && size_t(n) < sizeof text)
+        n += std::snprintf(text + n, sizeof text - size_t(n), "%.17g ", p.antennaDistance);
+    if (n > 0 && size_t(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - size_t(n), "C %d ", Calibration);
+    return text + Settings.CablePartNumber;
+}
+
+DTX_RunCopy DTX_Engine::copyNow(const Receiver* receiver) const
+{
+    DTX_RunCopy copy;
+    copy.Params = paramsOf(Settings);
+    copy.Params.dtpSamples = receiver ? receiver->SettingsSamples() : 0;
+    copy.Calibration = calibration_;
+    copy.Settings = Settings;
+    return copy;
+}
+
+std::string DTX_Engine::MeasuredText(const Receiver* receiver) const
+{
     AppLock lock(&GLOBAL_AppLock);
-    const DTX_Settings& s = Settings;
-    char text[400];
-    std::snprintf(text, sizeof text,
-                  "DTP %d %.6f %d %.6f %.6f %d %.3f DTF %d %.6f %.6f %d %d T %d V %.6f L %.6f C %d ",
-                  s.DTP_FixedTone, s.DTP_FixedToneFreq, s.DTP_SteppedTone, s.DTP_StartFreq, s.DTP_FreqStep,
-                  s.DTP_NumberOfSteps, s.DTP_TxPowerLevel, s.DTF_Tone, s.DTF_StartFreq, s.DTF_FreqStep,
-                  s.DTF_NumberOfPoints, s.DTF_InvertPhase ? 1 : 0, s.NumberOfTimePoints, s.CableRelVolocity,
-                  s.CableLossPer100Meters, calibration_);
-    return text + s.CablePartNumber;
+    return copyNow(receiver).MeasuredText();
+}
+
+void DTX_Engine::RemoteStartClears(bool pim, bool fault)
+{
+    AppLock lock(&GLOBAL_AppLock);
+    if (pim)
+        Data.PimValid = false;
+    if (fault)
+        Data.FaultValid = false;
+    if (!Data.PimValid && !Data.FaultValid)
+        Withdraw();
 }
 
 void DTX_Engine::checkResult() const
@@ -187,8 +215,8 @@ DTX_SweepParams DTX_Engine::RunParams() const
     return params_;
 }
 
-bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
-                       Finished finished)
+bool DTX_Engine::begin(MeasurementOrigin origin, std::shared_ptr<DTX_RunCopy> measures, std::function<bool()> step,
+                       const MeasurementOff& off, Ended ended, Finished finished)
 {
     if (runHeld())
         return false;
@@ -197,6 +225,12 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::function<bool()> step, con
         [&] {
             step_ = std::move(step);
             keep_ = nullptr;
+            // The data keeps the levels in dBm and the points' distances in
+            // metres, whatever the units of the views.
+            if (measures) {
+                std::string text = measures->MeasuredText();
+                measuresWith(std::move(measures), std::move(text), {1, DIST_Meters});
+            }
         },
         off,
         [ended = std::move(ended)](DTX_RunEnd end) {
@@ -270,8 +304,8 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     AppLock lock(&GLOBAL_AppLock);
     if (runHeld())
         return false;
-    const DTX_SweepParams p = paramsOf(Settings);
-    const DTX_Settings measured = Settings;
+    const auto copy = std::make_shared<DTX_RunCopy>(copyNow(receiver));
+    const DTX_SweepParams& p = copy->Params;
     auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, p, generator, receiver);
     sweep->CancelAfterCheck = true;
     sweep->Cancelled = [this] { return cancel_.load(); };
@@ -286,11 +320,11 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     }
     cancel_ = false;
     const bool started = begin(
-        MeasurementOrigin::Local,
-        [this, sweep, purpose, measured] {
+        MeasurementOrigin::Local, purpose == Purpose::Measure ? copy : nullptr,
+        [this, sweep, purpose] {
             if (sweep->Step(*this))
                 return true;
-            keep_ = [this, sweep, purpose, measured] { publishPim(*sweep, purpose, measured); };
+            keep_ = [this, sweep, purpose] { publishPim(*sweep, purpose); };
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -310,7 +344,7 @@ bool DTX_Engine::StartPim(Generator* generator, Receiver* receiver, Purpose purp
     return true;
 }
 
-void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured)
+void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose)
 {
     AppLock lock(&GLOBAL_AppLock);
     const DTX_SweepParams& p = sweep.Params();
@@ -326,7 +360,6 @@ void DTX_Engine::publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const D
             std::printf("DTX_Form::DTP_GetNewReadingAndProcess(): reference and sweep differ in length\n");
         else
             Data.PimValid = true;
-        PimMeasuredWith = measured;
     } else if (purpose == Purpose::Reference) {
         // Processed against itself; it is no measurement, so nothing is shown
         // or recorded until one has run.
@@ -345,9 +378,9 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     AppLock lock(&GLOBAL_AppLock);
     if (runHeld())
         return false;
-    const DTX_SweepParams p = paramsOf(Settings);
-    const DTX_Settings measured = Settings;
-    auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, 64);
+    const auto copy = std::make_shared<DTX_RunCopy>(copyNow(receiver));
+    const DTX_SweepParams& p = copy->Params;
+    auto sweep = std::make_shared<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, generator, receiver, p.dtfSamples);
     sweep->Cancelled = [this] { return cancel_.load(); };
     sweep->SamplesSent = [this, receiver](long count) { readsWithSamples(receiver, count); };
     const Halves replaces = purpose == Purpose::Measure ? replacedBy(false) : Halves{};
@@ -360,11 +393,11 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     };
     cancel_ = false;
     const bool started = begin(
-        MeasurementOrigin::Local,
-        [this, sweep, purpose, standard, measured] {
+        MeasurementOrigin::Local, purpose == Purpose::Measure ? copy : nullptr,
+        [this, sweep, purpose, standard] {
             if (sweep->Step(*this))
                 return true;
-            keep_ = [this, sweep, purpose, standard, measured] { publishFault(*sweep, purpose, standard, measured); };
+            keep_ = [this, sweep, purpose, standard] { publishFault(*sweep, purpose, standard); };
             return endHalf(*sweep);
         },
         MeasurementOff{generator, sweep->OffSwitches(), true}, std::move(ended), std::move(finished));
@@ -375,8 +408,7 @@ bool DTX_Engine::StartFault(Generator* generator, Receiver* receiver, Purpose pu
     return true;
 }
 
-void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard,
-                              const DTX_Settings& measured)
+void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard)
 {
     if (sweep.Result() != Outcome::Done)
         return;
@@ -385,7 +417,6 @@ void DTX_Engine::publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int s
     if (purpose == Purpose::Measure) {
         Data.ProcessFault(sweep.Params(), in);
         Data.FaultValid = true;
-        FaultMeasuredWith = measured;
     } else if (purpose == Purpose::Standard) {
         Data.StoreStandard(standard, in, sweep.Params().dtfPoints);
     }
@@ -403,18 +434,20 @@ int DTX_Engine::StartRemote(Generator* generator, Receiver* receiver)
         return -1;
     }
     auto run = std::make_shared<RemoteRun>();
-    run->params = paramsOf(Settings);
-    run->measured = Settings;
+    run->copy = std::make_shared<DTX_RunCopy>(copyNow(receiver));
     run->dtp = Settings.DTP_Active;
     run->dtf = Settings.DTF_Active;
     run->generator = generator;
     run->receiver = receiver;
-    if (!begin(MeasurementOrigin::Remote, [this, run] { return remoteStep(*run); }, MeasurementOff{generator, 0, true},
-               {}, [this, run](const RunOutcome& end) { remoteEnded(*run, end.OffConfirmed); })) {
+    if (!begin(MeasurementOrigin::Remote, run->copy, [this, run] { return remoteStep(*run); },
+               MeasurementOff{generator, 0, true}, {},
+               [this, run](const RunOutcome& end) { remoteEnded(*run, end.OffConfirmed); })) {
         std::printf("DTX_Form::DTX_RMT_StartSweep(): a sweep is running\n");
         return -1;
     }
-    keep(run->params);
+    // The sweep clears both halves' data as it is taken.
+    RemoteStartClears(true, true);
+    keep(run->copy->Params);
     calibrates_ = false;
     RMT_DTP_Point = 0;
     RMT_DTF_Point = 0;
@@ -464,7 +497,7 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
             r.receiver->VSWR_Alarm = false;
             RF_On = true;
         }
-        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.params, r.generator, r.receiver);
+        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Pim, r.copy->Params, r.generator, r.receiver);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         armPim(*r.sweep, &RMT_DTP_Point, {});
         // The sweep's first reading replaces the last result, both halves.
@@ -497,17 +530,16 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         }
         {
             AppLock lock(&GLOBAL_AppLock);
-            Data.PimRaw.NumberOfPoints = r.params.dtpSteps;
+            Data.PimRaw.NumberOfPoints = r.copy->Params.dtpSteps;
             for (int i = 0; i < s.PointsRead() && i < DIST_VectorCapacity; ++i)
                 Data.PimRaw.Points[i].Value = s.Pim.Points[i].Value;
             if (done) {
                 RF_On = !off;
                 if (!off)
                     return finish(-8);
-                if (Data.ProcessPim(r.params) != 0)
+                if (Data.ProcessPim(r.copy->Params) != 0)
                     return finish(-1);
                 Data.PimValid = true;
-                PimMeasuredWith = r.measured;
             }
         }
         static const int kRefusalStatus[5] = {0, -3, -6, -7, -4};
@@ -538,7 +570,8 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         RMT_Status = 2;
         if (!r.generator || !r.receiver)
             return finish(-8);
-        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, r.params, r.generator, r.receiver, 64);
+        const DTX_SweepParams& p = r.copy->Params;
+        r.sweep = std::make_unique<DTX_HalfSweep>(DTX_HalfSweep::Half::Fault, p, r.generator, r.receiver, p.dtfSamples);
         r.sweep->Cancelled = [this] { return RMT_Abort.load(); };
         r.sweep->SamplesSent = [this, rx = r.receiver](long count) { readsWithSamples(rx, count); };
         r.sweep->PointRead = [this](int i) {
@@ -555,9 +588,8 @@ bool DTX_Engine::remoteStep(RemoteRun& r)
         switch (r.sweep->Result()) {
         case Outcome::Done: {
             AppLock lock(&GLOBAL_AppLock);
-            Data.ProcessFault(r.params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
+            Data.ProcessFault(r.copy->Params, reinterpret_cast<const float(*)[2]>(r.sweep->Fault.data()));
             Data.FaultValid = true;
-            FaultMeasuredWith = r.measured;
             return finish(0);
         }
         case Outcome::Cancelled:
@@ -597,16 +629,20 @@ void DTX_Engine::remoteEnded(RemoteRun& r, bool offConfirmed)
 
 // ---- Settings and data -------------------------------------------------------------
 
-const DTX_Settings& DTX_Engine::RecordSettings() const
+DTX_Settings DTX_Engine::RecordSettings() const
 {
-    if (PimResult())
-        return PimMeasuredWith;
-    return FaultResult() ? FaultMeasuredWith : Settings;
+    if (PimResult() || FaultResult())
+        if (const std::shared_ptr<const DTX_RunCopy> copy = ResultCopy())
+            return copy->Settings;
+    return Settings;
 }
 
 double DTX_Engine::ShownPower() const
 {
-    return PimResult() ? PimMeasuredWith.DTP_TxPowerLevel : Settings.DTP_TxPowerLevel;
+    if (PimResult())
+        if (const std::shared_ptr<const DTX_RunCopy> copy = ResultCopy())
+            return copy->Params.txPower;
+    return Settings.DTP_TxPowerLevel;
 }
 
 double DTX_Engine::ShownPimLevel(double level, bool dBc, double power)
@@ -755,8 +791,11 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
     case 101: {
         if (!PimResult())
             return 0;
+        // In dBc against the power the data was measured at.
         const PimTestPoint* tp = Gp_LastPIMTestPoint;
-        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(PimMeasuredWith.DTP_TxPowerLevel) : 0.0;
+        const std::shared_ptr<const DTX_RunCopy> copy = ResultCopy();
+        const double power = copy ? copy->Params.txPower : s.DTP_TxPowerLevel;
+        const double shift = (tp && tp->Units == 0) ? DTOOL_RoundToFloat(power) : 0.0;
         const int n = std::min(Data.PimDistance.NumberOfPoints, 500);
         for (int i = 0; i < n; ++i)
             values[i] = std::clamp(finiteOr(Data.PimDistance.Points[i].Value, -140.0, -60.0), -140.0, -60.0) - shift;
@@ -773,17 +812,20 @@ int DTX_Engine::GetScpiData(int id, double* values, int* count) const
         return 0;
     }
     case 102:
-    case 202:
-        values[0] = s.Graph_StartDistance * toCurrent;
-        values[1] = s.Graph_EndDistance * toCurrent;
-        // While the transmitter may still be on, no points, as before any
-        // sweep.
-        if (MEAS_TxMayBeOn())
-            values[2] = 0;
-        else
-            values[2] = id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
+    case 202: {
+        // The held data's own window: its points span it, the first at its
+        // start, the last at its end, as its run copied it (the settings' window
+        // of now is the same while the data is held). No data held (the
+        // transmitter that may still be on included): the window of now and
+        // no points, as before any sweep.
+        const bool held = id == 102 ? PimResult() : FaultResult();
+        const std::shared_ptr<const DTX_RunCopy> copy = held ? ResultCopy() : nullptr;
+        values[0] = (copy ? copy->Params.startDistance : s.Graph_StartDistance) * toCurrent;
+        values[1] = (copy ? copy->Params.endDistance : s.Graph_EndDistance) * toCurrent;
+        values[2] = !held ? 0 : id == 102 ? Data.PimDistance.NumberOfPoints : Data.FaultDistance.NumberOfPoints;
         *count = 3;
         return 0;
+    }
     default:
         return 0;
     }

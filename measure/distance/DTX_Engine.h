@@ -87,6 +87,25 @@ struct DTX_Settings {
     bool DTF_InvertPhase = false;   // negate the phase read from the receiver
 };
 
+// A run's own copy of its inputs, taken at its start under GLOBAL_AppLock:
+// what its sweeps send and its processing reads, the calibration in use, and
+// the settings as they stood (what a record of its result notes). A change
+// made later applies to the next run. Never changed once taken.
+struct DTX_RunCopy {
+    DTX_SweepParams Params;
+    int Calibration = 0;  // the calibration in use (the engine counts its changes)
+    DTX_Settings Settings;
+
+    // What the run measures with, as a text: every value of Params (both
+    // halves' plans, power, phase sign and sample counts, the window and the
+    // time points it is computed at, the line and, while it is shown, the
+    // antenna), the calibration and the cable. Not what only shows, records
+    // or judges a result: the units, the halves' check boxes, the IM order,
+    // the limits. (The model's frequency rule is the model table's for the
+    // program's whole life.)
+    std::string MeasuredText() const;
+};
+
 // How a half's run ended.
 struct DTX_RunEnd {
     // Running: the run was stopped before its sweep ended.
@@ -258,8 +277,11 @@ public:
     int SetScpiParameter(int id, double value);
     int GetScpiParameter(int id, double* value) const;
     // values has room for 500 values; *count is always set. A half's data
-    // only as a result (PimResult, FaultResult); while the transmitter may
-    // still be on, the heads count no points.
+    // only as a result (PimResult, FaultResult). A head describes the half's
+    // held data: its first and last point's distance, in the distance units
+    // of now, and its number of points; with none held (the transmitter
+    // that may still be on included), the window of now and no points, as
+    // before any sweep.
     int GetScpiData(int id, double* values, int* count) const;
     // JSON server thread.
     int GetJsonParameter(int id, double* value) const;
@@ -296,11 +318,6 @@ public:
     // The settings of the next run (the screen's and the remote clients').
     DTX_Settings Settings;
     DTX_Data Data;
-    // The settings each half's data was measured with: a copy of the
-    // settings taken at the start of the run that made it. What is shown or
-    // recorded of the data uses them, whatever changed the settings since.
-    DTX_Settings PimMeasuredWith;
-    DTX_Settings FaultMeasuredWith;
     // A half's data as a result: valid, and the transmitter known off.
     // While it may still be on (MEAS_TxMayBeOn) no data is a result: none is
     // shown, recorded or read by remote clients; data kept through the retry
@@ -319,23 +336,33 @@ public:
         return Data.FaultValid && !MEAS_TxMayBeOn();
     }
     // The held result (MeasurementEngineCore): both halves' data as the last
-    // measurement that read left them. A measurement (a Start, an SCPI
-    // measurement of a half, the JSON sweep, a half's touch measurement)
-    // replaces it at its first reading, not before: a start that ends before
-    // it (refused, stopped while waiting, while switching off first or on, a
-    // switch-off first or a switch-on refused) leaves the last result as it
-    // was. A Start replaces both halves at the first reading of either of
-    // its runs; a half's measurement its own half. What shapes the data
-    // (MeasuredText) changing withdraws it, both halves.
-    // The settings of now that shape what is measured, as a text (the plan
-    // a run copies, the line, the cable, the calibration in use); not the
-    // units, the graph's axes (the distance window, the antenna), the active
-    // halves or the limits. Any thread; takes GLOBAL_AppLock.
-    std::string MeasuredText() const;
-    // The settings of the data a record describes: those of the
-    // distance-to-PIM result, else of the distance-to-fault result, else the
-    // settings of now. The caller holds GLOBAL_AppLock.
-    const DTX_Settings& RecordSettings() const;
+    // measurement that read left them, with that run's copy of its inputs
+    // (ResultCopy). A measurement (a Start, an SCPI measurement of a half,
+    // the JSON sweep, a half's touch measurement) replaces it at its first
+    // reading, not before: a touch start that ends before it (refused,
+    // stopped while waiting, while switching off first or on, a switch-off
+    // first or a switch-on refused) leaves the last result as it was. A
+    // Start replaces both halves at the first reading of either of its runs;
+    // a half's measurement its own half. A remote start withdraws the halves
+    // it measures as it is taken (RemoteStartClears). What the result was
+    // measured with (DTX_RunCopy::MeasuredText) changing withdraws it, both
+    // halves. The data keeps the levels measured (dBm) and each point's own
+    // distance (metres); every view converts them to the units of now.
+    // The text of the copy a run started now would make (receiver: the one
+    // it would read with). Any thread; takes GLOBAL_AppLock.
+    std::string MeasuredText(const Receiver* receiver) const;
+    // The held result's run copy (none held: nullptr). Any thread.
+    std::shared_ptr<const DTX_RunCopy> ResultCopy() const { return heldReadings<const DTX_RunCopy>(); }
+    // A remote start the instrument took (an SCPI measurement of a half, the
+    // JSON sweep): the data of the halves it measures goes from every view at
+    // once, whatever its run then reads or however it ends, so that a remote
+    // client's queries after it answer only what it measured. With the last
+    // half the held result goes. Any thread; takes GLOBAL_AppLock.
+    void RemoteStartClears(bool pim, bool fault);
+    // The settings of the data a record describes: those its run copied
+    // when a half's data is a result, else the settings of now. The caller
+    // holds GLOBAL_AppLock.
+    DTX_Settings RecordSettings() const;
     // The power the distance-to-PIM data is shown against (dBc): its run's
     // when it is a result, else the setting's. The caller holds
     // GLOBAL_AppLock.
@@ -379,10 +406,14 @@ private:
     // loaded): a result measured against the last one is withdrawn. The
     // caller holds GLOBAL_AppLock.
     void calibrationChanged() { ++calibration_; }
+    // The copy of its inputs a run started now makes (the caller holds
+    // GLOBAL_AppLock); receiver: the one it reads with.
+    DTX_RunCopy copyNow(const Receiver* receiver) const;
     // Starts a run of step (the caller holds GLOBAL_AppLock); off is what
-    // its end switches off until the steps say otherwise.
-    bool begin(MeasurementOrigin origin, std::function<bool()> step, const MeasurementOff& off, Ended ended,
-               Finished finished);
+    // its end switches off until the steps say otherwise. A measuring run
+    // gives its copy (measures): its first reading's result holds it.
+    bool begin(MeasurementOrigin origin, std::shared_ptr<DTX_RunCopy> measures, std::function<bool()> step,
+               const MeasurementOff& off, Ended ended, Finished finished);
     bool step() override;
     // What the run keeps of its readings once its switch-off is confirmed.
     void afterSwitchOff(bool confirmed) override;
@@ -411,8 +442,8 @@ private:
     // A half's measurement; readFailed, when given, is set when its run
     // ended on a failed request.
     FlowStep measureStep(bool pim, std::shared_ptr<bool> readFailed);
-    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose, const DTX_Settings& measured);
-    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard, const DTX_Settings& measured);
+    void publishPim(const DTX_HalfSweep& sweep, Purpose purpose);
+    void publishFault(const DTX_HalfSweep& sweep, Purpose purpose, int standard);
     bool remoteStep(RemoteRun& run);
     void remoteEnded(RemoteRun& run, bool offConfirmed);
     // The calibration sections of LoadState and SaveState (the caller holds

@@ -62,10 +62,10 @@ DTX_Form::DTX_Form(QWidget* parent, const char* name, Qt::WindowFlags)
     Engine.TransmitCheck = DTX_Remote::TransmitCheck;
     connectView();
     Engine.RemoteChanged = [this] { UpdateScreen(); };
-    // The held result (the engines' base): measured with the plan, the cable
-    // and the calibration; its data goes from the graph when a measurement's
-    // first reading replaces it or a change of those withdraws it.
-    Engine.MeasuredWith = [this] { return Engine.MeasuredText(); };
+    // The held result (the engines' base): measured with its run's copy of
+    // its inputs; its data goes from the graph when a measurement's first
+    // reading replaces it or a change of those inputs withdraws it.
+    Engine.MeasuredWith = [this] { return Engine.MeasuredText(Gp_Receiver); };
     Engine.OnResultReplaced = [this] { UpdateScreen(); };
     Engine.OnResultWithdrawn = [this] { UpdateScreen(); };
     Engine.OnOffUnconfirmed = [this] { boxes_.ShowMayBeOn(Engine.Calibrates()); };

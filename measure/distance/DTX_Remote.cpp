@@ -171,14 +171,16 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         engine_.Settings.DTP_Active = true;
         calibrated = engine_.Data.PimCalibrated;
     }
+    // Taken: the last distance-to-PIM data goes from every view at once,
+    // whether the run then reads or not.
+    if (calibrated)
+        engine_.RemoteStartClears(true, false);
     view_.ClearGraph();
     view_.Refresh();
     if (!calibrated) {
         showStepBox({"Need Calibration", "DTP not calibrated. Please calibrate."});
         return -1;
     }
-    // Its first reading replaces the last result; a run that reads
-    // nothing leaves it.
     engine_.MeasureStep(true)(scpiThen([this](int) { view_.Refresh(); }));
     return 0;
 }
@@ -269,6 +271,9 @@ int DTX_Remote::DTF_SCPI_TakeReading()
         showStepBox({"Need Calibration", "DTF not calibrated. Please calibrate."});
         return -1;
     }
+    // Taken: the last distance-to-fault data goes from every view at once,
+    // whether the run then reads or not.
+    engine_.RemoteStartClears(false, true);
     view_.ClearGraph();
     view_.Refresh();
     engine_.MeasureStep(false)(scpiThen([this](int) { view_.Refresh(); }));

@@ -42,6 +42,8 @@ double DTX_TimeOfDistance(double d, const DTX_SweepParams& p)
 
 void DTX_SetWindow(DTX_SweepParams* p, double startMetres, double endMetres)
 {
+    p->startDistance = startMetres;
+    p->endDistance = endMetres;
     p->startTime = DTX_TimeOfDistance(startMetres, *p);
     p->endTime = DTX_TimeOfDistance(endMetres, *p);
 }
@@ -234,7 +236,7 @@ bool DTX_HalfSweep::open(MeasurementEngineCore& run)
             MEAS_MarkMayBeOn(GEN_Tones);
             return end(Outcome::ReadFailed);
         }
-        generator_->SetTxLevel(params_.dtfTone, 40.0);
+        generator_->SetTxLevel(params_.dtfTone, params_.dtfTxPower);
         receiver_->SetNumberOfSamples(samples_);
     }
     return true;

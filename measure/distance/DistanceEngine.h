@@ -41,6 +41,10 @@ struct DTX_SweepParams {
     bool dtpRequireFinite = false;
     // Receive and stepped-tone frequency of point i; empty: both 0.
     std::function<int(int i, double* rx, double* tx, double start, double step, double fixedTx)> txRxRule;
+    // The receiver's sample count the readings are taken with: the
+    // settings' count, which the sweep sends only when it was lost (0: none
+    // chosen).
+    long dtpSamples = 0;
 
     // Distance to fault: dtfPoints points from dtfStartFreq.
     int dtfTone = 0;
@@ -48,9 +52,15 @@ struct DTX_SweepParams {
     double dtfFreqStep = 0.0;       // MHz
     int dtfPoints = 0;
     bool invertPhase = false;       // store the phase read negated
+    double dtfTxPower = 40.0;       // dBm, the tone's level
+    int dtfSamples = 64;            // the receiver's sample count, sent at the opening
 
-    // Processing.
+    // Processing. The window runs from startDistance to endDistance along
+    // the line (startTime to endTime, DTX_SetWindow); its timePoints points
+    // span it, the first at its start, the last at its end.
     int timePoints = 500;
+    double startDistance = 0.0;     // m
+    double endDistance = 0.0;       // m
     double startTime = 0.0;         // s
     double endTime = 0.0;           // s
     double velocity = 0.88;         // fraction of c
@@ -92,7 +102,8 @@ extern const REFL_Box REFL_OffUnconfirmedBox;
 
 // Round-trip time of a distance (m) along the line.
 double DTX_TimeOfDistance(double metres, const DTX_SweepParams& p);
-// The window's start and end times from its distances.
+// The window: its distances, and its start and end times from them (with
+// the line's velocity and antenna as p holds them).
 void DTX_SetWindow(DTX_SweepParams* p, double startMetres, double endMetres);
 // Distance to PIM: the sweep's phase referred to the reference sweep's.
 // 0, or -1 when their lengths differ (out untouched).

@@ -308,15 +308,13 @@ TEST_F(OneMeasurementAtATime, AStartDuringASampleCountChangeIsRefused)
 
 }  // namespace
 
-// A finished distance-to-PIM run, then starts whose switch-on is refused
-// (over SCPI, then JSON): they take no reading, and the run's data stays
-// what the data query answers.
-TEST_F(OneMeasurementAtATime, ADistanceStartThatTakesNoReadingKeepsTheFinishedData)
+// A finished distance-to-PIM run, then a remote start whose switch-on is
+// refused (over SCPI, then JSON, each after a run of its own): it takes no
+// reading, and the queries answer only what it measured: no data, and a head
+// of the window with no points.
+TEST_F(OneMeasurementAtATime, ARemoteDistanceStartThatTakesNoReadingLeavesNoData)
 {
     distanceToPimReady();
-    ASSERT_EQ(jsonSweep(), "3");
-    const std::string finished = array("DTP:MEAS:DATA?");
-    ASSERT_GT(kproc::arrayValues(finished).size(), 100u) << finished;
     const struct {
         const char* name;
         std::function<void()> start;
@@ -327,6 +325,11 @@ TEST_F(OneMeasurementAtATime, ADistanceStartThatTakesNoReadingKeepsTheFinishedDa
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
         ASSERT_EQ(sim.send("sim.clear"), "OK");
+        ASSERT_EQ(jsonSweep(), "3");
+        ASSERT_GT(kproc::arrayValues(array("DTP:MEAS:DATA?")).size(), 100u);
+        // The window (in the units of the program's settings) and the points.
+        const std::string head = array("DTP:MEAS:HEAD?");
+        ASSERT_EQ(head.substr(head.rfind(',')), ",500.0\n\r") << head;
         ASSERT_EQ(sim.send("sim.fault txonoff[1]@1 ERROR 5"), "OK");
         const size_t mark = sim.requests().size();
         s.start();
@@ -334,6 +337,7 @@ TEST_F(OneMeasurementAtATime, ADistanceStartThatTakesNoReadingKeepsTheFinishedDa
         ASSERT_TRUE(reads("DTP:MEAS:STAT?", "0\n"));
         const std::vector<std::string> sent = sim.requests(mark);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "get:rxmagangfwdrev\n"), 0);
-        EXPECT_EQ(array("DTP:MEAS:DATA?"), finished);
+        EXPECT_EQ(array("DTP:MEAS:DATA?"), "\n\r");
+        EXPECT_EQ(array("DTP:MEAS:HEAD?"), head.substr(0, head.rfind(',')) + ",0.0\n\r");
     }
 }

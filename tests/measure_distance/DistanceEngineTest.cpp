@@ -556,7 +556,8 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
     EXPECT_EQ(std::find(r.begin(), pimEnd, "get:s11dbdeg\n"), pimEnd);
 
     // How it ends otherwise, and what it leaves. Each row follows the last:
-    // a sweep that reads nothing leaves the last one's data as it was.
+    // a sweep takes both halves' data as it starts, so that its clients read
+    // only what it measured; a half it measures through is valid again.
     const struct {
         const char* name;
         bool pimCalibrated, faultCalibrated;
@@ -567,15 +568,14 @@ TEST_F(DtxEngine, RemoteSweepStatusWords)
         bool faultValid;
         bool rfOn;          // the transmitter shown on: its switch-off unconfirmed
     } cases[] = {
-        // Refused before it read: the finished sweep's data stays.
-        {"PimUncalibrated", false, true, nullptr, false, -1, true, true, false},
+        // Refused before it read: no data.
+        {"PimUncalibrated", false, true, nullptr, false, -1, false, false, false},
         {"FaultUncalibrated", true, false, nullptr, false, -2, true, false, false},
         {"FaultReadingFails", true, true, "sim.fault s11dbdeg#20 ERROR 5", false, -8, true, false, false},
         // The tones' switch-on refused, and their switch-off never
         // confirmed: distance to fault does not sweep, the transmitter is
-        // shown on; nothing was read, so the last data stays (no result
-        // while the transmitter may still be on).
-        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, true, false, true},
+        // shown on; nothing was read, and no data.
+        {"PimOffUnconfirmed", true, true, "sim.fault txonoff[1] ERROR 1", false, -8, false, false, true},
         {"Stopped", true, true, "sim.fault rxmagangfwdrev delay 10", true, 4, false, false, false},
     };
     for (const auto& c : cases) {

@@ -472,7 +472,9 @@ TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
 
 // A JSON settings change racing a touch Start, in each order the held
 // reading forces: refused while the run is under way, otherwise wholly the
-// next run's. Both halves' data are processed with one set, never a mix.
+// next run's. Both halves' data are processed with one set, never a mix. (A
+// window set after the run withdraws its data: the run measured with the
+// window before.)
 TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
 {
     start(P301);
@@ -532,8 +534,8 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
         if (c.when == When::AfterItEnded)
             set();
         EXPECT_EQ(rc, c.rc);
-        ASSERT_TRUE(screen->DTP_HaveValidData);
-        ASSERT_TRUE(screen->DTF_HaveValidData);
+        ASSERT_EQ(screen->DTP_HaveValidData, c.when != When::AfterItEnded);
+        ASSERT_EQ(screen->DTF_HaveValidData, c.when != When::AfterItEnded);
         DTX_SweepParams p;
         p.velocity = 0.88;
         for (const auto* half : {&screen->DTP_DistanceData, &screen->DTF_DistanceData}) {
@@ -680,22 +682,7 @@ TEST_F(Dtx, RemoteStartsWhileAFailedRunsSwitchOffIsOut)
 
 class DtxRecord : public Dtx {
 protected:
-    void openReport()
-    {
-        SQLREP_EditorRunning = 0;
-        ASSERT_EQ(SQLREP_CreateNewReportDB(kActive), 0);
-        _Sector_ sector{};
-        std::strcpy(sector.Sector, "Alpha");
-        ASSERT_EQ(SQLREP_Add_NewSector(&sector, nullptr), 0);
-        SQLREP_HaveSiteInfo = 1;
-        SQLREP_HaveSectorInfo = 1;
-    }
-    void TearDown() override
-    {
-        Dtx::TearDown();
-        SQLREP_CloseCurrentDataBase();
-        SQLREP_CurrentReportName.clear();
-    }
+    void openReport() { Dtx::openReport(kActive); }
     // Both halves' data flat along 100 m in 0.2 m steps: PIM at -120 dBm,
     // return loss 30 dB. Neither is marked valid.
     void flatData()
@@ -872,7 +859,8 @@ TEST_F(DtxRecord, PeaksComeFromTheDataAsTheGraphDrawsThem)
         f.Points[125].Value = 1.0;    // 25 m
         f.Points[150].Value = 3.0;    // 30 m
         screen->DTP_HaveValidData = screen->DTF_HaveValidData = true;
-        screen->Engine.PimMeasuredWith.DTP_TxPowerLevel = 40.3;
+        // No run made this data: the views take the power of the settings.
+        screen->Engine.Settings.DTP_TxPowerLevel = 40.3;
     };
     const auto recorded = [this](const std::string& label) {
         EXPECT_EQ(onThread([&] { return screen->Remote.DTX_RMT_RecoredReading(label.c_str(), ""); }), 0);

@@ -577,16 +577,21 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
 // A finished result and a start that does not run: refused (its half not
 // calibrated), or ended before its first step because its switch-off first
 // of a transmitter that may still be on could not be confirmed (the state
-// set, tone 1's off refused). The touch Start, the SCPI measurements and
-// the JSON sweep alike leave the result: shown, read and recordable as
-// before, once the retry has the tones read back off. A start that runs
-// then replaces it.
+// set, tone 1's off refused). The touch Start and the refused start leave
+// the result: shown, read and recordable as before, once the retry has the
+// tones read back off. A remote start the instrument takes (the SCPI
+// measurements, the JSON sweep) took the data of the halves it measures
+// from every view as it was taken; the rest stays. A start that runs then
+// replaces it.
 struct KeptRow {
     const char* name;
     // The start, on the GUI thread, the screen idle again afterwards.
     std::function<void(DTX_Form&)> start;
     // Refused outright (nothing sent); else its switch-off first fails.
     bool refused;
+    // The halves whose data the start takes (a remote start's).
+    bool clearsPim = false;
+    bool clearsFault = false;
 };
 
 TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
@@ -619,7 +624,7 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
         }
         return out;
     };
-    const std::vector<double> finished = remote();
+    std::vector<double> finished = remote();
     const auto scpi = [](int code) {
         return [code](DTX_Form& s) {
             s.Remote.SCPI_DoCMD(code);
@@ -628,15 +633,15 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
     };
     const KeptRow rows[] = {
         {"touch Start", [](DTX_Form& s) { dtxflow::start(s); }, false},
-        {"DTP:MEAS", scpi(RMT_CMD_DTP_MEAS), false},
-        {"DTF:MEAS", scpi(RMT_CMD_DTF_MEAS), false},
+        {"DTP:MEAS", scpi(RMT_CMD_DTP_MEAS), false, true, false},
+        {"DTF:MEAS", scpi(RMT_CMD_DTF_MEAS), false, false, true},
         {"JSON StartSweep",
          [](DTX_Form& s) {
              EXPECT_EQ(s.Remote.DTX_RMT_StartSweep(), 0);
              (void)dtxflow::idle(s);
              QCoreApplication::processEvents();
          },
-         false},
+         false, true, true},
         {"DTP:MEAS not calibrated",
          [&](DTX_Form& s) {
              s.DTP_Calibrated = false;
@@ -658,8 +663,8 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
         EXPECT_EQ(switchOns(*sim, from), 0);
         EXPECT_EQ(countRequests(*sim, from, kPimKey) + countRequests(*sim, from, kFaultKey), 0);
         EXPECT_EQ(boxesOf(answers).size(), 1u);
-        EXPECT_TRUE(screen->DTP_HaveValidData);
-        EXPECT_TRUE(screen->DTF_HaveValidData);
+        EXPECT_EQ(screen->DTP_HaveValidData, !row.clearsPim);
+        EXPECT_EQ(screen->DTF_HaveValidData, !row.clearsFault);
         if (!row.refused) {
             // No result while the transmitter may still be on; the retry.
             EXPECT_FALSE(screen->btn_ReportPlot->isVisible());
@@ -671,10 +676,24 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
             QCoreApplication::processEvents();
             EXPECT_EQ(switchOns(*sim, from), 0);
         }
-        EXPECT_TRUE(screen->btn_ReportPlot->isVisible());
-        EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
-        EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
-        EXPECT_TRUE(remote() == finished);
+        if (!row.clearsPim && !row.clearsFault) {
+            EXPECT_TRUE(screen->btn_ReportPlot->isVisible());
+            EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), pimPoints);
+            EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), faultPoints);
+            EXPECT_TRUE(remote() == finished);
+            continue;
+        }
+        // The halves the remote start measures are gone from every view,
+        // the other stays; measured again for the next row.
+        EXPECT_EQ(screen->btn_ReportPlot->isVisible(), !(row.clearsPim && row.clearsFault));
+        EXPECT_EQ(screen->DistanceGraph->PIMTrace->count(), row.clearsPim ? 0 : pimPoints);
+        EXPECT_EQ(screen->DistanceGraph->RLossTrace->count(), row.clearsFault ? 0 : faultPoints);
+        const std::vector<double> left = remote();
+        EXPECT_EQ(std::vector<double>(left.begin(), left.begin() + 2),
+                  (std::vector<double>{row.clearsPim ? 0.0 : 1.0, row.clearsFault ? 0.0 : 1.0}));
+        dtxflow::start(*screen);
+        ASSERT_TRUE(screen->DTP_HaveValidData && screen->DTF_HaveValidData);
+        finished = remote();
     }
 
     // A start that runs replaces it: the flags are down while its run goes

@@ -28,6 +28,7 @@
 #include "measure/distance/DTX_Form.h"
 #include "measure/distance/DTX_Graph.h"
 #include "measure/distance/DistanceSweepSlot.h"
+#include "reports/SQLReport.h"
 #include "reportui/RecordFlow.h"
 #include "toolkit/KeyPad.h"
 #include "toolkit/MessageBoxes.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -160,6 +162,24 @@ protected:
         STATUS_PAsTempShutDown_Alarm = false;
         STATUS_PAsTemp = 25.0;
         DTX_ReleaseSweep();
+        if (reportOpen) {
+            SQLREP_CloseCurrentDataBase();
+            SQLREP_CurrentReportName.clear();
+        }
+    }
+
+    // A new active report with a sector, its site and sector known: a
+    // record goes in without a dialog. Closed at the test's end.
+    void openReport(const char* path)
+    {
+        SQLREP_EditorRunning = 0;
+        ASSERT_EQ(SQLREP_CreateNewReportDB(path), 0);
+        reportOpen = true;
+        _Sector_ sector{};
+        std::strcpy(sector.Sector, "Alpha");
+        ASSERT_EQ(SQLREP_Add_NewSector(&sector, nullptr), 0);
+        SQLREP_HaveSiteInfo = 1;
+        SQLREP_HaveSectorInfo = 1;
     }
 
     void port(const std::string& name)
@@ -272,6 +292,7 @@ protected:
     Plan plan{};
     std::vector<Box> boxes;
     std::vector<std::function<void()>> pending;  // actions of the boxes still to come
+    bool reportOpen = false;
 };
 
 }  // namespace dtxtest
