@@ -129,15 +129,11 @@ std::string DTX_RunCopy::MeasuredText() const
     char text[1200];
     int n = std::snprintf(
         text, sizeof text,
-        "DTP %d %.17g %d %.17g %.17g %d %.17g %.17g %d %d %ld DTF %d %.17g %.17g %d %d %.17g %d "
-        "W %d %.17g %.17g %.17g %.17g L %.17g %.17g A %d ",
+        "DTP %d %.17g %d %.17g %.17g %d %.17g %.17g %d %d %ld DTF %d %.17g %.17g %d %d %.17g %d L %.17g %.17g ",
         p.dtpFixedTone, p.dtpFixedToneFreq, p.dtpSteppedTone, p.dtpStartFreq, p.dtpFreqStep, p.dtpSteps, p.txPower,
         p.dtpHighPimLimit, p.dtpStopOnTuneFailure ? 1 : 0, p.dtpRequireFinite ? 1 : 0, p.dtpSamples, p.dtfTone,
-        p.dtfStartFreq, p.dtfFreqStep, p.dtfPoints, p.invertPhase ? 1 : 0, p.dtfTxPower, p.dtfSamples, p.timePoints,
-        p.startDistance, p.endDistance, p.startTime, p.endTime, p.velocity, p.lossPer100m, p.antenna ? 1 : 0);
-    // The antenna's place bounds the processing only while it is shown.
-    if (p.antenna && n > 0 && size_t(n) < sizeof text)
-        n += std::snprintf(text + n, sizeof text - size_t(n), "%.17g ", p.antennaDistance);
+        p.dtfStartFreq, p.dtfFreqStep, p.dtfPoints, p.invertPhase ? 1 : 0, p.dtfTxPower, p.dtfSamples, p.velocity,
+        p.lossPer100m);
     if (n > 0 && size_t(n) < sizeof text)
         std::snprintf(text + n, sizeof text - size_t(n), "C %d ", Calibration);
     return text + Settings.CablePartNumber;

@@ -96,12 +96,14 @@ struct DTX_RunCopy {
     int Calibration = 0;  // the calibration in use (the engine counts its changes)
     DTX_Settings Settings;
 
-    // What the run measures with, as a text: every value of Params (both
-    // halves' plans, power, phase sign and sample counts, the window and the
-    // time points it is computed at, the line and, while it is shown, the
-    // antenna), the calibration and the cable. Not what only shows, records
-    // or judges a result: the units, the halves' check boxes, the IM order,
-    // the limits. (The model's frequency rule is the model table's for the
+    // What the run measures with, as a text: both halves' plans (power,
+    // phase sign and sample counts included), the line, the calibration and
+    // the cable. Not the window, the time points and the antenna: a change of
+    // the distance axis keeps the data, each point at the distance it was
+    // computed at (Params holds the window it was measured over, which the
+    // views that describe the data give). Nor what only shows, records or
+    // judges a result: the units, the halves' check boxes, the IM order, the
+    // limits. (The model's frequency rule is the model table's for the
     // program's whole life.)
     std::string MeasuredText() const;
 };

@@ -172,9 +172,9 @@ int DTX_Remote::DTP_SCPI_TakeReading()
         calibrated = engine_.Data.PimCalibrated;
     }
     // Taken: the last distance-to-PIM data goes from every view at once,
-    // whether the run then reads or not.
-    if (calibrated)
-        engine_.RemoteStartClears(true, false);
+    // whether the run then reads or not, or is refused for want of a
+    // calibration.
+    engine_.RemoteStartClears(true, false);
     view_.ClearGraph();
     view_.Refresh();
     if (!calibrated) {

@@ -468,13 +468,11 @@ TEST_F(DtxHeld, ASettingChangeWithdrawsTheResultInEveryViewWhateverThePath)
 // ---- The window and the antenna ------------------------------------------------------
 
 // The window and the antenna set the time points the data is computed at.
-// Each change after a finished result, by SCPI, by touch (the distance axis
-// dialog), by JSON or a set-up load: one that moves them withdraws the result
-// (no view places a point where it was not measured); one that does not
-// (the same values, the antenna's place while it is not shown, the units)
-// keeps it, and every view places each point at its own distance, the heads
-// describing the held data. Rows in turn over one screen, each from its own
-// set-up, measured again where it differs.
+// A change of them after a finished result, by SCPI, by touch (the distance
+// axis dialog), by JSON or a set-up load, keeps the data, as does one of the
+// units: every view places each point at its own distance, the heads
+// describing the held data (no view places a point where it was not
+// measured). Rows in turn over one screen, each from its own set-up.
 TEST_F(DtxHeld, NoViewPlacesAPointWhereItWasNotMeasured)
 {
     ASSERT_NO_FATAL_FAILURE(finishedResult());
@@ -498,32 +496,30 @@ TEST_F(DtxHeld, NoViewPlacesAPointWhereItWasNotMeasured)
         const char* name;
         bool antenna;  // the result is measured with the antenna shown
         std::function<void()> change;
-        bool withdraws;
     } rows[] = {
-        {"SCPI end distance", false, [&] { scpi(18, 200.0); }, true},
-        {"SCPI the same end distance", false, [&] { scpi(18, 100.0); }, false},
-        {"SCPI antenna shown", false, [&] { scpi(24, 1.0); }, true},
-        {"SCPI antenna place, not shown", false, [&] { scpi(26, 30.0); }, false},
-        {"SCPI antenna place, shown", true, [&] { scpi(26, 30.0); }, true},
-        {"SCPI the same antenna place, shown", true, [&] { scpi(26, 50.0); }, false},
-        {"touch end distance", false, axisDialog([](DTX_Config_X_Scale_Form& d) { d.EndDistance = 150.0; }), true},
+        {"SCPI end distance", false, [&] { scpi(18, 200.0); }},
+        {"SCPI the same end distance", false, [&] { scpi(18, 100.0); }},
+        {"SCPI antenna shown", false, [&] { scpi(24, 1.0); }},
+        {"SCPI antenna place, not shown", false, [&] { scpi(26, 30.0); }},
+        {"SCPI antenna place, shown", true, [&] { scpi(26, 30.0); }},
+        {"SCPI the same antenna place, shown", true, [&] { scpi(26, 50.0); }},
+        {"touch end distance", false, axisDialog([](DTX_Config_X_Scale_Form& d) { d.EndDistance = 150.0; })},
         {"touch antenna shown", false,
-         axisDialog([](DTX_Config_X_Scale_Form& d) { d.chk_AntLocation->setChecked(true); }), true},
+         axisDialog([](DTX_Config_X_Scale_Form& d) { d.chk_AntLocation->setChecked(true); })},
         {"touch antenna place, shown", true,
-         axisDialog([](DTX_Config_X_Scale_Form& d) { d.AntennaDistance = 70.0; }), true},
+         axisDialog([](DTX_Config_X_Scale_Form& d) { d.AntennaDistance = 70.0; })},
         {"touch feet", true,
-         axisDialog([](DTX_Config_X_Scale_Form& d) { d.rbtn_Units_Feet->setChecked(true); }), false},
-        {"JSON start distance", false, [&] { EXPECT_EQ(jsonSet(*screen, R"({"DTX_StartDist": 10})"), 0); }, true},
+         axisDialog([](DTX_Config_X_Scale_Form& d) { d.rbtn_Units_Feet->setChecked(true); })},
+        {"JSON start distance", false, [&] { EXPECT_EQ(jsonSet(*screen, R"({"DTX_StartDist": 10})"), 0); }},
         // A JSON set does not redraw the screen: its next refresh shows it.
         {"JSON the same window and feet", false,
          [&] {
              EXPECT_EQ(jsonSet(*screen, R"({"DTX_StartDist": 0, "DTX_EndDist": 100, "DTX_AntDist": 50, "DTX_DistUnits": 7})"),
                        0);
              screen->UpdateScreen();
-         },
-         false},
-        {"set-up load of another window", false, [&] { load("\n[DTXTest]\nGraph_StartDistance = 0.000000\nGraph_EndDistance = 150.000000\n"); },
-         true},
+         }},
+        {"set-up load of another window", false,
+         [&] { load("\n[DTXTest]\nGraph_StartDistance = 0.000000\nGraph_EndDistance = 150.000000\n"); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -541,13 +537,10 @@ TEST_F(DtxHeld, NoViewPlacesAPointWhereItWasNotMeasured)
         screen->UpdateScreen();
         row.change();
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(engine.HasResult(), !row.withdraws);
+        EXPECT_TRUE(engine.HasResult());
         for (const bool pim : {true, false}) {
             SCOPED_TRACE(pim ? "distance to PIM" : "distance to fault");
-            if (row.withdraws)
-                expectNone(pim);
-            else
-                expectPlaced(pim);
+            expectPlaced(pim);
         }
     }
 
@@ -750,12 +743,12 @@ TEST_F(DtxHeld, TheMeasuredWithTextFollowsEveryInputOfTheRun)
         {"cable loss", [&] { s.CableLossPer100Meters += 0.5; }, true},
         {"cable", [&] { s.CablePartNumber += "x"; }, true},
         {"calibration", [&] { engine.ComputeFaultTerms(); }, true},
-        {"window start", [&] { s.Graph_StartDistance += 1.0; }, true},
-        {"window end", [&] { s.Graph_EndDistance += 1.0; }, true},
-        {"time points", [&] { s.NumberOfTimePoints += 1; }, true},
+        {"window start", [&] { s.Graph_StartDistance += 1.0; }, false},
+        {"window end", [&] { s.Graph_EndDistance += 1.0; }, false},
+        {"time points", [&] { s.NumberOfTimePoints += 1; }, false},
         {"antenna's place, not shown", [&] { s.AntennaDistance += 1.0; }, false},
-        {"antenna shown", [&] { s.DisplayAntenna = true; }, true},
-        {"antenna's place, shown", [&] { s.AntennaDistance += 1.0; }, true},
+        {"antenna shown", [&] { s.DisplayAntenna = true; }, false},
+        {"antenna's place, shown", [&] { s.AntennaDistance += 1.0; }, false},
         {"distance units", [&] { s.Distance_Units = 3 - s.Distance_Units; }, false},
         {"PIM units to the JSON client", [&] { s.PIM_Units = 1 - s.PIM_Units; }, false},
         {"return-loss units", [&] { s.VSWR_Units = 1 - s.VSWR_Units; }, false},

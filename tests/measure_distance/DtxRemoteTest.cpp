@@ -472,9 +472,7 @@ TEST_F(Dtx, ScpiStepReturnsWhileItsRunGoesOn)
 
 // A JSON settings change racing a touch Start, in each order the held
 // reading forces: refused while the run is under way, otherwise wholly the
-// next run's. Both halves' data are processed with one set, never a mix. (A
-// window set after the run withdraws its data: the run measured with the
-// window before.)
+// next run's. Both halves' data are processed with one set, never a mix.
 TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
 {
     start(P301);
@@ -534,8 +532,8 @@ TEST_F(Dtx, SettingsRacingATouchStartAreWhollyInOneRun)
         if (c.when == When::AfterItEnded)
             set();
         EXPECT_EQ(rc, c.rc);
-        ASSERT_EQ(screen->DTP_HaveValidData, c.when != When::AfterItEnded);
-        ASSERT_EQ(screen->DTF_HaveValidData, c.when != When::AfterItEnded);
+        ASSERT_TRUE(screen->DTP_HaveValidData);
+        ASSERT_TRUE(screen->DTF_HaveValidData);
         DTX_SweepParams p;
         p.velocity = 0.88;
         for (const auto* half : {&screen->DTP_DistanceData, &screen->DTF_DistanceData}) {
