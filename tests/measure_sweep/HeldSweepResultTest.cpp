@@ -539,7 +539,8 @@ TEST_F(HeldInterferenceSweep, ASweepThatTakesNoReadingKeepsTheCompleteOne)
 
 // The range, step and receive bands withdraw the sweep from every view,
 // whatever changed them; the screen's dialogs erase it as they always did;
-// the fail limit and units changed remotely keep it.
+// the fail limit and units changed remotely keep it, plotted in the units of
+// now.
 TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
 {
     PimTestPoint& tp = rig.bar->testPoint;
@@ -547,6 +548,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         const char* name;
         std::function<void()> change;
         bool kept;
+        double shift = 0.0;  // dB the kept plot moves by
     };
     const Case cases[] = {
         {"set-up load: the step",
@@ -582,7 +584,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
              }
              MEAS_SettingsChanged();
          },
-         true},
+         true, -43.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -604,7 +606,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         EXPECT_EQ(form->Sweep->CheckSettings(), c.kept);
         EXPECT_EQ(form->Sweep->Complete(), c.kept);
         EXPECT_EQ(form->Sweep->Readings().size(), c.kept ? 6u : 0u);
-        EXPECT_EQ(plot() == complete, c.kept);
+        EXPECT_EQ(plot() == shifted(complete, c.shift), c.kept);
         EXPECT_EQ(plot().empty(), !c.kept);
         EXPECT_EQ(recordOffered(), c.kept);
     }
