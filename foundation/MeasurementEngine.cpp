@@ -164,7 +164,13 @@ void MEAS_SettingsChanged()
 {
     std::lock_guard<std::mutex> lock(enginesLock);
     for (MeasurementEngineCore* engine : engines())
-        QMetaObject::invokeMethod(engine, [engine] { engine->CheckSettings(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            engine,
+            [engine] {
+                if (engine->CheckSettings() && engine->OnResultKept)
+                    engine->OnResultKept();
+            },
+            Qt::QueuedConnection);
 }
 
 MeasurementEngineCore::MeasurementEngineCore(MeasurementKind kind, QObject* parent, StepRunner::Delivery delivery)

@@ -163,8 +163,8 @@ constexpr int MEAS_SwitchOnStopped = -22;
 
 // A setting that shapes what is measured may have changed (a remote set, a
 // set-up load): every engine's held result measured otherwise is withdrawn
-// (MeasurementEngineCore::CheckSettings, on each engine's thread). Any
-// thread.
+// (MeasurementEngineCore::CheckSettings, on each engine's thread), and one
+// still held is told kept (OnResultKept). Any thread.
 void MEAS_SettingsChanged();
 
 // How a run ended, told once its switch-off is done: how its readings
@@ -307,6 +307,11 @@ public:
     // that reading's own events); the result was withdrawn.
     std::function<void()> OnResultReplaced;
     std::function<void()> OnResultWithdrawn;
+    // Owner's thread: a change was told (MEAS_SettingsChanged) and the result
+    // is still held, measured with the settings of now: a view that gives it
+    // in settings that shape no measurement (its units, its limits) gives it
+    // again in those of now.
+    std::function<void()> OnResultKept;
 
     // A switch-off of this engine's could not be confirmed: within or at the
     // end of a run that transmitted (a period's, switchOff; the end's), the

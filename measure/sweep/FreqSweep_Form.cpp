@@ -59,11 +59,12 @@ FreqSweep_Form::FreqSweep_Form(QWidget* parent, const char* name, Qt::WindowFlag
     connect(Graph, &FreqSweepGraph::ConfigPIMAxis, this, &FreqSweep_Form::ConfigPIM);
     Sweep = new RxInterferenceSweep(Gp_Generator, Gp_Receiver, this);
     Sweep->OnReading = [this](const InterferenceReading&) { ReadPoint(); };
-    // The held sweep: measured with the range, step, bands and sample
-    // count; a change of any of them withdraws it in every view.
-    Sweep->MeasuredWith = [this] { return measuredWith(); };
+    // The held sweep is measured with its plan; a start now would copy this
+    // one: any difference withdraws it in every view.
+    Sweep->MeasuredWith = [this] { return plan().MeasuredText(); };
     Sweep->OnResultReplaced = [this] { sweepReplaced(); };
     Sweep->OnResultWithdrawn = [this] { sweepWithdrawn(); };
+    Sweep->OnResultKept = [this] { viewChanged(); };
     // The sweep switches no tone on: its end is told at once (a failure's box
     // too), while its precautionary switch-off still goes out.
     Sweep->OnEnded = [this](RxInterferenceSweep::End how) { sweepEnded(int(how)); };
@@ -163,19 +164,6 @@ InterferencePlan FreqSweep_Form::plan() const
     return p;
 }
 
-std::string FreqSweep_Form::measuredWith() const
-{
-    // The fail limit grades the readings; it does not change them.
-    const InterferencePlan p = plan();
-    char text[200];
-    if (p.TwoBands)
-        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f step %.6f bands 2 samples %ld", p.F1, p.F2, p.F3, p.F4,
-                      p.Step, p.Samples);
-    else
-        std::snprintf(text, sizeof text, "%.6f %.6f step %.6f bands 1 samples %ld", p.F1, p.F2, p.Step, p.Samples);
-    return text;
-}
-
 // ---- Showing and leaving -------------------------------------------------------------
 
 void FreqSweep_Form::show()
@@ -244,27 +232,74 @@ void FreqSweep_Form::UpdateScreen()
 {
     // The plot is erased: its sweep goes from every view.
     Sweep->Withdraw();
+    showUnits();
+    Graph->Clear();
+}
+
+FreqSweep_Form::View FreqSweep_Form::viewNow() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+}
+
+void FreqSweep_Form::showUnits()
+{
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    if (tp) {
+        Graph->DisplayUnits = tp->Units;
+        const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
+        const bool dBc = tp->Units == 0;
+        const double offset = dBc ? p : 0.0;
+        for (D3RangeTrace* t : {Graph->Band1Trace, Graph->Band2Trace}) {
+            t->Limit2 = tp->PassIMLevel - offset;
+            t->Limit1 = tp->MargIMLevel - offset;
+            t->YUnits = dBc ? "dBc" : "dBm";
+        }
+        Graph->SetYScale(1, -150.0 - offset, -60.0 - offset);
+        lbl_dBcNote->setText(dBc ? "Note: dBc values are relative to two " +
+                                       QString::number(tp->TargetTxPower, 'f', 1) + " dBm tones"
+                                 : QString());
+        drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+    }
+    Graph->YDivisions = 9;
+}
+
+double FreqSweep_Form::plotted(const InterferenceReading& r) const
+{
+    // dBc against the tones' power as stored, not rounded.
+    return drawnIn_.units == 0 ? r.Level - drawnIn_.power : r.Level;
+}
+
+void FreqSweep_Form::drawHeld()
+{
+    showUnits();
+    const std::vector<InterferenceReading> readings = Sweep->Readings();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        if (tp) {
-            Graph->DisplayUnits = tp->Units;
-            const double p = DTOOL_RoundToFloat(tp->TargetTxPower);
-            const bool dBc = tp->Units == 0;
-            const double offset = dBc ? p : 0.0;
-            for (D3RangeTrace* t : {Graph->Band1Trace, Graph->Band2Trace}) {
-                t->Limit2 = tp->PassIMLevel - offset;
-                t->Limit1 = tp->MargIMLevel - offset;
-                t->YUnits = dBc ? "dBc" : "dBm";
+        Graph->Band1Trace->clear();
+        Graph->Band2Trace->clear();
+        for (const InterferenceReading& r : readings) {
+            if (r.Peak) {
+                Graph->Band1Trace->ShowSpecialPoints = r.Band == 2 ? 0 : 1;
+                Graph->Band2Trace->ShowSpecialPoints = r.Band == 2 ? 1 : 0;
             }
-            Graph->SetYScale(1, -150.0 - offset, -60.0 - offset);
-            lbl_dBcNote->setText(dBc ? "Note: dBc values are relative to two " +
-                                           QString::number(tp->TargetTxPower, 'f', 1) + " dBm tones"
-                                     : QString());
+            (r.Band == 2 ? Graph->Band2Trace : Graph->Band1Trace)->append(new DPoint(r.Freq, plotted(r)));
         }
-        Graph->YDivisions = 9;
     }
-    Graph->Clear();
+    Graph->Paint("", 1, 0, 1);
+}
+
+void FreqSweep_Form::viewChanged()
+{
+    // A sweep under way that has read draws its readings as they come, and
+    // its end draws them again when the view changed meanwhile. Without a
+    // result the plot shows what it shows (nothing, or the readings of a
+    // sweep whose result was withdrawn) until it is next erased.
+    if (!Sweep->HasResult() || (Running && Sweep->LastRunRead()) || viewNow() == drawnIn_)
+        return;
+    drawHeld();
 }
 
 // ---- The sweep --------------------------------------------------------------------------
@@ -301,7 +336,7 @@ void FreqSweep_Form::Start()
     case StepRunner::StartResult::Refused:
         btn_StartPlot->show();
         btn_StopPlot->hide();
-        keepLastSweep();
+        showOffer();
         MEASBUSY_ShowBox();
         return;
     }
@@ -322,9 +357,9 @@ void FreqSweep_Form::begin()
 
 void FreqSweep_Form::sweepReplaced()
 {
+    // Emptied for the sweep's readings, given in the units of now.
+    showUnits();
     erasePlot();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    PeakFreq = CurrentFreq;
 }
 
 void FreqSweep_Form::sweepWithdrawn()
@@ -338,18 +373,16 @@ void FreqSweep_Form::erasePlot()
 {
     btn_ReportPlot->hide();
     Graph->Clear();
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    PeakLevel = -200.0;
 }
 
 bool FreqSweep_Form::recordable()
 {
-    return Sweep->CheckSettings() && Sweep->Complete();
+    return !Running && Sweep->CheckSettings() && Sweep->Complete() && !MEAS_TxMayBeOn();
 }
 
-void FreqSweep_Form::keepLastSweep()
+void FreqSweep_Form::showOffer()
 {
-    btn_ReportPlot->setVisible(recordable() && !MEAS_TxMayBeOn());
+    btn_ReportPlot->setVisible(recordable());
 }
 
 void FreqSweep_Form::ReadPoint()
@@ -360,7 +393,6 @@ void FreqSweep_Form::ReadPoint()
     const std::vector<InterferenceReading> readings = Sweep->Readings();
     if (drawn_ >= readings.size())
         return;
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
     for (; drawn_ < readings.size(); ++drawn_) {
         const InterferenceReading& r = readings[drawn_];
         // The buzzer sounds from reading to reading while they stay above the limit.
@@ -368,15 +400,13 @@ void FreqSweep_Form::ReadPoint()
             Gp_Buzzer->SoundWhile(r.Alarm);
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         CurrentFreq = r.Freq;
-        Level = r.Level;
         if (r.Peak) {
-            PeakLevel = r.Level;
-            PeakFreq = r.Freq;
             Graph->Band1Trace->ShowSpecialPoints = r.Band == 2 ? 0 : 1;
             Graph->Band2Trace->ShowSpecialPoints = r.Band == 2 ? 1 : 0;
         }
-        if (tp && tp->Units == 0)
-            Level -= tp->TargetTxPower;
+        // In the units the plot is drawn in (the sweep's first reading erased
+        // it for its readings).
+        Level = plotted(r);
         (r.Band == 2 ? Graph->Band2Trace : Graph->Band1Trace)->append(new DPoint(CurrentFreq, Level));
     }
     Graph->Paint("", 1, 0, 1);
@@ -392,7 +422,7 @@ void FreqSweep_Form::sweepEnded(int how)
         return;
     if (!Running) {
         if (!Sweep->LastRunRead())
-            keepLastSweep();
+            showOffer();
         return;
     }
     // Readings still queued behind the end are drawn first.
@@ -404,12 +434,12 @@ void FreqSweep_Form::sweepEnded(int how)
     btn_StartPlot->show();
     btn_StopPlot->hide();
     buzzerOff();
-    if (!Sweep->LastRunRead()) {
-        // Ended before its first reading: the plot's sweep stays.
-        keepLastSweep();
-    } else if (end == RxInterferenceSweep::End::Complete) {
-        btn_ReportPlot->setVisible(recordable());
-    }
+    // Units, limits or power changed by a remote client while it drew its
+    // readings.
+    viewChanged();
+    // Ended before its first reading, the plot's sweep stays, offered as
+    // before; one that read is offered when it ran to its end.
+    showOffer();
     if (end == RxInterferenceSweep::End::Failed)
         MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
 }
@@ -434,7 +464,7 @@ void FreqSweep_Form::Stop()
     // A start dropped before its sweep ran leaves the plot's sweep; one
     // under way that ends before its first reading does so at its end.
     if (!running)
-        keepLastSweep();
+        showOffer();
     buzzerOff();
 }
 

@@ -13,8 +13,12 @@
 // HardwareQueue, after the end of a sweep it stopped. The traces change
 // under GLOBAL_AppLock. The plotted sweep is the engine's held result: a
 // sweep that takes no reading leaves it, with Record; a sweep's first reading
-// replaces it; a change of the range, step or bands, from any path,
-// withdraws it, and the plot is erased.
+// replaces it; a change of what its sweep measured with (the plan a start
+// copies: range, step, bands, sample count), from any path, withdraws it, and
+// the plot is erased. The plot and the record read it there: its levels,
+// measured in dBm, are plotted in the units of now (a remote change of the
+// units, limits or power redraws them), and a record files the level
+// measured.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -59,8 +63,6 @@ public:
     double CurrentFreq = 0.0;  // MHz, the frequency of the last reading drawn
     double Level = 0.0;        // last reading drawn (dBm; dBc once plotted in dBc)
     bool Running = false;      // a sweep is under way (the engine runs)
-    double PeakLevel = -200.0;  // dBm, the engine's peak of the sweep drawn
-    double PeakFreq = 0.0;      // MHz
     RxInterferenceSweep* Sweep;   // the engine: plan, readings, peak, alarm
     FreqSweepGraph* Graph;
     ConfigScale3Range_Form* ScaleDialog;
@@ -90,14 +92,35 @@ private:
     // The end of the sweep's range: F2 with one band, F4 with two.
     double lastEdge() const;
     void setFrequencyAxis();
-    // The plan of the next sweep from the edges, step and test point.
+    // The plan of the next sweep from the edges, step and test point: the
+    // copy a start makes now. The engine's MeasuredWith is its text.
     InterferencePlan plan() const;
     // The engine's end of a run: the buttons, the buzzer and the boxes.
     void sweepEnded(int how);
     void buzzerOff();
-    // The settings now that shape what a sweep measures (the engine's
-    // MeasuredWith): its range, step, receive bands and sample count.
-    std::string measuredWith() const;
+    // The settings the plot gives the readings in: the units, the limits and
+    // the power of the dBc values.
+    struct View {
+        int units = -1;
+        double pass = 0.0;
+        double fail = 0.0;
+        double power = 0.0;
+        bool operator==(const View& o) const
+        {
+            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
+        }
+    };
+    View viewNow() const;
+    // The test point's units and limits on the graph and the note (without
+    // the erase).
+    void showUnits();
+    // A reading as the plot gives it.
+    double plotted(const InterferenceReading& r) const;
+    // The plot in the view of now, with the held sweep's readings.
+    void drawHeld();
+    // The view of now differs from the plot's (a remote client's change): the
+    // held sweep drawn again in it; not while a sweep under way draws its own.
+    void viewChanged();
     // The engine's OnResultReplaced: the sweep's first reading replaces the
     // plot.
     void sweepReplaced();
@@ -105,15 +128,16 @@ private:
     // with changed (by any path): the plot and Record go, unless a sweep
     // under way draws its own.
     void sweepWithdrawn();
-    // The plot and its peak emptied, Record hidden.
+    // The plot emptied, Record hidden.
     void erasePlot();
-    // The held sweep ran to its end and was measured with the settings now:
-    // it may be recorded.
+    // The held sweep ran to its end, was measured with the settings now, no
+    // sweep is under way and the transmitter is known off: it may be
+    // recorded.
     bool recordable();
-    // A start that took no reading: the plot's sweep offered as before it
-    // (Record only while the transmitter is known off).
-    void keepLastSweep();
+    // Record offered as recordable() says.
+    void showOffer();
 
     size_t drawn_ = 0;       // readings of the engine's sweep already drawn
+    View drawnIn_;           // the view the plot is drawn in
     HardwareQueue::Ticket lastTicket_ = 0;
 };

@@ -81,11 +81,12 @@ PIMSweep2_Form::PIMSweep2_Form(QWidget* parent, const char* name, Qt::WindowFlag
     Engine = new PIMSweepEngine(Gp_Generator, Gp_Receiver, Gp_Buzzer, this);
     Engine->OnLevelling = [this](int tone, double dBm, bool begins) { levelling(tone, dBm, begins); };
     Engine->OnPoint = [this](int trace, PIMSweepReading r, bool blink) { pointMeasured(trace, r, blink); };
-    // The held result: measured with the axis, the plan, the IM order and
-    // the tones' power; a change of any of them withdraws it in every view.
-    Engine->MeasuredWith = [this] { return measuredWith(); };
+    // The held result is measured with its run's copy; a start now would
+    // make this one: any difference withdraws it in every view.
+    Engine->MeasuredWith = [this] { return currentRun().MeasuredText(); };
     Engine->OnResultReplaced = [this] { resultReplaced(); };
     Engine->OnResultWithdrawn = [this] { resultWithdrawn(); };
+    Engine->OnResultKept = [this] { viewChanged(); };
     // The end of a run that a waiting start follows is not shown.
     Engine->OnEnded = [this](int result) {
         if (!Engine->StartQueued())
@@ -185,28 +186,6 @@ bool PIMSweep2_Form::recordable()
     return Engine->CheckSettings() && Engine->ResultComplete() && !Engine->OffLeftOn();
 }
 
-std::string PIMSweep2_Form::measuredWith() const
-{
-    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    std::string text;
-    char part[200];
-    std::snprintf(part, sizeof part, "axis %.6f %.6f %.6f", MinRxFreq, MaxRxFreq, FreqStep);
-    text += part;
-    if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
-        std::snprintf(part, sizeof part, " IM %d P %.6f", tp->IM, tp->TargetTxPower);
-        text += part;
-    }
-    std::snprintf(part, sizeof part, " sweeps %d", SweepCount);
-    text += part;
-    for (int i = 0; i < SweepCount && i < kMaxSweeps; ++i) {
-        std::snprintf(part, sizeof part, " [%d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %d]", FixedTone[i],
-                      SweptTone[i], FixedFreq[i], SweepStart[i], SweepStop[i], SweepStep[i], LevelFreq1[i],
-                      LevelFreq2[i], RxWindowMin[i], RxWindowMax[i], TraceNumber[i]);
-        text += part;
-    }
-    return text;
-}
-
 void PIMSweep2_Form::refillPlan()
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
@@ -255,17 +234,67 @@ void PIMSweep2_Form::UpdateScreen()
 
 void PIMSweep2_Form::showTexts()
 {
+    showPowerAndOrder();
+    showUnits();
+}
+
+void PIMSweep2_Form::showPowerAndOrder()
+{
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
     btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (tp->GetNeedCal() != 0 ? "*dBm" : " dBm"));
     btn_IM->setText("IM:" + QString::number(tp->IM));
+}
+
+PIMSweep2_Form::View PIMSweep2_Form::viewNow() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+}
+
+void PIMSweep2_Form::showUnits()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
+    SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
+    SweepGraph->YDivisions = 8;
+    drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+}
+
+void PIMSweep2_Form::drawHeld()
+{
+    showUnits();
+    const PIMSweepRun run = Engine->ResultRun();
+    std::vector<PIMSweepReading> readings[PIMSweepEngine::kTraces];
+    for (int t = 1; t <= PIMSweepEngine::kTraces; ++t)
+        readings[t - 1] = Engine->Readings(t);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
-        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
-        SweepGraph->YDivisions = 8;
+        for (int t = 1; t <= PIMSweepEngine::kTraces; ++t) {
+            D3RangeTrace* trace = SweepGraph->TraceOf(t);
+            trace->clear();
+            for (const PIMSweepReading& r : readings[t - 1])
+                trace->append(new DPoint(r.IMFreq, PIMSweepEngine::LevelIn(r.Value, run, drawnIn_.units)));
+        }
     }
+    SweepGraph->Paint("", 1, 0, 1);
+}
+
+void PIMSweep2_Form::viewChanged()
+{
+    // A run under way that has read draws its points as they come, and its
+    // end draws them again when the view changed meanwhile. Without a result
+    // the graph shows what it shows (nothing, or the points of a run whose
+    // result was withdrawn) until it is next erased.
+    if (!Engine->HasResult() || (Running && Engine->LastRunRead()) || viewNow() == drawnIn_)
+        return;
+    drawHeld();
+    DisplayPeakMessage();
 }
 
 void PIMSweep2_Form::SetOnIndicator(int mode)

@@ -23,8 +23,12 @@
 // generator off (construction, show, the settings, exit) goes through the
 // HardwareQueue. The finished sweep is the engine's held result: a start that
 // takes no reading leaves it on the graph with its peak and Record; a run's
-// first reading replaces it; a change of the axis, plan, IM order or power,
-// from any path, withdraws it, and the graph is erased.
+// first reading replaces it; a change of what its run measured with (the
+// copy a start makes: axis, plan, IM order, power, sample count), from any
+// path, withdraws it, and the graph is erased. The graph, the peak and the
+// record read it there: its levels, measured in dBm, are given in the units
+// of now (a remote change of the units or limits redraws them), and a
+// record files the level measured.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
@@ -101,7 +105,8 @@ public:
     int CalculatePoints(int sweep);
     // The plan fields as the value a run copies.
     PIMSweepPlan Plan() const;
-    // The peak label after a run: empty unless Record is offered.
+    // The peak label after a run: empty unless Record is offered, else the
+    // held result's peak in the units of now.
     void DisplayPeakMessage();
     // Section "PIMSweepTest" of the set-up file the state manager holds
     // open. Both return 0.
@@ -160,10 +165,6 @@ public:
     PIMSweepGraph* SweepGraph;
     PIMvsTimeConfig_Form* TestTimeDialog;
     ConfigScale3Range_Form* ScaleDialog;
-    double PeakLevel = -200.0;  // highest plotted value of the run
-    double PeakIMFreq = 0.0;    // MHz
-    double PeakF1 = 0.0;        // MHz
-    double PeakF2 = 0.0;        // MHz
     DLabel* PeakMessage;
     // The measurement; the screen's child. Its devices are set at each start.
     PIMSweepEngine* Engine;
@@ -206,12 +207,32 @@ private:
     // The held result measured to its end, with the settings now and the
     // transmitter known off: Record and the peak are offered.
     bool recordable();
-    // The settings now that shape what a run measures (the engine's
-    // MeasuredWith): the axis and plan, the IM order and the tones' power.
-    std::string measuredWith() const;
     // Power and order texts, the dBc reference, limits, units and Y scale
     // of the graph (UpdateScreen without the erase).
     void showTexts();
+    // The power and order texts alone.
+    void showPowerAndOrder();
+    // The dBc reference, limits, units and Y scale of the graph.
+    void showUnits();
+    // The settings a view of the result is given in: the units, the limits
+    // and the power of the dBc reference.
+    struct View {
+        int units = -1;
+        double pass = 0.0;
+        double fail = 0.0;
+        double power = 0.0;
+        bool operator==(const View& o) const
+        {
+            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
+        }
+    };
+    View viewNow() const;
+    // The graph in the view of now, with the held result's points.
+    void drawHeld();
+    // The view of now differs from the graph's (a remote client's change):
+    // the held result drawn again in it, with its peak; not while a run
+    // under way draws its own points.
+    void viewChanged();
     // The engine's OnResultReplaced: the run's first reading replaces the
     // last result, whose graph and peak are emptied for its points.
     void resultReplaced();
@@ -234,8 +255,9 @@ private:
     int refuseWhenHot();
     // Number of points over all planned sweeps.
     int plannedPoints();
-    // The run's copy of the plan and of the test point.
-    PIMSweepRun currentRun();
+    // The copy a start makes now: the plan, the axis, the test point's values
+    // and the receiver's sample count. The engine's MeasuredWith is its text.
+    PIMSweepRun currentRun() const;
     // The engine's events.
     void levelling(int tone, double dBm, bool begins);
     void pointMeasured(int trace, PIMSweepReading reading, bool blink);
@@ -248,9 +270,9 @@ private:
     // The run's switch-off could not be confirmed: its box (or the failure
     // box) gets the line that the transmitter may still be on.
     void offUnconfirmed();
-    // The results of a run that ended with result; measured: the engine ran
-    // (its peak and alarm are this run's).
-    void takeResults(int result, bool measured);
+    // The end of a run that ended with result: the levelling box goes, and
+    // the buzzer after a failure.
+    void takeResults(int result);
     // The idle screen after a run or a refused start; RunFinished.
     void showEnded(int result);
     // Buttons of a run under way, or of the idle screen.
@@ -259,6 +281,8 @@ private:
     // Window of InRange; nothing sets it.
     double inRangeMin_ = 0.0;
     double inRangeMax_ = 0.0;
+    // The view the graph is drawn in.
+    View drawnIn_;
     // The progress box of the run's levelling.
     CalInProgress_Form* levelBox_ = nullptr;
     // The last job handed to the HardwareQueue (the destructor waits for it).

@@ -174,7 +174,7 @@ void PIMSweep2_Form::Start()
         SetOnIndicator(0);
         const int r = StartSweeps();
         if (r != 0) {
-            takeResults(r, false);
+            takeResults(r);
             showEnded(r);
             return;
         }
@@ -231,10 +231,6 @@ void PIMSweep2_Form::resultWithdrawn()
 
 void PIMSweep2_Form::eraseResult()
 {
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        PeakLevel = -200.0;
-    }
     hideOffer();
     showTexts();
     SweepGraph->Clear();
@@ -262,11 +258,14 @@ PIMSweepPlan PIMSweep2_Form::Plan() const
     return p;
 }
 
-PIMSweepRun PIMSweep2_Form::currentRun()
+PIMSweepRun PIMSweep2_Form::currentRun() const
 {
     PIMSweepRun run;
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     run.Plan = Plan();
+    run.MinRxFreq = MinRxFreq;
+    run.MaxRxFreq = MaxRxFreq;
+    run.FreqStep = FreqStep;
     if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
         run.IM = tp->IM;
         run.Units = tp->Units;
@@ -275,6 +274,8 @@ PIMSweepRun PIMSweep2_Form::currentRun()
         run.NeedCal = tp->NeedCal;
     }
     run.NoCalTx = Gp_Generator ? Gp_Generator->NoCalTx : true;
+    // The sweeps read with the settings' count (a lost one is sent first).
+    run.Samples = Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L;
     return run;
 }
 
@@ -338,9 +339,9 @@ void PIMSweep2_Form::levelling(int tone, double dBm, bool begins)
     }
     if (Running)
         btn_StopPlot->show();
-    // The power text loses its mark; the graph keeps the last result until
-    // the run's first reading.
-    showTexts();
+    // The power text loses its mark; the graph keeps the last result, as it
+    // is drawn, until the run's first reading.
+    showPowerAndOrder();
 }
 
 void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blink)
@@ -350,31 +351,23 @@ void PIMSweep2_Form::pointMeasured(int trace, PIMSweepReading reading, bool blin
     // A point that comes after Stop leaves RF ON steady until the end.
     if (blink && Running)
         SetOnIndicator(3);
+    // In the units the graph is drawn in (its first reading erased it for
+    // the run's points).
+    const double value = PIMSweepEngine::LevelIn(reading.Value, Engine->LastRunCopy(), drawnIn_.units);
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         Reading = Engine->LastReading();
-        PlotValue = reading.Value;
+        PlotValue = value;
         if (D3RangeTrace* t = trace ? SweepGraph->TraceOf(trace) : nullptr)
-            t->append(new DPoint(reading.IMFreq, reading.Value));
+            t->append(new DPoint(reading.IMFreq, value));
     }
     SweepGraph->Paint("", 1, 0, 1);
 }
 
-void PIMSweep2_Form::takeResults(int r, bool measured)
+void PIMSweep2_Form::takeResults(int r)
 {
     if (levelBox_)
         levelBox_->hide();
-    if (measured) {
-        // The frequencies stay those of the last run that had a peak.
-        const PIMSweepPeak peak = Engine->Peak();
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        PeakLevel = peak.Level;
-        if (peak.Level > -200.0) {
-            PeakIMFreq = peak.IMFreq;
-            PeakF1 = peak.F1;
-            PeakF2 = peak.F2;
-        }
-    }
     if (r != 0)
         buzzerOff();
 }
@@ -382,7 +375,7 @@ void PIMSweep2_Form::takeResults(int r, bool measured)
 void PIMSweep2_Form::runEnded(int r)
 {
     endTold_ = true;
-    takeResults(r, Engine->LastRunRead());
+    takeResults(r);
     // The tones are going off: RF ON stays, steady, until they are.
     SetOnIndicator(1);
     if (Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr) {
@@ -401,7 +394,7 @@ void PIMSweep2_Form::runFinished(int r)
 {
     const bool told = endTold_;
     if (!told)
-        takeResults(r, Engine->LastRunRead());  // stopped: the results now
+        takeResults(r);  // stopped: the results now
     showEnded(r);
     // An alarm that met the Stop still has its box.
     if (!told && Engine->LastAlarm() == PIMSweepEngine::Alarm::Vswr)
@@ -432,6 +425,8 @@ void PIMSweep2_Form::showEnded(int r)
     btn_ReportPlot->setVisible(recordable());
     DisplayPeakMessage();
     Running = false;
+    // Units or limits changed by a remote client while it drew its points.
+    viewChanged();
     emit RunFinished(r);
 }
 
@@ -457,9 +452,13 @@ void PIMSweep2_Form::DisplayPeakMessage()
         PIMSWEEP_ClearPeak(PeakMessage);
         return;
     }
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    PIMSWEEP_ShowPeak(PeakMessage, PeakLevel, PeakIMFreq, PeakF1, PeakF2, tp ? tp->Units : 1,
-                      SweepGraph->Trace1->Limit2, SweepGraph->Trace1->Limit1);
+    // The graph and the peak in the view of now.
+    if (!(viewNow() == drawnIn_))
+        drawHeld();
+    const PIMSweepPeak peak = Engine->Peak();
+    const double level = PIMSweepEngine::LevelIn(peak.Level, Engine->ResultRun(), drawnIn_.units);
+    PIMSWEEP_ShowPeak(PeakMessage, level, peak.IMFreq, peak.F1, peak.F2, drawnIn_.units, SweepGraph->Trace1->Limit2,
+                      SweepGraph->Trace1->Limit1);
 }
 
 void PIMSweep2_Form::PeakMessage_Clicked(QMouseEvent*)
@@ -469,11 +468,12 @@ void PIMSweep2_Form::PeakMessage_Clicked(QMouseEvent*)
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
+    const PIMSweepPeak peak = Engine->Peak();
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        tp->SetTones(PeakF1, PeakF2);
+        tp->SetTones(peak.F1, peak.F2);
         // The product above both tones is the high side.
-        const int side = PeakIMFreq > std::max(PeakF1, PeakF2) ? 1 : 0;
+        const int side = peak.IMFreq > std::max(peak.F1, peak.F2) ? 1 : 0;
         tp->SetIM(tp->IM, side);
     }
     Exit();
@@ -510,20 +510,23 @@ void PIMSweep2_Form::RecoredReading()
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
-    // A result measured otherwise than the settings now say (a remote
-    // client's change not yet shown) is not recorded.
-    if (Engine->HasResult() && !Engine->CheckSettings())
+    // Only the held result measured to its end with the settings now (a
+    // remote client's change not yet shown withdraws it first) is recorded,
+    // with the level measured and the copy it was measured with.
+    if (!recordable())
         return;
+    const PIMSweepPeak peak = Engine->Peak();
+    const PIMSweepRun run = Engine->ResultRun();
     RPTUI_RecordReading(SweepGraph, [&](const std::string& label, const std::string& comment,
                                         const std::string& graphFile) {
         _PIMvsFreq_ rec{};
         RPT_CopyField(rec.TestPoint, sizeof rec.TestPoint, QString::fromStdString(label));
         RPT_CopyField(rec.Comment, sizeof rec.Comment, QString::fromStdString(comment));
         RPT_CopyField(rec.GraphFileName, sizeof rec.GraphFileName, QString::fromStdString(graphFile));
-        rec.PIMMax = tp->Units == 0 ? PeakLevel + tp->TargetTxPower : PeakLevel;
-        rec.PIMMaxFrx = PeakIMFreq;
-        rec.PIMMaxF1 = PeakF1;
-        rec.PIMMaxF2 = PeakF2;
+        rec.PIMMax = peak.Level;
+        rec.PIMMaxFrx = peak.IMFreq;
+        rec.PIMMaxF1 = peak.F1;
+        rec.PIMMaxF2 = peak.F2;
         rec.PassFail = 1;
         if (rec.PIMMax > tp->PassIMLevel)
             rec.PassFail = 2;
@@ -531,11 +534,11 @@ void PIMSweep2_Form::RecoredReading()
             rec.PassFail = 3;
         rec.MaxIMPass = tp->PassIMLevel;
         rec.MaxIMMarg = tp->MargIMLevel;
-        rec.FStart = MinRxFreq;
-        rec.FEnd = MaxRxFreq;
-        rec.FStep = FreqStep;
-        rec.PowerLevel = tp->TargetTxPower;
-        rec.IM = tp->IM;
+        rec.FStart = run.MinRxFreq;
+        rec.FEnd = run.MaxRxFreq;
+        rec.FStep = run.FreqStep;
+        rec.PowerLevel = run.TxPower;
+        rec.IM = run.IM;
         return SQLREP_Add_PIMvsFreq(&rec);
     });
 }

@@ -35,6 +35,23 @@ constexpr int kLevelFreqSettleMs = 20;
 
 }  // namespace
 
+std::string PIMSweepRun::MeasuredText() const
+{
+    std::string text;
+    char part[200];
+    std::snprintf(part, sizeof part, "axis %.6f %.6f %.6f IM %d P %.6f samples %ld %s sweeps %d", MinRxFreq,
+                  MaxRxFreq, FreqStep, IM, TxPower, Samples, NoCalTx ? "levels set" : "levelled", Plan.SweepCount);
+    text += part;
+    for (int i = 0; i < Plan.SweepCount && i < PIMSweepPlan::kMaxSweeps; ++i) {
+        std::snprintf(part, sizeof part, " [%d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %d]", Plan.FixedTone[i],
+                      Plan.SweptTone[i], Plan.FixedFreq[i], Plan.SweepStart[i], Plan.SweepStop[i],
+                      Plan.SweepStep[i], Plan.LevelFreq1[i], Plan.LevelFreq2[i], Plan.RxWindowMin[i],
+                      Plan.RxWindowMax[i], Plan.TraceNumber[i]);
+        text += part;
+    }
+    return text;
+}
+
 bool PIMSweepPeak::Offer(double value, double imMHz, double f1MHz, double f2MHz)
 {
     if (!(value > Level))
@@ -141,6 +158,9 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
     return start(
         [&] {
             run_ = run;
+            // Its first reading makes its points the result, measured with
+            // this copy.
+            measuresWith(points, run.MeasuredText(), {run.Units, -1});
             if (sweep >= 0) {
                 phase_ = Phase::SweepBegin;
                 sweep_ = lastSweep_ = sweep;
@@ -183,39 +203,44 @@ PIMSweepEngine::Alarm PIMSweepEngine::LastAlarm() const
 PIMSweepPeak PIMSweepEngine::Peak() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->peak : PIMSweepPeak{};
+    const std::shared_ptr<Points> held = heldReadings<Points>();
+    return held ? held->peak : PIMSweepPeak{};
 }
 
 std::vector<PIMSweepReading> PIMSweepEngine::Readings(int trace) const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    if (trace < 1 || trace > kTraces || !result_)
+    const std::shared_ptr<Points> held = heldReadings<Points>();
+    if (trace < 1 || trace > kTraces || !held)
         return {};
-    return result_->readings[trace - 1];
+    return held->readings[trace - 1];
 }
 
 int PIMSweepEngine::PointsMeasured() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->measured : 0;
+    const std::shared_ptr<Points> held = heldReadings<Points>();
+    return held ? held->measured : 0;
 }
 
 bool PIMSweepEngine::ResultComplete() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ && result_->complete;
+    const std::shared_ptr<Points> held = heldReadings<Points>();
+    return held && held->complete;
 }
 
 PIMSweepRun PIMSweepEngine::ResultRun() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    return result_ ? result_->run : PIMSweepRun{};
+    const std::shared_ptr<Points> held = heldReadings<Points>();
+    return held ? held->run : PIMSweepRun{};
 }
 
-void PIMSweepEngine::resultWithdrawn()
+PIMSweepRun PIMSweepEngine::LastRunCopy() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-    result_.reset();
+    return points_ ? points_->run : PIMSweepRun{};
 }
 
 double PIMSweepEngine::LastReading() const
@@ -439,7 +464,6 @@ bool PIMSweepEngine::point()
     reading = std::clamp(reading, kFloor, kCeiling);
     if (buzzer_)
         buzzer_->SoundWhile(reading > run_.FailLimit);
-    const double value = run_.Units == 0 ? reading - run_.TxPower : reading;
     const double im = ims_[i - 1];
     const double tone = tones_[i - 1];
     const int trace = run_.Plan.TraceNumber[s];
@@ -449,17 +473,16 @@ bool PIMSweepEngine::point()
         reading_ = reading;
         Points& points = *points_;
         if (trace >= 1 && trace <= kTraces) {
-            points.readings[trace - 1].push_back({im, value});
+            points.readings[trace - 1].push_back({im, reading});
             ++points.measured;
         }
-        points.peak.Offer(value, im, fixedIsOne ? run_.Plan.FixedFreq[s] : tone,
+        points.peak.Offer(reading, im, fixedIsOne ? run_.Plan.FixedFreq[s] : tone,
                           fixedIsOne ? tone : run_.Plan.FixedFreq[s]);
-        // The run's first reading replaces the held result.
-        if (tookFirstReading())
-            result_ = points_;
+        // The run's first reading makes its points the held result.
+        tookFirstReading();
     }
     if (OnPoint) {
-        const PIMSweepReading r{im, value};
+        const PIMSweepReading r{im, reading};
         const int plotted = trace >= 1 && trace <= kTraces ? trace : 0;
         const bool blink = i < count_;
         post([this, plotted, r, blink] { OnPoint(plotted, r, blink); });

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Buzzer;
@@ -47,26 +48,39 @@ struct PIMSweepPlan {
     int TraceNumber[kMaxSweeps] = {};    // graph trace 1 to 4 of the sweep's points
 };
 
-// What a run copies at its start.
+// What a run copies at its start: every input it sends to the hardware or
+// uses in its processing, and besides them what only shapes a view of its
+// points (units, the buzzer's limit).
 struct PIMSweepRun {
     PIMSweepPlan Plan;
+    // The axis the plan was made for (MHz): its span and step; a record
+    // files them.
+    double MinRxFreq = 0.0;
+    double MaxRxFreq = 0.0;
+    double FreqStep = 0.0;
     int IM = 3;                // IM order
-    int Units = 1;             // 0 dBc (plotted against the power), 1 dBm
     double TxPower = 43.0;     // dBm per tone
-    double FailLimit = -77.0;  // dBm: the buzzer sounds above it
     bool NoCalTx = true;       // the generator does not level its tones
-    bool NeedCal = false;      // level both tones before the sweeps
+    long Samples = 0;          // the receiver's count of the settings, which it reads with
+    bool NeedCal = false;      // level both tones before the sweeps (a levelling clears it)
+    int Units = 1;             // the units its points are shown in as it starts: 0 dBc, 1 dBm
+    double FailLimit = -77.0;  // dBm: the buzzer sounds above it
+
+    // What it measures with, as a text: the axis, IM order, power, sample
+    // count, whether the generator levels, and the whole plan. Not the
+    // levelling-needed flag, units or limits.
+    std::string MeasuredText() const;
 };
 
-// One plotted reading.
+// One reading: where, and the level measured.
 struct PIMSweepReading {
     double IMFreq = 0.0;  // MHz
-    double Value = 0.0;   // dBm, or dBc with units 0
+    double Value = 0.0;   // dBm, clamped to the plotted range
 };
 
-// The highest plotted value of a run and where it was.
+// The highest reading of a run and where it was.
 struct PIMSweepPeak {
-    double Level = -200.0;
+    double Level = -200.0;  // dBm
     double IMFreq = 0.0;  // MHz
     double F1 = 0.0;      // MHz, tone 1
     double F2 = 0.0;      // MHz, tone 2
@@ -115,10 +129,17 @@ public:
     // OnFinished (with the run's result code) and OnOffUnconfirmed.
     // The levelling of tone 1 or 2 to dBm begins (begins true) or ends.
     std::function<void(int tone, double dBm, bool begins)> OnLevelling;
-    // A point was plotted on trace 1..4 (0: on none); blink when another
+    // A point was read for trace 1..4 (0: for none); blink when another
     // point follows in the sweep. The run's first comes after the base's
     // OnResultReplaced: its points replace the held result's.
     std::function<void(int trace, PIMSweepReading reading, bool blink)> OnPoint;
+
+    // A level run measured (dBm) in units: dBc (0) against its tones' power,
+    // dBm (1 and any other).
+    static double LevelIn(double dBm, const PIMSweepRun& run, int units)
+    {
+        return units == 0 ? dBm - run.TxPower : dBm;
+    }
 
     // The devices of the next run (not while one is under way).
     void SetDevices(Generator* generator, Receiver* receiver, Buzzer* buzzer);
@@ -147,16 +168,19 @@ public:
 
     // The held result (MeasurementEngineCore: the points of the last run that
     // took a reading, until a setting they were measured with changes); a
-    // run that ends before its first reading leaves it as it was. Safe from
+    // run that ends before its first reading leaves it as it was. Levels in
+    // dBm as measured: a view gives them in its units (LevelIn). Safe from
     // any thread.
     PIMSweepPeak Peak() const;
     std::vector<PIMSweepReading> Readings(int trace) const;  // trace 1..4
-    int PointsMeasured() const;                               // points plotted
-    // Its run measured every sweep to its end (result code 0) and plotted a
+    int PointsMeasured() const;                               // points on a trace
+    // Its run measured every sweep to its end (result code 0) and read a
     // point: what the screen offers for recording.
     bool ResultComplete() const;
     // The copy its run measured with (the default with none held).
     PIMSweepRun ResultRun() const;
+    // The copy of the run under way, or of the last one.
+    PIMSweepRun LastRunCopy() const;
 
 private:
     enum class Phase { Prepare, Level1, Level2, SweepBegin, Point, Finish, Levelling };
@@ -171,7 +195,6 @@ private:
     };
 
     bool step() override;
-    void resultWithdrawn() override;
     bool prepare();
     bool level(int tone);
     bool beginSweep();
@@ -209,10 +232,9 @@ private:
     double levelDBm_ = 0.0;
     double levelTolerance_ = 0.0;
 
-    // Published under GLOBAL_AppLock: the run's own, and the held result's
-    // points (those of the run under way once it has read).
+    // Published under GLOBAL_AppLock: the run's own. Its points are the
+    // held result's (heldReadings) once it has read.
     Alarm alarm_ = Alarm::None;
     double reading_ = 0.0;
     std::shared_ptr<Points> points_;
-    std::shared_ptr<Points> result_;
 };

@@ -86,12 +86,23 @@ PIMSweep_Form::PIMSweep_Form(QWidget* parent, const char* name, Qt::WindowFlags 
     Engine = new OldSweepRun(this);
     // Asked to give the measurement slot up, the run stops as by its button.
     Engine->SetSlotStop([this] { Stop(); });
+    // The held result is measured with its sweep's copy; a start now would
+    // make this one: any difference withdraws it in every view.
+    Engine->MeasuredWith = [this] { return runSettings().MeasuredText(); };
+    // The sweep's first reading replaces the last result on the graph.
+    Engine->OnResultReplaced = [this] { eraseResult(); };
+    Engine->OnResultWithdrawn = [this] {
+        // A run under way that has read draws its own points.
+        if (!(Running && Engine->LastRunRead()))
+            eraseResult();
+    };
+    Engine->OnResultKept = [this] { viewChanged(); };
     // A step's end: its results and its box at once, while the tones go
     // off; the transmitter shows off once they are.
     Engine->OnEnded = [this](OldSweepEnd how) {
         if (!Running)
             return;  // stopped meanwhile
-        finishRun(how == OldSweepEnd::Complete && workerPlotted_ > 0);
+        finishRun();
         if (how == OldSweepEnd::Failed)
             MSGBOX_Tell(MsgBox::Warning, HWFAULT_Caption, HWFAULT_NoReplyText);
     };
@@ -121,14 +132,86 @@ OldSweepRun::~OldSweepRun()
     runner_.Wait();  // the steps use this run's members
 }
 
-bool OldSweepRun::Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare)
+bool OldSweepRun::Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare,
+                        const OldSweepSettings* settings)
 {
     return start(
         [&] {
             steps_ = std::move(steps);
             prepare();
+            if (!settings)
+                return;
+            // Its first reading makes its points the result, measured with
+            // this copy.
+            auto sweep = std::make_shared<Readings>();
+            sweep->settings = *settings;
+            {
+                std::lock_guard<std::mutex> lock(data_);
+                sweep_ = sweep;
+            }
+            measuresWith(sweep, settings->MeasuredText(), {settings->Units, -1});
         },
         MeasurementOff{generator, GEN_Tones, true});
+}
+
+void OldSweepRun::Read(const OldSweepPoint& point, double f1MHz, double f2MHz)
+{
+    std::lock_guard<std::mutex> lock(data_);
+    if (!sweep_)
+        return;
+    sweep_->points.push_back(point);
+    sweep_->peak.Offer(point.Level, point.IMFreq, f1MHz, f2MHz);
+    tookFirstReading();
+}
+
+void OldSweepRun::Completed()
+{
+    std::lock_guard<std::mutex> lock(data_);
+    if (sweep_)
+        sweep_->complete = true;
+}
+
+std::vector<OldSweepPoint> OldSweepRun::Points() const
+{
+    std::lock_guard<std::mutex> lock(data_);
+    const std::shared_ptr<Readings> held = heldReadings<Readings>();
+    return held ? held->points : std::vector<OldSweepPoint>{};
+}
+
+PIMSweepPeak OldSweepRun::Peak() const
+{
+    std::lock_guard<std::mutex> lock(data_);
+    const std::shared_ptr<Readings> held = heldReadings<Readings>();
+    return held ? held->peak : PIMSweepPeak{};
+}
+
+OldSweepSettings OldSweepRun::Settings() const
+{
+    std::lock_guard<std::mutex> lock(data_);
+    const std::shared_ptr<Readings> held = heldReadings<Readings>();
+    return held ? held->settings : OldSweepSettings{};
+}
+
+bool OldSweepRun::Complete() const
+{
+    std::lock_guard<std::mutex> lock(data_);
+    const std::shared_ptr<Readings> held = heldReadings<Readings>();
+    return held && held->complete && !held->points.empty();
+}
+
+OldSweepSettings OldSweepRun::LastSettings() const
+{
+    std::lock_guard<std::mutex> lock(data_);
+    return sweep_ ? sweep_->settings : OldSweepSettings{};
+}
+
+std::string OldSweepSettings::MeasuredText() const
+{
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "window %.6f %.6f step %.6f tones %.6f %.6f IM %d P %.6f tolerance %.6f samples %ld", WindowStart,
+                  WindowEnd, Step, ToneMin, ToneMax, IM, Power, Tolerance, Samples);
+    return text;
 }
 
 void PIMSweep_Form::show()
@@ -139,7 +222,7 @@ void PIMSweep_Form::show()
         SetOnIndicator(1);
     else
         showIdle();
-    btn_ReportPlot->hide();
+    hideRecord();
     ShowNeedCal = true;
     QWidget::show();
     SweepGraph->Clear();
@@ -148,17 +231,63 @@ void PIMSweep_Form::show()
 
 void PIMSweep_Form::UpdateScreen()
 {
+    if (!Gp_LastPIMTestPoint)
+        return;
+    showTexts();
+    showUnits();
+    SweepGraph->Clear();
+}
+
+void PIMSweep_Form::showTexts()
+{
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp)
         return;
     btn_P->setText("P: " + QString::number(tp->TargetTxPower, 'f', 1) + (ShowNeedCal && tp->GetNeedCal() ? "*dBm" : " dBm"));
     btn_IM->setText("IM:" + QString::number(tp->IM));
+}
+
+PIMSweep_Form::View PIMSweep_Form::viewNow() const
+{
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+}
+
+void PIMSweep_Form::showUnits()
+{
+    PimTestPoint* tp = Gp_LastPIMTestPoint;
+    if (!tp)
+        return;
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
+                            -130.0, -70.0);
+    drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+}
+
+void PIMSweep_Form::drawHeld()
+{
+    showUnits();
+    const std::vector<OldSweepPoint> points = Engine->Points();
+    const double power = Engine->Settings().Power;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
-                                -130.0, -70.0);
+        for (int t = 1; t <= PIMSweepEngine::kTraces; ++t)
+            SweepGraph->TraceOf(t)->clear();
+        for (const OldSweepPoint& p : points)
+            if (D3RangeTrace* trace = SweepGraph->TraceOf(p.Trace))
+                trace->append(new DPoint(p.IMFreq, drawnIn_.units == 0 ? p.Level - power : p.Level));
     }
-    SweepGraph->Clear();
+    SweepGraph->Paint("", 1, 0, 1);
+}
+
+void PIMSweep_Form::viewChanged()
+{
+    if (!Engine->HasResult() || (Running && Engine->LastRunRead()) || viewNow() == drawnIn_)
+        return;
+    drawHeld();
+    if (!btn_ReportPlot->isHidden())
+        showPeak();
 }
 
 void PIMSweep_Form::SetOnIndicator(int mode)
@@ -170,7 +299,29 @@ void PIMSweep_Form::SetOnIndicator(int mode)
 
 PIMSweep_Form::Walk PIMSweep_Form::screenWalk() const
 {
-    return {WindowStart, WindowEnd, Step, ToneMin, ToneMax, CurrentSweep, FixedFreq, SteppedFreq, IMFreq, LastBand};
+    const PimTestPoint* tp = Gp_LastPIMTestPoint;
+    return {WindowStart, WindowEnd, Step,     ToneMin,  ToneMax,          CurrentSweep,
+            FixedFreq,   SteppedFreq, IMFreq, LastBand, tp ? tp->IM : 3};
+}
+
+OldSweepSettings PIMSweep_Form::runSettings() const
+{
+    OldSweepSettings s;
+    s.WindowStart = WindowStart;
+    s.WindowEnd = WindowEnd;
+    s.Step = Step;
+    s.ToneMin = ToneMin;
+    s.ToneMax = ToneMax;
+    QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
+    if (const PimTestPoint* tp = Gp_LastPIMTestPoint) {
+        s.IM = tp->IM;
+        s.Power = tp->TargetTxPower;
+        s.Tolerance = tp->LevelTolerance;
+        s.Units = tp->Units;
+    }
+    // The points are read with the settings' count (a lost one is sent first).
+    s.Samples = Gp_Receiver ? Gp_Receiver->SettingsSamples() : 0L;
+    return s;
 }
 
 void PIMSweep_Form::setScreenWalk(const Walk& w)
@@ -184,8 +335,7 @@ void PIMSweep_Form::setScreenWalk(const Walk& w)
 
 int PIMSweep_Form::findPoint(Walk& w, bool first)
 {
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    const int order = tp ? tp->IM : 3;
+    const int order = w.Order;
     const double step = w.CurrentSweep == 0 ? w.Step : -w.Step;
     double f = w.SteppedFreq;
     if (!first)
@@ -265,33 +415,40 @@ void PIMSweep_Form::Start()
     btn_ReportPlot->hide();
     btn_StopPlot->show();
     SetOnIndicator(1);
+    // The last result stays on the graph, without Record and its peak, until
+    // the run's first reading replaces it.
     PIMSWEEP_ClearPeak(PeakMessage);
-    SweepGraph->Clear();
-    UpdateScreen();
-    PeakLevel = -200.0;
-    plotted_ = 0;
+    showTexts();
     if (!Gp_Generator || !Gp_Receiver)
         return;
     begun_ = false;
-    workerPlotted_ = 0;
     Running = true;
-    if (!startRun([this] { return runStep(); })) {
-        // Another measurement took the slot first.
+    const OldSweepSettings settings = runSettings();
+    if (!Engine->Start([this] { return runStep(); }, Gp_Generator, [this, &settings] { takeCopy(settings); },
+                       &settings)) {
+        // Another measurement took the slot first: the last result as it was.
         Running = false;
         showIdle();
+        showOffer();
         MEASBUSY_ShowBox();
     }
 }
 
-bool PIMSweep_Form::startRun(std::function<bool()> steps)
+void PIMSweep_Form::takeCopy(const OldSweepSettings& settings)
 {
     // The run walks its own copy; the generator band of the last step is
     // carried from run to run.
-    return Engine->Start(std::move(steps), Gp_Generator, [this] {
-        const int lastBand = walk_.LastBand;
-        walk_ = screenWalk();
-        walk_.LastBand = lastBand;
-    });
+    const int lastBand = walk_.LastBand;
+    walk_ = screenWalk();
+    walk_.LastBand = lastBand;
+    walk_.Order = settings.IM;
+    settings_ = settings;
+}
+
+bool PIMSweep_Form::startRun(std::function<bool()> steps)
+{
+    const OldSweepSettings settings = runSettings();
+    return Engine->Start(std::move(steps), Gp_Generator, [this, &settings] { takeCopy(settings); });
 }
 
 bool PIMSweep_Form::generatorOff()
@@ -316,6 +473,7 @@ bool PIMSweep_Form::generatorOff()
 void PIMSweep_Form::Stop()
 {
     ReadTimer->stop();
+    const bool running = Running;
     Running = false;
     hideLevelBox();
     // A run under way ends at its next step or pause (a request under way is
@@ -325,6 +483,10 @@ void PIMSweep_Form::Stop()
         SetOnIndicator(1);
     else
         showIdle();
+    // A run stopped before its first reading leaves the last result as it
+    // was.
+    if (running && !Engine->LastRunRead())
+        showOffer();
     if (Gp_Buzzer)
         Gp_Buzzer->TurnOff();
 }
@@ -339,22 +501,54 @@ void PIMSweep_Form::showIdle()
     SetOnIndicator(offLeft ? 1 : 0);
 }
 
-void PIMSweep_Form::finishRun(bool measured)
+void PIMSweep_Form::finishRun()
 {
     ReadTimer->stop();
     Running = false;
     hideLevelBox();
     // The tones are going off: RF ON stays, steady, until they are.
     SetOnIndicator(1);
-    if (!measured) {
+    // Units or limits changed by a remote client while it drew its points.
+    viewChanged();
+    // A run that read is offered when it ran to its end; one that took no
+    // reading leaves the last result as it was.
+    showOffer();
+}
+
+void PIMSweep_Form::showOffer()
+{
+    if (!Engine->CheckSettings() || !Engine->Complete()) {
         btn_ReportPlot->hide();
         PIMSWEEP_ClearPeak(PeakMessage);
         return;
     }
+    if (!(viewNow() == drawnIn_))
+        drawHeld();
     btn_ReportPlot->show();
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    PIMSWEEP_ShowPeak(PeakMessage, PeakLevel, PeakIMFreq, PeakF1, PeakF2, tp ? tp->Units : 1,
-                      SweepGraph->Trace1->Limit2, SweepGraph->Trace1->Limit1);
+    showPeak();
+}
+
+void PIMSweep_Form::showPeak()
+{
+    const PIMSweepPeak peak = Engine->Peak();
+    const double level = drawnIn_.units == 0 ? peak.Level - Engine->Settings().Power : peak.Level;
+    PIMSWEEP_ShowPeak(PeakMessage, level, peak.IMFreq, peak.F1, peak.F2, drawnIn_.units, SweepGraph->Trace1->Limit2,
+                      SweepGraph->Trace1->Limit1);
+}
+
+void PIMSweep_Form::hideRecord()
+{
+    Engine->Withdraw();
+    btn_ReportPlot->hide();
+    PIMSWEEP_ClearPeak(PeakMessage);
+}
+
+void PIMSweep_Form::eraseResult()
+{
+    btn_ReportPlot->hide();
+    PIMSWEEP_ClearPeak(PeakMessage);
+    showUnits();
+    SweepGraph->Clear();
 }
 
 void PIMSweep_Form::ReadPoint()
@@ -362,21 +556,14 @@ void PIMSweep_Form::ReadPoint()
     // The points are taken on the run's worker (runStep).
 }
 
-void PIMSweep_Form::plot(int trace, double im, double value, double toneLow, double toneHigh)
+void PIMSweep_Form::plot(const OldSweepPoint& point)
 {
     if (!Running)
         return;
     SetOnIndicator(3);
-    // The peak as the sweep screen's engine keeps it: strictly greater wins.
-    PIMSweepPeak peak{PeakLevel, PeakIMFreq, PeakF1, PeakF2};
-    if (peak.Offer(value, im, toneLow, toneHigh)) {
-        PeakLevel = peak.Level;
-        PeakIMFreq = peak.IMFreq;
-        PeakF1 = peak.F1;
-        PeakF2 = peak.F2;
-    }
-    SweepGraph->TraceOf(trace)->append(new DPoint(im, value));
-    ++plotted_;
+    const double power = Engine->LastSettings().Power;
+    if (D3RangeTrace* trace = SweepGraph->TraceOf(point.Trace))
+        trace->append(new DPoint(point.IMFreq, drawnIn_.units == 0 ? point.Level - power : point.Level));
     SweepGraph->Paint("", 1, 0, 1);
 }
 
@@ -417,15 +604,8 @@ bool PIMSweep_Form::measurePoint()
     Walk& w = walk_;
     Generator* gen = Gp_Generator;
     Receiver* rx = Gp_Receiver;
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    double power, tolerance;
-    int units;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        power = tp->TargetTxPower;
-        tolerance = tp->LevelTolerance;
-        units = tp->Units;
-    }
+    const double power = settings_.Power;
+    const double tolerance = settings_.Tolerance;
     double reading = 0.0;
     bool failed;
     {
@@ -443,19 +623,20 @@ bool PIMSweep_Form::measurePoint()
     if (Engine->StopAsked())
         return false;
     reading = std::clamp(reading, -130.0, -70.0);
-    const double value = units == 0 ? reading - power : reading;
-    const double toneLow = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
-    const double toneHigh = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
+    const double f1 = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
+    const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
     int trace = w.CurrentSweep == 0 ? 1 : 3;
     if (rx->NumberOfBands == 2 && rx->GetFreqBandOfFreq(w.IMFreq) != 0)
         ++trace;
-    const double im = w.IMFreq;
-    Engine->Post([this, trace, im, value, toneLow, toneHigh] { plot(trace, im, value, toneLow, toneHigh); });
-    ++workerPlotted_;
+    const OldSweepPoint point{trace, w.IMFreq, reading};
+    // The run's first point makes its points the held result.
+    Engine->Read(point, f1, f2);
+    Engine->Post([this, point] { plot(point); });
 
     if (!findPoint(w, false)) {
         if (w.CurrentSweep == 1 || !resetPoint(w, 1)) {
             // The last point: the run's end switches the tones off.
+            Engine->Completed();
             Engine->Post([this, walk = w] {
                 if (Running)
                     setScreenWalk(walk);
@@ -522,12 +703,11 @@ void PIMSweep_Form::levelOnWorker()
         f2 = 2160.0;
     }
     bool needCal;
-    double dBm;
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         needCal = tp->GetNeedCal();
-        dBm = tp->TargetTxPower;
     }
+    const double dBm = settings_.Power;
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         gen->SetFreq(1, f1);
@@ -552,24 +732,20 @@ void PIMSweep_Form::levelOnWorker()
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
         tp->NeedCal = false;
     }
+    // The power text loses its mark; the graph keeps what it shows.
     Engine->Post([this] {
         ShowNeedCal = false;
-        UpdateScreen();
+        showTexts();
     });
 }
 
 void PIMSweep_Form::quickCalOnWorker()
 {
     Generator* gen = Gp_Generator;
-    const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    if (!gen || !tp || gen->NoCalTx)
+    if (!gen || !Gp_LastPIMTestPoint || gen->NoCalTx)
         return;
-    double dBm, tolerance;
-    {
-        QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
-        dBm = tp->TargetTxPower;
-        tolerance = tp->LevelTolerance;
-    }
+    const double dBm = settings_.Power;
+    const double tolerance = settings_.Tolerance;
     Engine->Post([this] { showLevelBox("Quick Cal"); });
     for (int tone = 1; tone <= 2; ++tone) {
         {
@@ -616,7 +792,7 @@ void PIMSweep_Form::SetP()
     double value = 0.0;
     if (tp && PIMSWEEP_AskPower(tp->TargetTxPower, 33.0, 46.0, &value) == 1 && value != tp->TargetTxPower)
         tp->SetTxPower(value);
-    btn_ReportPlot->hide();
+    hideRecord();
     UpdateScreen();
 }
 
@@ -632,7 +808,7 @@ void PIMSweep_Form::SetIM()
     const int reset0 = ResetSweepPoint(0), reset1 = ResetSweepPoint(1);
     std::printf("PIMSweep_Form::SetIM(): TempReset0 = %d, TempReset1 = %d, TempCalcNextP = %d\n", reset0, reset1,
                 CalcNextSweepPoint());
-    btn_ReportPlot->hide();
+    hideRecord();
     UpdateScreen();
 }
 
@@ -649,7 +825,7 @@ void PIMSweep_Form::ConfigXAxis()
     WindowStart = dialog.StartFreq;
     WindowEnd = dialog.EndFreq;
     Step = dialog.FreqStep;
-    btn_ReportPlot->hide();
+    hideRecord();
     SweepGraph->SetXScale(WindowStart, WindowEnd);
     UpdateScreen();
 }
@@ -674,7 +850,7 @@ void PIMSweep_Form::ConfigPIM()
     if (d->PassLimit != tp->PassIMLevel || d->FailLimit != tp->MargIMLevel)
         tp->SetLimits(d->PassLimit, d->FailLimit);
     tp->Units = d->DisplayUnits;
-    btn_ReportPlot->hide();
+    hideRecord();
     UpdateScreen();
 }
 
@@ -705,8 +881,9 @@ void PIMSweep_Form::PeakMessage_Clicked(QMouseEvent*)
     // Only a measured run has a peak to continue at.
     if (!tp || btn_ReportPlot->isHidden())
         return;
-    tp->SetTones(PeakF1, PeakF2);
-    tp->SetIM(tp->IM, PeakIMFreq > std::max(PeakF1, PeakF2) ? 1 : 0);
+    const PIMSweepPeak peak = Engine->Peak();
+    tp->SetTones(peak.F1, peak.F2);
+    tp->SetIM(tp->IM, peak.IMFreq > std::max(peak.F1, peak.F2) ? 1 : 0);
     if (Gp_PIMvsTime_Form)
         Gp_PIMvsTime_Form->show();
 }
@@ -735,26 +912,34 @@ void PIMSweep_Form::RecoredReading()
     PimTestPoint* tp = Gp_LastPIMTestPoint;
     if (!tp || !Gp_Report)
         return;
+    // Only the held result that ran to its end with the settings now, with
+    // the level measured and the settings it was measured with.
+    if (!Engine->CheckSettings() || !Engine->Complete())
+        return;
     std::string label, comment;
     if (PIMSWEEP_AskLabel(Gp_Report->NeedSiteInfo, Gp_Report->NeedSectorInfo, &label, &comment) == 0)
         return;
+    const PIMSweepPeak peak = Engine->Peak();
+    const OldSweepSettings measured = Engine->Settings();
+    // The element takes its maximum in the units it is given.
+    const int units = tp->Units;
     auto* element = new PIMSweep_rpt;
     element->Graph = SweepGraph;
-    element->MaxIM = PeakLevel;
-    element->MaxIMFrx = PeakIMFreq;
-    element->MaxIMFtx1 = PeakF1;
-    element->MaxIMFtx2 = PeakF2;
+    element->MaxIM = units == 0 ? peak.Level - measured.Power : peak.Level;
+    element->MaxIMFrx = peak.IMFreq;
+    element->MaxIMFtx1 = peak.F1;
+    element->MaxIMFtx2 = peak.F2;
     element->MaxIMPass = tp->PassIMLevel;
     element->MaxIMMarg = tp->MargIMLevel;
-    element->Fstart = WindowStart;
-    element->Fend = WindowEnd;
-    element->Fstep = Step;
-    element->IM = tp->IM;
-    element->Pout = tp->TargetTxPower;
-    element->P = tp->TargetTxPower;
+    element->Fstart = measured.WindowStart;
+    element->Fend = measured.WindowEnd;
+    element->Fstep = measured.Step;
+    element->IM = measured.IM;
+    element->Pout = measured.Power;
+    element->P = measured.Power;
     element->TestPoint = QString::fromStdString(label);
     element->Comment = QString::fromStdString(comment);
-    element->Units = tp->Units;
+    element->Units = units;
     element->LoadInfoFromGraph();
     element->Graph = nullptr;
     Gp_Report->AddElement(element);

@@ -14,14 +14,25 @@
 // sends nothing while another measurement holds the slot. Stop takes
 // effect at the run's next step or pause; RF ON and Stop stay up until the
 // run's switch-off is confirmed (a Stop then tries it again).
+//
+// The sweep's points are the engine's held result, measured in dBm with the
+// run's own copy of its settings (OldSweepSettings): a start that takes no
+// reading leaves the last one on the graph, a run's first reading replaces
+// it, a change of what it was measured with withdraws it, and the graph, the
+// peak and the record read it there, in the units of now.
 #pragma once
 
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementEngine.h"
+#include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/frm_PIMSweep.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class CalInProgress_Form;
 class ConfigScale3Range_Form;
@@ -33,18 +44,46 @@ class QTimer;
 
 enum class OldSweepEnd { Stopped, Complete, Failed };
 
+// What a sweep of the older screen copies at its start: the walk's window,
+// step and tone range, and the test point's values it measures with.
+struct OldSweepSettings {
+    double WindowStart = 0.0;  // MHz, IM frequencies measured
+    double WindowEnd = 0.0;
+    double Step = 0.2;         // MHz of the stepped tone
+    double ToneMin = 0.0;      // MHz, the tone range
+    double ToneMax = 0.0;
+    int IM = 3;                // IM order
+    double Power = 43.0;       // dBm per tone
+    double Tolerance = 0.0;    // dB, the relevelling's
+    long Samples = 0;          // the receiver's count of the settings, which it reads with
+    int Units = 1;             // the units its points are shown in as it starts: 0 dBc, 1 dBm
+
+    // What it measures with, as a text: all of the above but the units.
+    std::string MeasuredText() const;
+};
+
+// A point of a sweep: its trace, where, and the level measured (dBm).
+struct OldSweepPoint {
+    int Trace = 1;
+    double IMFreq = 0.0;
+    double Level = 0.0;
+};
+
 // The older screen's runs (its sweep, or a levelling) on the measurement
 // engines' base: the steps are the screen's, and every end switches both
-// tones off, confirmed, before the measurement slot goes back.
+// tones off, confirmed, before the measurement slot goes back. A sweep's
+// points become the held result at its first.
 class OldSweepRun : public MeasurementEngine<OldSweepEnd> {
 public:
     explicit OldSweepRun(QObject* parent);
     ~OldSweepRun() override;  // stops a run and waits for its end
 
     // Starts a run of steps (prepare as MeasurementEngine::start) whose end
-    // switches generator's tones off. False while a run is under way or
-    // another measurement holds the slot.
-    bool Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare);
+    // switches generator's tones off; a sweep (settings given) measures with
+    // them. False while a run is under way or another measurement holds the
+    // slot.
+    bool Start(std::function<bool()> steps, Generator* generator, const std::function<void()>& prepare,
+               const OldSweepSettings* settings = nullptr);
 
     // From a step: a pause (false when stopped), whether Stop was asked,
     // the run's end (returns false), fn on the owner's thread.
@@ -52,11 +91,36 @@ public:
     bool StopAsked() const { return runner_.StopRequested(); }
     bool End(OldSweepEnd how) { return end(how); }
     void Post(std::function<void()> fn) { post(std::move(fn)); }
+    // From a sweep's step: a point read (the first makes the sweep's points
+    // the held result), with the tones it was read at; the sweep measured to
+    // its end.
+    void Read(const OldSweepPoint& point, double f1MHz, double f2MHz);
+    void Completed();
+
+    // The held result: its points, its highest (dBm), the settings it was
+    // measured with; complete: measured to its end, with a point. Any thread.
+    std::vector<OldSweepPoint> Points() const;
+    PIMSweepPeak Peak() const;
+    OldSweepSettings Settings() const;
+    bool Complete() const;
+    // The settings of the sweep under way, or of the last one.
+    OldSweepSettings LastSettings() const;
 
 private:
+    struct Readings {
+        OldSweepSettings settings;
+        std::vector<OldSweepPoint> points;
+        PIMSweepPeak peak;
+        bool complete = false;
+    };
+
     bool step() override { return steps_(); }
 
     std::function<bool()> steps_;  // set before the run's worker starts
+    // The sweep under way (or last), whose readings are the held result's
+    // (heldReadings) once it has read; their data under data_.
+    mutable std::mutex data_;
+    std::shared_ptr<Readings> sweep_;
 };
 
 class PIMSweep_Form : public frm_PIMSweep {
@@ -93,10 +157,6 @@ public:
     int LastBand = -1;         // generator band of the last step
     bool ShowNeedCal = true;   // "*dBm" on the power button
     std::atomic<bool> Running{false};
-    double PeakLevel = -200.0;
-    double PeakIMFreq = 0.0;
-    double PeakF1 = 0.0;
-    double PeakF2 = 0.0;
     DLabel* PeakMessage;
     QTimer* ReadTimer;
     QTimer* IntervalTimer;
@@ -130,6 +190,7 @@ private:
         int CurrentSweep;
         double FixedFreq, SteppedFreq, IMFreq;
         int LastBand;
+        int Order;  // the IM order walked
     };
     Walk screenWalk() const;
     void setScreenWalk(const Walk& w);
@@ -137,20 +198,55 @@ private:
     // when first is set); the first point of a sweep.
     static int findPoint(Walk& w, bool first);
     static int resetPoint(Walk& w, int sweep);
-    // The run's end as a step told it: Record and the peak when a point was
-    // measured (the transmitter still shows on: its end switches it off).
-    void finishRun(bool measured);
+    // The copy a sweep's start makes now: the walk's settings and the test
+    // point's. The engine's MeasuredWith is its text.
+    OldSweepSettings runSettings() const;
+    // The run's end as a step told it (the transmitter still shows on: its
+    // end switches it off): Record and the peak as the held result allows.
+    void finishRun();
+    // Record and the peak offered when the held result ran to its end with
+    // the settings now; otherwise both hidden.
+    void showOffer();
+    // Record and the peak hidden; the held result withdrawn from every view.
+    void hideRecord();
+    // The peak label: the held result's peak in the view the graph is in.
+    void showPeak();
+    // The graph emptied, Record and the peak hidden.
+    void eraseResult();
     // Start shown, Stop hidden, no RF ON: the transmitter is off; or, while
     // the last switch-off could not be confirmed, RF ON and Stop.
     void showIdle();
-    int plotted_ = 0;
+    // Power and order texts.
+    void showTexts();
+    // The test point's units, limits and Y scale on the graph.
+    void showUnits();
+    // The settings the graph gives the levels in: units, limits, power.
+    struct View {
+        int units = -1;
+        double pass = 0.0;
+        double fail = 0.0;
+        double power = 0.0;
+        bool operator==(const View& o) const
+        {
+            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
+        }
+    };
+    View viewNow() const;
+    // The graph in the view of now, with the held result's points.
+    void drawHeld();
+    // The view of now differs from the graph's: drawn again, with the peak;
+    // not while a run under way draws its own points.
+    void viewChanged();
+    View drawnIn_;
 
     // The run on the worker: the levelling and switch-on first, then one
     // point per step, on the worker's walk_.
     bool runStep();
-    // Starts a run of steps (nothing while one is under way); false when
-    // none started.
+    // Starts a run of steps that levels (nothing while one is under way);
+    // false when none started.
     bool startRun(std::function<bool()> steps);
+    // A run's start (its prepare): the walk and the settings copied.
+    void takeCopy(const OldSweepSettings& settings);
     // A run under way is asked to end (its end switches the tones off):
     // true. Without one, the generator off through the HardwareQueue (the
     // engine's StopThenOff; showIdle after it).
@@ -160,11 +256,12 @@ private:
     // and QuickCal on the worker); its box shown through posted calls.
     void levelOnWorker();
     void quickCalOnWorker();
-    void plot(int trace, double im, double value, double toneLow, double toneHigh);
+    // A point of the sweep under way, drawn in the graph's view.
+    void plot(const OldSweepPoint& point);
     HardwareQueue::Ticket lastTicket_ = 0;
     Walk walk_{};         // the worker's while a run is under way
+    OldSweepSettings settings_;  // the worker's: the run's copy
     bool begun_ = false;  // the worker's: levelled and switched on
-    std::atomic<int> workerPlotted_{0};
     CalInProgress_Form* levelBox_ = nullptr;
     void showLevelBox(const QString& message);
     void hideLevelBox();

@@ -6,8 +6,9 @@
 #include "foundation/Receiver.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -24,6 +25,17 @@ bool below(double a, double b)
 }
 
 }  // namespace
+
+std::string InterferencePlan::MeasuredText() const
+{
+    char text[200];
+    if (TwoBands)
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f step %.6f bands 2 samples %ld", F1, F2, F3, F4, Step,
+                      Samples);
+    else
+        std::snprintf(text, sizeof text, "%.6f %.6f step %.6f bands 1 samples %ld", F1, F2, Step, Samples);
+    return text;
+}
 
 RxInterferenceSweep::RxInterferenceSweep(Generator* generator, Receiver* receiver, QObject* parent,
                                          StepRunner::Delivery delivery)
@@ -42,10 +54,16 @@ RxInterferenceSweep::~RxInterferenceSweep()
 bool RxInterferenceSweep::Start(const InterferencePlan& plan)
 {
     return start([&] {
-        // The held sweep stays until this one's first reading.
-        swept_ = std::make_shared<Swept>();
-        swept_->plan = plan;
-        swept_->peakFreq = plan.F1;
+        // The held sweep stays until this one's first reading, which makes
+        // its readings the result, measured (in dBm) with this plan.
+        auto swept = std::make_shared<Swept>();
+        swept->plan = plan;
+        swept->peakFreq = plan.F1;
+        {
+            std::lock_guard<std::mutex> lock(data_);
+            swept_ = swept;
+        }
+        measuresWith(swept, plan.MeasuredText(), {1, -1});
         freq_ = plan.F1;
         first_ = true;
     }, MeasurementOff{generator_, GEN_Tones, false});
@@ -54,37 +72,36 @@ bool RxInterferenceSweep::Start(const InterferencePlan& plan)
 InterferencePlan RxInterferenceSweep::Plan() const
 {
     std::lock_guard<std::mutex> lock(data_);
-    return result_ ? result_->plan : InterferencePlan{};
+    const std::shared_ptr<Swept> held = heldReadings<Swept>();
+    return held ? held->plan : InterferencePlan{};
 }
 
 std::vector<InterferenceReading> RxInterferenceSweep::Readings() const
 {
     std::lock_guard<std::mutex> lock(data_);
-    return result_ ? result_->readings : std::vector<InterferenceReading>{};
+    const std::shared_ptr<Swept> held = heldReadings<Swept>();
+    return held ? held->readings : std::vector<InterferenceReading>{};
 }
 
 double RxInterferenceSweep::PeakLevel() const
 {
     std::lock_guard<std::mutex> lock(data_);
-    return result_ ? result_->peakLevel : -200.0;
+    const std::shared_ptr<Swept> held = heldReadings<Swept>();
+    return held ? held->peakLevel : -200.0;
 }
 
 double RxInterferenceSweep::PeakFreq() const
 {
     std::lock_guard<std::mutex> lock(data_);
-    return result_ ? result_->peakFreq : 0.0;
+    const std::shared_ptr<Swept> held = heldReadings<Swept>();
+    return held ? held->peakFreq : 0.0;
 }
 
 bool RxInterferenceSweep::Complete() const
 {
     std::lock_guard<std::mutex> lock(data_);
-    return result_ && result_->complete;
-}
-
-void RxInterferenceSweep::resultWithdrawn()
-{
-    std::lock_guard<std::mutex> lock(data_);
-    result_.reset();
+    const std::shared_ptr<Swept> held = heldReadings<Swept>();
+    return held && held->complete;
 }
 
 // One reading: the receiver was tuned at the end of the step before (or here,
@@ -137,8 +154,7 @@ bool RxInterferenceSweep::step()
         }
         swept->readings.push_back(r);
         // The sweep's first reading replaces the held one (told before it).
-        if (tookFirstReading())
-            result_ = swept;
+        tookFirstReading();
     }
     runner_.Post([this, r] {
         if (OnReading)

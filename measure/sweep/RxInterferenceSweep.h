@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Generator;
@@ -38,6 +39,11 @@ struct InterferencePlan {
     bool TwoBands = false;
     long Samples = 4;  // receiver samples per reading
     double FailLimit = -77.0;  // dBm: a reading above it raises the alarm
+
+    // What a sweep measures with, as a text: its range (both bands' edges
+    // with two bands), step, band count and sample count. Not the fail
+    // limit, which grades the readings without changing them.
+    std::string MeasuredText() const;
 };
 
 struct InterferenceReading {
@@ -65,7 +71,8 @@ public:
     bool Start(const InterferencePlan& plan);
 
     // The held sweep (the last one that took a reading, until a setting it
-    // was measured with changes): its plan, readings and peak.
+    // was measured with changes): its plan, readings and peak, in dBm as
+    // measured (a view gives them in its units).
     InterferencePlan Plan() const;
     std::vector<InterferenceReading> Readings() const;
     double PeakLevel() const;  // dBm, -200 with none held
@@ -91,14 +98,13 @@ private:
     };
 
     bool step() override;
-    void resultWithdrawn() override;
 
     Generator* generator_;
     Receiver* receiver_;
-    // The sweep under way (or last), and the held one; under data_.
+    // The sweep under way (or last), whose readings are the held sweep's
+    // (heldReadings) once it has read; its data under data_.
     mutable std::mutex data_;
     std::shared_ptr<Swept> swept_;
-    std::shared_ptr<Swept> result_;
     // Worker only.
     double freq_ = 0.0;
     bool first_ = true;

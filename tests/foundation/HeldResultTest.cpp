@@ -27,6 +27,7 @@ public:
         };
         OnResultReplaced = [this] { ++replaced; };
         OnResultWithdrawn = [this] { ++withdrawnTold; };
+        OnResultKept = [this] { ++keptTold; };
     }
     ~Reader() override { Wait(); }
 
@@ -39,6 +40,7 @@ public:
 
     std::string settings = "760 43";
     int replaced = 0, withdrawnTold = 0, dropped = 0;
+    int keptTold = 0;  // told changes that kept the result
     int built = 0;  // texts of the settings of now built
 
 private:
@@ -152,7 +154,7 @@ TEST(HeldResult, ACheckWithoutAResultBuildsNothing)
 }
 
 // A setting changed by any path reaches every engine: each checks its own
-// result on its thread.
+// result on its thread, and the owner of one still held is told it was kept.
 TEST(HeldResult, ASettingsChangeIsCheckedByEveryEngine)
 {
     MeasurementSlot::Clear();
@@ -169,6 +171,13 @@ TEST(HeldResult, ASettingsChangeIsCheckedByEveryEngine)
     EXPECT_EQ(a.withdrawnTold, 1);
     EXPECT_TRUE(b.HasResult());
     EXPECT_EQ(b.withdrawnTold, 0);
+    EXPECT_EQ(a.keptTold, 0);
+    EXPECT_EQ(b.keptTold, 1);
+    // With none held, nothing is kept.
+    MEAS_SettingsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.keptTold, 0);
+    EXPECT_EQ(b.keptTold, 2);
 }
 
 }  // namespace heldresult

@@ -53,6 +53,14 @@ Plot plotOf(const D3RangeTrace* trace)
     return out;
 }
 
+// A plot's levels moved by dB (dBm given in dBc against the tones' power).
+Plot shifted(Plot plot, double dB)
+{
+    for (auto& point : plot)
+        point.second += dB;
+    return plot;
+}
+
 bool logged(const HwSim& sim, size_t from, const std::string& request)
 {
     return QTest::qWaitFor(
@@ -314,7 +322,8 @@ TEST_F(HeldPimSweep, TheFirstReadingReplacesTheGraph)
 // The settings a sweep is measured with (its axis and plan, the IM order, the
 // tones' power), changed from the screen, by a remote client or a set-up
 // load, withdraw it from every view; the screen's dialogs erase it as they
-// always did; units and limits changed remotely keep it.
+// always did; units and limits changed remotely keep it, plotted in the
+// units of now.
 TEST_F(HeldPimSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
 {
     PIMSweep2_Form& form = sweep->form();
@@ -330,6 +339,7 @@ TEST_F(HeldPimSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         const char* name;
         std::function<void()> change;
         bool kept;
+        double shift = 0.0;  // dB the kept plot moves by
     };
     const Case cases[] = {
         {"remote: the tones' power", [&] { remotely([&] { tp.TargetTxPower = 40.0; }); }, false},
@@ -370,7 +380,7 @@ TEST_F(HeldPimSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
              tp.PassIMLevel = -100.0;
              tp.MargIMLevel = -80.0;
          }); },
-         true},
+         true, -43.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,7 +407,7 @@ TEST_F(HeldPimSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         EXPECT_EQ(form.Engine->CheckSettings(), c.kept);
         EXPECT_EQ(form.Engine->HasResult(), c.kept);
         EXPECT_EQ(form.Engine->PointsMeasured(), c.kept ? 3 : 0);
-        EXPECT_EQ(sweep->plot() == finished, c.kept);
+        EXPECT_EQ(sweep->plot() == shifted(finished, c.shift), c.kept);
         EXPECT_EQ(sweep->plot().empty(), !c.kept);
         EXPECT_EQ(sweep->recordOffered(), c.kept);
         EXPECT_EQ(sweep->peak().empty(), !c.kept);
@@ -529,7 +539,8 @@ TEST_F(HeldInterferenceSweep, ASweepThatTakesNoReadingKeepsTheCompleteOne)
 
 // The range, step and receive bands withdraw the sweep from every view,
 // whatever changed them; the screen's dialogs erase it as they always did;
-// the fail limit and units changed remotely keep it.
+// the fail limit and units changed remotely keep it, plotted in the units of
+// now.
 TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
 {
     PimTestPoint& tp = rig.bar->testPoint;
@@ -537,6 +548,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         const char* name;
         std::function<void()> change;
         bool kept;
+        double shift = 0.0;  // dB the kept plot moves by
     };
     const Case cases[] = {
         {"set-up load: the step",
@@ -572,7 +584,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
              }
              MEAS_SettingsChanged();
          },
-         true},
+         true, -43.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,7 +606,7 @@ TEST_F(HeldInterferenceSweep, ASettingItWasMeasuredWithWithdrawsItEverywhere)
         EXPECT_EQ(form->Sweep->CheckSettings(), c.kept);
         EXPECT_EQ(form->Sweep->Complete(), c.kept);
         EXPECT_EQ(form->Sweep->Readings().size(), c.kept ? 6u : 0u);
-        EXPECT_EQ(plot() == complete, c.kept);
+        EXPECT_EQ(plot() == shifted(complete, c.shift), c.kept);
         EXPECT_EQ(plot().empty(), !c.kept);
         EXPECT_EQ(recordOffered(), c.kept);
     }

@@ -338,9 +338,9 @@ TEST_F(InterferenceSweep, ClampsPassFailAndBuzzer)
         ASSERT_EQ(band1().count(), 3) << c.level;
         EXPECT_DOUBLE_EQ(band1().at(1)->Y, c.plotted) << c.level;
         EXPECT_DOUBLE_EQ(band1().at(0)->Y, -150.0) << c.level;
-        EXPECT_DOUBLE_EQ(form->PeakLevel, c.plotted) << c.level;
-        EXPECT_DOUBLE_EQ(form->PeakFreq, c.level > -150.0 ? 710.0 : 709.0) << c.level;
-        EXPECT_EQ(tp().ClassifyReading(form->PeakLevel), c.passFail) << c.level;
+        EXPECT_DOUBLE_EQ(form->Sweep->PeakLevel(), c.plotted) << c.level;
+        EXPECT_DOUBLE_EQ(form->Sweep->PeakFreq(), c.level > -150.0 ? 710.0 : 709.0) << c.level;
+        EXPECT_EQ(tp().ClassifyReading(form->Sweep->PeakLevel()), c.passFail) << c.level;
         const std::string pwm = root.read("/dev/pwm");
         EXPECT_EQ(pwm.find("1 2000\n") != std::string::npos, c.buzzer) << c.level << ": " << pwm;
         // Silenced at the end of the sweep.
@@ -368,7 +368,7 @@ TEST_F(InterferenceSweep, DbcNoteAxisAndPlottedLevels)
     // ... the plotted reading the power as stored; the peak stays in dBm.
     sweepNow();
     EXPECT_NEAR(band1().at(1)->Y, -143.4, 1e-9);
-    EXPECT_DOUBLE_EQ(form->PeakLevel, -100.0);
+    EXPECT_DOUBLE_EQ(form->Sweep->PeakLevel(), -100.0);
 
     tp().Units = 1;
     form->UpdateScreen();

@@ -108,6 +108,18 @@ TEST_F(OldSweepScreen, StartTransmitsNothingWithAnEmptyBandTable)
 
 TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
 {
+    // A band table whose walk finds one point in each sweep, both at the
+    // product of tones 728.0 and 746.0 MHz, 710.0 MHz, where the simulator
+    // puts -90 dBm.
+    gen.NumberOfBands = 1;
+    gen.BandMinFreq[0] = 727.8;
+    gen.BandMaxFreq[0] = 746.0;
+    rx.NumberOfBands = 1;
+    rx.BandMinFreq[0] = 709.9;
+    rx.BandMaxFreq[0] = 710.1;
+    ASSERT_EQ(sim.send(R"(sim.scenario {"noise_floor_dbm": -200, "noise_jitter_db": 0, )"
+                       R"("pim_hotspots": [{"freq_mhz": 710.0, "level_dbm": -90}]})"),
+              "OK");
     PIMSweep_Form form(nullptr, "PIM Sweep Old");
     root.write("/pim/setups/old.set", "");
     EXPECT_EQ(form.SaveSetUpData("/pim/setups/old.set"), 0);
@@ -124,10 +136,14 @@ TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
         *comment = "old";
         return 1;
     };
-    form.PeakLevel = -90.0;
-    form.PeakIMFreq = 710.0;
-    form.PeakF1 = 756.0;
-    form.PeakF2 = 733.0;
+    // Only a sweep measured to its end is recorded.
+    form.show();
+    DrainHardwareQueue();
+    form.btn_StartPlot->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Running && !form.Engine->Running(); }, 10000));
+    DrainHardwareQueue();
+    ASSERT_EQ(form.SweepGraph->TraceOf(1)->count() + form.SweepGraph->TraceOf(3)->count(), 2);
+    ASSERT_FALSE(form.btn_ReportPlot->isHidden());
     form.RecoredReading();
     RPTUI_RecordLabelHook = {};
     ASSERT_EQ(report.Elements.size(), 1);
@@ -135,7 +151,8 @@ TEST_F(OldSweepScreen, OwnSetUpFileAndRecordingIntoTheNativeReport)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->TestPoint, "Sector A");
     EXPECT_DOUBLE_EQ(element->MaxIM, -90.0);
-    EXPECT_DOUBLE_EQ(element->MaxIMFrx, 710.0);
+    // The walk's tones lie 1e-8 MHz inside the band table's edges.
+    EXPECT_NEAR(element->MaxIMFrx, 710.0, 1e-6);
     EXPECT_FALSE(element->GraphFileName.isEmpty());
     EXPECT_TRUE(root.exists("/pim/reports/AutoSave/AutoSave.html"));
 }

@@ -367,10 +367,11 @@ TEST_F(PIMSweepScreen, PeakMessageAndTapOnAHotSpot)
     ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 843.0, "level_dbm": -85}]})"), "OK");
     tp().Units = 1;
     run();
-    EXPECT_DOUBLE_EQ(form().PeakLevel, -85.0);
-    EXPECT_DOUBLE_EQ(form().PeakIMFreq, 843.0);
-    EXPECT_DOUBLE_EQ(form().PeakF1, 817.0);
-    EXPECT_DOUBLE_EQ(form().PeakF2, 791.0);
+    const PIMSweepPeak peak = form().Engine->Peak();
+    EXPECT_DOUBLE_EQ(peak.Level, -85.0);
+    EXPECT_DOUBLE_EQ(peak.IMFreq, 843.0);
+    EXPECT_DOUBLE_EQ(peak.F1, 817.0);
+    EXPECT_DOUBLE_EQ(peak.F2, 791.0);
     EXPECT_EQ(form().PeakMessage->text(), "PEAK: -85.0 dBm @ 843.0 MHz\nF1 = 817.0 MHz, F2 = 791.0 MHz");
     // It lies over the plot, so it is shown above the graph.
     EXPECT_TRUE(form().PeakMessage->isVisible());
@@ -413,7 +414,7 @@ TEST_F(PIMSweepScreen, DbcPlotsAgainstThePowerAndClampsReadings)
     ASSERT_EQ(t->count(), 10);
     EXPECT_DOUBLE_EQ(t->at(0)->Y, -140.0 - 43.0);
     EXPECT_DOUBLE_EQ(t->at(5)->Y, -60.0 - 43.0);  // 843.0 is the sixth point
-    EXPECT_DOUBLE_EQ(form().PeakLevel, -103.0);
+    EXPECT_DOUBLE_EQ(PIMSweepEngine::LevelIn(form().Engine->Peak().Level, form().Engine->ResultRun(), 0), -103.0);
     EXPECT_EQ(form().PeakMessage->text(), "PEAK: -103.0 dBc @ 843.0 MHz\nF1 = 817.0 MHz, F2 = 791.0 MHz");
     // The buzzer sounded for the reading above the fail limit.
     EXPECT_NE(root.read("/dev/pwm").find("1 2000"), std::string::npos);
@@ -485,9 +486,15 @@ TEST_F(PIMSweepScreen, PassFailBoundaries)
         {1, -76.9, "-76.9", "3"}, {0, -140.0, "-97.0", "1"}, {0, -120.0, "-77.0", "2"},
     };
     for (const auto& c : cases) {
+        // A run whose peak is plotted at c.peak: the hot spot at the sixth
+        // point, 843.0 MHz, the others far below it.
         tp().Units = c.units;
-        form().PeakLevel = c.peak;
-        form().btn_ReportPlot->show();
+        const double dBm = c.units == 0 ? c.peak + tp().TargetTxPower : c.peak;
+        ASSERT_EQ(sim.send(R"(sim.scenario {"pim_hotspots": [{"freq_mhz": 843.0, "level_dbm": )" +
+                           std::to_string(dBm) + "}]}"),
+                  "OK");
+        run();
+        ASSERT_DOUBLE_EQ(form().SweepGraph->Trace1->at(5)->Y, c.peak);
         form().RecoredReading();
     }
     const std::vector<std::string> got =
