@@ -577,12 +577,12 @@ TEST_F(Dtx, AnotherScreensUnconfirmedOffHoldsTheResultUntilStopReadsItOff)
 // A finished result and a start that does not run: refused (its half not
 // calibrated), or ended before its first step because its switch-off first
 // of a transmitter that may still be on could not be confirmed (the state
-// set, tone 1's off refused). The touch Start and the refused start leave
-// the result: shown, read and recordable as before, once the retry has the
-// tones read back off. A remote start the instrument takes (the SCPI
-// measurements, the JSON sweep) took the data of the halves it measures
-// from every view as it was taken; the rest stays. A start that runs then
-// replaces it.
+// set, tone 1's off refused). The touch Start leaves the result: shown, read
+// and recordable as before, once the retry has the tones read back off. A
+// remote start the instrument takes (the SCPI measurements, the JSON sweep;
+// the SCPI distance-to-PIM measurement before it looks for its calibration)
+// took the data of the halves it measures from every view as it was taken;
+// the rest stays. A start that runs then replaces it.
 struct KeptRow {
     const char* name;
     // The start, on the GUI thread, the screen idle again afterwards.
@@ -648,7 +648,7 @@ TEST_F(Dtx, AStartThatDoesNotRunLeavesTheFinishedResult)
              EXPECT_EQ(s.Remote.SCPI_DoCMD(RMT_CMD_DTP_MEAS), -1);
              s.DTP_Calibrated = true;
          },
-         true},
+         true, true, false},
     };
     for (const KeptRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -372,14 +372,16 @@ protected:
         // A timed test's second reading is held (within the client's reply
         // limit) until the switch-off's fault is in place: the test cannot
         // end before it while the screen is slow to show the first.
-        if (d.endsByItself())
+        if (d.endsByItself()) {
             ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#2 delay 4000"), "OK");
+        }
         d.start();
         transmits(d);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(sim.send("sim.fault txonoff[1] ERROR 1"), "OK");
-        if (d.endsByItself())
+        if (d.endsByItself()) {
             ASSERT_EQ(sim.send("sim.release"), "OK");
+        }
         d.end();
         ASSERT_TRUE(reaches(d, watch, 1, "RF ON Stop"));
         EXPECT_EQ(watch.boxes, std::vector<std::string>{kMayBeOn});
