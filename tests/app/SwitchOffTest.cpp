@@ -238,10 +238,11 @@ protected:
 
 // A test started by touch whose end cannot switch tone 1 off: while the
 // transmitter may still be on, the trace queries answer as before any test,
-// and a remote start, its own switch-off first refused, does not run and
-// leaves the test. The retry that confirms the switch-off gives the kept
-// test to the queries again and offers it for recording.
-TEST_F(PvtOnDisplay, NoResultWhileTheTransmitterMayBeOnAndAStartThatCannotRunKeepsIt)
+// and a remote start, its own switch-off first refused, does not run; taken,
+// it cleared the data all the same. The retry that confirms the switch-off
+// switches nothing on, and the queries still answer as before any test:
+// the client reads only what its start measured.
+TEST_F(PvtOnDisplay, NoResultWhileTheTransmitterMayBeOnAndARemoteStartThatCannotRunClearsIt)
 {
     send("CONF:PIM:SET");
     ASSERT_TRUE(kproc::readsWithin(fd, "CONF:PIM:SET?", "1\n", 30000)) << output();
@@ -272,30 +273,8 @@ TEST_F(PvtOnDisplay, NoResultWhileTheTransmitterMayBeOnAndAStartThatCannotRunKee
     from = sim.requests().size();
     ASSERT_TRUE(display.tap(kScreen, kSideX, kStartStopY)) << display.titles();
     ASSERT_TRUE(kproc::logged(sim, "get:txonoff[2]\n", from)) << output();
-    std::vector<std::string> kept;
-    for (int i = 0; i < 500 && (kept = traceReplies()) == none; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(kept, none);
-    // The test's head, its values and peak, nothing of a new run.
-    const std::string& pim = kept[1];
-    const int points = int(std::count(pim.begin(), pim.end(), ',')) + 1;
-    EXPECT_GT(points, 5) << pim;
-    EXPECT_EQ(kept[0].substr(kept[0].rfind(',') + 1), std::to_string(points) + ".0\n\r") << kept[0];
-    EXPECT_NE(kept[2], none[2]);
-    EXPECT_NE(kept[3], none[3]);
+    EXPECT_EQ(traceReplies(), none);
     EXPECT_EQ(sentSince(from, "set:txonoff[1] 1\n") + sentSince(from, "set:txonoff[2] 1\n"), 0);
-
-    // Record Plot is offered: it asks for the record's label (a window over
-    // the screen).
-    const std::string top = display.topmost();
-    ASSERT_TRUE(display.tap(kScreen, kSideX, kRecordY)) << display.titles();
-    bool asked = false;
-    for (int i = 0; i < 500 && !asked; ++i) {
-        asked = display.topmost() != top;
-        if (!asked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(asked) << display.titles();
 }
 
 // A finished test is the test of the settings it was measured with: a
