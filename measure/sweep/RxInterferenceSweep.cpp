@@ -103,8 +103,13 @@ bool RxInterferenceSweep::step()
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (generator_)
                 generator_->TurnOff();
+            // The receiver's set-up, nothing of it after a stop.
             if (receiver_) {
+                if (StopGiven())
+                    return end(End::Stopped);
                 receiver_->SetFrequency(freq_);
+                if (StopGiven())
+                    return end(End::Stopped);
                 receiver_->SetNumberOfSamples(plan.Samples);
             }
         }
@@ -163,7 +168,7 @@ bool RxInterferenceSweep::step()
     }
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (receiver_)
+        if (receiver_ && !StopGiven())
             receiver_->SetFrequency(freq_);
     }
     if (!runner_.Pause(StepPauseMs))
