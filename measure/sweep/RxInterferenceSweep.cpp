@@ -106,10 +106,10 @@ bool RxInterferenceSweep::step()
             // The receiver's set-up, nothing of it after a stop.
             if (receiver_) {
                 if (StopGiven())
-                    return end(End::Stopped);
+                    return false;
                 receiver_->SetFrequency(freq_);
                 if (StopGiven())
-                    return end(End::Stopped);
+                    return false;
                 receiver_->SetNumberOfSamples(plan.Samples);
             }
         }

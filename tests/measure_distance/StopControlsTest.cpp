@@ -14,6 +14,7 @@
 #include "toolkit/MessageWithCancelButton_Form.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,12 @@ protected:
             }
         };
         w.over = [this] { return !screen->SweepRunning() && !MeasurementSlot::Held(); };
+        // The end's events (the run's end told to the screen) are taken
+        // before the next start.
+        w.after = [] {
+            DrainHardwareQueue();
+            QCoreApplication::sendPostedEvents();
+        };
         return w;
     }
 };

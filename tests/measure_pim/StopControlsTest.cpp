@@ -20,6 +20,7 @@
 #include "measure/pim/PIMvsTime_Form.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,12 @@ protected:
                 return screen->TxOn == 0 && !screen->Engine->TxOn() && screen->lbl_RF_Sate->text().contains("TX OFF") &&
                        !screen->RequestsPending();
             };
+        // The end's events (the run's end told to the screen) are taken
+        // before the next start.
+        w.after = [] {
+            DrainHardwareQueue();
+            QCoreApplication::sendPostedEvents();
+        };
         return w;
     }
 
@@ -232,6 +239,12 @@ protected:
         };
         w.over = [this] {
             return form->Running.load() == 0 && !form->Engine().Running() && !MeasurementSlot::Held();
+        };
+        // The end's events (the run's end told to the screen) are taken
+        // before the next start.
+        w.after = [] {
+            DrainHardwareQueue();
+            QCoreApplication::sendPostedEvents();
         };
         return w;
     }

@@ -21,6 +21,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,12 @@ protected:
             }
         };
         w.over = [this] { return over(); };
+        // The end's events (the run's end told to the screen) are taken
+        // before the next start.
+        w.after = [] {
+            DrainHardwareQueue();
+            QCoreApplication::sendPostedEvents();
+        };
         return w;
     }
 

@@ -52,6 +52,7 @@ struct Way {
     std::function<void()> start;    // the screen's start, returning at once
     std::function<void()> stop;   // the stop control, returning at once
     std::function<bool()> over;   // the start is over, its switch-off included
+    std::function<void()> after;  // once over: the screen takes the end's events (may be empty)
 };
 
 // The opening of way's start as it goes out when nothing stops it: its
@@ -75,6 +76,8 @@ inline std::vector<std::string> Opening(const HwSim& sim, const Way& way, const 
     way.stop();
     EXPECT_TRUE(on) << way.name << ": " << lastOn << " never went out";
     EXPECT_TRUE(QTest::qWaitFor(way.over, 20000)) << way.name;
+    if (way.after)
+        way.after();
     std::vector<std::string> opening;
     int seen = 0;
     for (const std::string& r : sim.requests(from)) {
@@ -119,6 +122,8 @@ inline void ExpectEachHeld(HwSim& sim, const Way& way, const std::vector<std::st
         way.stop();
         ASSERT_EQ(sim.send("sim.release"), "OK");
         ASSERT_TRUE(QTest::qWaitFor(way.over, 20000));
+        if (way.after)
+            way.after();
         for (const std::string& r : sim.requests(atStop)) {
             EXPECT_FALSE(SwitchOn(r)) << "switched on after the stop: " << r;
             EXPECT_FALSE(SetUp(r)) << "set up after the stop: " << r;
