@@ -163,7 +163,6 @@ public:
     int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold,
                      Asked asked);
 
-
     // ---- The run's switch-off -------------------------------------------------
     // What the run's end switches off (any thread).
     void SetOff(const MeasurementOff& off);
