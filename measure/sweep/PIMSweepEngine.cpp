@@ -440,11 +440,9 @@ bool PIMSweepEngine::point()
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         failed = rx_->GetRSSI(&reading) != 0 || !std::isfinite(reading);
-        // The next point settles while this one is published (not after a
-        // stop).
-        if (!failed && i < count_ && !StopGiven())
-            failed = gen_->SetFreq(run_.Plan.SweptTone[s], tones_[i]) != 0 ||
-                     (!StopGiven() && rx_->SetFrequency(ims_[i]) != 0);
+        // The next point settles while this one is published.
+        if (!failed && i < count_)
+            failed = gen_->SetFreq(run_.Plan.SweptTone[s], tones_[i]) != 0 || rx_->SetFrequency(ims_[i]) != 0;
     }
     if (runner_.StopRequested())
         return false;

@@ -168,7 +168,7 @@ bool RxInterferenceSweep::step()
     }
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (receiver_ && !StopGiven())
+        if (receiver_)
             receiver_->SetFrequency(freq_);
     }
     if (!runner_.Pause(StepPauseMs))
