@@ -19,10 +19,6 @@ enum GeneratorSwitch : unsigned {
 constexpr unsigned GEN_ToneSwitch(int tone) { return tone == 1 ? GEN_Tone1 : tone == 2 ? GEN_Tone2 : 0u; }
 constexpr unsigned GEN_CwSwitch(int tone) { return tone == 1 ? GEN_Cw1 : tone == 2 ? GEN_Cw2 : 0u; }
 
-class Generator;
-class MeasurementEngineCore;
-int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
-
 class Generator {
 public:
     Generator();
@@ -48,8 +44,8 @@ public:
     // *MHz unchanged. Returns 0 (bad tone: *MHz = -1.0, returns -1).
     int GetFrequency(int tone, double* MHz);
     // "txonoff[n] 0"; returns the status. (A switch goes on only through
-    // the engines' base: MeasurementEngineCore::SwitchOn within a run,
-    // MEAS_IdleSwitchOn outside any.)
+    // the transmitter's gate, foundation/TxGate.h: a run's switch-on, the
+    // older live cycle's, MEAS_IdleSwitchOn outside any run.)
     int SetOff(int tone);
     // Both tones off (SwitchOff of both): 0 when the server answered "OK" to
     // each, else the first other status.
@@ -111,12 +107,11 @@ public:
 private:
     // The switches' requests: "txonoff[n]" and "txcwonoff[n]" (the
     // unmodulated tone of the DAS transmit screen), 1 on, 0 off; the
-    // status. Only the engines' base sends them, so that no switch-on goes
-    // out without its stop being asked for first.
+    // status. Only the transmitter's gate sends them, so that no switch-on
+    // goes out without its stop being asked for first.
     int SetOnOff(int tone, int on);
     int SetCW_OnOff(int tone, int on);
-    friend class MeasurementEngineCore;
-    friend int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
+    friend class TxGate;
 };
 
 // Round half away from zero.

@@ -22,68 +22,6 @@ int MEAS_EndWaitMs()
     return limit + tries + tries + 500;
 }
 
-namespace {
-
-// The switches that may still be on (GeneratorSwitch bits).
-std::atomic<unsigned> mayBeOnSwitches{0};
-
-}  // namespace
-
-bool MEAS_TxMayBeOn() { return mayBeOnSwitches.load() != 0; }
-
-unsigned MEAS_TxMayBeOnSwitches() { return mayBeOnSwitches.load(); }
-
-void MEAS_MarkMayBeOn(unsigned switches)
-{
-    if (switches == 0)
-        return;
-    mayBeOnSwitches.fetch_or(switches);
-    std::printf("The transmitter may still be on\n");
-}
-
-void MEAS_ForgetTxState() { mayBeOnSwitches = 0; }
-
-Generator* MEAS_OffDevice()
-{
-    static Generator device;
-    return &device;
-}
-
-bool MEAS_ConfirmOff(Generator* generator, unsigned switches)
-{
-    if (!generator)
-        return true;
-    // What an earlier switch-off left may be on goes off and is read back
-    // with these: only a read-back of every switch the state holds clears it.
-    switches |= mayBeOnSwitches.load();
-    if (switches == 0)
-        return true;
-    const bool confirmed = MEAS_TryConfirmed([generator, switches] {
-        bool off = false;
-        int refused = 0;
-        {
-            std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-            refused = generator->SwitchOff(switches);
-            generator->ReadOff(switches, &off);
-        }
-        // An off the server did not take (an unmodulated tone's has no
-        // read-back of its own) is no more confirmed than a tone read on.
-        return off && refused == 0;
-    });
-    if (confirmed) {
-        mayBeOnSwitches = 0;
-        return true;
-    }
-    std::printf("Switch-off not confirmed after %d tries\n", MEAS_OffTries);
-    mayBeOnSwitches.fetch_or(switches);
-    return false;
-}
-
-bool MEAS_IdleMaySend(MeasurementSlot::Hold own, const std::function<void()>& skipped)
-{
-    return !MeasurementSlot::HeldBefore(HardwareQueue::Instance().Current(), own, skipped);
-}
-
 HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context, std::function<void()> done,
                                     std::function<void()> skipped)
 {
@@ -98,47 +36,6 @@ HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context
             }
         },
         context, std::move(done));
-}
-
-void MEAS_SendIdleOff(Generator* generator, unsigned switches, MeasurementSlot::Hold own)
-{
-    if (!generator || switches == 0)
-        return;
-    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (!MEAS_IdleOffMaySend(own))
-        return;
-    // What may still be on is only known off once read back.
-    if (MEAS_TxMayBeOn())
-        MEAS_ConfirmOff(generator, switches);
-    else
-        generator->SwitchOff(switches);
-}
-
-bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own)
-{
-    if (MEAS_IdleMaySend(own))
-        return true;
-    std::printf("Switch-off left to the measurement that holds the slot\n");
-    return false;
-}
-
-int MEAS_IdleSwitchOn(Generator* generator, unsigned switches)
-{
-    if (!generator)
-        return MEAS_IdleRefused;
-    std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    if (!MEAS_IdleMaySend())
-        return MEAS_IdleRefused;
-    for (int tone = 1; tone <= 2; ++tone) {
-        int status = 0;
-        if (switches & GEN_ToneSwitch(tone))
-            status = generator->SetOnOff(tone, 1);
-        if (status == 0 && (switches & GEN_CwSwitch(tone)))
-            status = generator->SetCW_OnOff(tone, 1);
-        if (status != 0)
-            return status;
-    }
-    return 0;
 }
 
 HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches, QObject* context,
@@ -261,6 +158,7 @@ MeasurementEngineCore::~MeasurementEngineCore()
 
 void MeasurementEngineCore::Stop()
 {
+    gate_.Stop();
     beforeStop();
     const bool running = runner_.Running();
     runner_.Stop();
@@ -277,6 +175,7 @@ HardwareQueue::Ticket MeasurementEngineCore::StopThen(std::function<void()> then
 HardwareQueue::Ticket MeasurementEngineCore::stopThen(std::function<void()> then, bool stateOff, QObject* context,
                                                       std::function<void()> done)
 {
+    gate_.Stop();
     beforeStop();
     // A run under way switches off what may be on at its own end.
     stateOff = stateOff && !Running();
@@ -447,60 +346,22 @@ HardwareQueue::Ticket MeasurementEngineCore::StopThenOff(Generator* generator, u
         false, context, std::move(done));
 }
 
-int MeasurementEngineCore::switchOnEach(Generator* device, std::initializer_list<unsigned> order,
-                                        const std::function<bool()>& stopped,
-                                        const std::function<void(unsigned)>& going)
-{
-    if (!device)
-        return -1;
-    for (const unsigned one : order) {
-        int tone = 0;
-        bool cw = false;
-        for (int t = 1; t <= 2; ++t) {
-            if (one == GEN_ToneSwitch(t))
-                tone = t;
-            else if (one == GEN_CwSwitch(t))
-                tone = t, cw = true;
-        }
-        if (tone == 0)
-            return -1;
-        std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-        // Asked right before the request: a stop given while the last one
-        // was answered is final.
-        if (stopped()) {
-            std::printf("Switch-on stopped\n");
-            return MEAS_SwitchOnStopped;
-        }
-        if (going)
-            going(one);
-        const int status = cw ? device->SetCW_OnOff(tone, 1) : device->SetOnOff(tone, 1);
-        if (status != 0)
-            return status;
-    }
-    return 0;
-}
-
 int MeasurementEngineCore::SwitchOn(Generator* device, std::initializer_list<unsigned> order,
                                     const std::function<bool()>& cancelled)
 {
-    return switchOnEach(
-        device, order,
-        [this, &cancelled] { return !Running() || runner_.StopRequested() || (cancelled && cancelled()); },
-        [this, device](unsigned one) {
-            std::lock_guard<std::mutex> lock(lock_);
-            if (!off_.Device)
-                off_.Device = device;
-            off_.Switches |= one;
-            off_.Transmits = true;
-        });
+    return gate_.SwitchOn(device, order, [this, &cancelled] { return StopGiven() || (cancelled && cancelled()); });
+}
+
+int MeasurementEngineCore::SwitchOnAsked(Generator* device, std::initializer_list<unsigned> order,
+                                         TxGate::Asked asked)
+{
+    return gate_.SwitchOn(device, order, [this, asked] { return StopGiven() || gate_.StoppedSince(asked); });
 }
 
 int MeasurementEngineCore::SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order,
-                                        MeasurementSlot::Hold hold)
+                                        MeasurementSlot::Hold hold, TxGate::Asked asked)
 {
-    return switchOnEach(
-        device, order,
-        [hold] { return hold == 0 || MeasurementSlot::Current() != hold || MeasurementSlot::Ending(); }, {});
+    return gate_.SwitchOnHeld(device, order, hold, asked);
 }
 
 bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const MeasurementOff& off,
@@ -521,7 +382,7 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         prepare();
         held_.Begin(std::move(measures_.readings), std::move(measures_.settings), measures_.units);
         measures_ = {};
-        off_ = off;
+        gate_.SetOff(off);
         opening = std::move(opening_);
         opening_ = nullptr;
     }
@@ -540,7 +401,7 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         [this, state, opening = std::move(opening)] {
             if (state->first) {
                 state->first = false;
-                if (!offFirst()) {
+                if (!gate_.OffFirst()) {
                     state->offFirstFailed = true;
                     return false;
                 }
@@ -551,9 +412,12 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
                 // not taken (steps that end the run themselves read the stop).
                 if (runner_.StopRequested() && !runner_.StepsEnd())
                     return false;
-                // The set-up goes out only now, with nothing left on.
+                // The set-up goes out only now, with nothing left on; a stop
+                // given during it ends the run before the first step.
                 if (opening && !runner_.StopRequested())
                     opening();
+                if (runner_.StopRequested() && !runner_.StepsEnd())
+                    return false;
             }
             return step();
         },
@@ -565,47 +429,16 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         });
 }
 
-bool MeasurementEngineCore::offFirst()
-{
-    if (!MEAS_TxMayBeOn())
-        return true;
-    std::printf("A switch-off was not confirmed: switching off before the run\n");
-    return offWhatMayBeOn(off().Device);
-}
-
 bool MeasurementEngineCore::offWhatMayBeOn(Generator* device, unsigned switches)
 {
-    // Every tone is read back, whatever else may be on.
-    return switchOff(MeasurementOff{device ? device : MEAS_OffDevice(),
-                                    switches | unsigned(GEN_Tones) | MEAS_TxMayBeOnSwitches(), true});
+    return gate_.OffWhatMayBeOn(device, switches);
 }
 
-void MeasurementEngineCore::setOff(const MeasurementOff& off)
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    off_ = off;
-}
+void MeasurementEngineCore::setOff(const MeasurementOff& off) { gate_.SetOff(off); }
 
-MeasurementOff MeasurementEngineCore::off() const
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    return off_;
-}
+MeasurementOff MeasurementEngineCore::off() const { return gate_.Off(); }
 
-bool MeasurementEngineCore::switchOff(const MeasurementOff& off)
-{
-    // A run that switched nothing reads nothing back: what an earlier one
-    // left unconfirmed stays so.
-    if (!off.Device || off.Switches == 0)
-        return true;
-    const bool confirmed = MEAS_ConfirmOff(off.Device, off.Switches);
-    if (!confirmed && off.Transmits)
-        post([this] {
-            if (OnOffUnconfirmed)
-                OnOffUnconfirmed();
-        });
-    return confirmed;
-}
+bool MeasurementEngineCore::switchOff(const MeasurementOff& off) { return gate_.SwitchOff(off); }
 
 void MeasurementEngineCore::readsWithSamples(Receiver* receiver, long count)
 {
@@ -619,16 +452,7 @@ bool MeasurementEngineCore::endOfRun(bool offFirstFailed)
     Receiver* receiver = nullptr;
     long count = 0;
     if (!offFirstFailed) {
-        MeasurementOff end = off();
-        // What a switch-off within the run left may be on goes off with the
-        // end's own switches, whatever they are.
-        if (MEAS_TxMayBeOn()) {
-            if (!end.Device)
-                end.Device = MEAS_OffDevice();
-            end.Switches |= MEAS_TxMayBeOnSwitches();
-            end.Transmits = true;
-        }
-        switchOff(end);
+        gate_.OffAtEnd();
         std::lock_guard<std::mutex> lock(lock_);
         std::swap(receiver, samplesOf_);
         count = samples_;

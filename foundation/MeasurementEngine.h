@@ -45,6 +45,7 @@
 #include "foundation/HeldResult.h"
 #include "foundation/MeasurementSlot.h"
 #include "foundation/StepRunner.h"
+#include "foundation/TxGate.h"
 
 #include <QObject>
 
@@ -60,88 +61,18 @@
 
 class Receiver;
 
-
-// ---- The transmitter's state ---------------------------------------------
-// Whether the transmitter may still be on is one state of the instrument's,
-// whatever engine, screen or job switched it: set by a switch-off that could
-// not be confirmed (MEAS_ConfirmOff) or that the server refused without a
-// read-back (MEAS_MarkMayBeOn), and cleared only by a confirmed switch-off,
-// whose read-back then covers every switch the state holds. Runs, screens
-// and remote status words read it; a run that switches nothing leaves it as
-// it was. Any thread.
-bool MEAS_TxMayBeOn();
-// The switches (GeneratorSwitch bits) that may still be on; 0: none.
-unsigned MEAS_TxMayBeOnSwitches();
-// An off of switches that the server did not take: they may still be on.
-void MEAS_MarkMayBeOn(unsigned switches);
-// Forgets the state (a test's new simulator is a transmitter known off).
-void MEAS_ForgetTxState();
-
-// The confirmed switch-off: the switches' off requests (GeneratorSwitch bits,
-// and those the state holds: Generator::SwitchOff, every one out before any
-// answer is awaited), then the tones read back (Generator::ReadOff), under
-// the hardware lock; again after MEAS_OffRetryMs until every off was answered
-// "OK" and the read-back finds every tone off, at most MEAS_OffTries times.
-// True once confirmed, and the state is cleared; false, and the state holds
-// the switches. A null generator, or no switch given nor held: true at once,
-// nothing sent, the state left as it was. Never on the GUI thread nor under
-// GLOBAL_AppLock.
-bool MEAS_ConfirmOff(Generator* generator, unsigned switches);
-
-// A generator for the switch-off of what the state holds when the caller has
-// none of its own (every generator object speaks to the same transmitter).
-Generator* MEAS_OffDevice();
-
-// ---- What is not a run ---------------------------------------------------
-// A screen shown but not measuring, its keypads, its Stop or Exit without a
-// run, a dialog, the main menu: their requests that change what a
-// measurement measures (a switch-off, the tones' levels and frequencies, the
-// receiver's frequency or sample count) go out only while no other
-// measurement holds the slot. They are HardwareQueue jobs, so a run started
-// after one was handed in (its own screen's Start, most often) waits for it
-// and does not count: the job still goes out before the run's first step.
-
-// Whether such a request may go out now: the slot is free, or held by own,
-// or (from within a HardwareQueue job) by a run that took it after the job
-// was handed in. From anywhere else, any hold but own counts. skipped, when
-// given, runs when it may not, while that hold still holds the slot (it must
-// only note the skip: whoever finds the slot free afterwards finds the note).
-bool MEAS_IdleMaySend(MeasurementSlot::Hold own = 0, const std::function<void()>& skipped = {});
+// The transmitter's state, its switch-ons and switch-offs, and what may send
+// outside a run: foundation/TxGate.h.
 
 // A HardwareQueue job that runs send under the hardware lock when
-// MEAS_IdleMaySend(), and otherwise sends nothing and runs skipped (as
-// above). done on context's thread after either. The job's ticket.
+// MEAS_IdleMaySend(), and otherwise sends nothing and runs skipped (a
+// request of what is not a run, foundation/TxGate.h). done on context's
+// thread after either. The job's ticket.
 HardwareQueue::Ticket MEAS_PostIdle(std::function<void()> send, QObject* context = nullptr,
                                     std::function<void()> done = {}, std::function<void()> skipped = {});
 
-// The precautionary switch-off of what is not a run, at once on the
-// caller's thread: the off requests of switches (both tones: the requests
-// of Generator::TurnOff), not read back, under the hardware lock, when
-// MEAS_IdleMaySend(own); nothing otherwise (the run that holds the slot
-// switches off at its own end, confirmed). While the transmitter may still
-// be on (MEAS_TxMayBeOn), the confirmed switch-off instead (MEAS_ConfirmOff),
-// which alone can clear the state. From a HardwareQueue job, or at start-up
-// before the event loop.
-void MEAS_SendIdleOff(Generator* generator, unsigned switches = GEN_Tones, MeasurementSlot::Hold own = 0);
-
-// The switch-on of what is not a run, by hand (the hardware service panel, a
-// test's simulator; their switch-off is MEAS_SendIdleOff), at once on the
-// caller's thread, under the hardware lock: "txonoff[n] 1" of each tone among
-// switches, tone 1's first, each followed by its unmodulated tone's
-// "txcwonoff[n] 1" when asked, stopping at the first refusal. Only while no
-// measurement holds the slot (MEAS_IdleMaySend()): otherwise nothing is sent
-// and MEAS_IdleRefused is returned. 0 when the server answered "OK" to each,
-// else the first other status.
-constexpr int MEAS_IdleRefused = -3;
-int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
-
-// Whether such a switch-off may go out (MEAS_IdleMaySend(own)); when it may
-// not, the trace line "Switch-off left to the measurement that holds the
-// slot".
-bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own = 0);
-
-// The same as a HardwareQueue job; done on context's thread afterwards. The
-// job's ticket.
+// MEAS_SendIdleOff as a HardwareQueue job; done on context's thread
+// afterwards. The job's ticket.
 HardwareQueue::Ticket MEAS_IdleOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
                                    std::function<void()> done = {});
 
@@ -176,15 +107,6 @@ template <typename End>
 struct MeasurementOutcome {
     End Readings;
     bool OffConfirmed = true;
-};
-
-// What a run switches off at its end.
-struct MeasurementOff {
-    Generator* Device = nullptr;
-    unsigned Switches = 0;   // GeneratorSwitch bits; 0: nothing is sent
-    // The run switches the transmitter on: an off it cannot confirm is told
-    // (a receive-only run's belt-and-braces off is not).
-    bool Transmits = false;
 };
 
 class MeasurementEngineCore : public QObject {
@@ -243,28 +165,29 @@ public:
     HardwareQueue::Ticket StopThenOff(Generator* generator, unsigned switches = GEN_Tones, QObject* context = nullptr,
                                       std::function<void()> done = {});
 
-    // The one way a run switches anything on: the switches of order
-    // (GeneratorSwitch bits, one switch each: a tone's "txonoff[n] 1", an
-    // unmodulated tone's "txcwonoff[n] 1") on device, one request at a time
-    // in that order, each under the hardware lock. Right before each request
-    // it asks for a stop: Stop or StopThen (Stop, Cancel, Exit, a remote
-    // abort or screen change), the slot's stop, EndFlow, the run's end, and
-    // cancelled when given (a half's cancel, a remote abort). Once one is
-    // given nothing more goes on: MEAS_SwitchOnStopped, and the step ends the
-    // run as stopped. A request the server refuses ends it there with that
-    // status: nothing after it goes on, and the run fails as its engine says.
-    // Each switch joins what the run's end switches off, confirmed, before its
-    // request goes out. 0 once every switch went on. From the run's worker,
-    // or from a HardwareQueue job of the run handed in at its start.
+    // The one way a run switches anything on (TxGate::SwitchOn): the switches
+    // of order on device, each request right after a check for a stop: the
+    // run's (StopGiven) and cancelled when given (a half's cancel, a remote
+    // abort). Once one is given nothing more goes on: MEAS_SwitchOnStopped,
+    // and the step ends the run as stopped. A refused request ends it with
+    // its status, and the run fails as its engine says. Each switch joins
+    // what the run's end switches off. From the run's worker, or from a
+    // HardwareQueue job of the run handed in at its start.
     int SwitchOn(Generator* device, std::initializer_list<unsigned> order,
                  const std::function<bool()>& cancelled = {});
-    // The same for tones the owner switches on under a hold of the slot of
-    // its own, outside this engine's runs (the older live cycle): the stop it
-    // asks for is the end of that hold (given back, or marked ending by the
-    // owner's Off, Exit or the slot's stop). Nothing joins a run's end
-    // switch-off: the owner's switch-off follows its hold's end. From a
-    // HardwareQueue job of the owner's.
-    int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold);
+    // The same for a switch-on asked within the run (gate_.Ask(), live PIM's
+    // On): a stop given to the gate since then (its Off) stops it too.
+    int SwitchOnAsked(Generator* device, std::initializer_list<unsigned> order, TxGate::Asked asked);
+    // Tones the owner switches on under a hold of the slot of its own,
+    // outside this engine's runs (the older live cycle, TxGate::SwitchOnHeld).
+    // From a HardwareQueue job of the owner's.
+    int SwitchOnHeld(Generator* device, std::initializer_list<unsigned> order, MeasurementSlot::Hold hold,
+                     TxGate::Asked asked);
+    // The run under way was asked to stop (Stop or StopThen: Stop, Cancel,
+    // Exit, a remote abort or screen change; the slot's stop, EndFlow) or has
+    // ended: nothing more of its set-up goes out (TxGate::SetUp), and nothing
+    // goes on. Any thread.
+    bool StopGiven() const { return !Running() || runner_.StopRequested(); }
 
     // ---- The finished result ----------------------------------------------
     // The engine holds one result (foundation/HeldResult.h): the readings of
@@ -456,12 +379,16 @@ protected:
 
     StepRunner runner_;
     mutable std::mutex lock_;
+    // The gate of the runs' switch-ons and their switch-offs: an off it
+    // cannot confirm of a run that transmits is told (OnOffUnconfirmed).
+    TxGate gate_{[this] {
+        post([this] {
+            if (OnOffUnconfirmed)
+                OnOffUnconfirmed();
+        });
+    }};
 
 private:
-    // Worker, before a run's first step: while the transmitter may still be
-    // on, what the state holds goes off, confirmed. False when it could not
-    // be confirmed: the run ends there.
-    bool offFirst();
     // The run's end switch-off (none when the one before its first step
     // failed: offFirstFailed); whether the transmitter is known off after it.
     bool endOfRun(bool offFirstFailed);
@@ -471,17 +398,12 @@ private:
     // when asked with no run under way (stateOff).
     HardwareQueue::Ticket stopThen(std::function<void()> then, bool stateOff, QObject* context,
                                    std::function<void()> done);
-    // The switch-ons of order, one request at a time, each after stopped()
-    // found no stop; going(switch) right before its request.
-    static int switchOnEach(Generator* device, std::initializer_list<unsigned> order,
-                            const std::function<bool()>& stopped, const std::function<void(unsigned)>& going);
     // The flow's hold of the slot (owner's thread, under GLOBAL_AppLock).
     bool takeFlowHold();
     void giveFlowHold();
     void flowNext(int code);
 
     const MeasurementKind kind_;
-    MeasurementOff off_;  // under lock_
     std::function<void()> opening_;  // the next run's (under lock_)
     // The held result, and what the next run measures with (under lock_:
     // set by the start's prepare).

@@ -11,6 +11,8 @@
 
 namespace {
 thread_local const StepRunner* runnerOfThisThread = nullptr;
+// The starts that wait, of every runner.
+std::atomic<int> startsWaiting{0};
 }
 
 std::function<void(StepRunner&)> StepRunner::StartSeam;
@@ -227,6 +229,7 @@ StepRunner::StartResult StepRunner::QueueStart(std::function<void()> begin)
     queuedBegin_ = std::move(begin);
     const unsigned token = ++queuedToken_;
     queued_ = true;
+    countWaiting(true);
     lastJob_ = HardwareQueue::Instance().Post([this, run = lastRun_.load()] { AwaitEnd(run); }, this,
                                               [this, token] { retryQueuedStart(token, 0); });
     return StartResult::Queued;
@@ -241,6 +244,9 @@ void StepRunner::retryQueuedStart(unsigned token, int attempt)
         std::function<void()> begin = std::move(queuedBegin_);
         queuedBegin_ = nullptr;
         begin();
+        // Counted until now: the run has taken the slot (or did not start).
+        if (!queued_)
+            countWaiting(false);
         return;
     }
     // Another measurement that was asked to stop gives the slot back once its
@@ -262,6 +268,15 @@ void StepRunner::CancelQueuedStart()
     // Any thread: the begin itself is dropped on the owner's thread.
     queued_ = false;
     ++queuedToken_;
+    countWaiting(false);
+}
+
+bool StepRunner::StartsWaiting() { return startsWaiting.load() > 0; }
+
+void StepRunner::countWaiting(bool waiting)
+{
+    if (waitingCounted_.exchange(waiting) != waiting)
+        startsWaiting.fetch_add(waiting ? 1 : -1);
 }
 
 void StepRunner::Wait()

@@ -111,6 +111,10 @@ public:
     StartResult QueueStart(std::function<void()> begin);
     bool StartQueued() const { return queued_; }
     void CancelQueuedStart();
+    // Any thread: a start of any runner waits (QueueStart), from the moment
+    // it is held back until its begin has run (and taken the slot) or it is
+    // dropped.
+    static bool StartsWaiting();
     bool StopRequested() const { return stop_.load(); }
     // True from Start until the worker has ended.
     bool Running() const { return running_.load(); }
@@ -144,6 +148,8 @@ private:
     void endHold(Run run);
     bool startable() const;
     void retryQueuedStart(unsigned token, int attempt);
+    // This runner's start is counted among those that wait, or no more.
+    void countWaiting(bool waiting);
 
     MeasurementKind slotKind_ = MeasurementKind::None;
     std::function<void()> slotStop_;
@@ -155,6 +161,7 @@ private:
     std::atomic<bool> queued_{false};       // a begin waits
     std::atomic<unsigned> queuedToken_{0};  // the waiting begin's number
     std::function<void()> queuedBegin_;     // owner's thread
+    std::atomic<bool> waitingCounted_{false};  // counted in StartsWaiting
     std::atomic<HardwareQueue::Ticket> lastJob_{0};  // the last job handed the queue
 
     Delivery delivery_;

@@ -196,6 +196,11 @@ unsigned DTX_HalfSweep::OffSwitches() const
     return half_ == Half::Pim || outcome_ == Outcome::ReadFailed ? unsigned(GEN_Tones) : 0u;
 }
 
+bool DTX_HalfSweep::stopped(const MeasurementEngineCore& run) const
+{
+    return run.StopGiven() || (Cancelled && Cancelled());
+}
+
 bool DTX_HalfSweep::end(Outcome outcome)
 {
     outcome_ = outcome;
@@ -213,9 +218,19 @@ bool DTX_HalfSweep::open(MeasurementEngineCore& run)
         if (half_ == Half::Pim)
             Pim.NumberOfPoints = params_.dtpSteps;
     } else if (half_ == Half::Pim) {
-        generator_->SetTxLevel(1, params_.txPower);
-        generator_->SetTxLevel(2, params_.txPower);
-        generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq);
+        // Each set-up request only while no stop or cancel was given: one
+        // ends the sweep there as cancelled, and the run's end switches off
+        // at once.
+        const std::function<void()> setUp[] = {
+            [this] { generator_->SetTxLevel(1, params_.txPower); },
+            [this] { generator_->SetTxLevel(2, params_.txPower); },
+            [this] { generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq); },
+        };
+        for (const std::function<void()>& request : setUp) {
+            if (stopped(run))
+                return end(Outcome::Cancelled);
+            request();
+        }
         // A cancel or stop given before the first point (while the run
         // switched off what may be on first, or since, or between the two
         // tones' switch-on) is final: nothing more goes on. Tones the server
@@ -236,7 +251,11 @@ bool DTX_HalfSweep::open(MeasurementEngineCore& run)
             MEAS_MarkMayBeOn(GEN_Tones);
             return end(Outcome::ReadFailed);
         }
+        if (stopped(run))
+            return end(Outcome::Cancelled);
         generator_->SetTxLevel(params_.dtfTone, params_.dtfTxPower);
+        if (stopped(run))
+            return end(Outcome::Cancelled);
         receiver_->SetNumberOfSamples(samples_);
     }
     return true;
@@ -314,6 +333,11 @@ bool DTX_HalfSweep::Step(MeasurementEngineCore& run)
     if (outcome_ != Outcome::Running)
         return false;
     if (!opened_) {
+        // Nothing of the opening goes out after a stop or a cancel.
+        if (stopped(run)) {
+            opened_ = true;
+            return end(Outcome::Cancelled);
+        }
         // Distance to PIM reads with the settings' sample count: one that
         // could not be given back to the receiver is sent before the
         // opening, or the sweep fails as at a failed reading.

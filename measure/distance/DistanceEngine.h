@@ -193,7 +193,8 @@ public:
     // The half's own opening ends it as a failed reading (ReadFailed) when
     // the server does not take the tones' switch-on (distance to PIM) or
     // their off (distance to fault, which then marks them maybe on:
-    // MEAS_MarkMayBeOn).
+    // MEAS_MarkMayBeOn); a stop of run or a cancel given before one of its
+    // requests ends it there as cancelled, nothing more sent.
     // The sweep switches nothing off at its end: its owner's run end does
     // (OffSwitches). run is the engine whose worker steps the sweep: the
     // tones go on through it (MeasurementEngineCore::SwitchOn), and a stop
@@ -218,6 +219,9 @@ public:
 
 private:
     bool open(MeasurementEngineCore& run);
+    // The run was asked to stop or the sweep cancelled: its opening sends
+    // nothing more.
+    bool stopped(const MeasurementEngineCore& run) const;
     bool pimPoint(int i);
     bool faultPoint(int i);
     bool end(Outcome outcome);

@@ -158,9 +158,12 @@ bool LivePimEngine::settle(int ms)
 void LivePimEngine::QueueOn(std::function<void(bool heldOff)> done)
 {
     auto heldOff = std::make_shared<bool>(false);
-    queue({[this, heldOff] {
+    // Asked now: an Off given after this, while it waits or is under way,
+    // stops it.
+    const TxGate::Asked asked = gate_.Ask();
+    queue({[this, heldOff, asked] {
                receiver_->VSWR_Alarm = false;
-               *heldOff = SwitchOn() == HeldOff;
+               *heldOff = SwitchOn(0, asked) == HeldOff;
            },
            [heldOff, done = std::move(done)] {
                if (done)
@@ -170,6 +173,9 @@ void LivePimEngine::QueueOn(std::function<void(bool heldOff)> done)
 
 void LivePimEngine::QueueOff(std::function<void()> done)
 {
+    // A stop at once, not a command that waits behind an On under way: the
+    // On's next switch request finds it.
+    StopSwitchOn();
     queue({[this] { SwitchOff(); }, std::move(done)});
 }
 
@@ -197,8 +203,12 @@ void LivePimEngine::QueueLevelTone(int tone, double target, std::function<void(d
 {
     auto achieved = std::make_shared<double>(target);
     auto levelled = std::make_shared<bool>(false);
-    queue({[this, tone, target, achieved, levelled] {
+    const TxGate::Asked asked = gate_.Ask();
+    queue({[this, tone, target, achieved, levelled, asked] {
                HwLock hw(CLIENT_HardwareLock());
+               // The set-up of an On that an Off has ended since.
+               if (StopGiven() || gate_.StoppedSince(asked))
+                   return;
                // A switch request refused before it (the generator's off of
                // the same levelling) leaves the tones as they were: the level
                // read is no levelling.
@@ -285,7 +295,9 @@ bool LivePimEngine::offBeforeOn()
     return !MEAS_TxMayBeOn() || offWhatMayBeOn(generator_);
 }
 
-int LivePimEngine::SwitchOn(MeasurementSlot::Hold ownerHold)
+int LivePimEngine::SwitchOn(MeasurementSlot::Hold ownerHold) { return SwitchOn(ownerHold, gate_.Ask()); }
+
+int LivePimEngine::SwitchOn(MeasurementSlot::Hold ownerHold, TxGate::Asked asked)
 {
     // A switch of these readings' was refused: they are ending, and nothing
     // more goes on.
@@ -303,8 +315,8 @@ int LivePimEngine::SwitchOn(MeasurementSlot::Hold ownerHold)
         txLimitAt_ = DTOOL_MonotonicSeconds() + plan_.TxLimitSeconds;
     }
     mayBeOn_ = true;
-    const int rc = ownerHold != 0 ? SwitchOnHeld(generator_, {GEN_Tone1, GEN_Tone2}, ownerHold)
-                                  : MeasurementEngineCore::SwitchOn(generator_, {GEN_Tone1, GEN_Tone2});
+    const int rc = ownerHold != 0 ? SwitchOnHeld(generator_, {GEN_Tone1, GEN_Tone2}, ownerHold, asked)
+                                  : SwitchOnAsked(generator_, {GEN_Tone1, GEN_Tone2}, asked);
     if (rc == MEAS_SwitchOnStopped) {
         // The readings are ending: no period begins.
         ++epoch_;
@@ -351,31 +363,46 @@ void LivePimEngine::markOff()
     }
 }
 
-void LivePimEngine::SendTones(Generator* generator, double* f1, double* f2)
+bool LivePimEngine::SendTones(Generator* generator, double* f1, double* f2, const TxGate::Stopped& stopped)
 {
     HwLock hw(CLIENT_HardwareLock());
-    generator->SetFreq(1, *f1);
-    generator->GetFrequency(1, f1);
-    generator->SetFreq(2, *f2);
-    generator->GetFrequency(2, f2);
+    for (int tone = 1; tone <= 2; ++tone) {
+        double* f = tone == 1 ? f1 : f2;
+        if (stopped && stopped())
+            return false;
+        generator->SetFreq(tone, *f);
+        if (stopped && stopped())
+            return false;
+        generator->GetFrequency(tone, f);
+    }
+    return true;
 }
 
-void LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency)
+bool LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency, const TxGate::Stopped& stopped)
 {
     if (receiver->FrequencyInRange(*imFrequency) != 1)
-        return;
+        return true;
     HwLock hw(CLIENT_HardwareLock());
+    if (stopped && stopped())
+        return false;
     receiver->SetFrequency(*imFrequency);
+    if (stopped && stopped())
+        return false;
     receiver->GetFrequency(imFrequency);
+    return true;
 }
 
 void LivePimEngine::ClearVswrAlarm() { receiver_->VSWR_Alarm = false; }
 
-void LivePimEngine::SetTxLevels(double dBm)
+bool LivePimEngine::SetTxLevels(double dBm, const TxGate::Stopped& stopped)
 {
     HwLock hw(CLIENT_HardwareLock());
-    generator_->SetTxLevel(1, dBm);
-    generator_->SetTxLevel(2, dBm);
+    for (int tone = 1; tone <= 2; ++tone) {
+        if (stopped && stopped())
+            return false;
+        generator_->SetTxLevel(tone, dBm);
+    }
+    return true;
 }
 
 bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done)
@@ -383,9 +410,13 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
     if (quickCalQueued_.exchange(true))
         return false;
     auto fwd = std::make_shared<double>(0.0);
-    queue({[this, plan, fwd] {
+    // Asked now: an Off or a stop of the readings given after this ends it
+    // before its next request.
+    const TxGate::Asked asked = gate_.Ask();
+    queue({[this, plan, fwd, asked] {
                double level = 0, phase = 0, rev = 0;
                double& forward = *fwd;
+               auto stopped = [this, asked] { return StopGiven() || gate_.StoppedSince(asked); };
                // Each tone goes on alone; with what may still be on not read
                // back off first, none does (SwitchOn tells).
                if (switchRefused_.load() || !offBeforeOn())
@@ -395,7 +426,7 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
                    {
                        HwLock hw(CLIENT_HardwareLock());
                        const int other = tone == 1 ? 2 : 1;
-                       const int on = MeasurementEngineCore::SwitchOn(generator_, {GEN_ToneSwitch(tone)});
+                       const int on = SwitchOnAsked(generator_, {GEN_ToneSwitch(tone)}, asked);
                        if (on == MEAS_SwitchOnStopped)
                            return;
                        if (on != 0) {
@@ -410,20 +441,22 @@ bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(do
                            return;
                        }
                    }
-                   if (!settle(kSettleMs))
+                   if (!settle(kSettleMs) || stopped())
                        return;
                    HwLock hw(CLIENT_HardwareLock());
                    generator_->DoRelevelPower(tone, plan.TargetTxPower, plan.LevelTolerance, nullptr);
                    receiver_->GetRSSI_dBm_Deg_Fwd_Rev(&level, &phase, &forward, &rev);
-                   if (std::fabs(forward - plan.TargetTxPower) > 3 * plan.LevelTolerance) {
+                   if (std::fabs(forward - plan.TargetTxPower) > 3 * plan.LevelTolerance && !stopped()) {
                        double achieved = 0;
                        generator_->DoLevelPower(tone, plan.TargetTxPower, &achieved, false);
                    }
                }
                {
                    HwLock hw(CLIENT_HardwareLock());
+                   if (stopped())
+                       return;
                    generator_->DoRelevelPowerBoth(plan.TargetTxPower + 3, plan.LevelTolerance, nullptr);
-                   const int on = MeasurementEngineCore::SwitchOn(generator_, {GEN_Tone1, GEN_Tone2});
+                   const int on = SwitchOnAsked(generator_, {GEN_Tone1, GEN_Tone2}, asked);
                    if (on == MEAS_SwitchOnStopped)
                        return;
                    if (on != 0) {

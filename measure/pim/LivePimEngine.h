@@ -138,21 +138,36 @@ public:
     // the confirmed switch-off (OnOffUnconfirmed when it cannot be confirmed)
     // and leaves the limit armed; true when confirmed.
     // ownerHold: the owner's own hold of the slot, outside these readings'
-    // runs (the older cycle): its end is the stop the switch-on asks for
+    // runs (the older cycle): its end is a stop the switch-on asks for
     // (MeasurementEngineCore::SwitchOnHeld); 0: the readings' run's stop.
+    // asked: when the owner asked for the switch-on (AskSwitchOn; none: now):
+    // an Off (StopSwitchOn) given since is a stop it asks for too.
     static constexpr int HeldOff = -21;
     int SwitchOn(MeasurementSlot::Hold ownerHold = 0);
+    int SwitchOn(MeasurementSlot::Hold ownerHold, TxGate::Asked asked);
     bool SwitchOff();
+    // Owner's thread, at once: a switch-on is asked now (the owner's On).
+    TxGate::Asked AskSwitchOn() const { return gate_.Ask(); }
+    // Owner's thread, at once: the tones' Off (TX OFF, Stop): no switch-on
+    // asked before it (QueueOn, StartQuickCal, SwitchOn) sends anything more,
+    // and one under way stops before its next request. The readings go on.
+    // QueueOff gives it itself.
+    void StopSwitchOn() { gate_.Stop(); }
+    // Any thread: an Off (or a stop of the readings) came since asked: what
+    // the On asked then was set up for sends nothing more either.
+    bool OffSince(TxGate::Asked asked) const { return gate_.StoppedSince(asked); }
     bool TxOn() const { return txOn_.load(); }
     bool TxLimitArmed() const { return txLimitArmed_.load(); }
     void DisarmTxLimit() { txLimitArmed_ = false; }
 
     // Sends both tones and reads them back; tunes the receiver to the IM
-    // product when it lies in a receive band (set and read back).
-    static void SendTones(Generator* generator, double* f1, double* f2);
-    static void TuneReceiver(Receiver* receiver, double* imFrequency);
-    // Both tones' power (any thread: the owner's set-up jobs).
-    void SetTxLevels(double dBm);
+    // product when it lies in a receive band (set and read back). Each
+    // request only while stopped (when given) finds no stop: false when one
+    // came first (nothing more was sent; the values read back so far kept).
+    static bool SendTones(Generator* generator, double* f1, double* f2, const TxGate::Stopped& stopped = {});
+    static bool TuneReceiver(Receiver* receiver, double* imFrequency, const TxGate::Stopped& stopped = {});
+    // Both tones' power (any thread: the owner's set-up jobs), as above.
+    bool SetTxLevels(double dBm, const TxGate::Stopped& stopped = {});
     void ClearVswrAlarm();
 
     // Requests the owner hands to the worker, so that its thread never waits
@@ -162,11 +177,12 @@ public:
     // is started when it does not run (its readings still wait for
     // Enabled). Commands still queued when the readings are stopped are
     // dropped with their done; the readings' end switches the tones off.
-    //  - QueueOn: clears the reverse-power alarm, then SwitchOn; done told
-    //    whether the tones were held off (HeldOff: nothing went on, and the
-    //    readings go on).
-    //  - QueueOff: SwitchOff (done after its confirmation or its
-    //    OnOffUnconfirmed).
+    //  - QueueOn: clears the reverse-power alarm, then SwitchOn asked when
+    //    queued; done told whether the tones were held off (HeldOff: nothing
+    //    went on, and the readings go on).
+    //  - QueueOff: at once StopSwitchOn (an On queued before it, or under
+    //    way, switches nothing more on), then SwitchOff (done after its
+    //    confirmation or its OnOffUnconfirmed).
     //  - QueueGeneratorOff: the generator off (the tones' switch untouched);
     //    an off the server refuses leaves the tones may-be-on
     //    (MEAS_MarkMayBeOn) and ends the readings as a refused switch-on;
@@ -174,6 +190,8 @@ public:
     //  - QueueLevelTone: one tone levelled to the target (DoLevelPower);
     //    done gets the level achieved, and whether the levelling was taken
     //    and no switch request of these readings was refused before it.
+    //    An Off or a stop given since it was queued: nothing is sent, and it
+    //    was not levelled.
     void QueueOn(std::function<void(bool heldOff)> done = {});
     void QueueOff(std::function<void()> done = {});
     void QueueGeneratorOff(std::function<void(bool taken)> done = {});
@@ -203,7 +221,8 @@ public:
     // what may still be on first, as SwitchOn does (without a confirmed off
     // it switches nothing); a switch request of its own refused (a tone's
     // on, or the other's off, which then may be on) ends it there, and the
-    // readings as a refused switch-on does.
+    // readings as a refused switch-on does. An Off or a stop of the readings
+    // given after it was queued ends it before its next request.
     bool StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done);
 
     // One reading at once on the caller's thread, without the alarms and

@@ -129,7 +129,9 @@ PIM_RLOSS_From::PIM_RLOSS_From(QWidget* parent, const char* name, unsigned)
             QMutexLocker lock(&GLOBAL_AppLock);
             power = tp()->TargetTxPower;
         }
-        sendSetUpRequests(Engine.get(), power);
+        // Stopped (Exit) before it all went out: it goes again next time.
+        if (!sendSetUpRequests(Engine.get(), power))
+            setUpLost_ = true;
         QMetaObject::invokeMethod(this, [this] { UpdateScreen(); }, Qt::QueuedConnection);
     };
     Engine->OnEnded = [this](LivePimEnd end) {
@@ -300,14 +302,16 @@ LivePimPlan PIM_RLOSS_From::planFromTestPoint() const
     return plan;
 }
 
-void PIM_RLOSS_From::sendSetUpRequests(LivePimEngine* engine, double power)
+bool PIM_RLOSS_From::sendSetUpRequests(LivePimEngine* engine, double power, const TxGate::Stopped& alsoStopped)
 {
-    sendTones();
-    tuneReceiver();
-    engine->SetTxLevels(power);
+    // Within the readings, none after they were asked to stop.
+    const TxGate::Stopped stopped = [engine, &alsoStopped] {
+        return engine->Stopping() || (alsoStopped && alsoStopped());
+    };
+    return sendTones(stopped) && tuneReceiver(stopped) && engine->SetTxLevels(power, stopped);
 }
 
-void PIM_RLOSS_From::sendTones()
+bool PIM_RLOSS_From::sendTones(const TxGate::Stopped& stopped)
 {
     PimTestPoint* t = tp();
     double f1, f2;
@@ -316,13 +320,14 @@ void PIM_RLOSS_From::sendTones()
         f1 = t->F1;
         f2 = t->F2;
     }
-    LivePimEngine::SendTones(Gp_Generator, &f1, &f2);
+    const bool sent = LivePimEngine::SendTones(Gp_Generator, &f1, &f2, stopped);
     QMutexLocker lock(&GLOBAL_AppLock);
     if (f1 != t->F1 || f2 != t->F2)
         t->SetTones(f1, f2);
+    return sent;
 }
 
-void PIM_RLOSS_From::tuneReceiver()
+bool PIM_RLOSS_From::tuneReceiver(const TxGate::Stopped& stopped)
 {
     PimTestPoint* t = tp();
     double im;
@@ -330,9 +335,10 @@ void PIM_RLOSS_From::tuneReceiver()
         QMutexLocker lock(&GLOBAL_AppLock);
         im = t->IMFrequency;
     }
-    LivePimEngine::TuneReceiver(Gp_Receiver, &im);
+    const bool sent = LivePimEngine::TuneReceiver(Gp_Receiver, &im, stopped);
     QMutexLocker lock(&GLOBAL_AppLock);
     t->IMFrequency = im;
+    return sent;
 }
 
 void PIM_RLOSS_From::show()
@@ -395,11 +401,23 @@ void PIM_RLOSS_From::sendSetUp(bool onWorker)
     setUpLost_ = false;
     LivePimEngine* engine = Engine.get();
     const double power = tp()->TargetTxPower;
-    auto run = [engine, power] { sendSetUpRequests(engine, power); };
-    if (onWorker)
-        Engine->QueueRequests(std::move(run), tracked([this] { UpdateScreen(); }));
-    else
-        request(std::move(run), [this] { UpdateScreen(); });
+    if (onWorker) {
+        // The set-up of the On queued with it: an Off given since ends both.
+        const TxGate::Asked asked = engine->AskSwitchOn();
+        Engine->QueueRequests(
+            [this, engine, power, asked] {
+                if (!sendSetUpRequests(engine, power, [engine, asked] { return engine->OffSince(asked); }))
+                    setUpLost_ = true;
+            },
+            tracked([this] { UpdateScreen(); }));
+        return;
+    }
+    request(
+        [this, engine, power] {
+            if (!sendSetUpRequests(engine, power))
+                setUpLost_ = true;
+        },
+        [this] { UpdateScreen(); });
 }
 
 void PIM_RLOSS_From::ShowIconBar()

@@ -71,11 +71,15 @@ public:
     // large-digit reading ("PIM Lable") at labelPlace, wired to each other.
     // Both tones sent and read back into the test point; the receiver tuned
     // to the IM product when it lies in a receive band (set and read back).
-    // Requests: the screens call them in their HardwareQueue jobs.
-    static void sendTones();
-    static void tuneReceiver();
-    // The set-up's requests: the tones, the receiver, both tones' power.
-    static void sendSetUpRequests(LivePimEngine* engine, double power);
+    // Requests: the screens call them in their HardwareQueue jobs. Each
+    // request only while stopped (when given) finds no stop: false when one
+    // came first.
+    static bool sendTones(const TxGate::Stopped& stopped = {});
+    static bool tuneReceiver(const TxGate::Stopped& stopped = {});
+    // The set-up's requests: the tones, the receiver, both tones' power;
+    // within the readings, none after they were asked to stop, nor once
+    // alsoStopped (when given) finds a stop (false then).
+    static bool sendSetUpRequests(LivePimEngine* engine, double power, const TxGate::Stopped& alsoStopped = {});
     static void BuildMeter(QWidget* screen, const QRect& meterPlace, const QRect& labelPlace, Meter3Range** meter,
                            MyLable** label);
 

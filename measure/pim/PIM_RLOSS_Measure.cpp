@@ -141,17 +141,19 @@ void PIM_RLOSS_From::levelAndTurnOn()
         // Under the screen's own hold: Off, Exit or the slot's stop ends
         // it, and a switch-on still waiting then sends nothing.
         LivePimEngine* engine = Engine.get();
-        request([engine, hold = olderHold_] { engine->SwitchOn(hold); });
+        request([engine, hold = olderHold_, asked = Engine->AskSwitchOn()] { engine->SwitchOn(hold, asked); });
     }
 }
 
 void PIM_RLOSS_From::tonesOff()
 {
     // The label shows the transmitter off once the switch-off is confirmed
-    // (or the box says it may not be).
+    // (or the box says it may not be). Either way a switch-on asked before
+    // sends nothing more from now on.
     if (takesCommands()) {
         Engine->QueueOff([this] { showOffKnown(); });
     } else {
+        Engine->StopSwitchOn();
         LivePimEngine* engine = Engine.get();
         request([engine] { engine->SwitchOff(); }, [this] { showOffKnown(); });
     }
@@ -665,6 +667,8 @@ void PIM_RLOSS_From::releaseOlderHold()
         return;
     const MeasurementSlot::Hold hold = olderHold_;
     olderHold_ = 0;
+    // Its end stops a switch-on under it.
+    Engine->StopSwitchOn();
     MeasurementSlot::MarkEnding(hold);
     // After the switch-off handed in before (a job of its own: it sends
     // nothing).

@@ -204,7 +204,10 @@ bool PIMvsTimeEngine::step()
     if (!run->tonesOn) {
         // The run reads with the settings' sample count: one that could not
         // be given back to the receiver is sent first, or the run fails as
-        // after a failed reading, before the tones go on.
+        // after a failed reading, before the tones go on; nothing of it
+        // after a stop.
+        if (runner_.StopRequested())
+            return false;
         if (run->receiver && run->receiver->RestoreSettingsSamples() != 0)
             return failBeforeReading(*run);
         // The tones go on from the worker, after the set-up handed to the

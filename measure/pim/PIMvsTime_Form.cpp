@@ -251,22 +251,36 @@ std::shared_ptr<SetUpJob> setUpOfTestPoint()
 
 }  // namespace
 
-void PIMvsTime_Form::sendSetUp(SetUpJob& job)
+void PIMvsTime_Form::sendSetUp(SetUpJob& job, const TxGate::Stopped& stopped)
 {
     Generator* gen = Gp_Generator;
     Receiver* rx = Gp_Receiver;
     std::lock_guard<std::recursive_mutex> hardware(CLIENT_HardwareLock());
-    // The whole set-up goes out: none is left to send again.
+    // The whole set-up goes out: none is left to send again. A stop before
+    // one of its requests leaves the rest unsent, and lost.
     setUpLost_ = false;
-    gen->SetFreq(1, job.f1);
-    gen->GetFrequency(1, &job.gotF1);
-    gen->SetFreq(2, job.f2);
-    gen->GetFrequency(2, &job.gotF2);
-    gen->SetTxLevel(1, job.power);
-    gen->SetTxLevel(2, job.power);
-    if (job.tune) {
-        rx->SetFrequency(job.im);
-        rx->GetFrequency(&job.gotIM);
+    const std::function<void()> requests[] = {
+        [&] { gen->SetFreq(1, job.f1); },
+        [&] { gen->GetFrequency(1, &job.gotF1); },
+        [&] { gen->SetFreq(2, job.f2); },
+        [&] { gen->GetFrequency(2, &job.gotF2); },
+        [&] { gen->SetTxLevel(1, job.power); },
+        [&] { gen->SetTxLevel(2, job.power); },
+        [&] {
+            if (job.tune)
+                rx->SetFrequency(job.im);
+        },
+        [&] {
+            if (job.tune)
+                rx->GetFrequency(&job.gotIM);
+        },
+    };
+    for (const std::function<void()>& request : requests) {
+        if (stopped && stopped()) {
+            setUpLost_ = true;
+            return;
+        }
+        request();
     }
 }
 
@@ -301,7 +315,9 @@ void PIMvsTime_Form::resendSetUp()
     const std::shared_ptr<SetUpJob> job = setUpOfTestPoint();
     if (!job)
         return;
-    sendSetUp(*job);
+    // Nothing of it after a stop of the run (Stop, Exit, a remote abort).
+    PIMvsTimeEngine* engine = engine_.get();
+    sendSetUp(*job, [engine] { return engine->StopGiven(); });
     QMetaObject::invokeMethod(this, [this, job] { tookSetUp(*job); }, Qt::QueuedConnection);
 }
 
@@ -391,7 +407,7 @@ void PIMvsTime_Form::show()
     showScreen(true);
 }
 
-void PIMvsTime_Form::showScreen(bool erase)
+void PIMvsTime_Form::showScreen(bool erase, bool sendSetUp)
 {
     // Showing the screen again ends a test still running.
     if (engine_->Running())
@@ -418,7 +434,8 @@ void PIMvsTime_Form::showScreen(bool erase)
         Graph->PIMTrace->Limit2 = tp->PassIMLevel;
         Graph->PIMTrace->Limit1 = tp->MargIMLevel;
     }
-    sendSetUpToHardware();
+    if (sendSetUp)
+        sendSetUpToHardware();
     Mode = 0;
     if (!erase) {
         showSetUpTexts(false);

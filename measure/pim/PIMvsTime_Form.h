@@ -171,10 +171,11 @@ private:
     void postHardware(std::function<void()> run, std::function<void()> done);
     // Tones, power and receive frequency of the test point, as show() sends
     // them (while the transmitter may still be on, nothing: the set-up counts
-    // as lost). sendSetUp sends them at once on the caller's thread;
-    // tookSetUp keeps what came back (GUI thread).
+    // as lost). sendSetUp sends them at once on the caller's thread, each
+    // request only while stopped (when given) finds no stop (what did not go
+    // out counts as lost); tookSetUp keeps what came back (GUI thread).
     void sendSetUpToHardware();
-    void sendSetUp(SetUpJob& job);
+    void sendSetUp(SetUpJob& job, const TxGate::Stopped& stopped = {});
     void tookSetUp(const SetUpJob& job);
     void sendTone(int tone, double MHz);
     // A refused level puts the previous power (and its levelling flag) back.
@@ -214,8 +215,13 @@ private:
     // queue's jobs.
     std::atomic<bool> setUpLost_{false};
     // show(); erase false keeps the plot and what it offers (a remote
-    // start: its run replaces them once it begins).
-    void showScreen(bool erase);
+    // start: its run replaces them once it begins); sendSetUp false leaves
+    // the set-up to the caller.
+    void showScreen(bool erase, bool sendSetUp = true);
+    // A remote start (txOff: the transmitter-off run): the screen shown,
+    // and the set-up sent as the run's opening, where a stop ends it; as
+    // the screen's own when no run begins.
+    void startRemote(bool txOff);
     // The run's end shown on the screen (Stop's, without the engine's stop);
     // startWaited: the start was still waiting for the last run's end.
     void showStopped(bool startWaited = false);

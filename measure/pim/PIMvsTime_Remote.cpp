@@ -46,6 +46,21 @@ bool testTimeAllowed(double seconds)
 
 }  // namespace
 
+void PIMvsTime_Form::startRemote(bool txOff)
+{
+    showScreen(false, false);
+    setUpLost_ = true;
+    startOrigin_ = MeasurementOrigin::Remote;
+    if (txOff)
+        StartTxOff();
+    else
+        Start();
+    startOrigin_ = MeasurementOrigin::Local;
+    if (Running.load() == 0)
+        sendSetUpToHardware();
+    raise();
+}
+
 void PIMvsTime_Form::customEvent(QEvent* event)
 {
     if (event->type() != RMT_EVENT_TYPE)
@@ -58,18 +73,10 @@ void PIMvsTime_Form::customEvent(QEvent* event)
     // The finished test stays on the plot until the run begins: a start
     // that does not run leaves it as it was.
     case RMT_CMD_PVT_START:
-        showScreen(false);
-        startOrigin_ = MeasurementOrigin::Remote;
-        Start();
-        startOrigin_ = MeasurementOrigin::Local;
-        raise();
+        startRemote(false);
         break;
     case RMT_CMD_PVT_NOISE:
-        showScreen(false);
-        startOrigin_ = MeasurementOrigin::Remote;
-        StartTxOff();
-        startOrigin_ = MeasurementOrigin::Local;
-        raise();
+        startRemote(true);
         break;
     case RMT_CMD_PVT_STOP:
         Stop();

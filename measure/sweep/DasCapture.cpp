@@ -83,9 +83,14 @@ bool DasCapture::step()
         if (plan.Tune) {
             double freq = plan.RxFreq;
             {
+                // Nothing of it after a stop.
                 std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+                if (StopGiven())
+                    return false;
                 if (receiver_) {
                     receiver_->SetFrequency(freq);
+                    if (StopGiven())
+                        return false;
                     receiver_->GetFrequency(&freq);
                 }
             }

@@ -328,6 +328,8 @@ bool PIMSweepEngine::levelOutsideARun()
             break;
         double out = 0.0;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
+        if (StopGiven())
+            break;
         gen->DoRelevelPower(tone, levelDBm_, levelTolerance_, &out);
     }
     return false;  // one step: the whole levelling
@@ -349,14 +351,18 @@ bool PIMSweepEngine::prepare()
     if (!gen_)
         return true;
     {
+        // Each request only while no stop was given.
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (run_.NoCalTx) {
-            gen_->SetTxLevel(1, run_.TxPower);
-            gen_->SetTxLevel(2, run_.TxPower);
-            return true;
+        for (int tone = 1; tone <= 2; ++tone) {
+            if (StopGiven())
+                return false;
+            if (run_.NoCalTx)
+                gen_->SetTxLevel(tone, run_.TxPower);
+            else
+                gen_->SetFreq(tone, tone == 1 ? run_.Plan.LevelFreq1[0] : run_.Plan.LevelFreq2[0]);
         }
-        gen_->SetFreq(1, run_.Plan.LevelFreq1[0]);
-        gen_->SetFreq(2, run_.Plan.LevelFreq2[0]);
+        if (run_.NoCalTx)
+            return true;
     }
     if (!pause(kLevelFreqSettleMs))
         return false;
@@ -402,10 +408,19 @@ bool PIMSweepEngine::beginSweep()
         return end(kHardwareFailed);
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        // Fixed tone, swept tone and receiver first; only then the tones go on.
-        if (gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]) != 0 ||
-            gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]) != 0 || rx_->SetFrequency(ims_[0]) != 0)
-            return end(kHardwareFailed);
+        // Fixed tone, swept tone and receiver first, each only while no stop
+        // was given; only then the tones go on.
+        const std::function<int()> setUp[] = {
+            [&] { return gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]); },
+            [&] { return gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]); },
+            [&] { return rx_->SetFrequency(ims_[0]); },
+        };
+        for (const std::function<int()>& request : setUp) {
+            if (StopGiven())
+                return false;
+            if (request() != 0)
+                return end(kHardwareFailed);
+        }
         const int on = SwitchOn(gen_, {GEN_Tone1, GEN_Tone2});
         if (on == MEAS_SwitchOnStopped)
             return false;

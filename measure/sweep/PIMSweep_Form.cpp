@@ -589,9 +589,17 @@ bool PIMSweep_Form::runStep()
         const double f1 = w.CurrentSweep == 0 ? w.SteppedFreq : w.FixedFreq;
         const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        rx->SetFrequency(w.IMFreq);
-        gen->SetFreq(2, f2);
-        gen->SetFreq(1, f1);
+        // Each request only while no stop was given.
+        const std::function<void()> setUp[] = {
+            [&] { rx->SetFrequency(w.IMFreq); },
+            [&] { gen->SetFreq(2, f2); },
+            [&] { gen->SetFreq(1, f1); },
+        };
+        for (const std::function<void()>& request : setUp) {
+            if (Engine->StopGiven())
+                return false;
+            request();
+        }
         return Engine->SwitchOn(gen, {GEN_Tone1, GEN_Tone2}) != MEAS_SwitchOnStopped;
     }
     if (!Engine->Pause(500))
@@ -708,10 +716,11 @@ void PIMSweep_Form::levelOnWorker()
         needCal = tp->GetNeedCal();
     }
     const double dBm = settings_.Power;
-    {
+    for (int tone = 1; tone <= 2; ++tone) {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        gen->SetFreq(1, f1);
-        gen->SetFreq(2, f2);
+        if (Engine->StopGiven())
+            return;
+        gen->SetFreq(tone, tone == 1 ? f1 : f2);
     }
     if (!needCal) {
         quickCalOnWorker();
@@ -722,11 +731,17 @@ void PIMSweep_Form::levelOnWorker()
             QString("Calibrating F%1 Power Level To ").arg(tone) + QString::number(dBm, 'f', 1) + " dBm";
         Engine->Post([this, message] { showLevelBox(message); });
         double achieved = 0.0;
+        bool stopped = false;
         {
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-            gen->DoLevelPower(tone, dBm, &achieved, true);
+            stopped = Engine->StopGiven();
+            if (!stopped)
+                gen->DoLevelPower(tone, dBm, &achieved, true);
         }
         Engine->Post([this] { hideLevelBox(); });
+        // Stopped before it: not levelled.
+        if (stopped)
+            return;
     }
     {
         QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);

@@ -120,8 +120,13 @@ bool RxInterferenceSweep::step()
             std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
             if (generator_)
                 generator_->TurnOff();
+            // The receiver's set-up, nothing of it after a stop.
             if (receiver_) {
+                if (StopGiven())
+                    return false;
                 receiver_->SetFrequency(freq_);
+                if (StopGiven())
+                    return false;
                 receiver_->SetNumberOfSamples(plan.Samples);
             }
         }

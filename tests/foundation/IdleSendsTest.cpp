@@ -2,7 +2,9 @@
 // or a setting handed to the hardware queue goes out while the slot is free,
 // and while it is held by a run that took it after the job was handed in
 // (that run waits for the job), never while a hold taken before still holds
-// it. And the confirmed switch-off, which looks at every off's answer.
+// it. The switch-on of what is not a run is stricter: nothing while a run
+// holds the slot or waits for it, however the call reached it. And the
+// confirmed switch-off, which looks at every off's answer.
 #include "HwSim.h"
 
 #include "foundation/Client.h"
@@ -10,7 +12,9 @@
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementEngine.h"
 #include "foundation/MeasurementSlot.h"
+#include "foundation/StepRunner.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +106,89 @@ TEST(IdleSends, GoOutUnlessAHoldFromBeforeHoldsTheSlot)
         EXPECT_EQ(sim.requests(from), kTonesOff);
         MeasurementSlot::GiveBack(hold);
     }
+}
+
+// The idle switch-on handed in as a job: with the slot free it goes out;
+// with a run near, never, however the call reached it: a hold from before, a
+// run that took the slot after the job was handed in (which the off and a
+// setting let through), a start that waits for the slot though the slot is
+// free by then, a run that takes the slot while the first switch's request
+// is answered (nothing more goes out). Each switch is possibly on from
+// before its request goes out, and only a read-back clears it.
+TEST(IdleSends, TheSwitchOnGoesOutOnlyWithNoRunNear)
+{
+    HwSim sim;
+    ASSERT_TRUE(sim.ok()) << sim.why();
+    MeasurementSlot::Clear();
+    Generator gen;
+    enum class Near { None, HeldBefore, HeldAfter, StartWaits, TakenMeanwhile };
+    const struct {
+        const char* name;
+        Near near;
+        std::vector<std::string> sent;
+        unsigned mayBeOn;  // while tone 1's request is answered, and after
+    } cases[] = {
+        {"no run near", Near::None, {"set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}, GEN_Tones},
+        {"slot held before", Near::HeldBefore, {}, 0},
+        {"slot taken after the job was handed in", Near::HeldAfter, {}, 0},
+        {"a start waits for the slot", Near::StartWaits, {}, 0},
+        {"slot taken while tone 1 is switched on", Near::TakenMeanwhile, {"set:txonoff[1] 1\n"}, GEN_Tone1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MEAS_ForgetTxState();
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        MeasurementSlot::Hold hold = 0;
+        StepRunner runner;
+        runner.UseSlot(MeasurementKind::PimVsTime);
+        if (c.near == Near::HeldBefore)
+            hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+        if (c.near == Near::StartWaits) {
+            // Another measurement is ending: the start waits for it, and
+            // still waits after it gave the slot back.
+            hold = MeasurementSlot::Take(MeasurementKind::Distance, MeasurementOrigin::Remote);
+            MeasurementSlot::MarkEnding(hold);
+            ASSERT_EQ(runner.QueueStart([] {}), StepRunner::StartResult::Queued);
+            MeasurementSlot::GiveBack(hold);
+            hold = 0;
+            ASSERT_TRUE(StepRunner::StartsWaiting());
+        }
+        // Tone 1's answer is held until the test has looked at the state.
+        ASSERT_EQ(sim.send("sim.fault txonoff[1]#1 delay 60000"), "OK");
+        const size_t from = sim.requests().size();
+        std::atomic<int> status{1};
+        HardwareQueue::Ticket job = 0;
+        {
+            QueueGate gate;
+            job = HardwareQueue::Instance().Post([&] { status = MEAS_IdleSwitchOn(&gen, GEN_Tones); });
+            if (c.near == Near::HeldAfter)
+                hold = MeasurementSlot::Take(MeasurementKind::PimVsTime);
+        }
+        if (!c.sent.empty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.requests(from).empty(); }, 10000));
+            // Possibly on before its answer has come.
+            EXPECT_EQ(MEAS_TxMayBeOnSwitches(), unsigned(GEN_Tone1));
+            if (c.near == Near::TakenMeanwhile)
+                hold = MeasurementSlot::Take(MeasurementKind::PimVsTime);
+        }
+        ASSERT_EQ(sim.send("sim.release"), "OK");
+        HardwareQueue::Instance().WaitFor(job);
+        // A hold that was not met is not left for the off below.
+        ASSERT_EQ(sim.send("sim.clear"), "OK");
+        EXPECT_EQ(status.load(), c.near == Near::None ? 0 : MEAS_IdleRefused);
+        EXPECT_EQ(sim.requests(from), c.sent);
+        EXPECT_EQ(MEAS_TxMayBeOnSwitches(), c.mayBeOn);
+        MeasurementSlot::GiveBack(hold);
+        // The waiting start begins (and starts nothing): no run is near.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !StepRunner::StartsWaiting(); }, 10000));
+        // The idle off of what may be on reads it back: only that clears it.
+        const size_t offFrom = sim.requests().size();
+        HardwareQueue::Instance().WaitFor(MEAS_IdleOff(&gen));
+        EXPECT_FALSE(MEAS_TxMayBeOn());
+        const std::vector<std::string> off = sim.requests(offFrom);
+        EXPECT_EQ(std::count(off.begin(), off.end(), "get:txonoff[1]\n"), c.mayBeOn ? 1 : 0);
+    }
+    ASSERT_EQ(sim.send("sim.clear"), "OK");
 }
 
 // Outside a hardware-queue job (start-up), any hold but the caller's own

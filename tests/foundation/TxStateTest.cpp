@@ -419,43 +419,52 @@ namespace {
 
 // A run of one step that switches tone 1's CW, tone 1 and tone 2 on through
 // the base, its end told to switch nothing off of its own: what went on is
-// what the switch-on added.
+// what the switch-on added. Asked: the switch-on was asked at the start, as
+// an On within a run asks it (an Off is a stop given to the gate).
 class SwitchOnRun : public MeasurementEngine<int> {
 public:
     SwitchOnRun() : MeasurementEngine(0, MeasurementKind::DasTx, nullptr, StepRunner::Delivery::Direct) {}
     ~SwitchOnRun() override { Wait(); }
 
-    bool begin(std::function<bool()> cancelled)
+    bool begin(std::function<bool()> cancelled, bool asked)
     {
         cancelled_ = std::move(cancelled);
+        asks_ = asked;
+        asked_ = gate_.Ask();
         return start([] {}, MeasurementOff{});
     }
+    // An Off: a stop given to the gate, the run going on.
+    void off() { gate_.Stop(); }
     std::atomic<int> result{1};
 
 private:
     bool step() override
     {
-        result = SwitchOn(&gen_, {GEN_Cw1, GEN_Tone1, GEN_Tone2}, cancelled_);
+        result = asks_ ? SwitchOnAsked(&gen_, {GEN_Cw1, GEN_Tone1, GEN_Tone2}, asked_)
+                       : SwitchOn(&gen_, {GEN_Cw1, GEN_Tone1, GEN_Tone2}, cancelled_);
         return false;
     }
 
     Generator gen_;
     std::function<bool()> cancelled_;
+    bool asks_ = false;
+    TxGate::Asked asked_ = 0;
 };
 
 }  // namespace
 
-// The base's switch-on asks for a stop (the run's, or the caller's cancel)
-// right before each single request: one given while a request is held sends
-// nothing more, a refused request ends it there, and the run's end switches
-// off, confirmed, exactly what went on.
+// The base's switch-on asks for a stop (the run's, the caller's cancel, or
+// for one asked within the run an Off given to the gate since) right before
+// each single request: one given while a request is held sends nothing more,
+// a refused request ends it there, and the run's end switches off,
+// confirmed, exactly what went on.
 TEST(TxState, ASwitchOnAsksForAStopBeforeEachRequest)
 {
     HwSim sim;
     ASSERT_TRUE(sim.ok()) << sim.why();
     MeasurementSlot::Clear();
     MEAS_ForgetTxState();
-    enum class Then { Nothing, Stop, Cancel };
+    enum class Then { Nothing, Stop, Cancel, Off, OffBefore };
     const struct {
         const char* name;
         std::string fault;  // armed before the start
@@ -483,6 +492,16 @@ TEST(TxState, ASwitchOnAsksForAStopBeforeEachRequest)
         {"tone 1's switch-on refused", "txonoff[1]#1 ERROR 5", "", Then::Nothing, 5,
          {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n"},
          {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "get:txonoff[1]\n"}},
+        // Asked within the run: an Off (not the run's stop) while tone 1's
+        // request is held sends nothing more.
+        {"an Off while tone 1's switch-on is held", "txonoff[1]#1 delay 60000", "set:txonoff[1] 1\n", Then::Off,
+         MEAS_SwitchOnStopped, {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "get:txonoff[1]\n"}},
+        // An Off given before the switch-on was asked is not one of its stops.
+        {"an Off before it was asked", "", "", Then::OffBefore, 0,
+         {"set:txcwonoff[1] 1\n", "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"},
+         {"set:txonoff[1] 0\n", "set:txcwonoff[1] 0\n", "set:txonoff[2] 0\n", "get:txonoff[1]\n",
+          "get:txonoff[2]\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,11 +512,16 @@ TEST(TxState, ASwitchOnAsksForAStopBeforeEachRequest)
         SwitchOnRun run;
         std::atomic<bool> cancel{false};
         const size_t from = sim.requests().size();
-        ASSERT_TRUE(run.begin([&cancel] { return cancel.load(); }));
+        const bool asked = c.then == Then::Off || c.then == Then::OffBefore;
+        if (c.then == Then::OffBefore)
+            run.off();
+        ASSERT_TRUE(run.begin([&cancel] { return cancel.load(); }, asked));
         if (!c.held.empty()) {
             ASSERT_TRUE(received(sim, from, c.held));
             if (c.then == Then::Stop)
                 run.Stop();
+            else if (c.then == Then::Off)
+                run.off();
             else
                 cancel = true;
             ASSERT_EQ(sim.send("sim.release"), "OK");

@@ -9,6 +9,7 @@
 #include "foundation/Client.h"
 #include "foundation/Generator.h"
 #include "foundation/MeasurementSlot.h"
+#include "foundation/TxGate.h"
 #include "instrument/Hardware_Form.h"
 #include "foundation/Receiver.h"
 #include "foundation/VSWR.h"
@@ -123,7 +124,10 @@ TEST_F(HardwarePanel, TxPowerSwitchesTheTonesOffAndLevelsBoth)
     typeOnKeyPad("43.5");
     panel.btn_TxPower->click();
     EXPECT_FALSE(panel.chk_TX_OnOff->isChecked());
-    EXPECT_EQ(requestsWith(mark, "txonoff"), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n"}));
+    // What the panel switched on may be on until read back off.
+    EXPECT_EQ(requestsWith(mark, "txonoff"), (std::vector<std::string>{"set:txonoff[1] 0\n", "set:txonoff[2] 0\n",
+                                                                       "get:txonoff[1]\n", "get:txonoff[2]\n"}));
+    EXPECT_FALSE(MEAS_TxMayBeOn());
     EXPECT_EQ(panel.btn_TxPower->text(), "Tx P = 43.5 dBm/CH");
     EXPECT_EQ(panel.btn_P1->text(), "P1 = 43.50 dBm");
     EXPECT_EQ(panel.btn_P2->text(), "P2 = 43.50dBm");
@@ -136,10 +140,15 @@ TEST_F(HardwarePanel, ToneSwitches)
     panel.ReadingTimer.stop();
     size_t mark = sim.requests().size();
     panel.chk_F2_OnOff->setChecked(true);
+    // A switch-on outside any run: possibly on until a read-back says off.
+    EXPECT_EQ(MEAS_TxMayBeOnSwitches(), unsigned(GEN_Tone2));
     panel.chk_F2_OnOff->setChecked(false);
+    EXPECT_FALSE(MEAS_TxMayBeOn());
     panel.chk_TX_OnOff->setChecked(true);
     EXPECT_EQ(sim.requests(mark), (std::vector<std::string>{"set:txonoff[2] 1\n", "set:txonoff[2] 0\n",
-                                                             "set:txonoff[1] 1\n", "set:txonoff[2] 1\n"}));
+                                                             "get:txonoff[2]\n", "set:txonoff[1] 1\n",
+                                                             "set:txonoff[2] 1\n"}));
+    EXPECT_EQ(MEAS_TxMayBeOnSwitches(), unsigned(GEN_Tones));
     // While a measurement holds the slot the switches send nothing, on or off.
     const MeasurementSlot::Hold other = MeasurementSlot::Take(MeasurementKind::PimVsTime);
     ASSERT_NE(other, 0u);

@@ -6,6 +6,7 @@
 // stop with its switch-off, and the remote sweep's status words.
 #include "FeedLine.h"
 #include "HwSim.h"
+#include "StopEachRequest.h"
 #include "TestRoot.h"
 #include "TonesOff.h"
 
@@ -678,8 +679,9 @@ TEST(DistanceProcessing, CableLossCorrectionKeepsValuesBelowTheScale)
 // A run's switch-on goes through the engines' base: a stop given while any
 // single request of distance to PIM's opening is held (each set-up request,
 // each tone's switch-on), by Cancel, StopThen or a remote abort, sends no
-// switch-on after it, and whatever went on goes off and is read back; a
-// switch-on the server refuses switches nothing after it on.
+// switch-on and nothing more of the set-up after it, and whatever went on
+// goes off and is read back; a switch-on the server refuses switches nothing
+// after it on.
 TEST_F(DtxEngine, NothingGoesOnAfterAStopOrARefusedSwitchOn)
 {
     calibrate();
@@ -714,8 +716,10 @@ TEST_F(DtxEngine, NothingGoesOnAfterAStopOrARefusedSwitchOn)
             HardwareQueue::Instance().WaitFor(ticket);
             engine->Wait();
             const std::vector<std::string> after = sim->requests(atStop);
-            for (const std::string& r : after)
+            for (const std::string& r : after) {
                 EXPECT_FALSE(switchOn(r)) << "switched on after the stop: " << r;
+                EXPECT_FALSE(stopeach::SetUp(r)) << "set up after the stop: " << r;
+            }
             EXPECT_TRUE(tonesoff::endsOffAndReadBack(sim->requests(from)));
             EXPECT_FALSE(MEAS_TxMayBeOn());
             EXPECT_FALSE(MeasurementSlot::Held());

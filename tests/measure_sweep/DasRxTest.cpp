@@ -1,13 +1,15 @@
 // The DAS receive screen against the simulated hardware server: the
 // requests of show and Exit, clamps, readouts, colours and meter rounding,
 // Graph View and the buzzer, a frequency change during a capture, a fading
-// interferer, a failed reading, and the RSSI-vs-time graph.
+// interferer, a failed reading, the RSSI-vs-time graph, and a tone left on by
+// hand that the readings switch off first.
 #include "DasFixture.h"
 #include "GuiThreadRequests.h"
 #include "HwTimeout.h"
 #include "RemoteClient.h"
 
 #include "foundation/Client.h"
+#include "foundation/TxGate.h"
 #include "instrument/Meter3Range.h"
 #include "measure/sweep/RxRSSIvsTimeGraph.h"
 #include "toolkit/DRangeTrace.h"
@@ -504,4 +506,30 @@ TEST_F(DasRx, ScreenRequestsLeaveTheGuiThread)
     rx->btn_Exit_Clicked();
     DrainHardwareQueue();
     EXPECT_TRUE(gui.Taken().empty()) << gui.Taken().front();
+}
+
+// A tone switched on by hand outside any run (the hardware service panel)
+// may be on from before its request went out: the readings' start switches
+// it off, and reads it back, before their first reading; the transmitter is
+// then known off.
+TEST_F(DasRx, AStartAfterTheIdleSwitchOnSwitchesItOffFirst)
+{
+    {
+        CLIENT_BlockingAllowed allow("the test switches the tone on by hand");
+        ASSERT_EQ(MEAS_IdleSwitchOn(&generator, GEN_Tone1), 0);
+    }
+    EXPECT_EQ(MEAS_TxMayBeOnSwitches(), unsigned(GEN_Tone1));
+    ASSERT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 1\n");
+    const size_t from = mark();
+    open();
+    const Requests sent = since(from);
+    const auto off = std::find(sent.begin(), sent.end(), "set:txonoff[1] 0\n");
+    const auto readBack = std::find(sent.begin(), sent.end(), "get:txonoff[1]\n");
+    const auto reading = std::find(sent.begin(), sent.end(), "get:rxmagangfwdrev\n");
+    ASSERT_NE(off, sent.end());
+    ASSERT_NE(reading, sent.end());
+    EXPECT_LT(off, readBack);
+    EXPECT_LT(readBack, reading);
+    EXPECT_FALSE(MEAS_TxMayBeOn());
+    EXPECT_EQ(sim.exchange("get:txonoff[1]\n"), "OK 0\n");
 }

@@ -388,11 +388,13 @@ TEST_F(DasTest, TxRequestsLeaveTheGuiThreadAndStartIsGuarded)
     DrainHardwareQueue();
     from = mark();
     tx->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sentBesidesWatch(from).empty(); }, 3000));
     tx->Stop();
     DrainHardwareQueue();
-    // The stop came while the set-up was under way: neither the CW nor the
-    // tone goes on, and the run's end switches both off.
-    Requests startThenOff(start.begin(), start.end() - 2);
+    // The stop came while the set-up was under way (the frequency's answer
+    // held): nothing more of the set-up goes out, neither the CW nor the
+    // tone goes on, and the run's end switches both off at once.
+    Requests startThenOff(start.begin(), start.begin() + 1);
     startThenOff.insert(startThenOff.end(), off.begin(), off.end());
     EXPECT_EQ(sentBesidesWatch(from), startThenOff);
     EXPECT_FALSE(tx->TxOn);
