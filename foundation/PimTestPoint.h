@@ -9,6 +9,20 @@
 
 #include <string>
 
+// What a screen gives a PIM level in: the test point's units, its limits and
+// the power of the dBc reference. A screen that keeps a held result draws it
+// again when these change.
+struct PimLevelView {
+    int units = -1;
+    double pass = 0.0;
+    double fail = 0.0;
+    double power = 0.0;
+    bool operator==(const PimLevelView& o) const
+    {
+        return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
+    }
+};
+
 class PimTestPoint {
 public:
     PimTestPoint() = default;
@@ -38,6 +52,9 @@ public:
     // Reading colour code of a PIM reading in dBm: 1 pass (at or below
     // PassIMLevel), 2 marginal (up to and including MargIMLevel), 3 fail.
     int ClassifyReading(double dBm) const;
+
+    // Units, limits and power as a level is given in them.
+    PimLevelView LevelView() const { return PimLevelView{Units, PassIMLevel, MargIMLevel, TargetTxPower}; }
 
     // Changes of the set-up. Each one ends in SetupChanged().
     void SetTones(double f1, double f2);

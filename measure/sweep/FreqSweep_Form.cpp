@@ -240,7 +240,7 @@ FreqSweep_Form::View FreqSweep_Form::viewNow() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+    return tp ? tp->LevelView() : View{};
 }
 
 void FreqSweep_Form::showUnits()
@@ -261,7 +261,7 @@ void FreqSweep_Form::showUnits()
         lbl_dBcNote->setText(dBc ? "Note: dBc values are relative to two " +
                                        QString::number(tp->TargetTxPower, 'f', 1) + " dBm tones"
                                  : QString());
-        drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+        drawnIn_ = tp->LevelView();
     }
     Graph->YDivisions = 9;
 }

@@ -21,6 +21,8 @@
 // measured.
 #pragma once
 
+#include "foundation/PimTestPoint.h"
+
 #include "foundation/HardwareQueue.h"
 #include "measure/sweep/RxInterferenceSweep.h"
 #include "measure/sweep/frm_FreqSweep.h"
@@ -100,16 +102,7 @@ private:
     void buzzerOff();
     // The settings the plot gives the readings in: the units, the limits and
     // the power of the dBc values.
-    struct View {
-        int units = -1;
-        double pass = 0.0;
-        double fail = 0.0;
-        double power = 0.0;
-        bool operator==(const View& o) const
-        {
-            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
-        }
-    };
+    using View = PimLevelView;
     View viewNow() const;
     // The test point's units and limits on the graph and the note (without
     // the erase).

@@ -251,7 +251,7 @@ PIMSweep2_Form::View PIMSweep2_Form::viewNow() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+    return tp ? tp->LevelView() : View{};
 }
 
 void PIMSweep2_Form::showUnits()
@@ -263,7 +263,7 @@ void PIMSweep2_Form::showUnits()
     RoundedPower = DTOOL_RoundToFloat(tp->TargetTxPower);
     SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, RoundedPower, -140.0, -60.0);
     SweepGraph->YDivisions = 8;
-    drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+    drawnIn_ = tp->LevelView();
 }
 
 void PIMSweep2_Form::drawHeld()

@@ -31,6 +31,8 @@
 // record files the level measured.
 #pragma once
 
+#include "foundation/PimTestPoint.h"
+
 #include "foundation/HardwareQueue.h"
 #include "measure/sweep/PIMSweepEngine.h"
 #include "measure/sweep/frm_PIMSweep.h"
@@ -216,16 +218,7 @@ private:
     void showUnits();
     // The settings a view of the result is given in: the units, the limits
     // and the power of the dBc reference.
-    struct View {
-        int units = -1;
-        double pass = 0.0;
-        double fail = 0.0;
-        double power = 0.0;
-        bool operator==(const View& o) const
-        {
-            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
-        }
-    };
+    using View = PimLevelView;
     View viewNow() const;
     // The graph in the view of now, with the held result's points.
     void drawHeld();

@@ -251,7 +251,7 @@ PIMSweep_Form::View PIMSweep_Form::viewNow() const
 {
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     const PimTestPoint* tp = Gp_LastPIMTestPoint;
-    return tp ? View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower} : View{};
+    return tp ? tp->LevelView() : View{};
 }
 
 void PIMSweep_Form::showUnits()
@@ -262,7 +262,7 @@ void PIMSweep_Form::showUnits()
     QMutexLocker<AppLockMutex> lock(&GLOBAL_AppLock);
     SweepGraph->SetPIMUnits(tp->Units, tp->PassIMLevel, tp->MargIMLevel, DTOOL_RoundToFloat(tp->TargetTxPower),
                             -130.0, -70.0);
-    drawnIn_ = View{tp->Units, tp->PassIMLevel, tp->MargIMLevel, tp->TargetTxPower};
+    drawnIn_ = tp->LevelView();
 }
 
 void PIMSweep_Form::drawHeld()

@@ -22,6 +22,8 @@
 // peak and the record read it there, in the units of now.
 #pragma once
 
+#include "foundation/PimTestPoint.h"
+
 #include "foundation/HardwareQueue.h"
 #include "foundation/MeasurementEngine.h"
 #include "measure/sweep/PIMSweepEngine.h"
@@ -221,16 +223,7 @@ private:
     // The test point's units, limits and Y scale on the graph.
     void showUnits();
     // The settings the graph gives the levels in: units, limits, power.
-    struct View {
-        int units = -1;
-        double pass = 0.0;
-        double fail = 0.0;
-        double power = 0.0;
-        bool operator==(const View& o) const
-        {
-            return units == o.units && pass == o.pass && fail == o.fail && power == o.power;
-        }
-    };
+    using View = PimLevelView;
     View viewNow() const;
     // The graph in the view of now, with the held result's points.
     void drawHeld();
