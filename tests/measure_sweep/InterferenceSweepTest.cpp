@@ -128,11 +128,12 @@ protected:
         form->Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Running && !form->Sweep->Running(); }, 20000));
     }
-    // A sweep started that waits a second after each reading: it is under
-    // way once the first reading is drawn.
-    void startSlowly()
+    // A sweep started, under way once its first reading is drawn; the next
+    // comes only after pauseMs (a stop cuts the pause short), so that what
+    // the test does meanwhile meets the sweep between its readings.
+    void startSlowly(int pauseMs = 60000)
     {
-        form->Sweep->StepPauseMs = 1000;
+        form->Sweep->StepPauseMs = pauseMs;
         // The last sweep's plot stays until this one's first reading.
         const std::function<void()> screens = form->Sweep->OnResultReplaced;
         bool replaced = false;
@@ -492,7 +493,7 @@ TEST_F(InterferenceSweep, SweepAfterAServerRestartReadsAsBefore)
                     clickButton(box, "btn_OK");
                 },
                 30000);
-            startSlowly();
+            startSlowly(1000);
             before->stop();
             ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !form->Running; }, 30000));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Sweep->Running(); }, 30000));

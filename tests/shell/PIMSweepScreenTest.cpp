@@ -311,7 +311,10 @@ TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
     for (const bool viaExit : {true, false}) {
         SCOPED_TRACE(viaExit ? "Exit" : "hidden");
         load(302);
-        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev delay 30"), "OK");
+        // The third reading is held (within the client's reply limit) until
+        // the screen is left: the sweep cannot end first however slow the
+        // screen is to show the second.
+        ASSERT_EQ(sim.send("sim.fault rxmagangfwdrev#3 delay 4000"), "OK");
         QTimer leaver;
         QObject::connect(&leaver, &QTimer::timeout, [&] {
             if (plotted() >= 2 && form().isVisible()) {
@@ -319,6 +322,7 @@ TEST_F(PIMSweepScreen, LeavingTheScreenStopsTheRunWithTheTonesOff)
                     form().Exit();
                 else
                     form().hide();
+                sim.send("sim.release");
             }
         });
         leaver.start(0);
