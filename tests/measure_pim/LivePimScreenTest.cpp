@@ -275,9 +275,13 @@ TEST_F(LivePim, FailedReadingStopsWithTheHardwareErrorBoxAndIsNeverShown)
                 clickButton(box, "btn_OK");
             });
             const size_t from = mark();
+            // Held while the fault goes in: a reading under way is stale and
+            // not shown, so the last shown is the last good one.
+            screen->Engine->Hold();
             const int points = screen->PIMTrace->count();
             const double last = screen->LastReading;
             ASSERT_EQ(sim.send(std::string("sim.fault rxmagangfwdrev ") + fault), "OK");
+            screen->Engine->Resume();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
             // The box comes before the switch-off, which goes out on the
             // hardware queue.
