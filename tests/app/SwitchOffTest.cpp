@@ -302,12 +302,19 @@ TEST_F(PvtOnDisplay, ASettingTheTestWasMeasuredWithWithdrawsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         send("INIT:PIM:MEAS PIM");
+        // The test is over once its status reads 0 and its answers are those
+        // of the finished test (they come with the end's read-back), twice
+        // running.
         std::vector<std::string> finished;
-        for (int i = 0; i < 500 && ((finished = traceReplies()) == none || query("PIM:MEAS:STAT?") != "0\n"); ++i)
+        for (int i = 0; i < 500; ++i) {
+            if (query("PIM:MEAS:STAT?") == "0\n" && (finished = traceReplies()) != none && traceReplies() == finished)
+                break;
+            finished.clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_NE(finished, none) << output();
+        }
+        ASSERT_FALSE(finished.empty()) << output();
         c.change();
-        EXPECT_EQ(traceReplies(), c.withdraws ? none : finished);
+        EXPECT_EQ(traceReplies(), c.withdraws ? none : finished) << output();
     }
 }
 

@@ -70,11 +70,12 @@ constexpr const char* kNoAnswer = "No answer from the hardware server.\nMeasurem
 
 // Refuses both tones' on/off requests for good once the n-th reading of key
 // has reached the simulator, and with failReading the readings of key from
-// the next on; the simulator holds that reading meanwhile, so the refusal
-// meets the end of the run it belongs to.
+// the next on; the simulator holds that reading meanwhile, long enough for the
+// test to arm the refusal on a loaded machine, so that it meets the end of
+// the run it belongs to.
 std::unique_ptr<ArmAt> refuseOffFrom(const HwSim& sim, const std::string& key, int n, bool failReading)
 {
-    EXPECT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(n) + " delay 1000"), "OK");
+    EXPECT_EQ(sim.send("sim.fault " + key + "#" + std::to_string(n) + " delay 1500"), "OK");
     std::vector<std::string> controls{"sim.fault txonoff[1] ERROR 1", "sim.fault txonoff[2] ERROR 1"};
     if (failReading)
         controls.push_back("sim.fault " + key + " ERROR 5");

@@ -259,14 +259,15 @@ TEST(SweepEndsDas, ARefusedContinuousWaveOffIsTriedAgainThenTheLine)
 }
 
 // The client's limit is above a second: off requests sent one after the
-// other's answer would lie that far apart.
+// other's answer would lie that far apart. It is shortened with the silence
+// only: the run's opening keeps the program's own.
 TEST_P(SweepEnds, EveryOffGoesOutAtOnceToASilentServer)
 {
-    HwTimeout limit(1200);
     driver->begin();
     ASSERT_FALSE(HasFatalFailure());
     WarningBoxLog boxes([&] { return driver->over(); });
     const size_t mark = rig.sim.requests().size();
+    HwTimeout limit(1200);
     ASSERT_EQ(rig.sim.send("sim.fault * silent"), "OK");
     driver->end();
     const bool transmits = driver->transmits();

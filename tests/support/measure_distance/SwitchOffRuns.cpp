@@ -169,9 +169,9 @@ void check(Run& run, End end)
 {
     const HwSim& sim = run.sim();
     ASSERT_TRUE(sim.ok()) << sim.why();
+    // A silent server's row shortens the client's limit once the silence is
+    // armed: the readings before it keep the program's own.
     std::optional<HwTimeout> limit;
-    if (end == End::Silent)
-        limit.emplace(kSilentLimitMs);
     SweepBoxAnswerer answers(sim);
     run.open();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -206,19 +206,20 @@ void check(Run& run, End end)
     case End::OffRefusedAlways:
     case End::Silent: {
         // While the third reading is held the fault goes on for the rest of
-        // the run: held well within the client's limit (a silent server's,
-        // a short one), and long enough for the test to arm the fault on a
+        // the run: held long enough for the test to arm the fault on a
         // loaded machine.
-        fault(key + (end == End::Silent ? "#3 delay 800" : "#3 delay 1500"));
+        fault(key + "#3 delay 1500");
         std::vector<std::string> controls;
+        std::function<void()> first;
         if (end == End::Silent) {
             controls = {"sim.fault * silent"};
+            first = [&limit] { limit.emplace(kSilentLimitMs); };
         } else {
             controls = {"sim.fault txonoff[1] ERROR 1"};
             if (!transmits)
                 controls.push_back("sim.fault " + key + "#2 ERROR 5");
         }
-        arm = std::make_unique<ArmAt>(sim, from, reading, 3, controls);
+        arm = std::make_unique<ArmAt>(sim, from, reading, 3, controls, first);
         break;
     }
     }
@@ -235,7 +236,9 @@ void check(Run& run, End end)
     ASSERT_EQ(sim.send("sim.clear"), "OK");
 
     // The run's end: the offs and read-backs it sent last (a Cancel that
-    // comes before the first reading follows the tones' switch-on at once).
+    // comes before the first reading follows the tones' switch-on at once;
+    // one that comes before the run's opening has sent anything leaves the
+    // end's alone).
     const std::vector<HwSim::TimedRequest> log = sim.timedRequests(from);
     const auto endsTheRun = [](const std::string& r) {
         return r.find("txonoff[") != std::string::npos && r.compare(r.size() - 3, 3, " 1\n") != 0;
@@ -243,7 +246,9 @@ void check(Run& run, End end)
     size_t endFrom = log.size();
     while (endFrom > 0 && endsTheRun(log[endFrom - 1].text))
         --endFrom;
-    ASSERT_GT(endFrom, 0u);
+    if (end != End::Cancel) {
+        ASSERT_GT(endFrom, 0u);
+    }
     std::vector<std::string> ending;
     for (size_t i = endFrom; i < log.size(); ++i)
         ending.push_back(log[i].text);
