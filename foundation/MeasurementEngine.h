@@ -88,10 +88,6 @@ constexpr int MEAS_FlowEnded = -2;
 // confirmed: nothing more is run or asked, and the flow gives the slot back.
 constexpr int MEAS_OffUnconfirmed = -20;
 
-// What MeasurementEngineCore::SwitchOn returns when it found a stop (or the
-// caller's cancel) before one of its requests: nothing more went on.
-constexpr int MEAS_SwitchOnStopped = -22;
-
 // A setting that shapes what is measured may have changed (a remote set, a
 // set-up load): every engine's held result measured otherwise is withdrawn
 // (MeasurementEngineCore::CheckSettings, on each engine's thread), and one

@@ -3,7 +3,6 @@
 #include "foundation/Client.h"
 #include "foundation/ConfirmedTries.h"
 #include "foundation/HardwareQueue.h"
-#include "foundation/MeasurementEngine.h"
 #include "foundation/StepRunner.h"
 
 #include <cstdio>

@@ -115,6 +115,11 @@ int MEAS_IdleSwitchOn(Generator* generator, unsigned switches);
 // slot".
 bool MEAS_IdleOffMaySend(MeasurementSlot::Hold own = 0);
 
+// What a switch-on (TxGate::SwitchOn, MeasurementEngineCore::SwitchOn)
+// returns when it found a stop (or the caller's cancel) before one of its
+// requests: nothing more went on.
+constexpr int MEAS_SwitchOnStopped = -22;
+
 // What a run switches off at its end.
 struct MeasurementOff {
     Generator* Device = nullptr;
@@ -152,9 +157,9 @@ public:
     // on device, one request at a time in that order, each under the
     // hardware lock right after stopped() found no stop; once it finds one,
     // the trace line "Switch-on stopped", nothing more goes on and
-    // MEAS_SwitchOnStopped (foundation/MeasurementEngine.h) is returned. A
-    // request the server refuses ends it there with that status. Each switch
-    // joins Off() before its request goes out. 0 once every switch went on.
+    // MEAS_SwitchOnStopped is returned. A request the server refuses ends it
+    // there with that status. Each switch joins Off() before its request goes
+    // out. 0 once every switch went on.
     int SwitchOn(Generator* device, std::initializer_list<unsigned> order, const Stopped& stopped);
     // The same for tones switched on under a hold of the slot outside any
     // run (the older live cycle): stopped once that hold was given back or

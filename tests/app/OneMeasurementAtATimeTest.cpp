@@ -214,6 +214,9 @@ TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
     const std::vector<double> undisturbed = kproc::arrayValues(array("PIM:MEAS:DATA:PIM?"));
     const std::vector<std::string> alone = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
     ASSERT_GE(undisturbed.size(), 5u);
+    const std::vector<double> undisturbedHead = kproc::arrayValues(array("PIM:MEAS:HEAD?"));
+    ASSERT_EQ(undisturbedHead.size(), 3u);
+    const double undisturbedLast = undisturbedHead[1];
 
     mark = sim.requests().size();
     send("INIT:PIM:MEAS PIM");
@@ -229,9 +232,13 @@ TEST_F(OneMeasurementAtATime, APimVsTimeTestRunsToItsEndUndisturbed)
 
     const std::vector<double> disturbed = kproc::arrayValues(array("PIM:MEAS:DATA:PIM?"));
     ASSERT_FALSE(disturbed.empty());
-    // A whole test: as many readings as the undisturbed one, give or take
-    // the one a late timer may add or drop.
-    EXPECT_NEAR(double(disturbed.size()), double(undisturbed.size()), 1.0);
+    // A whole test: its last reading as late as the undisturbed one's, give
+    // or take a reading's interval (how many readings fit in it depends on
+    // how busy the machine is).
+    const std::vector<double> head = kproc::arrayValues(array("PIM:MEAS:HEAD?"));
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_EQ(head[2], double(disturbed.size()));
+    EXPECT_NEAR(head[1], undisturbedLast, 0.5);
     EXPECT_NEAR(*std::max_element(disturbed.begin(), disturbed.end()),
                 *std::max_element(undisturbed.begin(), undisturbed.end()), 0.5);
     const std::vector<std::string> window = kproc::requestsDuringRun(sim.requests(mark), "rxmagangfwdrev");
