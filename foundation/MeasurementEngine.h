@@ -57,6 +57,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Receiver;
@@ -87,6 +88,38 @@ constexpr int MEAS_FlowEnded = -2;
 // The code a flow's step ends it with when its run's switch-off could not be
 // confirmed: nothing more is run or asked, and the flow gives the slot back.
 constexpr int MEAS_OffUnconfirmed = -20;
+
+// How a run's set-up requests ended (MEAS_SendSetUp).
+enum class SetUpEnd {
+    Sent,     // every request went out
+    Stopped,  // a stop came before one: nothing more was sent
+    Failed,   // a request that tells a status returned non-zero: nothing more was sent
+};
+
+// A run's set-up (levels, frequencies, samples) sent in turn, each request
+// only while stopped() finds no stop (none given: never), so that a stop
+// ends the opening there and the run's switch-off follows at once. A request
+// that returns a status fails the set-up with a non-zero one; one that
+// returns nothing cannot. Under whatever lock the caller holds.
+template <typename... Requests>
+SetUpEnd MEAS_SendSetUp(const std::function<bool()>& stopped, Requests&&... requests)
+{
+    SetUpEnd end = SetUpEnd::Sent;
+    const auto send = [&](auto& request) {
+        if (end != SetUpEnd::Sent)
+            return;
+        if (stopped && stopped()) {
+            end = SetUpEnd::Stopped;
+            return;
+        }
+        if constexpr (std::is_void_v<decltype(request())>)
+            request();
+        else if (request() != 0)
+            end = SetUpEnd::Failed;
+    };
+    (send(requests), ...);
+    return end;
+}
 
 // A setting that shapes what is measured may have changed (a remote set, a
 // set-up load): every engine's held result measured otherwise is withdrawn

@@ -103,16 +103,18 @@ bool Hardware::acPowerLimitApplies() const
 
 namespace {
 
-// The operator's own action waits in the box; a remote client's start tells
-// it without waiting for the operator.
-void showACPowerLimitBox(bool remote = false)
+// The text names 43.0 dBm, the limit of every model.
+const char* const kACPowerLimitText = "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal";
+
+// After the hardware queue's job: the operator's own action is told the
+// change in its turn, the box keeping its text until answered; a remote
+// client's start tells it as a notice. Neither waits for the operator.
+void tellACPowerLimit(bool remote)
 {
-    // The text names 43.0 dBm, the limit of every model.
-    const QString text = "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal";
     if (remote)
-        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Notice, "", text);
+        MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Notice, "", kACPowerLimitText);
     else
-        MSGBOX_Show(MsgBox::Warning, "", text);
+        MSGBOX_Tell(MsgBox::Warning, "", kACPowerLimitText);
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ int Hardware::TestAC_PowerLimitAndReconfig()
     Gp_Receiver->GetNumberOfSamples(&samples);
     if (samples <= 16)
         return 0;
-    showACPowerLimitBox();
+    MSGBOX_Show(MsgBox::Warning, "", kACPowerLimitText);
     Gp_Receiver->SetSettingsSamples(16);
     return 0;
 }
@@ -149,7 +151,7 @@ bool Hardware::AC_PowerLimitJob(std::function<void()>* run, std::function<void()
     };
     *done = [switched, remote] {
         if (*switched)
-            showACPowerLimitBox(remote);
+            tellACPowerLimit(remote);
     };
     return true;
 }

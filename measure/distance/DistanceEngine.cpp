@@ -218,19 +218,14 @@ bool DTX_HalfSweep::open(MeasurementEngineCore& run)
         if (half_ == Half::Pim)
             Pim.NumberOfPoints = params_.dtpSteps;
     } else if (half_ == Half::Pim) {
-        // Each set-up request only while no stop or cancel was given: one
-        // ends the sweep there as cancelled, and the run's end switches off
-        // at once.
-        const std::function<void()> setUp[] = {
-            [this] { generator_->SetTxLevel(1, params_.txPower); },
-            [this] { generator_->SetTxLevel(2, params_.txPower); },
-            [this] { generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq); },
-        };
-        for (const std::function<void()>& request : setUp) {
-            if (stopped(run))
-                return end(Outcome::Cancelled);
-            request();
-        }
+        // A stop or cancel before a set-up request ends the sweep there as
+        // cancelled, and the run's end switches off at once.
+        if (MEAS_SendSetUp([&] { return stopped(run); },
+                           [this] { generator_->SetTxLevel(1, params_.txPower); },
+                           [this] { generator_->SetTxLevel(2, params_.txPower); },
+                           [this] { generator_->SetFreq(params_.dtpFixedTone, params_.dtpFixedToneFreq); }) !=
+            SetUpEnd::Sent)
+            return end(Outcome::Cancelled);
         // A cancel or stop given before the first point (while the run
         // switched off what may be on first, or since, or between the two
         // tones' switch-on) is final: nothing more goes on. Tones the server
@@ -251,12 +246,10 @@ bool DTX_HalfSweep::open(MeasurementEngineCore& run)
             MEAS_MarkMayBeOn(GEN_Tones);
             return end(Outcome::ReadFailed);
         }
-        if (stopped(run))
+        if (MEAS_SendSetUp([&] { return stopped(run); },
+                           [this] { generator_->SetTxLevel(params_.dtfTone, params_.dtfTxPower); },
+                           [this] { receiver_->SetNumberOfSamples(samples_); }) != SetUpEnd::Sent)
             return end(Outcome::Cancelled);
-        generator_->SetTxLevel(params_.dtfTone, params_.dtfTxPower);
-        if (stopped(run))
-            return end(Outcome::Cancelled);
-        receiver_->SetNumberOfSamples(samples_);
     }
     return true;
 }

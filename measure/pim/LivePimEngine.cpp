@@ -366,16 +366,9 @@ void LivePimEngine::markOff()
 bool LivePimEngine::SendTones(Generator* generator, double* f1, double* f2, const TxGate::Stopped& stopped)
 {
     HwLock hw(CLIENT_HardwareLock());
-    for (int tone = 1; tone <= 2; ++tone) {
-        double* f = tone == 1 ? f1 : f2;
-        if (stopped && stopped())
-            return false;
-        generator->SetFreq(tone, *f);
-        if (stopped && stopped())
-            return false;
-        generator->GetFrequency(tone, f);
-    }
-    return true;
+    return MEAS_SendSetUp(stopped, [&] { generator->SetFreq(1, *f1); }, [&] { generator->GetFrequency(1, f1); },
+                          [&] { generator->SetFreq(2, *f2); },
+                          [&] { generator->GetFrequency(2, f2); }) == SetUpEnd::Sent;
 }
 
 bool LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency, const TxGate::Stopped& stopped)
@@ -383,13 +376,8 @@ bool LivePimEngine::TuneReceiver(Receiver* receiver, double* imFrequency, const 
     if (receiver->FrequencyInRange(*imFrequency) != 1)
         return true;
     HwLock hw(CLIENT_HardwareLock());
-    if (stopped && stopped())
-        return false;
-    receiver->SetFrequency(*imFrequency);
-    if (stopped && stopped())
-        return false;
-    receiver->GetFrequency(imFrequency);
-    return true;
+    return MEAS_SendSetUp(stopped, [&] { receiver->SetFrequency(*imFrequency); },
+                          [&] { receiver->GetFrequency(imFrequency); }) == SetUpEnd::Sent;
 }
 
 void LivePimEngine::ClearVswrAlarm() { receiver_->VSWR_Alarm = false; }
@@ -397,12 +385,8 @@ void LivePimEngine::ClearVswrAlarm() { receiver_->VSWR_Alarm = false; }
 bool LivePimEngine::SetTxLevels(double dBm, const TxGate::Stopped& stopped)
 {
     HwLock hw(CLIENT_HardwareLock());
-    for (int tone = 1; tone <= 2; ++tone) {
-        if (stopped && stopped())
-            return false;
-        generator_->SetTxLevel(tone, dBm);
-    }
-    return true;
+    return MEAS_SendSetUp(stopped, [&] { generator_->SetTxLevel(1, dBm); },
+                          [&] { generator_->SetTxLevel(2, dBm); }) == SetUpEnd::Sent;
 }
 
 bool LivePimEngine::StartQuickCal(const LivePimPlan& plan, std::function<void(double)> done)

@@ -259,13 +259,10 @@ void PIMvsTime_Form::sendSetUp(SetUpJob& job, const TxGate::Stopped& stopped)
     // The whole set-up goes out: none is left to send again. A stop before
     // one of its requests leaves the rest unsent, and lost.
     setUpLost_ = false;
-    const std::function<void()> requests[] = {
-        [&] { gen->SetFreq(1, job.f1); },
-        [&] { gen->GetFrequency(1, &job.gotF1); },
-        [&] { gen->SetFreq(2, job.f2); },
-        [&] { gen->GetFrequency(2, &job.gotF2); },
-        [&] { gen->SetTxLevel(1, job.power); },
-        [&] { gen->SetTxLevel(2, job.power); },
+    const SetUpEnd end = MEAS_SendSetUp(
+        stopped, [&] { gen->SetFreq(1, job.f1); }, [&] { gen->GetFrequency(1, &job.gotF1); },
+        [&] { gen->SetFreq(2, job.f2); }, [&] { gen->GetFrequency(2, &job.gotF2); },
+        [&] { gen->SetTxLevel(1, job.power); }, [&] { gen->SetTxLevel(2, job.power); },
         [&] {
             if (job.tune)
                 rx->SetFrequency(job.im);
@@ -273,15 +270,9 @@ void PIMvsTime_Form::sendSetUp(SetUpJob& job, const TxGate::Stopped& stopped)
         [&] {
             if (job.tune)
                 rx->GetFrequency(&job.gotIM);
-        },
-    };
-    for (const std::function<void()>& request : requests) {
-        if (stopped && stopped()) {
-            setUpLost_ = true;
-            return;
-        }
-        request();
-    }
+        });
+    if (end != SetUpEnd::Sent)
+        setUpLost_ = true;
 }
 
 void PIMvsTime_Form::tookSetUp(const SetUpJob& job)
@@ -780,13 +771,14 @@ void PIMvsTime_Form::Start()
         return;
     // A product outside the receive bands would be measured at another frequency.
     if (imInRange(Gp_LastPIMTestPoint) != 1) {
-        // A remote start is refused without waiting for the operator: the
-        // mailbox takes the client's next command at once.
+        // A remote start is refused as a remote command is: the mailbox takes
+        // the client's next command at once. The operator's own Start is
+        // told in its turn, keeping its text until answered.
         const QString caption = "Frequency Error", text = "IM Frequency out of range.\nPlease adjust frequency.";
         if (startOrigin_ == MeasurementOrigin::Remote)
             MSGBOX_ShowNoWait(MsgBox::Warning, MsgNoWait::Refusal, caption, text);
         else
-            MSGBOX_Show(MsgBox::Warning, caption, text);
+            MSGBOX_Tell(MsgBox::Warning, caption, text);
         return;
     }
     beginStart(false);

@@ -38,29 +38,21 @@ void DasTone::switchOn(SwitchOn& on)
     {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         Generator* g = on.generator;
-        // The set-up, each request only while no stop was given: a stop (Stop,
-        // Exit, the slot's stop) ends it there, and the run's end switches
-        // off at once.
-        bool failed = false;
-        const std::function<void()> setUp[] = {
-            [&] { failed = g->SetFreq(on.tone, on.freq) != 0; },
-            [&] { g->GetFrequency(on.tone, &on.freq); },
-            [&] { failed = g->SetTxLevel(on.tone, on.power) != 0; },
+        // The set-up: a stop (Stop, Exit, the slot's stop) before one of its
+        // requests ends it there, and the run's end switches off at once.
+        const SetUpEnd setUp = MEAS_SendSetUp(
+            [this] { return StopGiven(); }, [&] { return g->SetFreq(on.tone, on.freq); },
+            [&] { g->GetFrequency(on.tone, &on.freq); }, [&] { return g->SetTxLevel(on.tone, on.power); },
             [&] {
                 double mag = 0.0, rad = 0.0;
                 if (on.receiver)
                     on.receiver->GetRSSI_Mag_Rad(&mag, &rad);
-            },
-        };
-        for (const std::function<void()>& request : setUp) {
-            if (failed)
-                break;
-            if (StopGiven()) {
-                on.stopped = true;
-                return;
-            }
-            request();
+            });
+        if (setUp == SetUpEnd::Stopped) {
+            on.stopped = true;
+            return;
         }
+        bool failed = setUp == SetUpEnd::Failed;
         // CW, then the tone; a stop given by now, or between the two, is
         // final: nothing more goes on, and the run's end switches off what
         // did.

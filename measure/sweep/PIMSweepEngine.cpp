@@ -353,16 +353,13 @@ bool PIMSweepEngine::prepare()
     {
         // Each request only while no stop was given.
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        for (int tone = 1; tone <= 2; ++tone) {
-            if (StopGiven())
-                return false;
-            if (run_.NoCalTx)
-                gen_->SetTxLevel(tone, run_.TxPower);
-            else
-                gen_->SetFreq(tone, tone == 1 ? run_.Plan.LevelFreq1[0] : run_.Plan.LevelFreq2[0]);
-        }
+        const auto stopped = [this] { return StopGiven(); };
         if (run_.NoCalTx)
-            return true;
+            return MEAS_SendSetUp(stopped, [this] { gen_->SetTxLevel(1, run_.TxPower); },
+                                  [this] { gen_->SetTxLevel(2, run_.TxPower); }) == SetUpEnd::Sent;
+        if (MEAS_SendSetUp(stopped, [this] { gen_->SetFreq(1, run_.Plan.LevelFreq1[0]); },
+                           [this] { gen_->SetFreq(2, run_.Plan.LevelFreq2[0]); }) != SetUpEnd::Sent)
+            return false;
     }
     if (!pause(kLevelFreqSettleMs))
         return false;
@@ -410,17 +407,13 @@ bool PIMSweepEngine::beginSweep()
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         // Fixed tone, swept tone and receiver first, each only while no stop
         // was given; only then the tones go on.
-        const std::function<int()> setUp[] = {
-            [&] { return gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]); },
-            [&] { return gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]); },
-            [&] { return rx_->SetFrequency(ims_[0]); },
-        };
-        for (const std::function<int()>& request : setUp) {
-            if (StopGiven())
-                return false;
-            if (request() != 0)
-                return end(kHardwareFailed);
-        }
+        const SetUpEnd setUp = MEAS_SendSetUp(
+            [this] { return StopGiven(); }, [&] { return gen_->SetFreq(run_.Plan.FixedTone[s], run_.Plan.FixedFreq[s]); },
+            [&] { return gen_->SetFreq(run_.Plan.SweptTone[s], tones_[0]); }, [&] { return rx_->SetFrequency(ims_[0]); });
+        if (setUp == SetUpEnd::Stopped)
+            return false;
+        if (setUp == SetUpEnd::Failed)
+            return end(kHardwareFailed);
         const int on = SwitchOn(gen_, {GEN_Tone1, GEN_Tone2});
         if (on == MEAS_SwitchOnStopped)
             return false;

@@ -590,16 +590,9 @@ bool PIMSweep_Form::runStep()
         const double f2 = w.CurrentSweep == 0 ? w.FixedFreq : w.SteppedFreq;
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
         // Each request only while no stop was given.
-        const std::function<void()> setUp[] = {
-            [&] { rx->SetFrequency(w.IMFreq); },
-            [&] { gen->SetFreq(2, f2); },
-            [&] { gen->SetFreq(1, f1); },
-        };
-        for (const std::function<void()>& request : setUp) {
-            if (Engine->StopGiven())
-                return false;
-            request();
-        }
+        if (MEAS_SendSetUp([this] { return Engine->StopGiven(); }, [&] { rx->SetFrequency(w.IMFreq); },
+                           [&] { gen->SetFreq(2, f2); }, [&] { gen->SetFreq(1, f1); }) != SetUpEnd::Sent)
+            return false;
         return Engine->SwitchOn(gen, {GEN_Tone1, GEN_Tone2}) != MEAS_SwitchOnStopped;
     }
     if (!Engine->Pause(500))
@@ -716,11 +709,11 @@ void PIMSweep_Form::levelOnWorker()
         needCal = tp->GetNeedCal();
     }
     const double dBm = settings_.Power;
-    for (int tone = 1; tone <= 2; ++tone) {
+    const auto stopped = [this] { return Engine->StopGiven(); };
+    {
         std::lock_guard<std::recursive_mutex> hw(CLIENT_HardwareLock());
-        if (Engine->StopGiven())
+        if (MEAS_SendSetUp(stopped, [&] { gen->SetFreq(1, f1); }, [&] { gen->SetFreq(2, f2); }) != SetUpEnd::Sent)
             return;
-        gen->SetFreq(tone, tone == 1 ? f1 : f2);
     }
     if (!needCal) {
         quickCalOnWorker();

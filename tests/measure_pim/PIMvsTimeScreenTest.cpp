@@ -447,10 +447,10 @@ TEST_F(PIMvsTimeScreen, AlarmsAndOutOfBandRefuseTheStart)
     form->Exit();
 }
 
-// The out-of-band start's box: a tapped Start waits in it (it returns once
-// the box is answered); a remote start tells it without waiting, so the
-// mailbox event returns at once and the mailbox takes the next command.
-TEST_F(PIMvsTimeScreen, AnOutOfBandStartWaitsForItsBoxOnlyWhenTapped)
+// The out-of-band start's box is never waited in: a tapped Start tells it
+// in its turn, a remote start as a refusal, so the mailbox event returns at
+// once and the mailbox takes the next command.
+TEST_F(PIMvsTimeScreen, AnOutOfBandStartTellsItsBoxWithoutWaitingInIt)
 {
     form->RegisterRemote();
     for (const bool remote : {false, true}) {
@@ -476,7 +476,7 @@ TEST_F(PIMvsTimeScreen, AnOutOfBandStartWaitsForItsBoxOnlyWhenTapped)
         }
         returned = true;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
-        EXPECT_EQ(answeredAfterReturn, remote);
+        EXPECT_TRUE(answeredAfterReturn);
         EXPECT_EQ(seen.toStdString(), "Frequency Error|IM Frequency out of range.\nPlease adjust frequency.");
         EXPECT_EQ(form->Running.load(), 0);
         for (const std::string& r : sim.requests(mark))
@@ -1101,9 +1101,10 @@ TEST_F(PIMvsTimeScreen, NoRequestFromTheGuiThread)
     EXPECT_NEAR(tp().IMFrequency, 844.4, 1e-9);
 }
 
-// The line-power box of a start: a tapped start's box is waited in (answered
-// from a loop of its own), a remote start's is told without waiting.
-TEST_F(PIMvsTimeScreen, OnlyATappedStartWaitsInTheLinePowerBox)
+// The line-power box of a start is never waited in (answered from the event
+// loop the test runs, not one of the box's own): a tapped start's is told in
+// its turn, a remote start's as a notice.
+TEST_F(PIMvsTimeScreen, NoStartWaitsInTheLinePowerBox)
 {
     bar->hardware.ACPowerLimitOn = true;
     bar->hardware.ACPowerTxLimit = 43;
@@ -1133,7 +1134,7 @@ TEST_F(PIMvsTimeScreen, OnlyATappedStartWaitsInTheLinePowerBox)
             form->Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return levelAtAnswer >= 0 && pim().count() >= 1; }, 10000));
         EXPECT_EQ(text.toStdString(), "When running on AC power above 43.0 dBm \nthe mode is switched from Low Noise to Normal");
-        EXPECT_EQ(levelAtAnswer, remote ? level : level + 1);
+        EXPECT_EQ(levelAtAnswer, level);
         form->Stop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Running.load() == 0 && !MeasurementSlot::Held(); }, 5000));
     }
