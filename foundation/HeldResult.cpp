@@ -2,10 +2,10 @@
 
 #include <utility>
 
-void HeldResult::Begin(std::shared_ptr<void> readings, std::string settings, Units units)
+void HeldResult::Begin(std::shared_ptr<void> readings, std::string settings)
 {
     std::lock_guard<std::mutex> lock(lock_);
-    run_ = Measured{std::move(readings), std::move(settings), units};
+    run_ = Measured{std::move(readings), std::move(settings)};
     runRead_ = false;
 }
 
@@ -36,12 +36,6 @@ std::string HeldResult::Settings() const
 {
     std::lock_guard<std::mutex> lock(lock_);
     return held_ ? result_.settings : std::string();
-}
-
-HeldResult::Units HeldResult::MeasuredUnits() const
-{
-    std::lock_guard<std::mutex> lock(lock_);
-    return held_ ? result_.units : Units{};
 }
 
 std::shared_ptr<void> HeldResult::readings() const

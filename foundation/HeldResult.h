@@ -1,7 +1,8 @@
 // The finished result a measurement engine holds: the readings of the last
-// run that took one, the settings that run was measured with (the text of the
-// run's own copy of its inputs: whatever it sends to the hardware or uses in
-// its processing) and the units it measured in.
+// run that took one and the settings that run was measured with (the text of
+// the run's own copy of its inputs: whatever it sends to the hardware or uses
+// in its processing). The units it measured in stand in that copy, which the
+// engine keeps with the readings.
 //
 // Only a run's first reading replaces the result (Read); a run that ends
 // before it keeps it, however it ended. A change of the settings withdraws it
@@ -19,18 +20,10 @@
 
 class HeldResult {
 public:
-    // The units a run measured in, as its engine codes them (-1: none of
-    // that kind).
-    struct Units {
-        int Level = -1;     // a level's units (dBm or dBc, ...)
-        int Distance = -1;  // a distance's units (metres or feet)
-    };
-
     // A run begins: readings is the engine's own object that its readings go
-    // into (none: nullptr), settings the text of its copy of its inputs,
-    // units the units it measures in. The held result stays until the run's
-    // first reading.
-    void Begin(std::shared_ptr<void> readings, std::string settings, Units units);
+    // into (none: nullptr), settings the text of its copy of its inputs. The
+    // held result stays until the run's first reading.
+    void Begin(std::shared_ptr<void> readings, std::string settings);
     // The run under way took a reading: its first makes the run's readings
     // the result. True for that first one.
     bool Read();
@@ -39,9 +32,8 @@ public:
     bool Held() const;
     // The run under way, or the last one, has read.
     bool RunRead() const;
-    // The held result's settings and units (none held: empty, and no units).
+    // The held result's settings (none held: empty).
     std::string Settings() const;
-    Units MeasuredUnits() const;
     // The held result's readings object (none held: nullptr).
     template <typename T>
     std::shared_ptr<T> Readings() const
@@ -59,7 +51,6 @@ private:
     struct Measured {
         std::shared_ptr<void> readings;
         std::string settings;
-        Units units;
     };
     std::shared_ptr<void> readings() const;
 

@@ -114,12 +114,10 @@ void MeasurementEngineCore::withdrawn()
         Qt::QueuedConnection);
 }
 
-void MeasurementEngineCore::measuresWith(std::shared_ptr<void> readings, std::string settings,
-                                         HeldResult::Units units)
+void MeasurementEngineCore::measuresWith(std::shared_ptr<void> readings, std::string settings)
 {
     measures_.readings = std::move(readings);
     measures_.settings = std::move(settings);
-    measures_.units = units;
 }
 
 bool MeasurementEngineCore::tookFirstReading()
@@ -380,7 +378,7 @@ bool MeasurementEngineCore::startRun(const std::function<void()>& prepare, const
         // The run's copy of its inputs, and what it measures with: its first
         // reading's result carries them.
         prepare();
-        held_.Begin(std::move(measures_.readings), std::move(measures_.settings), measures_.units);
+        held_.Begin(std::move(measures_.readings), std::move(measures_.settings));
         measures_ = {};
         gate_.SetOff(off);
         opening = std::move(opening_);

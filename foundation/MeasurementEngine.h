@@ -241,8 +241,6 @@ public:
     bool LastRunRead() const { return held_.RunRead(); }
     // The settings the held result was measured with; empty with none.
     std::string ResultSettings() const { return held_.Settings(); }
-    // The units the held result was measured in (none held: no units).
-    HeldResult::Units ResultUnits() const { return held_.MeasuredUnits(); }
     // The settings of now as the text a run started now would measure with:
     // the owner builds the copy of the inputs a start would make and the
     // engine writes it as it writes its runs' (any thread, may take
@@ -353,8 +351,8 @@ protected:
     // From a start's prepare: what the run measures with, for the result its
     // first reading makes: readings, the engine's object its readings go
     // into (a view asks for it back with heldReadings), settings, the text of
-    // the run's own copy of its inputs, and the units it measures in.
-    void measuresWith(std::shared_ptr<void> readings, std::string settings, HeldResult::Units units = {});
+    // the run's own copy of its inputs.
+    void measuresWith(std::shared_ptr<void> readings, std::string settings);
     // Worker, at each reading before it is published: the run's first one
     // makes its readings the result (OnResultReplaced). True for the first.
     bool tookFirstReading();
@@ -440,7 +438,6 @@ private:
     struct {
         std::shared_ptr<void> readings;
         std::string settings;
-        HeldResult::Units units;
     } measures_;
     // The receiver and count of readsWithSamples (none: nullptr), under lock_.
     Receiver* samplesOf_ = nullptr;

@@ -225,7 +225,7 @@ bool DTX_Engine::begin(MeasurementOrigin origin, std::shared_ptr<DTX_RunCopy> me
             // metres, whatever the units of the views.
             if (measures) {
                 std::string text = measures->MeasuredText();
-                measuresWith(std::move(measures), std::move(text), {1, DIST_Meters});
+                measuresWith(std::move(measures), std::move(text));
             }
         },
         off,

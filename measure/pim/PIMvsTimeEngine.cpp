@@ -161,7 +161,7 @@ void PIMvsTimeEngine::begin(const PIMvsTimeSettings& settings, const std::functi
         [this, run, &opening] {
             stepRun_ = run;
             setOpening(opening);
-            measuresWith(run, run->settings.MeasuredText(), {run->settings.PIMUnits, -1});
+            measuresWith(run, run->settings.MeasuredText());
         },
         MeasurementOff{run->generator, GEN_Tones, !settings.TxOff});
 }

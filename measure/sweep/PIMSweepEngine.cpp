@@ -160,7 +160,7 @@ bool PIMSweepEngine::Start(const PIMSweepRun& run, int sweep)
             run_ = run;
             // Its first reading makes its points the result, measured with
             // this copy.
-            measuresWith(points, run.MeasuredText(), {run.Units, -1});
+            measuresWith(points, run.MeasuredText());
             if (sweep >= 0) {
                 phase_ = Phase::SweepBegin;
                 sweep_ = lastSweep_ = sweep;

@@ -149,7 +149,7 @@ bool OldSweepRun::Start(std::function<bool()> steps, Generator* generator, const
                 std::lock_guard<std::mutex> lock(data_);
                 sweep_ = sweep;
             }
-            measuresWith(sweep, settings->MeasuredText(), {settings->Units, -1});
+            measuresWith(sweep, settings->MeasuredText());
         },
         MeasurementOff{generator, GEN_Tones, true});
 }

@@ -63,7 +63,7 @@ bool RxInterferenceSweep::Start(const InterferencePlan& plan)
             std::lock_guard<std::mutex> lock(data_);
             swept_ = swept;
         }
-        measuresWith(swept, plan.MeasuredText(), {1, -1});
+        measuresWith(swept, plan.MeasuredText());
         freq_ = plan.F1;
         first_ = true;
     }, MeasurementOff{generator_, GEN_Tones, false});

@@ -101,34 +101,32 @@ TEST(HeldResult, OnlyAFirstReadingReplacesItAndAChangedSettingWithdrawsIt)
 // The type itself: a run's readings object is the result from its first
 // reading; a compare against the settings of now withdraws only a result
 // measured otherwise, whichever run's it is by then.
-TEST(HeldResult, TheResultIsTheReadRunsWithItsOwnSettingsAndUnits)
+TEST(HeldResult, TheResultIsTheReadRunsWithItsOwnSettings)
 {
     HeldResult held;
     auto first = std::make_shared<int>(1);
-    held.Begin(first, "A", {1, 2});
+    held.Begin(first, "A");
     EXPECT_FALSE(held.Held());
     EXPECT_EQ(held.Readings<int>(), nullptr);
     EXPECT_TRUE(held.Read());
     EXPECT_FALSE(held.Read());
     EXPECT_EQ(held.Readings<int>(), first);
-    EXPECT_EQ(held.MeasuredUnits().Level, 1);
-    EXPECT_EQ(held.MeasuredUnits().Distance, 2);
+    EXPECT_EQ(held.Settings(), "A");
 
     // A second run under way keeps the first's result until it reads; then
     // the compare is against the new run's settings.
     auto second = std::make_shared<int>(2);
-    held.Begin(second, "B", {0, 1});
+    held.Begin(second, "B");
     EXPECT_FALSE(held.RunRead());
     EXPECT_EQ(held.Settings(), "A");
     EXPECT_TRUE(held.Read());
     EXPECT_FALSE(held.WithdrawUnless("B"));
     EXPECT_EQ(held.Readings<int>(), second);
-    EXPECT_EQ(held.MeasuredUnits().Level, 0);
+    EXPECT_EQ(held.Settings(), "B");
 
     EXPECT_TRUE(held.WithdrawUnless("A"));
     EXPECT_FALSE(held.Held());
     EXPECT_EQ(held.Settings(), "");
-    EXPECT_EQ(held.MeasuredUnits().Level, -1);
     EXPECT_EQ(held.Readings<int>(), nullptr);
     // The run that read is not held again by its later readings.
     EXPECT_FALSE(held.Read());
